@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds Tarvelin with its tests, and runs them: once in a
+# normal build with warnings as errors, then once under AddressSanitizer + UBSan.
+# Set TARVELIN_SKIP_SANITIZE=1 to run only the first pass.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/tarvelin-ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+
+run_pass() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_WERROR=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+    (cd "$dir" && ctest --output-on-failure -j "$jobs")
+}
+
+run_pass build
+if [ "${TARVELIN_SKIP_SANITIZE:-0}" != "1" ]; then
+    # Qt's own libraries are not instrumented; leaks inside them are not ours to report.
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    run_pass build-sanitize -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF
+fi
