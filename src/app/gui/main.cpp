@@ -1,4 +1,6 @@
+#include "app/StartupDefaults.h"
 #include "app/gui/MainWindow.h"
+#include "platform/Defaults.h"
 
 #include <QApplication>
 
@@ -7,6 +9,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
     QApplication::setApplicationName(QStringLiteral("Tarvelin"));
+    StartupDefaults::registerAtLaunch(Defaults::shared());
     MainWindow window;
     window.show();
     return QApplication::exec();
