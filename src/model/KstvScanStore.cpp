@@ -1,0 +1,34 @@
+#include "model/KstvScanStore.h"
+
+KstvUrl* KstvScanStore::createUrl(KstvUrlOwner* owner) { return &m_urls.emplace_back(owner); }
+
+KstvUrl* KstvScanStore::createPlainUrl() { return &m_urls.emplace_back(); }
+
+KstvLinkInstance* KstvScanStore::createInstance() { return &m_instances.emplace_back(); }
+
+KstvLinkInstance* KstvScanStore::addInstance(KstvUrl* parent, KstvUrl* target, const QString& linkText,
+    const QString& rel, const QString& targetAttr, const QString& hreflang)
+{
+    KstvLinkInstance* occurrence = createInstance();
+    occurrence->setParent(parent);
+    occurrence->setTarget(target);
+    occurrence->setLinkText(linkText);
+    if (!rel.isEmpty())
+        occurrence->setRel(rel);
+    if (!targetAttr.isEmpty())
+        occurrence->setTargetAttr(targetAttr);
+    if (!hreflang.isEmpty())
+        occurrence->setHreflang(hreflang);
+    if (target)
+        target->addInboundInstance(occurrence);
+    if (parent)
+        parent->addOutboundInstance(occurrence);
+    return occurrence;
+}
+
+void KstvScanStore::clear()
+{
+    // Occurrences first: nothing reads through their pointers while the records go.
+    m_instances.clear();
+    m_urls.clear();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <deque>
+
+class KstvUrlOwner;
+
+/// Owns every URL record and link occurrence of one scan (or of one page tool's session). Records
+/// and occurrences point at each other with plain pointers, which stay valid until `clear()` or
+/// the store's end drops the whole graph at once; nothing is freed one by one.
+///
+/// Main thread only.
+class KstvScanStore {
+public:
+    KstvScanStore() = default;
+    KstvScanStore(const KstvScanStore&) = delete;
+    KstvScanStore& operator=(const KstvScanStore&) = delete;
+
+    /// A new record of `owner` with the defaults of a new URL.
+    KstvUrl* createUrl(KstvUrlOwner* owner);
+    /// A bare record with no owner (the page tools' plain records).
+    KstvUrl* createPlainUrl();
+
+    /// Joins `parent` to `target` by a new occurrence: sets its ends and text, its rel, target
+    /// attribute and hreflang when non-empty, adds it to the target's inbound and the parent's
+    /// outbound list, and appends it to the flat list of occurrences.
+    KstvLinkInstance* addInstance(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
+        const QString& targetAttr, const QString& hreflang);
+    /// A bare occurrence, for callers that join the ends themselves.
+    KstvLinkInstance* createInstance();
+
+    std::size_t urlCount() const { return m_urls.size(); }
+    /// Records in order of creation.
+    KstvUrl* urlAt(std::size_t index) { return &m_urls.at(index); }
+    std::size_t instanceCount() const { return m_instances.size(); }
+    /// Occurrences in order of creation: the flat list of the scan.
+    KstvLinkInstance* instanceAt(std::size_t index) { return &m_instances.at(index); }
+
+    /// Drops every record and occurrence; every pointer handed out becomes invalid.
+    void clear();
+
+private:
+    // A deque never moves its elements, so the pointers handed out stay valid as the scan grows.
+    std::deque<KstvUrl> m_urls;
+    std::deque<KstvLinkInstance> m_instances;
+};

@@ -1,0 +1,505 @@
+#include "model/KstvUrl.h"
+
+#include "model/KstvLinkInstance.h"
+#include "model/KstvPatternMatcher.h"
+#include "model/KstvUrlOwner.h"
+#include "model/UrlStrings.h"
+#include "platform/Log.h"
+#include "platform/Percent.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// Links on a search engine's result pages go through its redirector, "<host>/url?q=<target>&...".
+const QString searchEngineHostFragment = QStringLiteral("google.");
+const QString searchEngineRedirectPath = QStringLiteral("/url?q=");
+
+// The link URL of a search-engine redirect link is the decoded value of its "q" parameter. When
+// the value does not decode, the link stays as it was rather than becoming an empty URL that
+// would be reported as a missing link.
+QString unwrapSearchEngineLink(const QString& text)
+{
+    if (!text.contains(searchEngineHostFragment) || !text.contains(searchEngineRedirectPath))
+        return text;
+    const qsizetype start = text.indexOf(searchEngineRedirectPath) + searchEngineRedirectPath.size();
+    qsizetype end = text.indexOf(QLatin1Char('&'), start);
+    if (end < 0)
+        end = text.size();
+    const std::optional<QString> decoded = Percent::decode(text.mid(start, end - start));
+    return decoded ? *decoded : text;
+}
+
+std::optional<Url> parseOrWireForm(const QString& text)
+{
+    if (std::optional<Url> url = Url::parse(text))
+        return url;
+    return Url::parse(UrlStrings::encodedURLString(text));
+}
+
+const QString& timestampFormat()
+{
+    // The locale's short forms with a four-digit year and seconds: the text must read back into
+    // the same date and time for sorting.
+    static const QString format = [] {
+        const QLocale locale;
+        QString date = locale.dateFormat(QLocale::ShortFormat);
+        if (!date.contains(QLatin1String("yyyy")))
+            date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        QString time = locale.timeFormat(QLocale::ShortFormat);
+        if (!time.contains(QLatin1Char('s'))) {
+            const qsizetype minutes = time.indexOf(QLatin1String("mm"));
+            if (minutes >= 0)
+                time.insert(minutes + 2, QLatin1String(":ss"));
+        }
+        return date + QLatin1Char(' ') + time;
+    }();
+    return format;
+}
+
+}
+
+KstvUrl::KstvUrl() = default;
+
+KstvUrl::KstvUrl(KstvUrlOwner* owner)
+    : m_owner(owner)
+{
+    m_inbound.reserve(2);
+    m_outbound.reserve(2);
+    m_hasInstanceLists = true;
+    m_isHTML = true;
+    m_isInternal = true;
+    m_wordCount = -1;
+    m_linkUrl = QStringLiteral("");
+    m_status = QStringLiteral("");
+    m_timestamp = QStringLiteral("");
+    // Asks the owner about slashes once and registers nothing, as every new record does.
+    setLinkUrlTrimQuery(QStringLiteral(""), false);
+    setDistanceFromHome(0);
+}
+
+KstvUrl::~KstvUrl() = default;
+
+KstvUrl::RedirectData& KstvUrl::redirect()
+{
+    if (!m_redirect)
+        m_redirect = std::make_unique<RedirectData>();
+    return *m_redirect;
+}
+
+KstvUrl::PageData& KstvUrl::page()
+{
+    if (!m_page)
+        m_page = std::make_unique<PageData>();
+    return *m_page;
+}
+
+KstvUrl::TransientData& KstvUrl::transient()
+{
+    if (!m_transient)
+        m_transient = std::make_unique<TransientData>();
+    return *m_transient;
+}
+
+QString KstvUrl::redirectTarget() const { return m_redirect ? m_redirect->target : QString(); }
+
+void KstvUrl::setLinkUrlTrimQuery(const QString& text, bool trimQuery)
+{
+    if (text.isNull())
+        return;
+    QString link = unwrapSearchEngineLink(text);
+    link = trimHashQuery(link, trimQuery);
+    if (m_owner && m_owner->shouldIgnoreSlash() && link.endsWith(QLatin1Char('/'))) {
+        link.chop(1);
+        m_hasHadSlashTrimmed = true;
+    }
+    if (!link.isEmpty() && m_owner)
+        m_owner->addToLookupWithKey(this, link);
+    m_linkUrl = link;
+    setActualLinkUrl();
+}
+
+void KstvUrl::setActualLinkUrl()
+{
+    m_actualSource = redirectTarget().isEmpty() ? ActualSource::Link : ActualSource::Redirect;
+}
+
+QString KstvUrl::getActualurl() const
+{
+    switch (m_actualSource) {
+    case ActualSource::Link:
+        return m_linkUrl;
+    case ActualSource::Redirect:
+        return m_redirect->target;
+    case ActualSource::Stale:
+        return m_redirect->staleActual;
+    }
+    return m_linkUrl;
+}
+
+QString KstvUrl::getActualLinkUrl() const
+{
+    const bool slashCut = redirectTarget().isEmpty() ? m_hasHadSlashTrimmed : m_hasHadRedirSlashTrimmed;
+    if (slashCut)
+        return getActualurl() + QLatin1Char('/');
+    return getActualurl();
+}
+
+QString KstvUrl::getLinkUrlForTesting() const
+{
+    if (m_linkUrl.isEmpty())
+        return QStringLiteral("");
+    return getActualLinkUrl();
+}
+
+QString KstvUrl::getRedir() const
+{
+    const QString target = redirectTarget();
+    return target.isNull() ? QStringLiteral("") : target;
+}
+
+QString KstvUrl::trimHashQuery(const QString& text, bool trimQuery) const
+{
+    // "#!" marks a page addressed by its fragment (AJAX crawling), so the whole text names it.
+    if (text.size() <= 1 || text.contains(QLatin1String("#!")))
+        return text;
+    QString result = text;
+    qsizetype hash = result.indexOf(QLatin1Char('#'));
+    // A "#" right after "&" belongs to a numeric character reference left in the URL.
+    while (hash > 0 && result.at(hash - 1) == QLatin1Char('&'))
+        hash = result.indexOf(QLatin1Char('#'), hash + 1);
+    if (hash >= 0)
+        result.truncate(hash);
+    if (trimQuery && m_isInternal) {
+        const qsizetype query = result.indexOf(QLatin1Char('?'));
+        if (query >= 0)
+            result.truncate(query);
+    }
+    return result;
+}
+
+QString KstvUrl::removeSessionIdFrom(const QString& url) const
+{
+    const QString parameter = m_owner ? m_owner->getSessidParam() : QString();
+    if (parameter.isEmpty())
+        return url;
+    QString head;
+    qsizetype searchFrom = 0;
+    const qsizetype first = url.indexOf(QLatin1Char('?') + parameter);
+    if (first >= 0) {
+        head = url.left(first + 1);
+        searchFrom = first + 2;
+    } else {
+        const qsizetype later = url.indexOf(QLatin1Char('&') + parameter);
+        if (later < 0)
+            return url;
+        head = url.left(later);
+        searchFrom = later + 1;
+    }
+    const qsizetype next = url.indexOf(QLatin1Char('&'), searchFrom);
+    if (next >= 0) {
+        // A first parameter leaves "?" as the head: the next parameter follows it without its
+        // "&", so "/p?sid=1&a=2" becomes "/p?a=2" and equals the URL without a session id.
+        if (head.endsWith(QLatin1Char('?')))
+            return head + url.mid(next + 1);
+        return head + url.mid(next);
+    }
+    qsizetype start = 0;
+    qsizetype end = head.size();
+    auto isSeparator = [](QChar c) { return c == QLatin1Char('&') || c == QLatin1Char('?'); };
+    while (start < end && isSeparator(head.at(start)))
+        ++start;
+    while (end > start && isSeparator(head.at(end - 1)))
+        --end;
+    return head.mid(start, end - start);
+}
+
+bool KstvUrl::isEqualToUrlTrimmedIgnoreTrailingSlash(const QString& candidate, bool trimQuery, bool ignoreTrailingSlash)
+{
+    if (candidate.isEmpty())
+        return false;
+    QString text = trimHashQuery(candidate, trimQuery);
+    if (ignoreTrailingSlash && text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    bool folded = false;
+    if (text.contains(QLatin1String("///"))) {
+        text.replace(QLatin1String("///"), QLatin1String("//"));
+        folded = true;
+    }
+    const QString target = redirectTarget();
+    bool equal = text == m_linkUrl || (!target.isEmpty() && text == target);
+    if (!equal) {
+        const QString decoded = UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown);
+        equal = decoded.compare(m_linkUrl, Qt::CaseInsensitive) == 0
+            || (!target.isEmpty() && decoded.compare(target, Qt::CaseInsensitive) == 0);
+    }
+    if (equal && folded)
+        m_recursion = true;
+    return equal;
+}
+
+bool KstvUrl::canonicalMatchesUrl()
+{
+    const QString canonical = getCanonical();
+    if (canonical.isEmpty())
+        return true;
+    return isEqualToUrlTrimmedIgnoreTrailingSlash(canonical, false, m_owner && m_owner->shouldIgnoreSlash());
+}
+
+std::optional<Url> KstvUrl::makeNSURLFromStringRelativeToStrUrl(const QString& link, const QString& base) const
+{
+    if (std::optional<Url> url = Url::resolve(link, Url::parse(base)))
+        return url;
+    const std::optional<Url> wireBase = Url::parse(UrlStrings::encodedURLString(base));
+    if (std::optional<Url> url = Url::resolve(UrlStrings::encodedURLString(link), wireBase))
+        return url;
+    const std::optional<Percent::CharacterSet> allowed
+        = m_owner ? m_owner->qbURLPathAllowedCharacterSet() : std::nullopt;
+    if (!allowed)
+        return std::nullopt;
+    const QString encodedLink = Percent::encode(link, *allowed);
+    if (std::optional<Url> url = Url::resolve(encodedLink, wireBase))
+        return url;
+    return Url::resolve(encodedLink, Url::parse(Percent::encode(base, *allowed)));
+}
+
+bool KstvUrl::linkContainsOneOfTheseTerms(const QStringList& patterns) const
+{
+    for (const QString& pattern : patterns) {
+        if (KstvPatternMatcher::stringMatchesPattern(m_linkUrl, pattern))
+            return true;
+    }
+    return false;
+}
+
+bool KstvUrl::directoryTooHigh() const { return m_linkUrl.contains(QLatin1String("../")); }
+
+QString KstvUrl::pathExtension() const
+{
+    const QString actual = getActualLinkUrl();
+    QString path;
+    if (const std::optional<Url> url = parseOrWireForm(actual)) {
+        path = Percent::decode(url->path()).value_or(url->path());
+    } else {
+        path = actual;
+        const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        if (end >= 0)
+            path.truncate(end);
+    }
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return QString();
+    return last.mid(dot + 1);
+}
+
+bool KstvUrl::getIsPDF() const { return pathExtension().contains(QLatin1String("pdf"), Qt::CaseInsensitive); }
+
+bool KstvUrl::isXML() const
+{
+    const QString extension = pathExtension();
+    return extension == QLatin1String("xml") || extension == QLatin1String("XML")
+        || getActualLinkUrl().contains(QLatin1String(".xml?"), Qt::CaseInsensitive);
+}
+
+bool KstvUrl::isSonOfXML() const
+{
+    if (isXML())
+        return false;
+    return m_owner && m_owner->startingPointWasXML();
+}
+
+bool KstvUrl::actualPathMatchesCase(const QString& url) const
+{
+    if (url.size() > 250)
+        return false;
+    // Linux file systems keep every name in the case it was written, so a path that opens is
+    // already spelled the way the file system stores it.
+    return true;
+}
+
+int KstvUrl::getDirectoryDepth() const
+{
+    std::optional<Url> url = Url::parse(getActualLinkUrl());
+    if (!url)
+        url = Url::parse(UrlStrings::encodedURLString(getLinkUrlForTesting()));
+    if (!url)
+        return 0;
+    const QString path = url->path();
+    // Path components as a file path counts them: a leading "/" is one, empty segments none.
+    int components = path.startsWith(QLatin1Char('/')) ? 1 : 0;
+    for (const QStringView segment : QStringView(path).split(QLatin1Char('/'))) {
+        if (!segment.isEmpty())
+            ++components;
+    }
+    return std::max(components - 1, 0);
+}
+
+bool KstvUrl::contains(const QString& text) const
+{
+    if (text.isEmpty())
+        return false;
+    return m_linkUrl.contains(text, Qt::CaseInsensitive) || redirectTarget().contains(text, Qt::CaseInsensitive)
+        || m_status.contains(text, Qt::CaseInsensitive);
+}
+
+void KstvUrl::setDistanceFromHome(std::int32_t distance)
+{
+    if (m_distance > 0 && m_distance < distance) {
+        Log::line(1,
+            QStringLiteral("*** attempt to set %1 to distance to a number higher than we already have")
+                .arg(getActualLinkUrl()));
+        return;
+    }
+    m_distance = distance;
+}
+
+void KstvUrl::setFileSize(std::int64_t bytes) { m_fileSizeBytes = bytes; }
+
+void KstvUrl::setFileSizeCompressed(std::int64_t bytes) { m_fileSizeCompressed = bytes / 1024; }
+
+std::int64_t KstvUrl::getFileSizeInKBytes() const
+{
+    const std::int64_t kilobytes = m_fileSizeBytes / 1024;
+    if (kilobytes > 0)
+        return kilobytes;
+    if (m_fileSizeCompressed > 0)
+        return m_fileSizeCompressed;
+    return 0;
+}
+
+double KstvUrl::getFilesize() const
+{
+    const std::int64_t kilobytes = m_fileSizeBytes / 1024;
+    if (kilobytes >= 2)
+        return double(kilobytes);
+    if (m_fileSizeBytes >= 2)
+        return double(m_fileSizeBytes) / 1024.0;
+    return double(m_fileSizeCompressed);
+}
+
+QString KstvUrl::formatTimestamp(const QDateTime& date) { return QLocale().toString(date, timestampFormat()); }
+
+QDateTime KstvUrl::parseTimestamp(const QString& text) { return QLocale().toDateTime(text, timestampFormat()); }
+
+void KstvUrl::setSentRequest() { setSentRequest(QDateTime::currentDateTime()); }
+
+void KstvUrl::setSentRequest(const QDateTime& when)
+{
+    // 0 stands for "never sent", so a request at the epoch itself is nudged by a millisecond.
+    m_sentRequestMs = std::max<std::int64_t>(when.toMSecsSinceEpoch(), 1);
+    m_timestamp = formatTimestamp(when);
+}
+
+QDateTime KstvUrl::getSentRequest() const
+{
+    if (m_sentRequestMs == 0)
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(m_sentRequestMs);
+}
+
+void KstvUrl::setTimestamp(const QString& text)
+{
+    if (!text.isNull())
+        m_timestamp = text;
+}
+
+QDateTime KstvUrl::getTimestamp() const { return parseTimestamp(m_timestamp); }
+
+double KstvUrl::getTimeSinceSent() const
+{
+    if (m_sentRequestMs == 0)
+        return 0;
+    return double(QDateTime::currentMSecsSinceEpoch() - m_sentRequestMs) / 1000.0;
+}
+
+void KstvUrl::setTargetLastModified(const QString& text)
+{
+    if (!text.isNull())
+        m_targetLastModified = text;
+}
+
+void KstvUrl::releaseAll() { m_sentRequestMs = 0; }
+
+QByteArray KstvUrl::getData() const
+{
+    if (!m_transient || !m_transient->hasData)
+        return QByteArray();
+    return m_transient->data;
+}
+
+bool KstvUrl::hasData() const { return m_transient && m_transient->hasData; }
+
+void KstvUrl::appendData(const QByteArray& bytes)
+{
+    TransientData& held = transient();
+    held.data.append(bytes);
+    held.hasData = true;
+}
+
+void KstvUrl::setData(const QByteArray& bytes)
+{
+    TransientData& held = transient();
+    held.data = bytes;
+    held.hasData = true;
+}
+
+void KstvUrl::clearData()
+{
+    if (!m_transient)
+        return;
+    m_transient->data = QByteArray();
+    m_transient->hasData = false;
+}
+
+void KstvUrl::setRunJS(std::shared_ptr<const KstvRenderRequest> request) { transient().runJS = std::move(request); }
+
+std::shared_ptr<const KstvRenderRequest> KstvUrl::getRunJS() const
+{
+    return m_transient ? m_transient->runJS : nullptr;
+}
+
+void KstvUrl::setWTG(std::shared_ptr<KstvUrlRenderer> renderer) { transient().renderer = std::move(renderer); }
+
+std::shared_ptr<KstvUrlRenderer> KstvUrl::getWTG() const { return m_transient ? m_transient->renderer : nullptr; }
+
+void KstvUrl::clearWTG()
+{
+    if (!m_transient || !m_transient->renderer)
+        return;
+    // Dropped first, so a renderer that reports back while stopping finds it gone.
+    const std::shared_ptr<KstvUrlRenderer> renderer = std::move(m_transient->renderer);
+    renderer->stopLoading(this);
+}
+
+void KstvUrl::setIsImage(bool on)
+{
+    m_isImage = on;
+    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
+        if (KstvUrl* parent = occurrence->parent())
+            parent->invalidateLinkedImagesArray();
+    }
+}
+
+void KstvUrl::setIsVideo(bool on)
+{
+    m_isVideo = on;
+    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
+        if (KstvUrl* parent = occurrence->parent())
+            parent->invalidateLinkedVideoArray();
+    }
+}
+
+void KstvUrl::setIsAudio(bool on)
+{
+    m_isAudio = on;
+    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
+        if (KstvUrl* parent = occurrence->parent())
+            parent->invalidateLinkedAudioArray();
+    }
+}

@@ -1,0 +1,3 @@
+#include "model/KstvUrlOwner.h"
+
+KstvUrlOwner::~KstvUrlOwner() = default;

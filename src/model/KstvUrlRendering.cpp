@@ -1,0 +1,3 @@
+#include "model/KstvUrlRendering.h"
+
+KstvUrlRenderer::~KstvUrlRenderer() = default;

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Percent.h"
+#include "platform/Url.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <vector>
+
+/// URL texts between the form people write (Unicode hosts, unescaped paths), the wire form
+/// (ASCII hosts, percent-encoded paths) and back for display. Pure functions of their input
+/// and of the user default "precomposedStringWithCompatibilityMapping".
+namespace UrlStrings {
+
+/// Whether normal form KC is applied first (the user default or an explicit choice).
+enum class Compatibility { FromDefaults, Off, On };
+
+/// Whether the display form shows a password of the URL or masks it as "***".
+enum class PasswordDisplay { Masked, Shown };
+
+/// A URL split into the pieces the wire and display forms are rebuilt from.
+struct UrlParts {
+    QString scheme; ///< before the first ":" that precedes any "/"; may be empty
+    QString delim; ///< the run of ":" and "/" after the scheme; may be empty
+    QString host; ///< port included, user information excluded; may be empty
+    QString path; ///< up to the first "#", query included; may be empty
+    std::optional<QString> username; ///< only when the host part held "@"
+    std::optional<QString> password; ///< only when the user information held ":"
+    std::optional<QString> fragment; ///< only when text followed a "#"
+    bool operator==(const UrlParts&) const = default;
+};
+
+/// The code points of `text` as 32-bit values; their count is the vector's size.
+std::vector<char32_t> longCharactersWithCount(QStringView text);
+QString stringByDeletingIgnoredCharacters(const QString& text);
+/// Punycode of `text`; no result on overflow.
+std::optional<QString> punycodeEncodedString(const QString& text);
+/// `text` (the part after "xn--") decoded from Punycode; no result on bad input or overflow.
+std::optional<QString> punycodeDecodedString(const QString& text);
+/// The host name (or e-mail address) with every non-ASCII label in its "xn--" form.
+QString IDNAEncodedString(const QString& host, Compatibility compatibility = Compatibility::FromDefaults);
+/// The host name with every "xn--" label decoded; labels that do not decode stay as written.
+QString IDNADecodedString(const QString& host);
+
+UrlParts URLParts(const QString& url, Compatibility compatibility = Compatibility::FromDefaults);
+/// `text` percent-encoded for a URL path with query (existing escapes and "?" survive).
+QString encodedPath(QStringView text);
+/// The whole URL in wire form: ASCII host, escaped user information, path, query, fragment.
+QString encodedURLString(const QString& url, Compatibility compatibility = Compatibility::FromDefaults);
+/// The whole URL in display form: Unicode host, unescaped path; a password shows as "***".
+QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked,
+    Compatibility compatibility = Compatibility::FromDefaults);
+/// `text` with its percent escapes decoded; no result when the bytes are not valid UTF-8.
+std::optional<QString> qbStringByRemovingPercentEncoding(const QString& text);
+QString qbStringByAddingPercentEncodingWithAllowedCharacters(QStringView text, const Percent::CharacterSet& allowed);
+/// The characters left unescaped in a URL path.
+const Percent::CharacterSet& qbURLPathAllowedCharacterSet();
+
+/// A URL made from the wire form of `text`; no result when even that does not parse.
+std::optional<Url> URLWithUnicodeString(const QString& text);
+/// The display form of the URL's absolute string.
+QString decodedURLString(const Url& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked);
+
+} // namespace UrlStrings

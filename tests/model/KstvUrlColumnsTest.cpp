@@ -1,0 +1,178 @@
+#include "ModelTestSupport.h"
+
+#include "model/KstvUrl.h"
+
+#include <gtest/gtest.h>
+
+using ModelTest::DefaultsScope;
+using ModelTest::FakeOwner;
+
+// Keys are matched exactly: a key not listed, or one that differs only in letter case, gives the
+// empty text and the number 0.
+TEST(KstvUrlColumns, UnknownAndWrongCaseKeys)
+{
+    DefaultsScope scope;
+    FakeOwner owner;
+    KstvUrl record(&owner);
+    record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/p"), false);
+    record.setStatus(QStringLiteral("200 OK"));
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrl")), "http://a.com/p");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkurl")), "http://a.com/p");
+    for (const char* key : { "LinkUrl", "STATUS", "Status", "bogus", "" }) {
+        const QString text = record.getFieldByName(QString::fromUtf8(key));
+        EXPECT_TRUE(text.isEmpty() && !text.isNull()) << key;
+        EXPECT_EQ(record.getFieldAsNumberByName(QString::fromUtf8(key)), 0) << key;
+    }
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("Filesize")), 0);
+}
+
+// Texts of a record that was never fetched or parsed.
+TEST(KstvUrlColumns, TextsOfAnUnmeasuredRecord)
+{
+    DefaultsScope scope;
+    FakeOwner owner;
+    KstvUrl record(&owner);
+    struct Case {
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "wordcount", "" },
+        { "linkcount", "0" },
+        { "nofollow", "NO" },
+        { "responsetime", "" },
+        { "responseTime", "" },
+        { "loadTime", "" },
+        { "imageqty", "" },
+        { "imageweight", "0 kb" },
+        { "distance", "0" },
+        { "onpagecount", "0" },
+        { "filesize", "" },
+        { "filesizeCompressed", "0kb" },
+        { "lastModified", "" },
+        { "crawlstatus", "0" },
+        { "spelling", "0" },
+        { "searchterms", "" },
+        { "numberofredirectstohere", "0" },
+    };
+    for (const Case& c : cases) {
+        const QString text = record.getFieldByName(QString::fromUtf8(c.key));
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.key;
+        EXPECT_FALSE(text.isNull()) << c.key;
+    }
+    // A page that was not flagged has no value here rather than "NO".
+    EXPECT_TRUE(record.getFieldByName(QStringLiteral("keywordStuffed")).isNull());
+    record.setKeywordStuffed(true);
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("keywordStuffed")), "YES");
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("wordcount")), -1);
+}
+
+// Measured values and their texts.
+TEST(KstvUrlColumns, MeasuredValues)
+{
+    DefaultsScope scope;
+    FakeOwner owner;
+    KstvUrl record(&owner);
+    record.setResponseTimeInterval(0.25);
+    record.setLoadTimeInterval(1.5);
+    record.setWordCount(0x100000005LL);
+    record.setDistanceFromHome(4);
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("responsetime")), "0.25");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("loadTime")), "1.5");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("wordcount")), "5");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("distanceFromHome")), "4");
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("distancefromhome")), 4);
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("responsetime")), 0.25);
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("loadtime")), 1.5);
+}
+
+// Only a good record shows a size; a transferred size alone is marked with "?".
+TEST(KstvUrlColumns, SizeTexts)
+{
+    DefaultsScope scope;
+    FakeOwner owner;
+    KstvUrl record(&owner);
+    record.setFileSizeCompressed(3 * 1024);
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
+    record.setStatus(QStringLiteral("200 OK"));
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "?3kb");
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("filesize")), 3);
+    record.setFileSize(10 * 1024 + 5);
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "10kb");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesizeCompressed")), "3kb");
+    EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("filesize")), 10);
+    record.setStatus(QStringLiteral("404 Not Found"));
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
+}
+
+// Last-Modified shows the server's calendar day; a text that is no date shows nothing.
+TEST(KstvUrlColumns, LastModifiedDates)
+{
+    struct Case {
+        const char* header;
+        const char* text;
+        bool isNull;
+    };
+    const Case cases[] = {
+        { "Wed, 31 Dec 2025 23:59:59 GMT", "2025-12-31", false },
+        { "Sunday, 06-Nov-94 08:49:37 GMT", "1994-11-06", false },
+        { "Sun Nov  6 08:49:37 1994", "1994-11-06", false },
+        { "Mon, 1 Jan 2024 00:00:01 +0000", "2024-01-01", false },
+        { "yesterday", "", true },
+    };
+    for (const Case& c : cases) {
+        FakeOwner owner;
+        KstvUrl record(&owner);
+        record.setTargetLastModified(QString::fromUtf8(c.header));
+        const QString text = record.getLastModified();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.header;
+        EXPECT_EQ(text.isNull(), c.isNull) << c.header;
+        EXPECT_EQ(record.getFieldByName(QStringLiteral("lastmodified")), QString::fromUtf8(c.text)) << c.header;
+    }
+}
+
+// Long URLs keep their head and tail around "..."; 50 characters are left alone.
+TEST(KstvUrlColumns, ShorteningAndHtmlLinks)
+{
+    const QString fifty = QStringLiteral("http://a.com/") + QString(37, QLatin1Char('x'));
+    ASSERT_EQ(fifty.size(), 50);
+    EXPECT_EQ(KstvUrl::truncateURLByAddingElipsisInMiddle(fifty), fifty);
+    const QString fiftyOne = fifty + QLatin1Char('y');
+    const QString shortened = KstvUrl::truncateURLByAddingElipsisInMiddle(fiftyOne);
+    EXPECT_EQ(shortened.size(), 53);
+    EXPECT_EQ(shortened, fiftyOne.left(23) + QStringLiteral("...") + fiftyOne.right(27));
+
+    FakeOwner owner;
+    KstvUrl record(&owner);
+    record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/?a=1&b=\"<2>\""), false);
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrlHtml")),
+        "<a href=\"http://a.com/?a=1&amp;b=&quot;&lt;2&gt;&quot;\" "
+        "target=\"_blank\">http://a.com/?a=1&amp;b=&quot;&lt;2&gt;&quot;</a>");
+    EXPECT_EQ(record.getLinkRedirHTML(), "<a href=\"\" target=\"_blank\"></a>");
+}
+
+// Sort values are typed, so numeric columns order 2 before 10 and the time stamp sorts as a date.
+TEST(KstvUrlColumns, SortValues)
+{
+    DefaultsScope scope;
+    FakeOwner owner;
+    KstvUrl near(&owner);
+    KstvUrl far(&owner);
+    near.setDistanceFromHome(2);
+    far.setDistanceFromHome(10);
+    const QVariant a = near.getSortValueByName(QStringLiteral("distancefromhome"));
+    const QVariant b = far.getSortValueByName(QStringLiteral("distancefromhome"));
+    EXPECT_EQ(QVariant::compare(a, b), QPartialOrdering::Less);
+    EXPECT_TRUE(KstvDataObject::isNumber(QStringLiteral("distancefromhome")));
+
+    near.setLinkUrlTrimQuery(QStringLiteral("http://a.com/dir/"), false);
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("actualurl")), QVariant(QStringLiteral("http://a.com/dir/")));
+    EXPECT_FALSE(near.getSortValueByName(QStringLiteral("numberOfRedirectsToHere")).isValid());
+    near.setSentRequest(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("timestamp")).toDateTime(),
+        QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("internal")), QVariant(true));
+    // A key without its own accessor sorts by its number or text.
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("totalocurrences")), QVariant(0.0));
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("h1")), QVariant(QStringLiteral("")));
+}

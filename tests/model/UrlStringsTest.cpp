@@ -1,0 +1,123 @@
+#include "model/UrlStrings.h"
+
+#include <gtest/gtest.h>
+
+using UrlStrings::Compatibility;
+
+namespace {
+
+UrlStrings::UrlParts parts(const char* scheme, const char* delim, const char* host, const char* path,
+    std::optional<QString> username = std::nullopt, std::optional<QString> password = std::nullopt,
+    std::optional<QString> fragment = std::nullopt)
+{
+    return UrlStrings::UrlParts { QString::fromUtf8(scheme), QString::fromUtf8(delim), QString::fromUtf8(host),
+        QString::fromUtf8(path), std::move(username), std::move(password), std::move(fragment) };
+}
+
+} // namespace
+
+// How people's URL texts split into the pieces the wire and display forms are built from.
+TEST(UrlStrings, URLParts)
+{
+    struct Case {
+        const char* url;
+        UrlStrings::UrlParts expected;
+    } const cases[] = {
+        { "http://user:pw:extra@host.com:8080/a b/c?q=1#frag",
+            parts("http", "://", "host.com:8080", "/a b/c?q=1", QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("frag")) },
+        { "http://u@first@second/p", parts("http", "://", "first", "/p", QStringLiteral("u")) },
+        { "example.com", parts("", "", "example.com", "") },
+        { "/path/x", parts("", "", "", "/path/x") },
+        { "http://host/p#", parts("http", "://", "host", "/p") },
+        { "http://host#top", parts("http", "://", "host", "", std::nullopt, std::nullopt, QStringLiteral("top")) },
+        { "http://host?q", parts("http", "://", "host", "?q") },
+        { "http://", parts("http", "://", "", "") },
+        { "  http:// host/x#f\nrest", parts("http", "://", "host", "/x", std::nullopt, std::nullopt, QStringLiteral("f")) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlStrings::URLParts(QString::fromUtf8(c.url), Compatibility::Off), c.expected) << c.url;
+}
+
+// Paths keep existing escapes and the query; everything else unsafe is escaped.
+TEST(UrlStrings, EncodedPath)
+{
+    EXPECT_EQ(UrlStrings::encodedPath(u"/a b/%41.html?x=1;y"), QStringLiteral("/a%20b/%41.html?x=1%3By"));
+    EXPECT_EQ(UrlStrings::encodedPath(QString::fromUtf8("/\u00FC\"<>[\\]^`{|}")),
+        QStringLiteral("/%C3%BC%22%3C%3E%5B%5C%5D%5E%60%7B%7C%7D"));
+}
+
+// The wire form: ASCII host, escaped user information, path, query and fragment.
+TEST(UrlStrings, EncodedURLString)
+{
+    struct Case {
+        const char* url;
+        const char* wire;
+    } const cases[] = {
+        { "http://www.b\u00FCcher.de/stra\u00DFe?q=\u00E4#teil 2", "http://www.xn--bcher-kva.de/stra%C3%9Fe?q=%C3%A4#teil%202" },
+        { "http://M\u00DCNCHEN.de/", "http://xn--mnchen-3ya.de/" },
+        { "http://b\u00FCcher:8080/", "http://xn--bcher-kva:8080/" },
+        { "http://us er:p w@host/", "http://us%20er:p%20w@host/" },
+        { "http://u:p%40ss@host/", "http://u:p%40ss@host/" },
+        { "http://u:100%@host/", "http://u:100%25@host/" },
+        { "http://example.com/page#", "http://example.com/page" },
+        { "https://Example.COM/Path/x.html", "https://Example.COM/Path/x.html" },
+        { "example.com", "example.com" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlStrings::encodedURLString(QString::fromUtf8(c.url), Compatibility::Off), QString::fromUtf8(c.wire)) << c.url;
+}
+
+// The display form: Unicode host, unescaped path; nothing is lost when a piece does not decode.
+TEST(UrlStrings, DecodedURLString)
+{
+    struct Case {
+        const char* url;
+        const char* display;
+    } const cases[] = {
+        { "http://www.xn--bcher-kva.de/stra%C3%9Fe?q=%C3%A4#teil%202", "http://www.b\u00FCcher.de/stra\u00DFe?q=\u00E4#teil 2" },
+        { "http://host/bad%C3/x", "http://host/bad%C3/x" },
+        { "http://xn--bcher-kva:8080/", "http://b\u00FCcher:8080/" },
+        { "http://xn--ab!c.example.com/", "http://xn--ab!c.example.com/" },
+        { "http://user:secret@host/", "http://user:***@host/" },
+        { "http://us%20er@host/", "http://us er@host/" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UrlStrings::decodedURLString(QString::fromUtf8(c.url), UrlStrings::PasswordDisplay::Masked, Compatibility::Off),
+            QString::fromUtf8(c.display))
+            << c.url;
+
+    // Only the display masks the password: the wire form and an explicit request keep it.
+    EXPECT_EQ(UrlStrings::decodedURLString(QStringLiteral("http://user:se%20cret@host/"), UrlStrings::PasswordDisplay::Shown, Compatibility::Off),
+        QStringLiteral("http://user:se cret@host/"));
+    EXPECT_EQ(UrlStrings::encodedURLString(QStringLiteral("http://user:secret@host/"), Compatibility::Off),
+        QStringLiteral("http://user:secret@host/"));
+}
+
+// A Unicode URL survives the way to the wire and back.
+TEST(UrlStrings, WireAndDisplayRoundTrip)
+{
+    for (const char* text : { "http://b\u00FCcher.de/stra\u00DFe/a b.html?q=\u00E4&x=1#k\u00FC", "https://\u4F8B\u3048.jp/\u30C6\u30B9\u30C8" }) {
+        const QString url = QString::fromUtf8(text);
+        const QString wire = UrlStrings::encodedURLString(url, Compatibility::Off);
+        EXPECT_TRUE(Url::parse(wire).has_value()) << text;
+        EXPECT_EQ(UrlStrings::decodedURLString(wire, UrlStrings::PasswordDisplay::Masked, Compatibility::Off), url) << text;
+    }
+}
+
+// Compatibility composition applies to the host conversion and the split only when on.
+TEST(UrlStrings, CompatibilityMapping)
+{
+    const QString fullWidth = QString::fromUtf8("http://\uFF45\uFF58.com/");
+    EXPECT_EQ(UrlStrings::encodedURLString(fullWidth, Compatibility::On), QStringLiteral("http://ex.com/"));
+    EXPECT_NE(UrlStrings::encodedURLString(fullWidth, Compatibility::Off), QStringLiteral("http://ex.com/"));
+}
+
+// URL objects from people's text, and their display form.
+TEST(UrlStrings, UrlObjects)
+{
+    const std::optional<Url> url = UrlStrings::URLWithUnicodeString(QString::fromUtf8("http://b\u00FCcher.de/a b"));
+    ASSERT_TRUE(url.has_value());
+    EXPECT_EQ(url->host(), QStringLiteral("xn--bcher-kva.de"));
+    EXPECT_EQ(url->path(), QStringLiteral("/a%20b"));
+    EXPECT_EQ(UrlStrings::decodedURLString(*url), QString::fromUtf8("http://b\u00FCcher.de/a b"));
+}
