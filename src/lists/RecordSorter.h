@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class KstvDataObject;
+
+/// Sorts rows by a column key. Each row's sort value is read and prepared once per sort, not once
+/// per comparison, so sorting a million rows stays within a few seconds. Equal values keep their
+/// previous relative order.
+class RecordSorter {
+public:
+    enum class Comparison {
+        /// Values as text, ignoring letter case.
+        CaseInsensitiveText,
+        /// Numbers by value, dates by time, texts by plain comparison; rows without a value first.
+        Natural,
+    };
+
+    static void sort(std::vector<KstvDataObject*>& rows, const QString& key, bool ascending, Comparison comparison);
+};

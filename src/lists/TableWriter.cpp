@@ -1,0 +1,416 @@
+#include "lists/TableWriter.h"
+
+#include "lists/DidovevProgressIndicator.h"
+#include "lists/OutlineExportSource.h"
+#include "lists/TableLayout.h"
+#include "lists/qbDataSource.h"
+#include "model/KstvDataObject.h"
+#include "platform/Log.h"
+
+#include <QIODevice>
+#include <QStringEncoder>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+// Writes UTF-8 into a buffer that goes to the device whenever it fills, so a million-row export
+// never exists as one string.
+class ChunkedWriter {
+public:
+    explicit ChunkedWriter(QIODevice& device)
+        : m_device(device)
+        , m_encoder(QStringEncoder::Utf8)
+    {
+        m_buffer.reserve(chunkSize + 1024);
+    }
+
+    void write(QStringView text)
+    {
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + m_encoder.requiredSpace(text.size()));
+        char* end = m_encoder.appendToBuffer(m_buffer.data() + used, text);
+        m_buffer.resize(end - m_buffer.constData());
+        flushWhenFull();
+    }
+
+    void write(QLatin1StringView ascii)
+    {
+        m_buffer.append(ascii.data(), ascii.size());
+        flushWhenFull();
+    }
+
+    void write(char c)
+    {
+        m_buffer.append(c);
+        flushWhenFull();
+    }
+
+    Result<void> finish()
+    {
+        flush();
+        if (m_failed)
+            return makeError(ErrorKind::Io, QStringLiteral("Cannot write the export: %1").arg(m_device.errorString()));
+        return {};
+    }
+
+private:
+    static constexpr qsizetype chunkSize = 64 * 1024;
+
+    void flushWhenFull()
+    {
+        if (m_buffer.size() >= chunkSize)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        if (!m_failed && m_device.write(m_buffer) != m_buffer.size())
+            m_failed = true;
+        m_buffer.clear();
+        // clear() frees the storage; keep one chunk's room so appends do not reallocate.
+        m_buffer.reserve(chunkSize + 1024);
+    }
+
+    QIODevice& m_device;
+    QStringEncoder m_encoder;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
+void writeEscapedHtml(ChunkedWriter& out, QStringView text)
+{
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char* entity = nullptr;
+        switch (c) {
+        case u'&':
+            entity = "&amp;";
+            break;
+        case u'<':
+            entity = "&lt;";
+            break;
+        case u'>':
+            entity = "&gt;";
+            break;
+        case u'"':
+            entity = "&quot;";
+            break;
+        case u'\'':
+            entity = "&#39;";
+            break;
+        default:
+            continue;
+        }
+        out.write(text.mid(runStart, i - runStart));
+        out.write(QLatin1StringView(entity));
+        runStart = i + 1;
+    }
+    out.write(text.mid(runStart));
+}
+
+// A column key is normally a plain word and is written unquoted, as the report stylesheets
+// expect; anything that could end the attribute early is quoted instead.
+void writeClassValue(ChunkedWriter& out, const QString& identifier)
+{
+    const bool needsQuotes = identifier.isEmpty() || std::any_of(identifier.begin(), identifier.end(), [](QChar c) {
+        return c.isSpace() || c == u'"' || c == u'\'' || c == u'=' || c == u'<' || c == u'>' || c == u'`';
+    });
+    if (needsQuotes)
+        out.write('"');
+    writeEscapedHtml(out, identifier);
+    if (needsQuotes)
+        out.write('"');
+}
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// Browsers drop surrounding controls and spaces and any tab or line break before reading a
+// scheme, so "java\tscript:" is still a script address; only http(s) and relative addresses pass.
+bool isSafeLinkAddress(QStringView text)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (QChar c : text) {
+        if (c != u'\t' && c != u'\n' && c != u'\r')
+            cleaned.append(c);
+    }
+    qsizetype start = 0;
+    while (start < cleaned.size() && cleaned[start].unicode() <= 0x20)
+        ++start;
+    if (start == cleaned.size() || !isAsciiLetter(cleaned[start]))
+        return true;
+    qsizetype i = start + 1;
+    while (i < cleaned.size()) {
+        const QChar c = cleaned[i];
+        if (isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.') {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i == cleaned.size() || cleaned[i] != u':')
+        return true;
+    const QString scheme = cleaned.mid(start, i - start).toLower();
+    return scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https");
+}
+
+bool isLinkText(const QString& text)
+{
+    return text.contains(QLatin1StringView("http://")) || text.contains(QLatin1StringView("https://"));
+}
+
+enum class LinkForm { Plain, Validator };
+
+void writeCellText(ChunkedWriter& out, qbDataSource& model, const QString& text, LinkForm form)
+{
+    if (!isLinkText(text)) {
+        writeEscapedHtml(out, text);
+        return;
+    }
+    if (form == LinkForm::Validator) {
+        out.write(QLatin1StringView("<a href = \""));
+        out.write(QLatin1StringView(TableWriter::validatorCheckUrl));
+        out.write(QLatin1StringView("?uri="));
+        writeEscapedHtml(out, QString::fromLatin1(QUrl::toPercentEncoding(text)));
+        out.write(QLatin1StringView("\" >"));
+        writeEscapedHtml(out, text);
+        out.write(QLatin1StringView("</a>"));
+        return;
+    }
+    if (!isSafeLinkAddress(text)) {
+        writeEscapedHtml(out, text);
+        return;
+    }
+    out.write(QLatin1StringView("<a href = \""));
+    writeEscapedHtml(out, text);
+    out.write(QLatin1StringView("\" >"));
+    writeEscapedHtml(out, model.truncateURLByAddingElipsisInMiddle(text));
+    out.write(QLatin1StringView("</a>"));
+}
+
+// A fully transparent colour means "no colour"; writing its components would paint the row black.
+bool paintsRow(const std::optional<QColor>& colour) { return colour && colour->isValid() && colour->alpha() > 0; }
+
+void writeCellStart(ChunkedWriter& out, const QString& identifier, bool altRow, const std::optional<QColor>& colour)
+{
+    out.write(QLatin1StringView("<td class = "));
+    if (altRow) {
+        out.write('"');
+        writeEscapedHtml(out, identifier);
+        out.write(QLatin1StringView(" alt\" "));
+    } else {
+        writeClassValue(out, identifier);
+        out.write(' ');
+    }
+    if (paintsRow(colour)) {
+        // Integer arithmetic gives the exact truncation of component × 255.
+        const QRgba64 rgb = colour->rgba64();
+        out.write(QStringLiteral("style = \"background:rgb(%1,%2,%3)\"")
+                      .arg(rgb.red() * 255 / 65535)
+                      .arg(rgb.green() * 255 / 65535)
+                      .arg(rgb.blue() * 255 / 65535));
+    }
+    out.write('>');
+}
+
+QList<TableColumn> visibleColumns(const TableLayout& table, int outlineColumn = -1, int* visibleOutlineColumn = nullptr)
+{
+    QList<TableColumn> columns;
+    if (visibleOutlineColumn)
+        *visibleOutlineColumn = -1;
+    for (int i = 0; i < table.columns().size(); ++i) {
+        const TableColumn& column = table.columns()[i];
+        if (column.hidden)
+            continue;
+        if (i == outlineColumn && visibleOutlineColumn)
+            *visibleOutlineColumn = int(columns.size());
+        columns.append(column);
+    }
+    return columns;
+}
+
+void writeHtmlHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
+{
+    out.write(QLatin1StringView("<table><tr>"));
+    for (const TableColumn& column : columns) {
+        out.write(QLatin1StringView("<th class = "));
+        writeClassValue(out, column.identifier);
+        out.write('>');
+        writeEscapedHtml(out, column.title);
+        out.write(QLatin1StringView("</th>"));
+    }
+    out.write(QLatin1StringView("</tr>"));
+}
+
+void writeCsvField(ChunkedWriter& out, const QString& text, bool indent = false)
+{
+    out.write('"');
+    if (indent)
+        out.write('\t');
+    if (text.contains(u'"')) {
+        QString doubled = text;
+        doubled.replace(u'"', QLatin1StringView("\"\""));
+        out.write(doubled);
+    } else {
+        out.write(text);
+    }
+    out.write('"');
+}
+
+void writeCsvHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
+{
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            out.write(',');
+        writeCsvField(out, columns[i].title);
+    }
+    out.write('\n');
+}
+
+// Drives the progress window of an outline export: whole percentages, set only when they change.
+class ExportProgress {
+public:
+    ExportProgress(const qbDataSource& model, qint64 rowCount)
+        : m_indicator(model.makeProgressIndicator())
+        , m_rowCount(rowCount)
+    {
+        m_indicator->setMaxValue(100);
+        m_indicator->setValue(0);
+        m_indicator->setLabelText(model.writerOptions().progressLabel);
+        m_indicator->show();
+    }
+    ~ExportProgress() { m_indicator->hide(); }
+
+    void rowDone(qint64 row)
+    {
+        const qint64 percent = row * 100 / m_rowCount;
+        if (percent == m_lastPercent)
+            return;
+        m_lastPercent = percent;
+        m_indicator->setValue(double(percent));
+    }
+
+private:
+    std::unique_ptr<DidovevProgressIndicator> m_indicator;
+    qint64 m_rowCount;
+    qint64 m_lastPercent = 0;
+};
+
+}
+
+Result<void> TableWriter::writeHtmlForTable(qbDataSource& model, const TableLayout& table, QIODevice& device)
+{
+    ChunkedWriter out(device);
+    const QList<TableColumn> columns = visibleColumns(table);
+    const LinkForm linkForm
+        = table.getQBIdentifier() == QLatin1StringView("validator") ? LinkForm::Validator : LinkForm::Plain;
+    writeHtmlHeader(out, columns);
+
+    const std::int64_t rowCount = model.numberOfRowsInTableView(table);
+    std::int64_t written = 0;
+    for (std::int64_t row = 0; row < rowCount; ++row) {
+        const KstvDataObject* record = model.getnthVisibleItem(row);
+        if (!record || !record->getVisible())
+            continue;
+        const std::optional<QColor> colour = model.tableViewLabelColorForRow(table, int(row));
+        const bool altRow = written % 2 == 1;
+        out.write(QLatin1StringView("<tr>"));
+        for (const TableColumn& column : columns) {
+            writeCellStart(out, column.identifier, altRow, colour);
+            writeCellText(out, model, record->getFieldByName(column.identifier), linkForm);
+            out.write(QLatin1StringView("</td>"));
+        }
+        out.write(QLatin1StringView("</tr>"));
+        ++written;
+    }
+    out.write(QLatin1StringView("</table><br />"));
+    return out.finish();
+}
+
+Result<void> TableWriter::writeHtmlForOutline(
+    qbDataSource& model, const OutlineExportSource& outline, QIODevice& device)
+{
+    ChunkedWriter out(device);
+    int outlineColumn = -1;
+    const QList<TableColumn> columns
+        = visibleColumns(outline.tableLayout(), outline.outlineColumnIndex(), &outlineColumn);
+    writeHtmlHeader(out, columns);
+
+    const qint64 rowCount = outline.numberOfRows();
+    ExportProgress progress(model, rowCount);
+    for (qint64 row = 0; row < rowCount; ++row) {
+        const std::optional<QColor> colour = outline.labelColorForRow(row);
+        const bool childRow = !outline.isRowExpandable(row);
+        const bool altRow = row % 2 == 1;
+        out.write(QLatin1StringView("<tr>"));
+        for (int i = 0; i < columns.size(); ++i) {
+            writeCellStart(out, columns[i].identifier, altRow, colour);
+            if (i == outlineColumn && childRow)
+                out.write(QLatin1StringView("&nbsp;&nbsp;"));
+            writeCellText(out, model, outline.cellText(row, columns[i].identifier), LinkForm::Plain);
+            out.write(QLatin1StringView("</td>"));
+        }
+        out.write(QLatin1StringView("</tr>"));
+        progress.rowDone(row);
+    }
+    out.write(QLatin1StringView("</table><br />"));
+    return out.finish();
+}
+
+Result<void> TableWriter::writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& device)
+{
+    ChunkedWriter out(device);
+    const QList<TableColumn> columns = visibleColumns(table);
+    // The gate is the writer's own verbosity setting, so the lines themselves go out unconditionally.
+    const bool logGaps = model.writerOptions().verbosity > 0;
+    writeCsvHeader(out, columns);
+
+    const std::int64_t rowCount = model.numberOfRowsInTableView(table);
+    for (std::int64_t row = 0; row < rowCount; ++row) {
+        const KstvDataObject* record = model.getnthVisibleItem(row);
+        if (!record) {
+            if (logGaps)
+                Log::line(0, QStringLiteral("nil item"));
+            continue;
+        }
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out.write(',');
+            const QString text = record->getFieldByName(columns[i].identifier);
+            if (text.isNull() && logGaps)
+                Log::line(0, QStringLiteral("nil data for field %1").arg(columns[i].identifier));
+            writeCsvField(out, text);
+        }
+        out.write('\n');
+    }
+    return out.finish();
+}
+
+Result<void> TableWriter::writeCsvForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& device)
+{
+    ChunkedWriter out(device);
+    int outlineColumn = -1;
+    const QList<TableColumn> columns
+        = visibleColumns(outline.tableLayout(), outline.outlineColumnIndex(), &outlineColumn);
+    writeCsvHeader(out, columns);
+
+    const qint64 rowCount = outline.numberOfRows();
+    const qint64 rowsToWrite = model.writerOptions().sampleReports ? std::min<qint64>(rowCount, 10) : rowCount;
+    ExportProgress progress(model, rowCount);
+    for (qint64 row = 0; row < rowsToWrite; ++row) {
+        const bool childRow = !outline.isRowExpandable(row);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                out.write(',');
+            writeCsvField(out, outline.cellText(row, columns[i].identifier), i == outlineColumn && childRow);
+        }
+        out.write('\n');
+        progress.rowDone(row);
+    }
+    return out.finish();
+}

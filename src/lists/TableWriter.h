@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Result.h"
+
+class OutlineExportSource;
+class QIODevice;
+class TableLayout;
+class qbDataSource;
+
+/// Writes what a table or outline shows as an HTML table fragment or as CSV, straight to a device
+/// in chunks, in UTF-8 without a byte-order mark.
+///
+/// Every text that comes from rows or layouts is escaped in HTML, and link addresses are quoted
+/// attribute values, so nothing read from a crawled page can add markup to an export or report.
+class TableWriter {
+public:
+    /// The flat table: rows are the model's visible records, cells their column-key texts.
+    static Result<void> writeHtmlForTable(qbDataSource& model, const TableLayout& table, QIODevice& out);
+    /// Every displayed row of an outline, child rows indented in the outline column.
+    static Result<void> writeHtmlForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& out);
+    static Result<void> writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& out);
+    static Result<void> writeCsvForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& out);
+
+    /// The markup validator's check page that cells of a "validator" table link to.
+    static constexpr const char* validatorCheckUrl = "https://validator.w3.org/check";
+};

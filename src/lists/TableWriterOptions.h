@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class Defaults;
+
+/// The user settings the table writers obey.
+struct TableWriterOptions {
+    /// The options as the user defaults set them, with the label localised.
+    static TableWriterOptions fromUserDefaults(const Defaults& defaults);
+
+    /// The "sampleReports" default: outline exports stop after 10 rows.
+    bool sampleReports = false;
+    /// The "verbosity" default: above 0 the flat CSV writer logs rows and cells it found empty.
+    int verbosity = 0;
+    /// The localised "Exporting" shown by the progress window of outline exports.
+    QString progressLabel = QStringLiteral("Exporting");
+};
