@@ -1,0 +1,222 @@
+#include "platform/FetchSync.h"
+#include "platform/CookieJar.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+// One local HTTP server for the whole suite (starting python costs a fraction of a second).
+class FetchSyncTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new QProcess;
+        s_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        s_server->start(QStringLiteral("python3"), { QStringLiteral(TARVELIN_TEST_DATA "/FetchSyncTest-server.py") });
+        if (s_server->waitForStarted(5000) && s_server->waitForReadyRead(10000))
+            s_port = s_server->readLine().trimmed().toInt();
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_server->kill();
+        s_server->waitForFinished(5000);
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    void SetUp() override { ASSERT_GT(s_port, 0) << "test server did not start"; }
+
+    static QString url(const char* path)
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(s_port).arg(QLatin1String(path));
+    }
+
+    FetchRequest request(const char* path)
+    {
+        FetchRequest request;
+        request.url = url(path);
+        request.timeoutSeconds = 10;
+        request.cookieJar = &m_jar;
+        return request;
+    }
+
+    CookieJar m_jar;
+    static inline QProcess* s_server = nullptr;
+    static inline int s_port = 0;
+};
+
+} // namespace
+
+// A plain GET answers the status, headers, body and URL; an HTTP error status is a response.
+TEST_F(FetchSyncTest, AnswersStatusHeadersAndBody)
+{
+    FetchRequest get = request("/page");
+    get.userAgent = QStringLiteral("TarvelinTest/1.0");
+    const Result<FetchResponse> page = fetchSync(get);
+    ASSERT_TRUE(page.ok()) << page.error().message.toStdString();
+    EXPECT_EQ(page.value().statusCode, 200);
+    EXPECT_EQ(page.value().header("content-type"), "text/html");
+    EXPECT_EQ(page.value().body, "<html><body>page</body></html>");
+    EXPECT_EQ(page.value().finalUrl, url("/page"));
+    EXPECT_FALSE(page.value().truncated);
+
+    const Result<FetchResponse> missing = fetchSync(request("/missing"));
+    ASSERT_TRUE(missing.ok());
+    EXPECT_EQ(missing.value().statusCode, 404);
+}
+
+// User agent and extra headers reach the server.
+TEST_F(FetchSyncTest, SendsUserAgentAndExtraHeaders)
+{
+    FetchRequest echo = request("/echo-headers");
+    echo.userAgent = QStringLiteral("TarvelinTest/1.0");
+    echo.headers.append(qMakePair(QByteArray("X-Extra"), QByteArray("yes")));
+    const Result<FetchResponse> response = fetchSync(echo);
+    ASSERT_TRUE(response.ok());
+    EXPECT_TRUE(response.value().body.contains("User-Agent: TarvelinTest/1.0")) << response.value().body.toStdString();
+    EXPECT_TRUE(response.value().body.contains("X-Extra: yes"));
+}
+
+// Redirects are only followed when asked, and a loop ends in an error instead of spinning.
+TEST_F(FetchSyncTest, FollowsRedirectsOnlyWhenAsked)
+{
+    const Result<FetchResponse> unfollowed = fetchSync(request("/redirect"));
+    ASSERT_TRUE(unfollowed.ok());
+    EXPECT_EQ(unfollowed.value().statusCode, 302);
+    EXPECT_EQ(unfollowed.value().header("Location"), "/page");
+
+    FetchRequest follow = request("/redirect");
+    follow.followRedirects = FollowRedirects::Yes;
+    const Result<FetchResponse> followed = fetchSync(follow);
+    ASSERT_TRUE(followed.ok());
+    EXPECT_EQ(followed.value().statusCode, 200);
+    EXPECT_EQ(followed.value().finalUrl, url("/page"));
+    EXPECT_EQ(followed.value().redirectChain, QList<QString> { url("/page") });
+
+    FetchRequest loop = request("/redirect-loop");
+    loop.followRedirects = FollowRedirects::Yes;
+    loop.maxRedirects = 5;
+    EXPECT_FALSE(fetchSync(loop).ok());
+
+    FetchRequest toFtp = request("/redirect-ftp");
+    toFtp.followRedirects = FollowRedirects::Yes;
+    const Result<FetchResponse> ftp = fetchSync(toFtp);
+    ASSERT_FALSE(ftp.ok());
+    EXPECT_EQ(ftp.error().kind, ErrorKind::Unsupported);
+}
+
+// A server slower than the time-out gives a Timeout error well before it answers.
+TEST_F(FetchSyncTest, TimesOut)
+{
+    FetchRequest slow = request("/slow");
+    slow.timeoutSeconds = 1;
+    const Result<FetchResponse> response = fetchSync(slow);
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().kind, ErrorKind::Timeout);
+}
+
+// Cookies set by one response go back with the next request (also across a followed redirect);
+// with cookie handling off nothing is stored or sent.
+TEST_F(FetchSyncTest, CookieRoundTrip)
+{
+    ASSERT_TRUE(fetchSync(request("/set-cookie")).ok());
+    Result<FetchResponse> echo = fetchSync(request("/echo-headers"));
+    ASSERT_TRUE(echo.ok());
+    EXPECT_TRUE(echo.value().body.contains("Cookie: session=abc123\n")) << echo.value().body.toStdString();
+
+    FetchRequest withoutCookies = request("/echo-headers");
+    withoutCookies.handleCookies = HandleCookies::No;
+    echo = fetchSync(withoutCookies);
+    ASSERT_TRUE(echo.ok());
+    EXPECT_FALSE(echo.value().body.contains("Cookie:"));
+
+    m_jar.clear();
+    FetchRequest redirected = request("/redirect-with-cookie");
+    redirected.followRedirects = FollowRedirects::Yes;
+    echo = fetchSync(redirected);
+    ASSERT_TRUE(echo.ok());
+    EXPECT_TRUE(echo.value().body.contains("Cookie: hop=1")) << echo.value().body.toStdString();
+}
+
+// A body over the cap is cut and reported, not refused.
+TEST_F(FetchSyncTest, CapsTheBody)
+{
+    FetchRequest big = request("/big");
+    big.maxBodyBytes = 1000;
+    const Result<FetchResponse> response = fetchSync(big);
+    ASSERT_TRUE(response.ok()) << response.error().message.toStdString();
+    EXPECT_TRUE(response.value().truncated);
+    EXPECT_EQ(response.value().body.size(), 1000);
+}
+
+// Several threads fetching at once each get their own complete answer.
+TEST_F(FetchSyncTest, WorksFromSeveralThreads)
+{
+    std::atomic<int> good { 0 };
+    std::vector<QThread*> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.push_back(QThread::create([&] {
+            for (int j = 0; j < 5; ++j) {
+                const Result<FetchResponse> response = fetchSync(request("/page"));
+                if (response.ok() && response.value().body == "<html><body>page</body></html>")
+                    ++good;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    EXPECT_EQ(good.load(), 20);
+}
+
+// file: URLs are read from disk; a missing file or another scheme is an error of its own kind.
+TEST(FetchSync, ReadsFilesAndRejectsOtherSchemes)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("page.html")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html>local</html>");
+    file.close();
+
+    FetchRequest local;
+    local.url = QUrl::fromLocalFile(file.fileName()).toString();
+    const Result<FetchResponse> read = fetchSync(local);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().body, "<html>local</html>");
+    EXPECT_TRUE(read.value().headers.isEmpty());
+
+    local.url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("none.html"))).toString();
+    const Result<FetchResponse> missing = fetchSync(local);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+
+    FetchRequest ftp;
+    ftp.url = QStringLiteral("ftp://127.0.0.1/file");
+    const Result<FetchResponse> unsupported = fetchSync(ftp);
+    ASSERT_FALSE(unsupported.ok());
+    EXPECT_EQ(unsupported.error().kind, ErrorKind::Unsupported);
+}
+
+// Nothing listening: a network error with a readable message.
+TEST(FetchSync, ReportsRefusedConnection)
+{
+    FetchRequest request;
+    request.url = QStringLiteral("http://127.0.0.1:1/");
+    request.timeoutSeconds = 5;
+    const Result<FetchResponse> response = fetchSync(request);
+    ASSERT_FALSE(response.ok());
+    EXPECT_EQ(response.error().kind, ErrorKind::Network);
+    EXPECT_TRUE(response.error().message.startsWith(QStringLiteral("Could not connect")))
+        << response.error().message.toStdString();
+}

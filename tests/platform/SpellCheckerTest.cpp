@@ -1,0 +1,71 @@
+#include "platform/SpellChecker.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+// The installed English dictionary is offered under a readable name.
+TEST(SpellChecker, ListsLanguages)
+{
+    EXPECT_TRUE(SpellChecker::availableLanguages().contains(QStringLiteral("en_US")));
+    EXPECT_EQ(SpellChecker::displayName(QStringLiteral("en_US")), QStringLiteral("English (United States)"));
+    EXPECT_FALSE(SpellChecker::setLanguage(QStringLiteral("xx_NOPE")));
+    EXPECT_EQ(SpellChecker::language(), QStringLiteral("en_US"));
+}
+
+// Misspellings come one after another from a position, in UTF-16 units, skipping numbers, words
+// with digits, scheme names and words that began before the position; a host name stays one word
+// so callers can recognise it.
+TEST(SpellChecker, FindsMisspellingsFromAPosition)
+{
+    SpellChecker& checker = SpellChecker::forCurrentThread();
+    // The emoji takes two UTF-16 units, so ranges after it show whether units are counted.
+    const QString text = QStringLiteral("\U0001F600 This sentance has 42 erors, abc123 and http://example.com links.");
+    const auto first = checker.nextMisspelling(text, 0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(text.mid(first->location, first->length), QStringLiteral("sentance"));
+    EXPECT_EQ(first->location, 8);
+
+    const auto second = checker.nextMisspelling(text, first->end());
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(text.mid(second->location, second->length), QStringLiteral("erors"));
+
+    // Starting inside "erors" skips it.
+    const auto third = checker.nextMisspelling(text, second->location + 1);
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(text.mid(third->location, third->length), QStringLiteral("example.com"));
+    EXPECT_FALSE(checker.nextMisspelling(text, third->end()).has_value());
+
+    EXPECT_FALSE(checker.nextMisspelling(QString(), 0).has_value());
+    EXPECT_FALSE(checker.nextMisspelling(text, text.size()).has_value());
+}
+
+// Guesses offer the right word; a learned word is accepted on every thread and kept in the file.
+TEST(SpellChecker, GuessesAndLearns)
+{
+    TestSupport::IsolatedHome home;
+    SpellChecker& checker = SpellChecker::forCurrentThread();
+    EXPECT_TRUE(checker.guesses(QStringLiteral("sentance")).contains(QStringLiteral("sentence")));
+
+    const QString word = QStringLiteral("Tarvelinish");
+    EXPECT_FALSE(checker.isCorrect(word));
+    ASSERT_TRUE(SpellChecker::learnWord(word).ok());
+    EXPECT_TRUE(checker.isCorrect(word));
+    bool otherThreadAccepts = false;
+    QThread* thread = QThread::create([&] { otherThreadAccepts = SpellChecker::forCurrentThread().isCorrect(word); });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_TRUE(otherThreadAccepts);
+
+    QFile file(SpellChecker::personalWordListPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "Tarvelinish\n");
+
+    ASSERT_TRUE(SpellChecker::unlearnWord(word).ok());
+    EXPECT_FALSE(checker.isCorrect(word));
+    EXPECT_FALSE(SpellChecker::learnWord(QStringLiteral("two\nwords")).ok());
+}
