@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds Tarvelin with its tests, and runs them: once in a
-# normal build with warnings as errors, then once under AddressSanitizer + UBSan.
+# normal build with warnings as errors, then once under AddressSanitizer + UBSan, and the
+# threaded list-model tests under ThreadSanitizer.
 # Set TARVELIN_SKIP_SANITIZE=1 to run only the first pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,4 +27,10 @@ if [ "${TARVELIN_SKIP_SANITIZE:-0}" != "1" ]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     run_pass build-sanitize -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF
+    # The list model is appended to from worker threads: its tests also run under ThreadSanitizer.
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_WERROR=ON \
+        -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF \
+        -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+    cmake --build build-tsan -j "$jobs" --target lists_tests
+    TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/lists/lists_tests
 fi

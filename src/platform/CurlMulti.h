@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <unordered_set>
+
+/// The one libcurl multi handle of the main thread, driven by the Qt event loop.
+///
+/// libcurl tells us which sockets to watch (CURLMOPT_SOCKETFUNCTION) and when to call it back
+/// (CURLMOPT_TIMERFUNCTION); socket activity and the timer call curl_multi_socket_action.
+/// Neither callback calls libcurl: a zero time-out runs on the next pass of the loop. After
+/// every action the finished transfers are taken off the multi handle and their clients told,
+/// outside any libcurl callback.
+class CurlMulti : public QObject {
+    Q_OBJECT
+
+public:
+    /// The owner of one easy handle, told once when its transfer has ended.
+    class Client {
+    public:
+        /// Called from the event loop after the easy handle has been removed from the multi
+        /// handle; `result` is the transfer's CURLcode. The easy handle may be reused at once.
+        virtual void transferDone(CURLcode result) = 0;
+
+    protected:
+        ~Client() = default;
+    };
+
+    /// The instance of the main thread, made on first use as a child of the application object.
+    static CurlMulti& instance();
+    /// The instance when it exists (it is gone once the application object is destroyed).
+    static CurlMulti* existingInstance();
+
+    ~CurlMulti() override;
+
+    /// Adds a configured easy handle and points its CURLOPT_PRIVATE at the client, which hears
+    /// of the transfer's end unless it is removed first. Answers false when libcurl refuses it.
+    bool add(CURL* easy, Client* client);
+    /// Takes a transfer off the multi handle before it has ended; its client hears nothing.
+    void remove(CURL* easy);
+
+    /// Transfers added and not yet ended or removed.
+    int transferCount() const { return static_cast<int>(m_transfers.size()); }
+    /// Sockets libcurl has asked us to watch at this moment.
+    int watchedSocketCount() const { return m_watchedSockets; }
+
+private:
+    explicit CurlMulti(QObject* parent);
+
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
+    static int onTimer(CURLM* multi, long timeoutMs, void* self);
+    void socketActivity(int socket, int selectFlags);
+    void timerExpired();
+    void takeFinishedTransfers();
+
+    CURLM* m_multi = nullptr;
+    QTimer m_timer;
+    std::unordered_set<CURL*> m_transfers;
+    int m_watchedSockets = 0;
+};

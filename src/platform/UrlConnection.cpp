@@ -1,0 +1,801 @@
+#include "platform/UrlConnection.h"
+
+#include "platform/CookieJar.h"
+#include "platform/CurlMulti.h"
+
+#include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cassert>
+#include <cmath>
+#include <deque>
+
+namespace {
+
+// The body of a redirect or a 401 is held until the delegate has decided what to do with it;
+// a server streaming an endless one is cut here.
+constexpr qsizetype heldBodyLimit = 1024 * 1024;
+constexpr qint64 filePieceSize = 256 * 1024;
+constexpr double defaultTimeoutSeconds = 60.0;
+
+bool isRedirectStatus(int code)
+{
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(-1) == b.port(-1);
+}
+
+int defaultPort(const QUrl& url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+}
+
+struct ParsedChallenge {
+    AuthenticationChallenge::Method method = AuthenticationChallenge::Method::HttpOther;
+    QString realm;
+};
+
+// RFC 9110 section 11.6.1: a response may carry several challenges, in several headers or one.
+// Digest is preferred to Basic as it never sends the password itself.
+ParsedChallenge parseChallenges(const UrlResponse& response)
+{
+    static const QRegularExpression realmPattern(QStringLiteral(R"re(realm\s*=\s*(?:"([^"]*)"|([^\s,]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    ParsedChallenge best;
+    bool found = false;
+    for (const auto& [name, rawValue] : response.rawHeaders()) {
+        if (name.compare("WWW-Authenticate", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString value = QString::fromLatin1(rawValue).trimmed();
+        const QString scheme = value.section(u' ', 0, 0).toLower();
+        ParsedChallenge candidate;
+        if (scheme == QLatin1String("digest"))
+            candidate.method = AuthenticationChallenge::Method::HttpDigest;
+        else if (scheme == QLatin1String("basic"))
+            candidate.method = AuthenticationChallenge::Method::HttpBasic;
+        const QRegularExpressionMatch match = realmPattern.match(value);
+        if (match.hasMatch())
+            candidate.realm = match.captured(1).isNull() ? match.captured(2) : match.captured(1);
+        const bool better = !found
+            || (candidate.method == AuthenticationChallenge::Method::HttpDigest && best.method != candidate.method)
+            || (candidate.method == AuthenticationChallenge::Method::HttpBasic && best.method == AuthenticationChallenge::Method::HttpOther);
+        if (better)
+            best = candidate;
+        found = true;
+    }
+    return best;
+}
+
+}
+
+struct UrlConnection::Private final : CurlMulti::Client {
+    struct Event {
+        enum class Kind { BeginHop, Response, Data, TransferDone, FilePiece };
+        Kind kind;
+        UrlResponse response {};
+        QByteArray data {};
+        CURLcode result = CURLE_OK;
+    };
+
+    UrlConnection* q;
+    UrlRequest original;
+    UrlRequest current;
+    UrlConnectionDelegate* delegate;
+    qint32 identifier;
+    State state = State::Idle;
+    std::optional<UrlResponse> response;
+
+    std::deque<Event> events;
+    bool deliveryScheduled = false;
+    bool delivering = false;
+    bool filePiecePending = false;
+
+    int redirectCount = 0;
+    // Per request (reset by a redirect): the trust decision and the credential a 401 asked for.
+    std::optional<bool> trustServer;
+    int credentialFailures = 0;
+    std::optional<ChallengeAnswer> credential;
+    AuthenticationChallenge::Method credentialMethod = AuthenticationChallenge::Method::HttpOther;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    bool inMulti = false;
+
+    // The idle watch: milliseconds since the hop started at the last sign of life.
+    QElapsedTimer hopClock;
+    qint64 timeoutMs = 0;
+    qint64 lastActivityMs = 0;
+    curl_off_t uploadedSoFar = 0;
+    bool idleTimedOut = false;
+
+    // The response being read, written from inside libcurl's callbacks.
+    int statusCode = 0;
+    QList<QPair<QByteArray, QByteArray>> rawHeaders;
+    bool headersComplete = false;
+    bool holding = false;
+    bool heldBodyCut = false;
+    QByteArray heldBody;
+    std::optional<UrlResponse> heldResponse;
+
+    std::unique_ptr<QFile> file;
+
+    Private(UrlConnection* owner, UrlRequest request, UrlConnectionDelegate* target, qint32 id)
+        : q(owner)
+        , original(request)
+        , current(std::move(request))
+        , delegate(target)
+        , identifier(id)
+    {
+    }
+
+    ~Private()
+    {
+        stopTransfer();
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    Private(const Private&) = delete;
+    Private& operator=(const Private&) = delete;
+
+    // Every change of state goes through here, so a trace or a check has one place to live.
+    void setState(State next) { state = next; }
+
+    // --- Event queue -------------------------------------------------------------------------
+
+    void push(Event event)
+    {
+        if (state != State::Running)
+            return;
+        events.push_back(std::move(event));
+        scheduleDelivery();
+    }
+
+    void pushData(const char* bytes, qsizetype length)
+    {
+        if (state != State::Running)
+            return;
+        // Pieces arriving within one pass of the loop go out as one.
+        if (!events.empty() && events.back().kind == Event::Kind::Data) {
+            events.back().data.append(bytes, length);
+            return;
+        }
+        push(Event { Event::Kind::Data, {}, QByteArray(bytes, length) });
+    }
+
+    void scheduleDelivery()
+    {
+        if (deliveryScheduled)
+            return;
+        deliveryScheduled = true;
+        QMetaObject::invokeMethod(q, [this] { deliver(); }, Qt::QueuedConnection);
+    }
+
+    void deliver()
+    {
+        deliveryScheduled = false;
+        // A callback running a nested event loop (a modal dialog) must not see the next event
+        // of its own connection before it has returned; the outer pass delivers it.
+        if (delivering)
+            return;
+        delivering = true;
+        QPointer<UrlConnection> alive(q);
+        while (!events.empty() && state == State::Running) {
+            Event event = std::move(events.front());
+            events.pop_front();
+            handle(event);
+            if (!alive)
+                return;
+        }
+        delivering = false;
+        if (filePiecePending && state == State::Running) {
+            filePiecePending = false;
+            push(Event { Event::Kind::FilePiece });
+        }
+    }
+
+    void handle(Event& event)
+    {
+        switch (event.kind) {
+        case Event::Kind::BeginHop:
+            beginHop();
+            return;
+        case Event::Kind::Response:
+            storeCookies(event.response);
+            response = event.response;
+            if (delegate)
+                delegate->didReceiveResponse(q, event.response);
+            return;
+        case Event::Kind::Data:
+            if (delegate)
+                delegate->didReceiveData(q, event.data);
+            return;
+        case Event::Kind::TransferDone:
+            transferEnded(event.result);
+            return;
+        case Event::Kind::FilePiece:
+            readFilePiece();
+            return;
+        }
+    }
+
+    // Runs a delegate call; answers whether the connection is still alive and running after it.
+    template<typename Call>
+    bool notify(Call&& call)
+    {
+        QPointer<UrlConnection> alive(q);
+        call();
+        return alive && state == State::Running;
+    }
+
+    void finish()
+    {
+        setState(State::Finished);
+        if (delegate)
+            delegate->didFinishLoading(q);
+    }
+
+    void fail(const UrlError& error)
+    {
+        setState(State::Finished);
+        stopTransfer();
+        file.reset();
+        if (delegate)
+            delegate->didFailWithError(q, error);
+    }
+
+    void cancelFromAnswer()
+    {
+        setState(State::Cancelled);
+        events.clear();
+        stopTransfer();
+    }
+
+    // --- Hops ----------------------------------------------------------------------------------
+
+    void beginHop()
+    {
+        const QString& text = current.url();
+        const QUrl url(text);
+        const QString scheme = url.scheme().toLower();
+        if (text.isEmpty() || !url.isValid()) {
+            fail(UrlError::withCode(UrlError::BadUrl, text));
+            return;
+        }
+        if (scheme == QLatin1String("file")) {
+            if (!current.allowsFileUrls()) {
+                fail(UrlError::withCode(UrlError::UnsupportedUrl, text));
+                return;
+            }
+            openFile(url);
+            return;
+        }
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            fail(UrlError::withCode(UrlError::UnsupportedUrl, text));
+            return;
+        }
+        if (scheme == QLatin1String("https") && !trustServer) {
+            AuthenticationChallenge challenge;
+            challenge.method = AuthenticationChallenge::Method::ServerTrust;
+            challenge.protocol = scheme;
+            challenge.host = url.host();
+            challenge.port = url.port(defaultPort(url));
+            ChallengeAnswer answer = ChallengeAnswer::performDefaultHandling();
+            if (!notify([&] {
+                    if (delegate)
+                        answer = delegate->didReceiveChallenge(q, challenge);
+                }))
+                return;
+            if (answer.disposition == ChallengeAnswer::Disposition::Cancel) {
+                cancelFromAnswer();
+                return;
+            }
+            trustServer = answer.disposition == ChallengeAnswer::Disposition::UseCredential;
+        }
+        startTransfer();
+    }
+
+    void resetResponseState()
+    {
+        statusCode = 0;
+        rawHeaders.clear();
+        headersComplete = false;
+        holding = false;
+        heldBodyCut = false;
+        heldBody.clear();
+        heldResponse.reset();
+    }
+
+    CookieJar& cookieJar() const { return current.cookieJar() ? *current.cookieJar() : CookieJar::shared(); }
+
+    void storeCookies(const UrlResponse& answer)
+    {
+        if (!current.handlesCookies() || !answer.isHttp())
+            return;
+        QList<QByteArray> values;
+        for (const auto& [name, value] : answer.rawHeaders()) {
+            if (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0)
+                values.append(value);
+        }
+        if (!values.isEmpty())
+            cookieJar().storeFromResponse(QUrl(answer.url()), values);
+    }
+
+    curl_slist* buildHeaderList() const
+    {
+        curl_slist* list = nullptr;
+        const auto add = [&list](const QByteArray& line) { list = curl_slist_append(list, line.constData()); };
+        for (const auto& [name, value] : current.headers()) {
+            // libcurl counts the body itself; a stale length from the caller would corrupt the
+            // exchange.
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0 || name.isEmpty())
+                continue;
+            // "Name;" is libcurl's spelling of a header sent with an empty value.
+            add(value.isEmpty() ? name + ';' : name + ": " + value);
+        }
+        // libcurl's own defaults, which the caller did not ask for.
+        if (!current.hasHeader("Accept"))
+            add("Accept:");
+        if (!current.hasHeader("Expect"))
+            add("Expect:");
+        if (!current.hasHeader("Accept-Encoding"))
+            add("Accept-Encoding:");
+        if (current.handlesCookies() && !current.hasHeader("Cookie")) {
+            const QByteArray cookies = cookieJar().cookieHeaderFor(QUrl(current.url()));
+            if (!cookies.isEmpty())
+                add("Cookie: " + cookies);
+        }
+        return list;
+    }
+
+    void startTransfer()
+    {
+        resetResponseState();
+        if (easy)
+            curl_easy_reset(easy);
+        else
+            easy = curl_easy_init();
+        curl_slist_free_all(headerList);
+        headerList = buildHeaderList();
+        if (!easy) {
+            fail(UrlError::withCode(UrlError::Unknown, current.url()));
+            return;
+        }
+
+        const QByteArray url = current.url().toUtf8();
+        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        // Decoding is switched on for every encoding libcurl knows; which encodings are asked for
+        // is the request's own "Accept-Encoding" header (or none).
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+
+        // The time-out bounds connecting and each silence, never a download that keeps moving.
+        // libcurl's low-speed check works on a speed it recomputes once a second and averages
+        // over several, so it notices a silence late and can cut a steady download under a
+        // short time-out; the progress callback measures the silence itself. The low-speed
+        // check stays, with a margin, to end a server trickling less than a byte a second.
+        double timeout = current.timeoutSeconds();
+        if (!(timeout > 0))
+            timeout = defaultTimeoutSeconds;
+        timeoutMs = static_cast<qint64>(std::ceil(timeout * 1000));
+        hopClock.start();
+        lastActivityMs = 0;
+        uploadedSoFar = 0;
+        idleTimedOut = false;
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(timeout)) + 5L);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Private::onProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+
+        const bool trust = current.trustsInvalidCertificate() || trustServer.value_or(false);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, trust ? 0L : 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, trust ? 0L : 2L);
+
+        const QByteArray method = current.method().isEmpty() ? QByteArray("GET") : current.method();
+        if (method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else {
+            if (method != "POST")
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+            if (method == "POST" || !current.body().isEmpty()) {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(current.body().size()));
+                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, current.body().constData());
+            }
+        }
+
+        if (credential) {
+            long methods = CURLAUTH_ANY;
+            if (credentialMethod == AuthenticationChallenge::Method::HttpBasic)
+                methods = CURLAUTH_BASIC;
+            else if (credentialMethod == AuthenticationChallenge::Method::HttpDigest)
+                methods = CURLAUTH_DIGEST;
+            curl_easy_setopt(easy, CURLOPT_HTTPAUTH, methods);
+            const QByteArray user = credential->user.toUtf8();
+            const QByteArray password = credential->password.toUtf8();
+            curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+        }
+
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+
+        if (!CurlMulti::instance().add(easy, this)) {
+            fail(UrlError::withCode(UrlError::Unknown, current.url()));
+            return;
+        }
+        inMulti = true;
+    }
+
+    void stopTransfer()
+    {
+        if (!inMulti)
+            return;
+        inMulti = false;
+        if (CurlMulti* multi = CurlMulti::existingInstance())
+            multi->remove(easy);
+    }
+
+    void transferDone(CURLcode result) override
+    {
+        inMulti = false;
+        push(Event { Event::Kind::TransferDone, {}, {}, result });
+    }
+
+    // --- Inside libcurl: record only, never call the delegate ------------------------------------
+
+    static int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+    {
+        auto* self = static_cast<Private*>(data);
+        if (uploaded != self->uploadedSoFar) {
+            self->uploadedSoFar = uploaded;
+            self->lastActivityMs = self->hopClock.elapsed();
+            return 0;
+        }
+        if (self->hopClock.elapsed() - self->lastActivityMs < self->timeoutMs)
+            return 0;
+        self->idleTimedOut = true;
+        return 1; // ends the transfer with CURLE_ABORTED_BY_CALLBACK
+    }
+
+    static size_t onHeader(char* buffer, size_t size, size_t count, void* data)
+    {
+        auto* self = static_cast<Private*>(data);
+        const size_t length = size * count;
+        self->lastActivityMs = self->hopClock.elapsed();
+        QByteArray line(buffer, static_cast<qsizetype>(length));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+
+        if (line.startsWith("HTTP/")) {
+            // Each status line starts a new response: an interim 1xx, or the answer to a
+            // request libcurl repeated by itself for Digest authentication.
+            self->resetResponseState();
+            const QList<QByteArray> parts = line.split(' ');
+            self->statusCode = parts.size() > 1 ? parts[1].toInt() : 0;
+            return length;
+        }
+        if (self->headersComplete)
+            return length; // trailers of a chunked body
+        if (line.isEmpty()) {
+            if (self->statusCode >= 200)
+                self->headersEnded();
+            return length;
+        }
+        if ((line.startsWith(' ') || line.startsWith('\t')) && !self->rawHeaders.isEmpty()) {
+            // Obsolete line folding (RFC 9112 section 5.2): the line continues the last value.
+            self->rawHeaders.last().second += ' ' + line.trimmed();
+            return length;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            self->rawHeaders.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+        return length;
+    }
+
+    void headersEnded()
+    {
+        headersComplete = true;
+        UrlResponse answer = UrlResponse::http(current.url(), statusCode, rawHeaders);
+        const bool redirect = isRedirectStatus(statusCode) && answer.hasHeader(QStringLiteral("Location"));
+        const bool challenge = statusCode == 401 && answer.hasHeader(QStringLiteral("WWW-Authenticate"));
+        if (redirect || challenge) {
+            holding = true;
+            heldResponse = std::move(answer);
+            return;
+        }
+        push(Event { Event::Kind::Response, std::move(answer) });
+    }
+
+    static size_t onBody(char* buffer, size_t size, size_t count, void* data)
+    {
+        auto* self = static_cast<Private*>(data);
+        const size_t length = size * count;
+        self->lastActivityMs = self->hopClock.elapsed();
+        if (self->holding) {
+            if (self->heldBody.size() + static_cast<qsizetype>(length) > heldBodyLimit) {
+                self->heldBodyCut = true;
+                return 0; // ends the transfer with CURLE_WRITE_ERROR
+            }
+            self->heldBody.append(buffer, static_cast<qsizetype>(length));
+            return length;
+        }
+        self->pushData(buffer, static_cast<qsizetype>(length));
+        return length;
+    }
+
+    // --- Back in the event loop ------------------------------------------------------------------
+
+    void transferEnded(CURLcode result)
+    {
+        if (idleTimedOut) {
+            fail(UrlError::withCode(UrlError::TimedOut, current.url()));
+            return;
+        }
+        if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && heldBodyCut)) {
+            fail(UrlError::fromCurlCode(result, current.url()));
+            return;
+        }
+        if (holding && heldResponse) {
+            UrlResponse answer = *heldResponse;
+            storeCookies(answer);
+            if (answer.statusCode() == 401)
+                answerChallenge(answer);
+            else
+                followRedirect(answer);
+            return;
+        }
+        if (!headersComplete) {
+            fail(UrlError::withCode(UrlError::BadServerResponse, current.url()));
+            return;
+        }
+        finish();
+    }
+
+    // The held 3xx or 401 becomes the response after all.
+    void deliverHeld(const UrlResponse& answer)
+    {
+        response = answer;
+        if (!notify([&] {
+                if (delegate)
+                    delegate->didReceiveResponse(q, answer);
+            }))
+            return;
+        if (!heldBody.isEmpty()) {
+            const QByteArray body = heldBody;
+            if (!notify([&] {
+                    if (delegate)
+                        delegate->didReceiveData(q, body);
+                }))
+                return;
+        }
+        finish();
+    }
+
+    UrlRequest redirectProposal(int status, const QString& target) const
+    {
+        UrlRequest proposal = current;
+        proposal.setUrl(target);
+        proposal.removeHeader("Host");
+        proposal.setAllowsFileUrls(false);
+        const QByteArray method = proposal.method().toUpper();
+        // RFC 9110 section 15.4: 301 and 302 turn a POST into a GET in practice, 303 turns every
+        // method but HEAD into a GET; 307 and 308 repeat the request as it was.
+        const bool becomesGet = (status == 303 && method != "GET" && method != "HEAD")
+            || ((status == 301 || status == 302) && method == "POST");
+        if (becomesGet) {
+            proposal.setMethod("GET");
+            proposal.setBody({});
+            proposal.removeHeader("Content-Type");
+            proposal.removeHeader("Content-Length");
+        }
+        if (!sameOrigin(QUrl(current.url()), QUrl(target))) {
+            proposal.removeHeader("Authorization");
+            proposal.removeHeader("Cookie");
+        }
+        return proposal;
+    }
+
+    void followRedirect(const UrlResponse& answer)
+    {
+        char* target = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
+        if (!target || !*target) {
+            deliverHeld(answer);
+            return;
+        }
+        if (++redirectCount > current.maximumRedirects()) {
+            fail(UrlError::withCode(UrlError::TooManyRedirects, current.url()));
+            return;
+        }
+        const UrlRequest proposal = redirectProposal(answer.statusCode(), QString::fromUtf8(target));
+        std::optional<UrlRequest> next = proposal;
+        if (!notify([&] {
+                if (delegate)
+                    next = delegate->willSendRequest(q, proposal, &answer);
+            }))
+            return;
+        if (!next) {
+            deliverHeld(answer);
+            return;
+        }
+        current = std::move(*next);
+        trustServer.reset();
+        credential.reset();
+        credentialFailures = 0;
+        push(Event { Event::Kind::BeginHop });
+    }
+
+    void answerChallenge(const UrlResponse& answer)
+    {
+        const QUrl url(current.url());
+        const ParsedChallenge parsed = parseChallenges(answer);
+        AuthenticationChallenge challenge;
+        challenge.method = parsed.method;
+        challenge.protocol = url.scheme().toLower();
+        challenge.host = url.host();
+        challenge.port = url.port(defaultPort(url));
+        challenge.realm = parsed.realm;
+        challenge.previousFailureCount = credentialFailures;
+        challenge.failureResponse = answer;
+
+        ChallengeAnswer reply = ChallengeAnswer::performDefaultHandling();
+        if (!notify([&] {
+                if (delegate)
+                    reply = delegate->didReceiveChallenge(q, challenge);
+            }))
+            return;
+        switch (reply.disposition) {
+        case ChallengeAnswer::Disposition::Cancel:
+            cancelFromAnswer();
+            return;
+        case ChallengeAnswer::Disposition::UseCredential:
+            if (reply.user.isEmpty() && reply.password.isEmpty())
+                break;
+            credential = reply;
+            credentialMethod = parsed.method;
+            ++credentialFailures;
+            push(Event { Event::Kind::BeginHop });
+            return;
+        case ChallengeAnswer::Disposition::PerformDefaultHandling:
+            break;
+        }
+        deliverHeld(answer);
+    }
+
+    // --- Local files ---------------------------------------------------------------------------
+
+    void openFile(const QUrl& url)
+    {
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        if (!info.exists()) {
+            fail(UrlError::withCode(UrlError::FileDoesNotExist, current.url()));
+            return;
+        }
+        if (info.isDir()) {
+            fail(UrlError::withCode(UrlError::FileIsDirectory, current.url()));
+            return;
+        }
+        file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            fail(UrlError::withCode(UrlError::NoPermissionsToReadFile, current.url()));
+            return;
+        }
+        const QString mimeType = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+        UrlResponse answer = UrlResponse::file(current.url(), mimeType, info.size());
+        response = answer;
+        if (!notify([&] {
+                if (delegate)
+                    delegate->didReceiveResponse(q, answer);
+            }))
+            return;
+        filePiecePending = true;
+    }
+
+    void readFilePiece()
+    {
+        if (!file)
+            return;
+        const QByteArray piece = file->read(filePieceSize);
+        if (piece.isEmpty()) {
+            const bool failed = file->error() != QFileDevice::NoError;
+            file.reset();
+            if (failed)
+                fail(UrlError::withCode(UrlError::NoPermissionsToReadFile, current.url()));
+            else
+                finish();
+            return;
+        }
+        if (!notify([&] {
+                if (delegate)
+                    delegate->didReceiveData(q, piece);
+            }))
+            return;
+        // One piece per pass keeps the event loop turning during a large file.
+        filePiecePending = true;
+    }
+};
+
+UrlConnection::UrlConnection(UrlRequest request, UrlConnectionDelegate* delegate, qint32 identifier, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>(this, std::move(request), delegate, identifier))
+{
+}
+
+UrlConnection::~UrlConnection()
+{
+    cancel();
+}
+
+void UrlConnection::start()
+{
+    assert(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+        && "UrlConnection runs on the main thread");
+    if (d->state != State::Idle)
+        return;
+    d->setState(State::Running);
+    d->push(Private::Event { Private::Event::Kind::BeginHop });
+}
+
+void UrlConnection::cancel()
+{
+    if (d->state == State::Idle || d->state == State::Running)
+        d->setState(State::Cancelled);
+    d->events.clear();
+    d->filePiecePending = false;
+    d->file.reset();
+    d->stopTransfer();
+}
+
+UrlConnection::State UrlConnection::state() const
+{
+    return d->state;
+}
+
+qint32 UrlConnection::getIdentifier() const
+{
+    return d->identifier;
+}
+
+const UrlRequest& UrlConnection::originalRequest() const
+{
+    return d->original;
+}
+
+const UrlRequest& UrlConnection::currentRequest() const
+{
+    return d->current;
+}
+
+const std::optional<UrlResponse>& UrlConnection::response() const
+{
+    return d->response;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/UrlConnectionDelegate.h"
+#include "platform/UrlRequest.h"
+#include "platform/UrlResponse.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+/// An asynchronous HTTP(S) request, or a read of a local file, that reports to a delegate.
+///
+/// Runs on the main thread's event loop through the shared libcurl multi handle. Redirects are
+/// followed by the connection itself, hop by hop, asking the delegate each time; cookies of
+/// every hop go to the cookie jar when the request handles cookies. Nothing is cached; loopback
+/// addresses never go through a proxy; only http and https go to the network, and "file:" only
+/// when the request allows it. The request goes out with exactly the headers it holds, plus
+/// "Host" when it names none, "Content-Length" for a body, "Content-Type:
+/// application/x-www-form-urlencoded" for a POST body without one, and "Cookie" from the jar.
+/// Bodies arrive decoded whatever "Accept-Encoding" asked for.
+///
+/// Create, use and delete it on the main thread only; the delegate must outlive it or cancel it.
+class UrlConnection : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State {
+        /// Made, not started.
+        Idle,
+        /// Started; callbacks are still to come.
+        Running,
+        /// The finish or failure callback has been delivered.
+        Finished,
+        /// Cancelled by the caller or by a challenge answer; nothing more is delivered.
+        Cancelled,
+    };
+
+    UrlConnection(UrlRequest request, UrlConnectionDelegate* delegate, qint32 identifier = 0, QObject* parent = nullptr);
+    /// Cancels a connection still running.
+    ~UrlConnection() override;
+
+    /// Starts the request; the first callback comes from a later pass of the event loop.
+    /// Starting twice does nothing.
+    void start();
+    /// Stops the request and drops callbacks already queued: none arrives after this call.
+    /// Safe from inside any callback and more than once.
+    void cancel();
+
+    State state() const;
+    /// The integer the creator gave the connection (the crawl gives 16).
+    qint32 getIdentifier() const;
+    const UrlRequest& originalRequest() const;
+    /// The request of the current hop (the last one sent, after redirects).
+    const UrlRequest& currentRequest() const;
+    /// The response delivered to the delegate, once there is one.
+    const std::optional<UrlResponse>& response() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
