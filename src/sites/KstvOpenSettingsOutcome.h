@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+/// What opening a site settings file decided.
+struct KstvOpenSettingsOutcome {
+    enum class Action {
+        /// No file at the path, or not a settings dictionary: nothing changed.
+        Ignored,
+        /// The file's id is stored: that site (as stored, not as the file says) is shown.
+        SelectedStoredById,
+        /// A stored site of the same name (and schedule) is shown.
+        SelectedStoredByName,
+        /// The file's site was new: it was added at the top and shown.
+        Added,
+    };
+
+    Action action = Action::Ignored;
+    /// The id of the site shown ("" when ignored).
+    QString siteId;
+    /// Only a file whose id is already stored (the schedule's own copy) starts a scan at once,
+    /// with the end-of-scan actions; any other file just adds or selects its site.
+    bool startsScan = false;
+    /// The finish action code the scan uses when `startsScan`.
+    int finishActionCode = 0;
+
+    /// Finish action code of a scan with its end-of-scan actions.
+    static constexpr int scanWithEndActions = 11;
+};
+Q_DECLARE_METATYPE(KstvOpenSettingsOutcome)

@@ -1,0 +1,44 @@
+#include "SitesFixture.h"
+
+#include "platform/PropertyList.h"
+
+#include <QFile>
+
+// Core code runs without a display: the program holding the sites code has no widgets library.
+TEST(HeadlessSites, NoWidgetsLibraryLoaded)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("libQt6Widgets"));
+}
+
+// A scheduled settings file, opened without a window, leaves the form the crawl reads holding
+// the stored site's settings, and the user defaults the parser reads set from them.
+TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
+{
+    startWithStoredSites({ QVariantMap { { "id", QStringLiteral("s1") }, { "name", QStringLiteral("one") },
+        { "startingUrl", QStringLiteral("https://one.example/") }, { "numberOfThreads", QStringLiteral("6") },
+        { "timeout", QStringLiteral("15") }, { "trimQuery", true }, { "linkedFiles", true }, { "checkImages", false },
+        { "followBlacklist", QStringLiteral("/tmp/,!/keep/") }, { "linksLimit", qint64(900) } } });
+    const QString path = QDir(home.path()).filePath(QStringLiteral("Tarvelin5Scans1.zurorararo"));
+    ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap { { "id", QStringLiteral("s1") } }).ok());
+
+    KstvHeadlessSiteManagerUi headless;
+    KstvConfigManager::Services services { collection.get(), &headless, &languages };
+    KstvConfigManager window(services);
+    window.setUp();
+    const KstvOpenSettingsOutcome outcome = window.openSettings(path);
+    ASSERT_TRUE(outcome.startsScan);
+    window.copyScanSwitchesToDefaults();
+
+    const KstvSettingsForm& settings = window.form();
+    EXPECT_EQ(window.getStartingUrlForCurrentSite(), QStringLiteral("https://one.example/"));
+    EXPECT_EQ(settings.sliderValue(QStringLiteral("numberOfThreads")), 6);
+    EXPECT_EQ(settings.integerValue(QStringLiteral("timeoutField")), 15);
+    EXPECT_EQ(settings.integerValue(QStringLiteral("linksLimitField")), 900);
+    EXPECT_TRUE(settings.isOn(QStringLiteral("qsButton")));
+    EXPECT_EQ(window.getFollowBlacklistArray(), QStringList({ QStringLiteral("/tmp/"), QStringLiteral("!/keep/") }));
+    EXPECT_TRUE(defaults->boolean(QStringLiteral("trimQuery")));
+    EXPECT_TRUE(defaults->boolean(QStringLiteral("linkedFiles")));
+    EXPECT_FALSE(defaults->boolean(QStringLiteral("checkImages")));
+}
