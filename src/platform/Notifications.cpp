@@ -61,7 +61,10 @@ void Notifications::deliver(const Notification& notification)
             matching.emplace_back(entry.id, entry.observer);
         }
     }
-    for (const auto& [id, observer] : matching) {
+    for (const auto& match : matching) {
+        // A plain copy: clang 14 cannot capture structured bindings in a lambda.
+        const auto id = match.first;
+        const auto& observer = match.second;
         {
             std::lock_guard lock(m_mutex);
             const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(), [id](const Entry& entry) {

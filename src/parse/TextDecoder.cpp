@@ -1,0 +1,339 @@
+#include "parse/TextDecoder.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+struct NamedReference {
+    std::string_view name; // without "&" and ";"
+    char16_t unit;
+};
+
+// The named character references of HTML 4.01 (https://www.w3.org/TR/html401/sgml/entities.html)
+// plus "apos". Names are case-sensitive.
+constexpr NamedReference kNamedReferences[] = {
+    { "quot", 34 }, { "amp", 38 }, { "apos", 39 }, { "lt", 60 }, { "gt", 62 },
+    { "nbsp", 160 }, { "iexcl", 161 }, { "cent", 162 }, { "pound", 163 }, { "curren", 164 },
+    { "yen", 165 }, { "brvbar", 166 }, { "sect", 167 }, { "uml", 168 }, { "copy", 169 },
+    { "ordf", 170 }, { "laquo", 171 }, { "not", 172 }, { "shy", 173 }, { "reg", 174 },
+    { "macr", 175 }, { "deg", 176 }, { "plusmn", 177 }, { "sup2", 178 }, { "sup3", 179 },
+    { "acute", 180 }, { "micro", 181 }, { "para", 182 }, { "middot", 183 }, { "cedil", 184 },
+    { "sup1", 185 }, { "ordm", 186 }, { "raquo", 187 }, { "frac14", 188 }, { "frac12", 189 },
+    { "frac34", 190 }, { "iquest", 191 }, { "Agrave", 192 }, { "Aacute", 193 }, { "Acirc", 194 },
+    { "Atilde", 195 }, { "Auml", 196 }, { "Aring", 197 }, { "AElig", 198 }, { "Ccedil", 199 },
+    { "Egrave", 200 }, { "Eacute", 201 }, { "Ecirc", 202 }, { "Euml", 203 }, { "Igrave", 204 },
+    { "Iacute", 205 }, { "Icirc", 206 }, { "Iuml", 207 }, { "ETH", 208 }, { "Ntilde", 209 },
+    { "Ograve", 210 }, { "Oacute", 211 }, { "Ocirc", 212 }, { "Otilde", 213 }, { "Ouml", 214 },
+    { "times", 215 }, { "Oslash", 216 }, { "Ugrave", 217 }, { "Uacute", 218 }, { "Ucirc", 219 },
+    { "Uuml", 220 }, { "Yacute", 221 }, { "THORN", 222 }, { "szlig", 223 }, { "agrave", 224 },
+    { "aacute", 225 }, { "acirc", 226 }, { "atilde", 227 }, { "auml", 228 }, { "aring", 229 },
+    { "aelig", 230 }, { "ccedil", 231 }, { "egrave", 232 }, { "eacute", 233 }, { "ecirc", 234 },
+    { "euml", 235 }, { "igrave", 236 }, { "iacute", 237 }, { "icirc", 238 }, { "iuml", 239 },
+    { "eth", 240 }, { "ntilde", 241 }, { "ograve", 242 }, { "oacute", 243 }, { "ocirc", 244 },
+    { "otilde", 245 }, { "ouml", 246 }, { "divide", 247 }, { "oslash", 248 }, { "ugrave", 249 },
+    { "uacute", 250 }, { "ucirc", 251 }, { "uuml", 252 }, { "yacute", 253 }, { "thorn", 254 },
+    { "yuml", 255 }, { "OElig", 338 }, { "oelig", 339 }, { "Scaron", 352 }, { "scaron", 353 },
+    { "Yuml", 376 }, { "fnof", 402 }, { "circ", 710 }, { "tilde", 732 }, { "Alpha", 913 },
+    { "Beta", 914 }, { "Gamma", 915 }, { "Delta", 916 }, { "Epsilon", 917 }, { "Zeta", 918 },
+    { "Eta", 919 }, { "Theta", 920 }, { "Iota", 921 }, { "Kappa", 922 }, { "Lambda", 923 },
+    { "Mu", 924 }, { "Nu", 925 }, { "Xi", 926 }, { "Omicron", 927 }, { "Pi", 928 },
+    { "Rho", 929 }, { "Sigma", 931 }, { "Tau", 932 }, { "Upsilon", 933 }, { "Phi", 934 },
+    { "Chi", 935 }, { "Psi", 936 }, { "Omega", 937 }, { "alpha", 945 }, { "beta", 946 },
+    { "gamma", 947 }, { "delta", 948 }, { "epsilon", 949 }, { "zeta", 950 }, { "eta", 951 },
+    { "theta", 952 }, { "iota", 953 }, { "kappa", 954 }, { "lambda", 955 }, { "mu", 956 },
+    { "nu", 957 }, { "xi", 958 }, { "omicron", 959 }, { "pi", 960 }, { "rho", 961 },
+    { "sigmaf", 962 }, { "sigma", 963 }, { "tau", 964 }, { "upsilon", 965 }, { "phi", 966 },
+    { "chi", 967 }, { "psi", 968 }, { "omega", 969 }, { "thetasym", 977 }, { "upsih", 978 },
+    { "piv", 982 }, { "ensp", 8194 }, { "emsp", 8195 }, { "thinsp", 8201 }, { "zwnj", 8204 },
+    { "zwj", 8205 }, { "lrm", 8206 }, { "rlm", 8207 }, { "ndash", 8211 }, { "mdash", 8212 },
+    { "lsquo", 8216 }, { "rsquo", 8217 }, { "sbquo", 8218 }, { "ldquo", 8220 }, { "rdquo", 8221 },
+    { "bdquo", 8222 }, { "dagger", 8224 }, { "Dagger", 8225 }, { "bull", 8226 }, { "hellip", 8230 },
+    { "permil", 8240 }, { "prime", 8242 }, { "Prime", 8243 }, { "lsaquo", 8249 }, { "rsaquo", 8250 },
+    { "oline", 8254 }, { "frasl", 8260 }, { "euro", 8364 }, { "image", 8465 }, { "weierp", 8472 },
+    { "real", 8476 }, { "trade", 8482 }, { "alefsym", 8501 }, { "larr", 8592 }, { "uarr", 8593 },
+    { "rarr", 8594 }, { "darr", 8595 }, { "harr", 8596 }, { "crarr", 8629 }, { "lArr", 8656 },
+    { "uArr", 8657 }, { "rArr", 8658 }, { "dArr", 8659 }, { "hArr", 8660 }, { "forall", 8704 },
+    { "part", 8706 }, { "exist", 8707 }, { "empty", 8709 }, { "nabla", 8711 }, { "isin", 8712 },
+    { "notin", 8713 }, { "ni", 8715 }, { "prod", 8719 }, { "sum", 8721 }, { "minus", 8722 },
+    { "lowast", 8727 }, { "radic", 8730 }, { "prop", 8733 }, { "infin", 8734 }, { "ang", 8736 },
+    { "and", 8743 }, { "or", 8744 }, { "cap", 8745 }, { "cup", 8746 }, { "int", 8747 },
+    { "there4", 8756 }, { "sim", 8764 }, { "cong", 8773 }, { "asymp", 8776 }, { "ne", 8800 },
+    { "equiv", 8801 }, { "le", 8804 }, { "ge", 8805 }, { "sub", 8834 }, { "sup", 8835 },
+    { "nsub", 8836 }, { "sube", 8838 }, { "supe", 8839 }, { "oplus", 8853 }, { "otimes", 8855 },
+    { "perp", 8869 }, { "sdot", 8901 }, { "lceil", 8968 }, { "rceil", 8969 }, { "lfloor", 8970 },
+    { "rfloor", 8971 }, { "lang", 9001 }, { "rang", 9002 }, { "loz", 9674 }, { "spades", 9824 },
+    { "clubs", 9827 }, { "hearts", 9829 }, { "diams", 9830 },
+};
+static_assert(std::size(kNamedReferences) == 253);
+
+// The table sorted by name once, so a lookup is a binary search rather than a walk.
+const std::array<NamedReference, std::size(kNamedReferences)>& referencesByName()
+{
+    static const auto sorted = [] {
+        std::array<NamedReference, std::size(kNamedReferences)> table;
+        std::copy(std::begin(kNamedReferences), std::end(kNamedReferences), table.begin());
+        std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        return table;
+    }();
+    return sorted;
+}
+
+std::optional<char16_t> namedReference(QStringView name)
+{
+    // Names are ASCII letters and digits; anything else cannot match.
+    char ascii[16];
+    if (name.size() >= qsizetype(sizeof ascii))
+        return std::nullopt;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c > 0x7F)
+            return std::nullopt;
+        ascii[i] = char(c);
+    }
+    const std::string_view key(ascii, std::size_t(name.size()));
+    const auto& table = referencesByName();
+    const auto it = std::lower_bound(
+        table.begin(), table.end(), key, [](const NamedReference& entry, std::string_view k) { return entry.name < k; });
+    if (it == table.end() || it->name != key)
+        return std::nullopt;
+    return it->unit;
+}
+
+int hexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of a numeric reference body (the text between "&#" and ";"), or none. Only
+// basic-plane characters other than surrogates can stand alone as one code unit.
+std::optional<char16_t> numericReference(QStringView body)
+{
+    const bool hex = !body.isEmpty() && (body[0] == u'x' || body[0] == u'X');
+    const QStringView digits = hex ? body.mid(1) : body;
+    if (digits.isEmpty())
+        return std::nullopt;
+    quint32 value = 0;
+    for (const QChar c : digits) {
+        const int digit = hex ? hexValue(c.unicode()) : (c >= u'0' && c <= u'9' ? c.unicode() - '0' : -1);
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + quint32(digit);
+        if (value > 0xFFFE)
+            return std::nullopt;
+    }
+    if (value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    return char16_t(value);
+}
+
+// Carriage returns and line feeds become spaces, then each pair of spaces becomes one, read left
+// to right without overlap (so four spaces become two): one pass, in place.
+QString foldLineBreaksIntoSpaces(QString text)
+{
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    qsizetype i = 0;
+    // Most texts need no change: test four units at a time in 64-bit words and look closer only
+    // at the block where a test fires (a test may fire without cause, never the other way).
+    const auto* units = reinterpret_cast<const char16_t*>(in);
+    constexpr std::uint64_t kLow = 0x0001000100010001ull;
+    constexpr std::uint64_t kHigh = 0x8000800080008000ull;
+    const auto lanesEqual = [](std::uint64_t word, char16_t unit) {
+        const std::uint64_t x = word ^ (kLow * unit);
+        return (x - kLow) & ~x & kHigh;
+    };
+    while (i + 5 <= n) {
+        std::uint64_t here;
+        std::uint64_t next;
+        std::memcpy(&here, units + i, 8);
+        std::memcpy(&next, units + i + 1, 8);
+        if (lanesEqual(here, u'\r') | lanesEqual(here, u'\n') | (lanesEqual(here, u' ') & lanesEqual(next, u' ')))
+            break;
+        i += 4;
+    }
+    for (; i < n; ++i) {
+        if (in[i].unicode() > u' ')
+            continue;
+        if (in[i] == u'\r' || in[i] == u'\n' || (in[i] == u' ' && i + 1 < n && in[i + 1] == u' '))
+            break;
+    }
+    if (i == n)
+        return text;
+    QChar* out = text.data();
+    qsizetype o = i;
+    const auto isSpaceAfterMapping = [&](qsizetype k) {
+        return out[k] == u' ' || out[k] == u'\r' || out[k] == u'\n';
+    };
+    while (i < n) {
+        if (isSpaceAfterMapping(i)) {
+            out[o++] = u' ';
+            i += (i + 1 < n && isSpaceAfterMapping(i + 1)) ? 2 : 1;
+            continue;
+        }
+        out[o++] = out[i++];
+    }
+    text.truncate(o);
+    return text;
+}
+
+bool isTrimmedCharsetByte(char c)
+{
+    return c == ' ' || c == '=' || c == '"' || c == '\'';
+}
+
+} // namespace
+
+std::optional<QString> TextDecoder::extractCharsetFromHTML(QByteArrayView page)
+{
+    if (page.isEmpty())
+        return std::nullopt;
+    qsizetype limit = page.indexOf("body");
+    if (limit < 0)
+        limit = page.indexOf("BODY");
+    if (limit < 0)
+        limit = page.size() - 1;
+    const QByteArrayView head = page.first(limit);
+    qsizetype word = head.indexOf("charset");
+    if (word < 0)
+        word = head.indexOf("CHARSET");
+    if (word < 0)
+        return std::nullopt;
+    const qsizetype valueStart = word + 7;
+    const qsizetype close = head.indexOf('>', valueStart);
+    if (close < 0)
+        return std::nullopt;
+    QByteArrayView value = head.sliced(valueStart, close - valueStart);
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) > 0x7F)
+            return std::nullopt;
+    }
+    while (!value.isEmpty() && isTrimmedCharsetByte(value.front()))
+        value = value.sliced(1);
+    while (!value.isEmpty() && isTrimmedCharsetByte(value.back()))
+        value.chop(1);
+    return QString::fromLatin1(value);
+}
+
+TextEncoding TextDecoder::encodingForCharset(QStringView token)
+{
+    if (token.contains(u"8859-1") && !token.contains(u"8859-10"))
+        return TextEncodings::Latin1;
+    if (token.contains(u"8859-2"))
+        return TextEncodings::Latin2;
+    if (token.contains(u"1252"))
+        return TextEncodings::Windows1252;
+    if (token.contains(u"620"))
+        return TextEncodings::Tis620;
+    if (token.contains(u"874"))
+        return TextEncodings::Cp874;
+    if (token.contains(u"Shift_JIS"))
+        return TextEncodings::ShiftJis;
+    if (token.contains(u"HZ-GB-2312"))
+        return TextEncodings::HzGb2312;
+    if (token.contains(u"2312-80"))
+        return TextEncodings::Gb2312;
+    if (token.contains(u"Big5"))
+        return TextEncodings::Big5;
+    if (token.contains(u"2312"))
+        return TextEncodings::Cp936;
+    return TextEncodings::None;
+}
+
+QString TextDecoder::decodeWithFallbacks(QByteArrayView bytes) const
+{
+    if (bytes.isEmpty())
+        return QString();
+    if (m_useEncoding != TextEncodings::None) {
+        if (auto text = TextCodec::decode(bytes, m_useEncoding))
+            return std::move(*text);
+    }
+    if (Log::enabled(1))
+        Log::format(1, "unable to make string using encoding %i, trying other encodings", int(m_useEncoding));
+    for (const TextEncoding fallback :
+        { TextEncodings::Utf8, TextEncodings::Latin1, TextEncodings::Utf16, TextEncodings::Ascii }) {
+        if (auto text = TextCodec::decode(bytes, fallback))
+            return std::move(*text);
+    }
+    return QString();
+}
+
+QString TextDecoder::unescapedStringFromBufferLengthReturnsAreSeparators(
+    const char* buffer, qsizetype length, bool returnsAreSeparators) const
+{
+    if (length <= 0 || !buffer)
+        return QString();
+    QString text = unescapeEntities(decodeWithFallbacks(QByteArrayView(buffer, length))).trimmed();
+    if (returnsAreSeparators)
+        return foldLineBreaksIntoSpaces(std::move(text));
+    if (text.contains(u'\r'))
+        text.remove(u'\r');
+    if (text.contains(u'\n'))
+        text.remove(u'\n');
+    return text;
+}
+
+QString TextDecoder::unescapeEntities(const QString& text)
+{
+    if (!text.contains(u'&'))
+        return text;
+    return gtmStringByUnescapingFromHTML(text);
+}
+
+QString TextDecoder::gtmStringByUnescapingFromHTML(QStringView text)
+{
+    // A reference runs from an "&" to the first ";" before the next "&"; the candidates never
+    // overlap, so one left-to-right pass gives the same result as replacing them from the end,
+    // and no replacement is read again.
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n);
+    qsizetype copiedUpTo = 0;
+    qsizetype i = text.indexOf(u'&');
+    while (i >= 0 && i < n) {
+        qsizetype j = i + 1;
+        // Candidates longer than 10 characters are never replaced, so look no further.
+        while (j < n && j - i < 10 && text[j] != u';' && text[j] != u'&')
+            ++j;
+        if (j < n && text[j] == u';' && j - i + 1 >= 4) {
+            const QStringView inner = text.sliced(i + 1, j - i - 1);
+            const std::optional<char16_t> unit
+                = inner[0] == u'#' ? numericReference(inner.sliced(1)) : namedReference(inner);
+            if (unit) {
+                out.append(text.sliced(copiedUpTo, i - copiedUpTo));
+                out.append(QChar(*unit));
+                copiedUpTo = j + 1;
+                i = text.indexOf(u'&', j + 1);
+                continue;
+            }
+        }
+        i = text.indexOf(u'&', i + 1);
+    }
+    out.append(text.sliced(copiedUpTo));
+    return out;
+}
+
+void TextDecoder::trimThisCharacterFromUrl(char character, char* text)
+{
+    if (!text)
+        return;
+    std::size_t length = std::strlen(text);
+    std::size_t start = 0;
+    while (start < length && text[start] == character)
+        ++start;
+    while (length > start && text[length - 1] == character)
+        --length;
+    std::memmove(text, text + start, length - start);
+    text[length - start] = '\0';
+}

@@ -1,0 +1,129 @@
+#include "parse/TextDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace {
+
+struct EntityCase {
+    const char16_t* input;
+    const char16_t* expected;
+};
+
+// Character references: named (case-sensitive), numeric in three forms, and what stays as written.
+TEST(TextDecoder, ReplacesCharacterReferences)
+{
+    const EntityCase cases[] = {
+        { u"&amp;lt;", u"&lt;" }, // one level only
+        { u"&#x41;&#X41;&#65;", u"AAA" },
+        { u"&#65536;", u"&#65536;" }, // above one UTF-16 unit
+        { u"&#0;", u"&#0;" },
+        { u"&#65a;", u"&#65a;" },
+        { u"&#xD800;&#57343;", u"&#xD800;&#57343;" }, // surrogates cannot stand alone
+        { u"x&#xFFFE;&#xFFFF;", u"x\xFFFE&#xFFFF;" },
+        { u"&Eacute;&eacute;&EACUTE;", u"\u00C9\u00E9&EACUTE;" },
+        { u"it&apos;s", u"it's" },
+        { u"&thetasym;&diams;&nbsp;", u"\u03D1\u2666\u00A0" },
+        { u"&amp no semicolon", u"&amp no semicolon" },
+        { u"&&amp;;", u"&&;" },
+        { u"&unknown;&toolongname;", u"&unknown;&toolongname;" },
+        { u"a &lt; b &gt; c", u"a < b > c" },
+        { u"no references", u"no references" },
+    };
+    for (const EntityCase& c : cases) {
+        EXPECT_EQ(TextDecoder::unescapeEntities(QString::fromUtf16(c.input)), QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.input).toStdString();
+    }
+}
+
+// Replacement is linear in the text: a text of many references decodes in well under a second.
+TEST(TextDecoder, ReplacesManyReferencesInLinearTime)
+{
+    const QString input = QStringLiteral("&amp;x").repeated(200000);
+    QElapsedTimer timer;
+    timer.start();
+    const QString output = TextDecoder::unescapeEntities(input);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(output, QStringLiteral("&x").repeated(200000));
+}
+
+// The charset a page declares before the first "body".
+TEST(TextDecoder, ExtractsCharsetBeforeBody)
+{
+    const struct {
+        const char* page;
+        std::optional<QString> expected;
+    } cases[] = {
+        { "<html><head><meta charset=\"utf-8\"></head><body></body>", QStringLiteral("utf-8") },
+        { "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"><body>",
+            QStringLiteral("iso-8859-1") },
+        { "<META CHARSET='Shift_JIS' /><BODY>", QStringLiteral("Shift_JIS' /") },
+        { "<style>body { color: red }</style><meta charset=\"utf-8\">", std::nullopt },
+        { "<html><body><meta charset=\"utf-8\"></body>", std::nullopt },
+        { "<html><head></head><body>charset</body>", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextDecoder::extractCharsetFromHTML(QByteArrayView(c.page)), c.expected) << c.page;
+}
+
+// Charset tokens map by case-sensitive substrings, first match wins.
+TEST(TextDecoder, MapsCharsetTokensToEncodings)
+{
+    const struct {
+        const char16_t* token;
+        TextEncoding expected;
+    } cases[] = {
+        { u"windows-1252", TextEncodings::Windows1252 },
+        { u"ISO-8859-15", TextEncodings::Latin1 },
+        { u"iso-8859-1", TextEncodings::Latin1 },
+        { u"iso-8859-10", TextEncodings::None },
+        { u"ISO-8859-2", TextEncodings::Latin2 },
+        { u"GB2312", TextEncodings::Cp936 },
+        { u"GB_2312-80", TextEncodings::Gb2312 },
+        { u"HZ-GB-2312", TextEncodings::HzGb2312 },
+        { u"Shift_JIS", TextEncodings::ShiftJis },
+        { u"shift_jis", TextEncodings::None },
+        { u"Big5", TextEncodings::Big5 },
+        { u"TIS-620", TextEncodings::Tis620 },
+        { u"windows-874", TextEncodings::Cp874 },
+        { u"UTF-8", TextEncodings::None },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextDecoder::encodingForCharset(QString::fromUtf16(c.token)), c.expected)
+            << QString::fromUtf16(c.token).toStdString();
+    }
+}
+
+// Line breaks become folded spaces with the separator flag and vanish without it; bytes that are
+// not valid in the page encoding fall back to other encodings.
+TEST(TextDecoder, DecodesCapturedRuns)
+{
+    const TextDecoder utf8(TextEncodings::Utf8);
+    EXPECT_EQ(utf8.unescapedStringFromBufferLengthReturnsAreSeparators("a\r\nb", 4, true), QStringLiteral("a b"));
+    EXPECT_EQ(utf8.unescapedStringFromBufferLengthReturnsAreSeparators("a\r\nb", 4, false), QStringLiteral("ab"));
+    EXPECT_EQ(utf8.unescapedStringFromBufferLengthReturnsAreSeparators("a    b", 6, true), QStringLiteral("a  b"));
+    EXPECT_EQ(utf8.unescapedStringFromBufferLength("  x &amp; y \n", 13), QStringLiteral("x & y"));
+    EXPECT_EQ(utf8.unescapedStringFromBufferLength("", 0), QString());
+
+    // "caf\xE9" is Latin-1, not UTF-8.
+    EXPECT_EQ(utf8.unescapedStringFromBufferLength("caf\xE9", 4), QStringLiteral("caf\u00E9"));
+    const TextDecoder none(TextEncodings::None);
+    EXPECT_EQ(none.unescapedStringFromBufferLength("caf\xC3\xA9", 5), QStringLiteral("caf\u00E9"));
+    const TextDecoder latin2(TextEncodings::Latin2);
+    EXPECT_EQ(latin2.unescapedStringFromBufferLength("\xB1", 1), QStringLiteral("\u0105"));
+}
+
+// Leading and trailing occurrences go, inner ones stay.
+TEST(TextDecoder, TrimsCharacterInPlace)
+{
+    char text[] = "''a'b''";
+    TextDecoder::trimThisCharacterFromUrl('\'', text);
+    EXPECT_STREQ(text, "a'b");
+    char only[] = "\"\"";
+    TextDecoder::trimThisCharacterFromUrl('"', only);
+    EXPECT_STREQ(only, "");
+}
+
+} // namespace
