@@ -1,6 +1,7 @@
 #include "parse/KstvFormFieldParser.h"
 
 #include "model/UrlStrings.h"
+#include "parse/KstvParser.h"
 #include "platform/Defaults.h"
 #include "platform/FetchSync.h"
 #include "platform/Log.h"
@@ -132,24 +133,6 @@ private:
     qsizetype m_length = 0;
 };
 
-bool hasIgnoredExtension(const QString& urlText)
-{
-    static constexpr std::array<const char*, 8> extensions = { "DOC", "MOV", "WAV", "MP3", "ZIP", "MPG", "MP4", "PDF" };
-    QString path = urlText;
-    if (const std::optional<Url> url = Url::parse(urlText))
-        path = url->path();
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash)
-        return false;
-    const QString extension = path.mid(dot + 1).toUpper();
-    for (const char* candidate : extensions) {
-        if (extension == QLatin1String(candidate))
-            return true;
-    }
-    return false;
-}
-
 int effectivePort(const Url& url)
 {
     if (const std::optional<int> port = url.port())
@@ -174,7 +157,7 @@ KstvFormFieldParser::KstvFormFieldParser(const QByteArray& data, const QString& 
 std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithUrl(const QString& urlText)
 {
     const QString userAgent = Defaults::shared().string(QStringLiteral("userAgentString"));
-    if (hasIgnoredExtension(urlText))
+    if (KstvParser::hasUnfetchedExtension(urlText))
         return nullptr;
 
     std::optional<Url> url = Url::parse(urlText);

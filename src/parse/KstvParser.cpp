@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Url.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -116,8 +117,11 @@ qsizetype wholeUtf8Length(const char* data, qsizetype length)
     return continuation < needed ? start - 1 : length;
 }
 
-bool hasPathExtension(const QString& urlText, std::initializer_list<const char*> extensions)
+}
+
+bool KstvParser::hasUnfetchedExtension(const QString& urlText)
 {
+    static constexpr std::array<const char*, 8> extensions = { "DOC", "MOV", "WAV", "MP3", "ZIP", "MPG", "MP4", "PDF" };
     QString path = urlText;
     if (const auto url = Url::parse(urlText))
         path = url->path();
@@ -132,6 +136,8 @@ bool hasPathExtension(const QString& urlText, std::initializer_list<const char*>
     }
     return false;
 }
+
+namespace {
 
 TextEncoding encodingOfContentType(const QByteArray& contentType)
 {
@@ -236,7 +242,7 @@ std::unique_ptr<KstvParser> KstvParser::initWithUrl(const QString& urlText)
 {
     const Defaults& defaults = Defaults::shared();
     const QString userAgent = defaults.string(QStringLiteral("userAgentString"));
-    if (hasPathExtension(urlText, { "DOC", "MOV", "WAV", "MP3", "ZIP", "MPG", "MP4", "PDF" }))
+    if (hasUnfetchedExtension(urlText))
         return nullptr;
 
     std::optional<Url> url = Url::parse(urlText);

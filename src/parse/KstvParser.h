@@ -58,6 +58,9 @@ public:
     /// Fetches the page synchronously (GET, 60 s, user agent from the defaults) and parses an
     /// HTML response with SEO data on. Null on any URL, network or content-type problem.
     static std::unique_ptr<KstvParser> initWithUrl(const QString& url);
+    /// Whether a URL's path ends in a media or document extension that the fetching
+    /// constructors never download as a page (".pdf", ".zip", ".mp4"...).
+    static bool hasUnfetchedExtension(const QString& urlText);
 
     KstvParser(const KstvParser&) = delete;
     KstvParser& operator=(const KstvParser&) = delete;
