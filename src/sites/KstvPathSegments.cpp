@@ -1,0 +1,88 @@
+#include "sites/KstvPathSegments.h"
+
+#include "platform/Localiser.h"
+
+namespace KstvPathSegments {
+
+QList<int> numbers(const State& state)
+{
+    QList<int> list;
+    if (state.organiseIntoFolders) {
+        if (state.folderSelected)
+            list.append(7);
+    } else {
+        list.append(1);
+    }
+    if (state.siteCurrent)
+        list.append(2);
+
+    const QString& tab = state.tabInView;
+    if (tab == QLatin1String("3"))
+        list.append(3);
+    else if (tab == QLatin1String("4"))
+        list.append(4);
+    else if (tab == QLatin1String("5"))
+        list.append(5);
+    else if (tab == QLatin1String("8"))
+        list.append({ 4, state.finishActionCode == 17 ? 17 : 8 });
+    else if (tab == QLatin1String("6") || tab == QLatin1String("9") || tab == QLatin1String("10")
+        || tab == QLatin1String("15") || tab == QLatin1String("16"))
+        list.append({ 4, tab.toInt() });
+    return list;
+}
+
+Segment segment(int number, const State& state)
+{
+    struct Fixed {
+        int number;
+        const char* title;
+        const char* icon;
+        bool templateIcon;
+        const char* action;
+    };
+    static const Fixed fixed[] = {
+        { 1, "Sites", "tableicon", false, "showSites" },
+        { 3, "Settings and options", "cogTemplate", true, "showSettings" },
+        { 4, "Results selection", "filter", true, "showResultsChoice" },
+        { 5, "Scanning", "binoculars", true, "showScanning" },
+        { 6, "Links", "links", true, "showResultsLinks" },
+        { 8, "Sitemap", "sitemap", true, "showResultsSitemap" },
+        { 9, "SEO", "target", true, "showResultsSEO" },
+        { 10, "Spelling and Grammar", "spelling", true, "showResultsSpelling" },
+        { 15, "Orphaned pages", "", false, "showResultsOrphans" },
+        { 16, "Insecure / mixed content", "padlock-open", true, "showResultsRogue" },
+        { 17, "Page search", "search", true, "showResultsSitemap" },
+    };
+    Segment result;
+    result.number = number;
+    if (number == 2) {
+        result.title = state.siteName;
+        result.action = "showSites";
+        return result;
+    }
+    if (number == 7) {
+        result.title = state.folderName;
+        result.iconName = QStringLiteral("folderImage");
+        result.action = "showSites";
+        return result;
+    }
+    for (const Fixed& entry : fixed) {
+        if (entry.number != number)
+            continue;
+        result.title = localised(QString::fromLatin1(entry.title));
+        result.iconName = QString::fromLatin1(entry.icon);
+        result.templateIcon = entry.templateIcon;
+        result.action = entry.action;
+    }
+    return result;
+}
+
+QList<Segment> segments(const State& state)
+{
+    QList<Segment> list;
+    for (int number : numbers(state))
+        list.append(segment(number, state));
+    return list;
+}
+
+}

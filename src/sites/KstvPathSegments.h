@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+/// The segments of the main window's path bar for the window's current state.
+namespace KstvPathSegments {
+
+/// What the path bar needs to know of the window.
+struct State {
+    bool organiseIntoFolders = false;
+    /// The folder selected in the folder table, if any.
+    bool folderSelected = false;
+    QString folderName;
+    bool siteCurrent = false;
+    QString siteName;
+    /// The main pane in view ("1" sites ... "16" insecure content).
+    QString tabInView;
+    int finishActionCode = 0;
+};
+
+/// One segment: its title (localised, or a stored name), icon name and the pane operation of
+/// the main tab view it sends.
+struct Segment {
+    int number = 0;
+    QString title;
+    /// A named image; "" for none. Segment 2 shows the current site's thumbnail instead.
+    QString iconName;
+    bool templateIcon = false;
+    /// The slot of the main tab view, e.g. "showSites"; empty for a segment that does nothing.
+    QByteArray action;
+};
+
+/// The segment numbers for a state, left to right.
+QList<int> numbers(const State& state);
+Segment segment(int number, const State& state);
+QList<Segment> segments(const State& state);
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class KstvFolderTableModel;
+class KstvSitesListModel;
+class KstvSitesTableController;
+class QBViewBasedTableView;
+class QLineEdit;
+class QTableView;
+
+/// The sites pane: the folder table beside the search field and the sites table.
+class KstvSitesPane final : public QWidget {
+    Q_OBJECT
+public:
+    explicit KstvSitesPane(KstvSitesListModel& list, QWidget* parent = nullptr);
+    ~KstvSitesPane() override;
+
+    QTableView* folderTable() const { return m_folderTable; }
+    QLineEdit* searchField() const { return m_searchField; }
+    QBViewBasedTableView* sitesTable() const { return m_sitesTable; }
+    KstvSitesTableController* controller() const { return m_controller; }
+    /// Shows or hides the folder table (the folder view).
+    void setFolderViewShown(bool shown);
+
+private:
+    void selectFolderRowQuietly(int row);
+
+    KstvSitesListModel& m_list;
+    QTableView* m_folderTable = nullptr;
+    KstvFolderTableModel* m_folders = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    QBViewBasedTableView* m_sitesTable = nullptr;
+    KstvSitesTableController* m_controller = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "sites/gui/KstvSitesPathDataSource.h"
+
+#include "platform/Defaults.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/KstvSitesListModel.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+
+KstvSitesPathDataSource::KstvSitesPathDataSource(KstvSitesListModel& list)
+    : m_list(list)
+{
+}
+
+KstvPathSegments::State KstvSitesPathDataSource::state() const
+{
+    KstvPathSegments::State state;
+    state.organiseIntoFolders = m_list.manager().defaults().boolean(QStringLiteral("organiseIntoFolders"));
+    if (const KstvSiteFolder* folder = m_list.selectedFolder()) {
+        state.folderSelected = true;
+        state.folderName = folder->name;
+    }
+    if (const auto site = m_list.manager().currentSelectedWebsite()) {
+        state.siteCurrent = true;
+        state.siteName = site->value(QStringLiteral("name")).toString();
+    }
+    state.tabInView = m_tabInView ? m_tabInView() : QStringLiteral("1");
+    state.finishActionCode = m_finishActionCode ? m_finishActionCode() : 0;
+    return state;
+}
+
+int KstvSitesPathDataSource::numberOfSegments() { return int(KstvPathSegments::numbers(state()).size()); }
+
+QImage KstvSitesPathDataSource::imageNamed(const QString& name) const
+{
+    // The segment icons come from the icon theme; a theme without one shows the title alone.
+    static const QHash<QString, QString> themeNames {
+        { QStringLiteral("tableicon"), QStringLiteral("view-list-details") },
+        { QStringLiteral("cogTemplate"), QStringLiteral("preferences-system") },
+        { QStringLiteral("filter"), QStringLiteral("view-filter") },
+        { QStringLiteral("binoculars"), QStringLiteral("edit-find") },
+        { QStringLiteral("links"), QStringLiteral("insert-link") },
+        { QStringLiteral("folderImage"), QStringLiteral("folder") },
+        { QStringLiteral("sitemap"), QStringLiteral("view-list-tree") },
+        { QStringLiteral("target"), QStringLiteral("find-location") },
+        { QStringLiteral("spelling"), QStringLiteral("tools-check-spelling") },
+        { QStringLiteral("padlock-open"), QStringLiteral("object-unlocked") },
+        { QStringLiteral("search"), QStringLiteral("system-search") },
+    };
+    const QIcon icon = QIcon::fromTheme(themeNames.value(name));
+    return icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
+}
+
+QBPathManagerItem KstvSitesPathDataSource::itemForSegmentAtIndex(int index)
+{
+    const KstvPathSegments::State current = state();
+    const QList<int> numbers = KstvPathSegments::numbers(current);
+    QBPathManagerItem item;
+    if (index < 0 || index >= numbers.size())
+        return item;
+    const KstvPathSegments::Segment segment = KstvPathSegments::segment(numbers.at(index), current);
+    item.setTitle(segment.title);
+    if (!segment.action.isEmpty()) {
+        item.setTarget(m_tabView);
+        item.setSelector(segment.action);
+    }
+    if (segment.number == 2) {
+        const auto site = m_list.manager().currentSelectedWebsite();
+        const KstvConfigManager::Thumbnail thumbnail = m_list.manager().getThumbForFile(*site);
+        if (QFileInfo::exists(thumbnail.file))
+            item.setImage(QImage(thumbnail.file));
+    } else if (!segment.iconName.isEmpty()) {
+        item.setImage(imageNamed(segment.iconName));
+        item.setTemplateImage(segment.templateIcon);
+    }
+    return item;
+}

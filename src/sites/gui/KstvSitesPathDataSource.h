@@ -1,0 +1,36 @@
+#pragma once
+
+#include "sites/KstvPathSegments.h"
+#include "views/QBPathManagerDataSource.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class KstvSitesListModel;
+
+/// The main window's path bar segments: folder or sites list, current site and the pane in view.
+/// Segments call the slot of the pane switcher named by the segment (e.g. `showSites(QObject*)`).
+class KstvSitesPathDataSource final : public QBPathManagerDataSource {
+public:
+    explicit KstvSitesPathDataSource(KstvSitesListModel& list);
+
+    /// The pane switcher whose slots the segments call.
+    void setTabView(QObject* tabView) { m_tabView = tabView; }
+    /// The pane in view ("1" sites ... "16").
+    void setTabInView(std::function<QString()> tabInView) { m_tabInView = std::move(tabInView); }
+    /// The crawl controller's finish action code (17 makes the results pane a page search).
+    void setFinishActionCode(std::function<int()> code) { m_finishActionCode = std::move(code); }
+
+    KstvPathSegments::State state() const;
+    int numberOfSegments() override;
+    QBPathManagerItem itemForSegmentAtIndex(int index) override;
+
+private:
+    QImage imageNamed(const QString& name) const;
+
+    KstvSitesListModel& m_list;
+    QPointer<QObject> m_tabView;
+    std::function<QString()> m_tabInView;
+    std::function<int()> m_finishActionCode;
+};
