@@ -16,21 +16,24 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 run_pass() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_WERROR=ON "$@"
+    cmake -S . -B "$dir" -G Ninja -DTARVELIN_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
-run_pass build
+# Optimised, with assertions, without debug information: keeps CI's compile and link time down.
+run_pass build -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2
 if [ "${TARVELIN_SKIP_SANITIZE:-0}" != "1" ]; then
     # Qt's own libraries are not instrumented; leaks inside them are not ours to report.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    run_pass build-sanitize -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF
+    # The sanitizer pass only needs the test programs: -O1, no benchmarks, no fuzz replayers.
+    run_pass build-sanitize -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
+        -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF
     # The list model is appended to from worker threads: its tests also run under ThreadSanitizer.
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_WERROR=ON \
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DTARVELIN_WERROR=ON \
         -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF \
-        -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+        "-DCMAKE_CXX_FLAGS=-O1 -g -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
     cmake --build build-tsan -j "$jobs" --target lists_tests
     TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/lists/lists_tests
 fi
