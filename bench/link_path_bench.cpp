@@ -1,0 +1,168 @@
+// The per-link path of a scan: every link a page hands out is resolved against the page, tested
+// against the scope rules and rule lists, looked up among the records already known and recorded
+// as an occurrence (with a new record when it is new). Measures links per second on one thread
+// and the memory each occurrence costs, against a scan that already holds 100,000 records.
+
+#include "crawl/CrawlSite.h"
+#include "crawl/ScopeRules.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "model/KstvUrl.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+#include "sites/KstvSettingsForm.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+class BenchSite final : public CrawlSite {
+public:
+    BenchSite() { m_form.setText(QStringLiteral("linksLimitField"), QStringLiteral("6000000")); }
+    KstvSettingsForm& form() override { return m_form; }
+    const KstvSettingsForm& form() const override { return m_form; }
+    QString startingUrl() const override { return QStringLiteral("http://site.test/"); }
+    void setStartingUrl(const QString&) override { }
+    QString siteId() const override { return QStringLiteral("bench"); }
+    QStringList checkBlacklist() const override { return {}; }
+    QStringList followBlacklist() const override { return {}; }
+    QStringList followWhitelist() const override { return {}; }
+    QStringList ignoreList() const override { return {}; }
+    void synchronise() override { }
+    bool imagesOn() const override { return false; }
+    bool countKeywords() const override { return false; }
+    std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return std::nullopt; }
+
+private:
+    KstvSettingsForm m_form;
+};
+
+long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4096 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Defaults defaults;
+    Log::setDefaults(&defaults);
+    Log::setFilePath({});
+
+    const int recordCount = 100000;
+    const int pageCount = 20000;
+    const int linksPerPage = 150; // 3,000,000 links
+
+    BenchSite site;
+    ZozoRidazavHub::Services services;
+    services.site = &site;
+    services.defaults = &defaults;
+    ZozoRidazavHub hub(services);
+
+    ScopeSettings settings;
+    settings.domains = { QStringLiteral("site.test") };
+    settings.ignoreSubdomain = true;
+    settings.followBlacklist = ScopeSettings::compileTerms({ QStringLiteral("/private/"), QStringLiteral("logout") });
+    settings.checkBlacklist = ScopeSettings::compileTerms({ QStringLiteral("*.zip$") });
+    settings.robots = std::make_shared<RobotsRules>(RobotsRules::parse(
+        QStringLiteral("User-agent: *\nDisallow: /cgi-bin/\nDisallow: /*?print=\n"), *Url::parse(QStringLiteral("http://site.test/"))));
+    hub.scope() = ScopeRules(settings);
+
+    // The scan so far: 100,000 records, each registered under its own key.
+    for (int i = 0; i < recordCount; ++i) {
+        KstvUrl* record = hub.createUrl();
+        record->setLinkUrlTrimQuery(QStringLiteral("http://site.test/p/%1.html").arg(i), false);
+        hub.add(record);
+    }
+
+    // Links as pages hand them out: mostly known pages, some new ones, externals, fragments,
+    // queries, mail links and parent-relative paths.
+    std::mt19937 random(42);
+    std::vector<QString> links;
+    links.reserve(size_t(linksPerPage) * 64);
+    for (int i = 0; i < linksPerPage * 64; ++i) {
+        const int n = int(random() % std::uint32_t(recordCount + recordCount / 5));
+        switch (random() % 10) {
+        case 0:
+            links.push_back(QStringLiteral("https://ext%1.test/a/b?c=%2").arg(n % 500).arg(n));
+            break;
+        case 1:
+            links.push_back(QStringLiteral("../p/%1.html#section").arg(n));
+            break;
+        case 2:
+            links.push_back(QStringLiteral("mailto:someone%1@site.test").arg(n % 50));
+            break;
+        case 3:
+            links.push_back(QStringLiteral("/p/%1.html?utm=%2").arg(n).arg(n % 7));
+            break;
+        default:
+            links.push_back(QStringLiteral("/p/%1.html").arg(n));
+            break;
+        }
+    }
+
+    const long memoryBefore = residentBytes();
+    const std::size_t occurrencesBefore = hub.store().instanceCount();
+    std::int64_t processed = 0;
+    const auto started = std::chrono::steady_clock::now();
+    // Thread CPU time as well: on a loaded machine the wall clock also counts time spent waiting.
+    timespec cpuStarted {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStarted);
+    for (int page = 0; page < pageCount; ++page) {
+        KstvUrl* parent = hub.urlAt(page % recordCount);
+        const ScopeRules::PageBase base(parent->getActualLinkUrl());
+        const CrawlLookup::Options options = hub.lookupOptions();
+        const std::size_t offset = std::size_t(page % 64) * std::size_t(linksPerPage);
+        for (int k = 0; k < linksPerPage; ++k) {
+            const QString& link = links[offset + std::size_t(k)];
+            ++processed;
+            if (ScopeRules::isMailtoEtc(link))
+                continue;
+            std::optional<Url> url = hub.scope().resolveLink(link, base);
+            if (!url)
+                continue;
+            const Url resolved = hub.scope().dealWithUpADirectory(*url);
+            const bool internal = hub.scope().isInternal(resolved);
+            const QString& text = resolved.absoluteString();
+            bool follow = internal && !hub.scope().isFollowBlacklisted(text) && hub.scope().followWhitelistAllows(text);
+            follow = follow && !hub.scope().robotsDisallow(resolved);
+            const bool check = !hub.scope().isCheckBlacklisted(text) && hub.scope().schemeMayBeRequested(resolved);
+            KstvUrl* target = hub.lookup().weHaveThisOneAlready(text, nullptr, internal, options);
+            if (!target) {
+                target = hub.createUrl();
+                target->setIsInternal(internal);
+                target->setLinkUrlTrimQuery(text, false);
+                if (!check)
+                    target->setStatus(QStringLiteral("Not checked"));
+                hub.add(target);
+            }
+            (void)follow;
+            hub.addInstanceWithParent(parent, target, QString(), QString(), QString(), QString());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    timespec cpuEnded {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnded);
+    const double cpuSeconds = double(cpuEnded.tv_sec - cpuStarted.tv_sec) + double(cpuEnded.tv_nsec - cpuStarted.tv_nsec) / 1e9;
+    const std::size_t occurrences = hub.store().instanceCount() - occurrencesBefore;
+    const long memoryAfter = residentBytes();
+
+    std::printf("links: %lld in %.3f s: %.0f links/s (single thread, wall clock)\n", (long long)processed, seconds,
+        double(processed) / seconds);
+    std::printf("thread CPU time %.3f s: %.0f links/s\n", cpuSeconds, double(processed) / cpuSeconds);
+    std::printf("records: %lld, occurrences: %zu, resident growth: %.1f bytes per occurrence (new records included)\n",
+        (long long)hub.getCount(), occurrences, occurrences ? double(memoryAfter - memoryBefore) / double(occurrences) : 0.0);
+    return 0;
+}

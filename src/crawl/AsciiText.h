@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QStringView>
+
+/// Comparisons ignoring ASCII letter case, for schemes and host names on the per-link path where
+/// Qt's general Unicode comparison costs more than the rest of the test.
+namespace AsciiText {
+
+inline char16_t lower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+/// Equal ignoring ASCII case; any non-ASCII character must match exactly.
+inline bool equalsIgnoringCase(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+inline bool equalsIgnoringCase(QStringView a, QLatin1StringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+inline bool endsWithIgnoringCase(QStringView text, QStringView suffix)
+{
+    return text.size() >= suffix.size() && equalsIgnoringCase(text.right(suffix.size()), suffix);
+}
+
+} // namespace AsciiText

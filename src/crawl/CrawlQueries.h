@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/TextCodec.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CrawlSite;
+class Defaults;
+class KstvSettingsForm;
+struct ScanState;
+
+/// The settings and state questions the rest of the crawl asks. Each reads the settings form, a
+/// user default or a scan field at the moment it is asked, so an edit takes effect at once.
+class CrawlQueries {
+public:
+    CrawlQueries(CrawlSite& site, const Defaults& defaults, const ScanState& state)
+        : m_site(site)
+        , m_defaults(defaults)
+        , m_state(state)
+    {
+    }
+
+    bool getAuthentication() const;
+    QString getAuthenticationUserName() const;
+    QString getAuthenticationPassword() const;
+    QString getAuthenticationUserNameFieldName() const;
+    QString getAuthenticationPasswordFieldName() const;
+    bool getTrustInvalidCertificate() const;
+    float getTimeoutInterval() const;
+    static QString getHighlightUsing() { return QStringLiteral("background"); }
+    static QString getHighlightBorderStyle() { return QStringLiteral("solid"); }
+    static QString getHighlightBorderWidth() { return QStringLiteral("1px"); }
+    bool getIgnoreQS() const;
+    void setIgnoreQS();
+    bool shouldTrim() const { return getIgnoreQS(); }
+    bool shouldIgnoreSlash() const;
+    bool getObserveRobotsTag() const;
+    bool getObserveCanonicalElsewhere() const;
+    bool getCheckImages() const;
+    bool shouldLoadImages() const;
+    bool getCountKeywordsForCurrentSite() const;
+    bool shouldArchive() const;
+    bool shouldCacheData() const;
+    bool shouldParsePDFs() const;
+    bool checkErrorPages() const;
+    bool isUsingTitles() const;
+    bool shouldIgnoreSessid() const;
+    QString getSessidParam() const;
+    bool shouldShowSearchTermsColumn() const;
+    bool shouldLogModifiedDate(bool lastModifiedColumnShown = false) const;
+    bool shouldFlagBlacklisted() const;
+    bool shouldHighlight() const;
+    static bool urlIsHTML(const QString&) { return true; }
+    static QString getChangeFrequencyForTag(int tag);
+    /// UTF-8 while no encoding was detected.
+    TextEncoding getDetectedEncoding() const;
+    bool isPlainTextMode() const;
+    bool startingPointWasXML() const;
+    bool getScanningHttpsSite() const;
+    bool hasInsecureContent() const;
+    bool isRechecking() const;
+    bool stopPressed() const;
+    QString getStartingDir() const;
+    bool ignoreScheme() const;
+    bool wordpressUrls() const;
+
+private:
+    bool isOn(const char* control) const;
+    QString text(const char* control) const;
+
+    CrawlSite& m_site;
+    const Defaults& m_defaults;
+    const ScanState& m_state;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "crawl/SchedulerHost.h"
+
+#include <functional>
+
+class ZozoRidazavHub;
+
+/// The request scheduler's view of the crawl controller.
+class HubSchedulerHost final : public SchedulerHost {
+public:
+    /// `isFinished` is the end-of-scan test; until the controller has one it does nothing.
+    explicit HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> isFinished = {});
+
+    ScanState& scanState() override;
+    int requestSlots() const override;
+    double requestDelay() const override;
+    KstvUrl* urlAt(int index) const override;
+    void isFinished() override;
+    void endRecheck() override;
+    RequestSettings requestSettings() const override;
+    Defaults& defaults() override;
+    Diagnostic& diagnostic() override;
+
+private:
+    ZozoRidazavHub& m_hub;
+    std::function<void()> m_isFinished;
+};

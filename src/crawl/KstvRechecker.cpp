@@ -1,0 +1,163 @@
+#include "crawl/KstvRechecker.h"
+
+#include "crawl/RequestBuilder.h"
+#include "model/KstvUrl.h"
+#include "model/UrlStrings.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "platform/Notifications.h"
+#include "platform/UrlConnection.h"
+
+#include <QFileInfo>
+
+namespace {
+
+/// The identifier every request of the crawl's own carries.
+constexpr qint32 crawlIdentifier = 16;
+/// More than the recheck's own limit, so that the limit is the recheck's.
+constexpr int connectionRedirectLimit = 1000;
+
+QByteArray hostHeader(const Url& url, bool withPort)
+{
+    const std::optional<int> port = url.port();
+    if (withPort && port)
+        return QStringLiteral("%1:%2").arg(url.host()).arg(*port).toUtf8();
+    return url.host().toUtf8();
+}
+
+} // namespace
+
+KstvRechecker::KstvRechecker(KstvUrl* record, Spinner progIndicator, Defaults& defaults)
+    : m_lcurl(record)
+    , m_progIndicator(std::move(progIndicator))
+    , m_defaults(defaults)
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+KstvRechecker::~KstvRechecker()
+{
+    m_context.reset();
+    if (m_connection)
+        m_connection->cancel();
+}
+
+void KstvRechecker::animate(bool on)
+{
+    if (m_progIndicator)
+        m_progIndicator(on);
+}
+
+void KstvRechecker::finish(bool notify)
+{
+    animate(false);
+    if (m_connection)
+        m_connection->cancel();
+    if (notify)
+        Notifications::shared().post(QStringLiteral("KstvUrlStatusUpdated"), this);
+    if (m_onEnded) {
+        auto onEnded = std::exchange(m_onEnded, {});
+        MainQueue::performLater([onEnded, self = this] { onEnded(self); }, m_context.get());
+    }
+}
+
+void KstvRechecker::go()
+{
+    m_lcurl->setStatus(QStringLiteral(""));
+    m_lcurl->setSentRequest();
+    sendAsyncServerRequest();
+    if (m_connection)
+        animate(true);
+}
+
+void KstvRechecker::sendAsyncServerRequest()
+{
+    const double timeout = m_defaults.real(QStringLiteral("timeout"));
+    if (m_lcurl->directoryTooHigh()) {
+        m_lcurl->setStatus(localised(QStringLiteral("badly formed url")));
+        // The view waits for the notification to show the status it already has.
+        finish(true);
+        return;
+    }
+    QString text = m_lcurl->getLinkUrlForTesting();
+    if (text.size() > 7 && text.startsWith(QLatin1String("feed://")))
+        text = QStringLiteral("http://") + text.mid(7);
+    std::optional<Url> url = Url::parse(text);
+    if (!url)
+        url = Url::parse(UrlStrings::encodedURLString(text));
+    if (!url) {
+        Log::line(1, QStringLiteral("connection can't be created to %1").arg(text));
+        finish(false);
+        return;
+    }
+    const bool file = url->schemeView().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    if (file && QFileInfo(url->path()).isDir()) {
+        QString withName = url->absoluteString();
+        if (!withName.endsWith(u'/'))
+            withName += u'/';
+        withName += m_defaults.string(QStringLiteral("defaultLocalFileName")).trimmed();
+        if (std::optional<Url> named = Url::parse(withName))
+            url = named;
+    }
+
+    UrlRequest request(url->absoluteString(), timeout > 0 ? timeout : 60.0);
+    request.setMethod("GET");
+    request.setHandlesCookies(false);
+    request.setAllowsFileUrls(file);
+    request.setMaximumRedirects(connectionRedirectLimit);
+    QString agent = m_defaults.string(QStringLiteral("userAgentString"));
+    for (const QString& host : RequestBuilder::browserOnlyHosts) {
+        if (text.contains(host, Qt::CaseInsensitive))
+            agent = RequestBuilder::desktopBrowserUserAgent;
+    }
+    if (!agent.isEmpty())
+        request.setHeader("User-Agent", agent.toUtf8());
+    QString referer;
+    if (const KstvUrl* onPage = m_lcurl->getLastOnPageUrl())
+        referer = onPage->getLinkUrlForTesting();
+    if (!m_lcurl->getRedir().isEmpty())
+        referer = m_lcurl->getRedir();
+    if (!referer.isEmpty())
+        request.setHeader("Referer", referer.toUtf8());
+    if (!file)
+        request.setHeader("Host", hostHeader(*url, true));
+
+    m_lcurl->setSentRequest();
+    m_numberOfRedirects = 0;
+    m_request = request;
+    m_connection = std::make_unique<UrlConnection>(request, this, crawlIdentifier);
+    m_connection->start();
+    Log::line(3, QStringLiteral("request to %1 successfully sent").arg(url->absoluteString()));
+}
+
+std::optional<UrlRequest> KstvRechecker::willSendRequest(UrlConnection*, const UrlRequest& request, const UrlResponse* redirectResponse)
+{
+    if (!redirectResponse)
+        return request;
+    if (m_numberOfRedirects < maximumRedirects) {
+        ++m_numberOfRedirects;
+        UrlRequest next = request;
+        if (const std::optional<Url> url = Url::parse(request.url()))
+            next.setHeader("Host", hostHeader(*url, false));
+        return next;
+    }
+    Log::line(1, QStringLiteral("recurring redirect"));
+    finish(false);
+    return std::nullopt;
+}
+
+void KstvRechecker::didReceiveResponse(UrlConnection*, const UrlResponse& response)
+{
+    m_lcurl->setResponseTimeInterval(m_lcurl->getTimeSinceSent());
+    m_lcurl->updateStatus(QStringLiteral("%1 %2").arg(response.statusCode()).arg(localised(response.reasonPhrase())));
+    finish(true);
+}
+
+void KstvRechecker::didFailWithError(UrlConnection*, const UrlError& error)
+{
+    m_lcurl->setResponseTimeInterval(m_lcurl->getTimeSinceSent());
+    m_lcurl->updateStatus(error.description);
+    finish(true);
+}

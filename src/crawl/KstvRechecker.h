@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/UrlConnectionDelegate.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Defaults;
+class KstvUrl;
+class UrlConnection;
+
+/// Requests one URL record again outside the scan machinery, updates its status from the answer
+/// and posts "KstvUrlStatusUpdated" with itself as the object. Made by the by-page view's recheck
+/// queue and the link inspector; it lives while its request runs. Main thread only.
+class KstvRechecker final : public UrlConnectionDelegate {
+public:
+    /// Animates (true) or stops (false) a progress spinner of the view that made the rechecker.
+    using Spinner = std::function<void(bool)>;
+
+    /// Redirects followed before the request is given up.
+    static constexpr int maximumRedirects = 101;
+
+    KstvRechecker(KstvUrl* record, Spinner progIndicator, Defaults& defaults);
+    ~KstvRechecker() override;
+    KstvRechecker(const KstvRechecker&) = delete;
+    KstvRechecker& operator=(const KstvRechecker&) = delete;
+
+    /// Runs once, on a later pass, when the request has ended in any way (the holder may then
+    /// delete the rechecker).
+    void setOnEnded(std::function<void(KstvRechecker*)> onEnded) { m_onEnded = std::move(onEnded); }
+
+    /// Clears the record's status, sends the request and starts the spinner.
+    void go();
+    void sendAsyncServerRequest();
+    /// The view is closing: later answers animate nothing.
+    void forgetProgIndicator() { m_progIndicator = nullptr; }
+
+    KstvUrl* lcurl() const { return m_lcurl; }
+    int numberOfRedirects() const { return m_numberOfRedirects; }
+    /// The request last sent; none before `sendAsyncServerRequest` made one.
+    std::optional<UrlRequest> request() const { return m_request; }
+
+    // UrlConnectionDelegate.
+    std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request,
+        const UrlResponse* redirectResponse) override;
+    void didReceiveResponse(UrlConnection* connection, const UrlResponse& response) override;
+    void didReceiveData(UrlConnection*, const QByteArray&) override { }
+    void didFinishLoading(UrlConnection*) override { }
+    void didFailWithError(UrlConnection* connection, const UrlError& error) override;
+
+private:
+    void animate(bool on);
+    void finish(bool notify);
+
+    std::int32_t m_numberOfRedirects = 0;
+    KstvUrl* m_lcurl;
+    Spinner m_progIndicator;
+    Defaults& m_defaults;
+    std::unique_ptr<UrlConnection> m_connection;
+    std::optional<UrlRequest> m_request;
+    std::function<void(KstvRechecker*)> m_onEnded;
+    std::unique_ptr<QObject> m_context;
+};

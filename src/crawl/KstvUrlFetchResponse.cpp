@@ -1,0 +1,279 @@
+// The response callback of a record's request: what the answer says about the URL.
+
+#include "crawl/KstvUrlFetch.h"
+
+#include "model/KstvRedirectHop.h"
+#include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+#include "platform/Url.h"
+
+namespace {
+
+const QStringList imageExtensions = { QStringLiteral("png"), QStringLiteral("PNG"), QStringLiteral("jpg"), QStringLiteral("JPG"),
+    QStringLiteral("jpeg"), QStringLiteral("JPEG"), QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("svg"),
+    QStringLiteral("SVG") };
+
+bool isVideoExtension(const QString& extension)
+{
+    static const QStringList lower = { QStringLiteral("3g2"), QStringLiteral("3gp2"), QStringLiteral("3gp"), QStringLiteral("3gpp"),
+        QStringLiteral("asf"), QStringLiteral("avi"), QStringLiteral("divx"), QStringLiteral("f4v"), QStringLiteral("flv"),
+        QStringLiteral("m2v"), QStringLiteral("m3u8"), QStringLiteral("mpeg"), QStringLiteral("mpg"), QStringLiteral("webm"),
+        QStringLiteral("m4v"), QStringLiteral("mkv"), QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("ogv"),
+        QStringLiteral("qvt"), QStringLiteral("ram"), QStringLiteral("rm"), QStringLiteral("vob"), QStringLiteral("wmv"),
+        QStringLiteral("xap") };
+    // Exactly the lower- or the upper-case spelling.
+    return lower.contains(extension) || (lower.contains(extension.toLower()) && extension == extension.toUpper());
+}
+
+bool isAudioExtension(const QString& extension)
+{
+    static const QStringList lower = { QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("mid"), QStringLiteral("midi"),
+        QStringLiteral("oga"), QStringLiteral("wav"), QStringLiteral("weba") };
+    return lower.contains(extension) || (lower.contains(extension.toLower()) && extension == extension.toUpper());
+}
+
+/// The path extension of a URL's path (query and fragment excluded).
+QString urlPathExtension(const QString& url)
+{
+    const std::optional<Url> parsed = Url::parse(url);
+    QString path = parsed ? parsed->path() : url;
+    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    return dot <= 0 ? QString() : last.mid(dot + 1);
+}
+
+int leadingInteger(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
+        ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit())
+        ++end;
+    bool ok = false;
+    const int value = trimmed.left(end).toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
+{
+    if (!response.hasHeader(QStringLiteral("Refresh")))
+        return true;
+    const QString value = response.valueForHeader(QStringLiteral("Refresh"));
+    const int delay = value.indexOf(QLatin1Char(';'), 1) > 0 ? leadingInteger(value.left(value.indexOf(QLatin1Char(';')))) : 0;
+    const qsizetype marker = value.indexOf(QLatin1String("URL="), 0, Qt::CaseInsensitive);
+    if (marker < 0)
+        return true;
+    QString target = value.mid(marker + 4);
+    const auto trimmable = [](QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char(';') || c == QLatin1Char(' '); };
+    while (!target.isEmpty() && trimmable(target.front()))
+        target.remove(0, 1);
+    while (!target.isEmpty() && trimmable(target.back()))
+        target.chop(1);
+    if (target.isEmpty())
+        return true;
+    const std::optional<Url> resolved = m_record.makeNSURLFromStringRelativeToStrUrl(target, m_record.getActualLinkUrl());
+    if (!resolved)
+        return true;
+
+    m_record.addRedirWithStatusReason(resolved->absoluteString(), QString::number(response.statusCode()), KstvRedirectHop::RefreshHeader);
+    m_record.setStatus(QStringLiteral("%1 header field refresh").arg(response.statusCode()));
+    m_record.clearData();
+
+    if (m_record.getRedirTable().size() > 10) {
+        m_record.setStatus(QStringLiteral("recurring refresh"));
+        const QString line = QStringLiteral("%1 Recurring 'Refresh' type redirect, abandoning").arg(m_record.getActualLinkUrl());
+        trace(line);
+        Log::line(1, line);
+        cancelConnection();
+        done(false);
+        return false;
+    }
+    if (delay >= 1 && delay <= 29) {
+        trace(QStringLiteral("sending another request for %1 with delay of %2 seconds after response header Refresh redirection")
+                  .arg(m_record.getActualLinkUrl()).arg(delay));
+        Log::line(1, QStringLiteral("sending another request for %1 with a delay of %2 after response header Refresh redirection")
+                         .arg(m_record.getActualLinkUrl()).arg(delay));
+        cancelConnection();
+        retryAfter(delay);
+        return false;
+    }
+    return true;
+}
+
+void KstvUrlFetch::classifyContent(const UrlResponse& response)
+{
+    const QString actual = m_record.getActualLinkUrl();
+    if (response.hasHeader(QStringLiteral("Content-Type"))) {
+        const QString type = response.valueForHeader(QStringLiteral("Content-Type"));
+        if (type.contains(QLatin1String("html"))) {
+            m_record.setIsHTML(true);
+            m_record.setIsImage(false);
+        } else {
+            m_record.setIsHTML(false);
+        }
+        if (type.contains(QLatin1String("image/")))
+            m_record.setIsImage(true);
+        if (type.contains(QLatin1String("video/")))
+            m_record.setIsVideo(true);
+        if (type.contains(QLatin1String("audio/")))
+            m_record.setIsAudio(true);
+    } else {
+        const QString extension = urlPathExtension(actual);
+        if (imageExtensions.contains(extension)) {
+            m_record.setIsHTML(false);
+            m_record.setIsImage(true);
+        } else if (isVideoExtension(extension)) {
+            m_record.setIsHTML(false);
+            m_record.setIsVideo(true);
+        } else if (isAudioExtension(extension)) {
+            m_record.setIsHTML(false);
+            m_record.setIsAudio(true);
+        } else if (!response.hasHeader(QStringLiteral("Content-Length"))) {
+            m_record.setIsHTML(true);
+        } else {
+            const QString declared = response.valueForHeader(QStringLiteral("Content-Length"));
+            const bool small = declared.trimmed().toLongLong() <= 4194304;
+            m_record.setIsHTML(small);
+            if (!small)
+                Log::line(1, QStringLiteral("content length of %1 is said to be %2").arg(actual, declared));
+        }
+    }
+    if (urlPathExtension(actual).contains(QLatin1String("pdf"), Qt::CaseInsensitive))
+        m_record.setIsHTML(false);
+}
+
+bool KstvUrlFetch::setStatusAndEarlyRetries(const UrlResponse& response)
+{
+    const int code = response.statusCode();
+    if (code == 999 && m_record.getActualLinkUrl().contains(QLatin1String("linkedin"), Qt::CaseInsensitive))
+        m_record.setStatus(QStringLiteral("999 LinkedIn blocking automated testing"));
+    else
+        m_record.setStatus(QStringLiteral("%1 %2").arg(code).arg(response.reasonPhrase()));
+
+    if (code == 429) {
+        const QString header = response.valueForHeader(QStringLiteral("Retry-After")).trimmed();
+        bool numeric = false;
+        const int seconds = header.toInt(&numeric);
+        if (numeric && seconds >= 1 && seconds <= 119) {
+            m_record.setRetryAfter(seconds);
+            Log::line(0, QStringLiteral("%1 has returned 429. and asked us to retry after a delay of %2 seconds").arg(m_record.getActualLinkUrl()).arg(seconds));
+        }
+        return true;
+    }
+    if (code == 403 && m_record.getRetryCount() == 0) {
+        m_record.setRetryCount(1);
+        Log::line(2, QStringLiteral("%1 403 received, will retry with GET, cookies and browser querystring").arg(m_record.getActualLinkUrl()));
+        cancelConnection();
+        retryLater();
+        return false;
+    }
+    if (isHead() && code >= 400 && code != 999) {
+        Log::line(2, QStringLiteral("%1 400 or higher received using HEAD, trying again with GET").arg(m_record.getActualLinkUrl()));
+        cancelConnection();
+        retryLater();
+        return false;
+    }
+    return true;
+}
+
+void KstvUrlFetch::decideBody()
+{
+    if (isHead()) {
+        m_record.setcrawlStatus(-18);
+        return;
+    }
+    if (!m_defaults.boolean(QStringLiteral("runAllToCompletion"))) {
+        const bool loadImages = m_owner && m_owner->shouldLoadImages();
+        const bool parsePDFs = m_owner && m_owner->shouldParsePDFs();
+        const bool wanted = m_record.getIsHTML() || m_record.isStartingPoint() || (m_record.getIsImage() && loadImages)
+            || (m_record.getIsPDF() && parsePDFs)
+            || (m_record.isInternal() && m_record.getActualLinkUrl().contains(QLatin1String(".xml"), Qt::CaseInsensitive));
+        if (!wanted) {
+            Log::line(2, QStringLiteral("old-style cancellation - have status but won't collect data for %1").arg(m_record.getActualLinkUrl()));
+            m_record.setcrawlStatus(-17);
+            cancelConnection();
+            done(false);
+            return;
+        }
+        if (!m_record.isInternal() && !m_defaults.boolean(QStringLiteral("shouldCheckForSoft404"))) {
+            Log::line(2, QStringLiteral("old-style cancellation - have status but won't collect data for %1").arg(m_record.getActualLinkUrl()));
+            Log::line(2, QStringLiteral("connection method is %1").arg(m_method));
+            m_record.setcrawlStatus(-16);
+            cancelConnection();
+            done(false);
+            return;
+        }
+    }
+    if (!m_record.isXML() && m_record.isSonOfXML()) {
+        m_record.setcrawlStatus(-15);
+        cancelConnection();
+        done(false);
+        return;
+    }
+    m_record.setcrawlStatus(-14);
+    Log::line(2, QStringLiteral("thread %1 collecting data for %2. %3 seconds since response sent. ")
+                     .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
+    if (m_record.getRunJS() && m_render && m_render(*this)) {
+        m_outcome = Outcome::Rendering;
+        cancelConnection();
+    }
+}
+
+void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& response)
+{
+    if (m_outcome != Outcome::Pending)
+        return;
+    m_record.setcrawlStatus(-20);
+    if (!m_record.getSentRequest().isValid()) {
+        Log::line(0, QStringLiteral("panic!"));
+        return;
+    }
+    if (stopped())
+        return;
+    if (Log::enabled(3))
+        Log::line(3, QStringLiteral("thread %1 received response. %2 -  %3 seconds since response sent. ")
+                         .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
+    if (response.isHttp() && !followRefreshHeader(response))
+        return;
+    if (response.isHttp())
+        trace(QStringLiteral("received response: %1 %2").arg(response.statusCode()).arg(response.reasonPhrase()));
+    else
+        trace(QStringLiteral("received response from %1").arg(m_record.getActualLinkUrl()));
+
+    m_record.setResponseTimeInterval(m_record.getTimeSinceSent());
+    const bool declared = response.hasHeader(QStringLiteral("Content-Length"));
+    m_record.setFileSizeCompressed(declared ? response.valueForHeader(QStringLiteral("Content-Length")).trimmed().toLongLong() / 1024 : 0);
+    m_record.setContentLengthUnavailable(!declared);
+    if (m_record.isInternal() && !response.headerFields().isEmpty())
+        m_record.setTargetLastModified(response.valueForHeader(QStringLiteral("Last-Modified")));
+
+    if (!response.isHttp()) {
+        m_record.setStatus(QStringLiteral("200 no error (not http)"));
+        m_record.setIsHTML(response.mimeType().contains(QLatin1String("html")));
+        if (m_defaults.boolean(QStringLiteral("caseSensitiveFileURLs")) && m_record.getActualLinkUrl().startsWith(QLatin1String("file://"))
+            && !m_record.actualPathMatchesCase(response.url()))
+            m_record.setStatus(QStringLiteral("File exists, but case may not match"));
+    } else {
+        classifyContent(response);
+        if (!setStatusAndEarlyRetries(response))
+            return;
+    }
+
+    m_record.setcrawlStatus(-19);
+    if (m_owner)
+        m_owner->statusHasChangedFordO(&m_record);
+    if (Log::enabled(3))
+        Log::line(3, QStringLiteral("%1 is type: HTML:%2 Image:%3 PDF:%4 Audio:%5 Video: %6")
+                         .arg(m_record.getActualLinkUrl())
+                         .arg(int(m_record.getIsHTML()))
+                         .arg(int(m_record.getIsImage()))
+                         .arg(int(m_record.getIsPDF()))
+                         .arg(int(m_record.getIsAudio()))
+                         .arg(int(m_record.getIsVideo())));
+    decideBody();
+}

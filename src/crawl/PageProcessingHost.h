@@ -1,0 +1,64 @@
+#pragma once
+
+#include "crawl/CrawlLookup.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+
+class CrawlQueries;
+class Defaults;
+class KstvSettingsForm;
+class KstvUrl;
+class ScopeRules;
+class SeoEngineService;
+struct ScanState;
+
+/// What page processing and the walk of a page's links need from the crawl controller.
+class PageProcessingHost {
+public:
+    virtual ~PageProcessingHost() = default;
+
+    virtual ScanState& scanState() = 0;
+    /// The scope rules of the running scan; the link walk may grow their domain list.
+    virtual ScopeRules& scope() = 0;
+    /// The settings form, read live (once per page).
+    virtual const KstvSettingsForm& form() const = 0;
+    virtual const Defaults& defaults() const = 0;
+    virtual const CrawlQueries& queries() const = 0;
+    virtual SeoEngineService& seoEngine() = 0;
+    /// The last sitemap rule matching `url`.
+    virtual std::optional<QVariantMap> sitemapRuleThatApplies(const QString& url) const = 0;
+
+    // The URL collection and its lookups.
+    virtual std::int64_t collectionSize() const = 0;
+    virtual KstvUrl* firstRecord() const = 0;
+    /// The duplicate-lookup settings as they are now (taken once per page).
+    virtual CrawlLookup::Options lookupOptions() const = 0;
+    virtual KstvUrl* weHaveThisOneAlready(
+        const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const = 0;
+    virtual bool weHaveThisTitleAlready(const KstvUrl& page) const = 0;
+    virtual void addToLookupWithKey(KstvUrl* record, const QString& key) = 0;
+    /// A new record owned by the controller.
+    virtual KstvUrl* createUrl() = 0;
+    virtual void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
+        const QString& targetAttr, const QString& hreflang) = 0;
+    /// Appends within the links limit.
+    virtual void add(KstvUrl* record) = 0;
+    virtual void incNumberDone(KstvUrl* record) = 0;
+    /// Whether a link to http was met on an https page (the controller remembers that one was).
+    virtual bool isLinkHttpOnHttpsSite(const QString& link, const QString& page) = 0;
+
+    /// A page whose request ended as done (and was counted) turned out to be a meta refresh to
+    /// another URL: take its count back and put it in the retry queue. Its slot is given back by
+    /// the finish call its fetch has already queued, so it must not be given back here.
+    virtual void requeueAfterMetaRefresh(KstvUrl* page) = 0;
+
+    virtual void setDiagnosticTitle(const QString& title) = 0;
+    /// Asks (once per scan) whether to go on when the system disc runs low.
+    virtual void checkDiscSpace() = 0;
+    virtual bool isLiveview() const = 0;
+    virtual void reloadLiveView() = 0;
+};

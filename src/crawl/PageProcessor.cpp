@@ -1,0 +1,387 @@
+#include "crawl/PageProcessor.h"
+
+#include "crawl/CrawlQueries.h"
+#include "crawl/PageProcessingHost.h"
+#include "crawl/ScanState.h"
+#include "crawl/ScopeRules.h"
+#include "crawl/SeoEngineService.h"
+#include "model/KstvRedirectHop.h"
+#include "model/KstvUrl.h"
+#include "model/UrlStrings.h"
+#include "parse/KstvPDFParser.h"
+#include "parse/KstvParser.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "sites/KstvSettingsForm.h"
+
+namespace {
+
+constexpr int pageSearchCode = 17;
+
+QString textOf(const Url& url) { return UrlStrings::decodedURLString(url, UrlStrings::PasswordDisplay::Shown); }
+
+std::optional<Url> pageUrlOf(const KstvUrl& page)
+{
+    const QString actual = page.getActualLinkUrl();
+    if (std::optional<Url> url = Url::parse(actual))
+        return url;
+    return Url::parse(UrlStrings::encodedURLString(actual));
+}
+
+} // namespace
+
+PageProcessor::PageProcessor(PageProcessingHost& host)
+    : m_host(host)
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+PageProcessor::~PageProcessor() = default;
+
+QString PageProcessor::stringByDeletingLastPathComponent(const QString& text)
+{
+    const qsizetype slash = text.lastIndexOf(u'/');
+    return slash > 0 ? text.left(slash) : text;
+}
+
+QString PageProcessor::baseUrlFor(const KstvUrl& page, const std::optional<QString>& baseHref)
+{
+    const QString actual = page.getActualLinkUrl();
+    if (!baseHref)
+        return Url::parse(actual) ? actual : UrlStrings::encodedURLString(actual);
+    if (*baseHref == QLatin1String("/")) {
+        const std::optional<Url> url = Url::parse(UrlStrings::encodedURLString(actual));
+        if (!url) {
+            Log::line(0, QStringLiteral("unable to make a base URL while parsing page %1").arg(actual));
+            return actual;
+        }
+        QString base = QStringLiteral("%1://%2").arg(url->scheme(), url->host());
+        const std::optional<int> port = url->port();
+        if (port && *port != 80 && *port != 0)
+            base += QStringLiteral(":%1").arg(*port);
+        return base;
+    }
+    if (const std::optional<Url> url = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*baseHref, ScopeRules::PageBase(actual)))
+        return url->absoluteString();
+    return actual;
+}
+
+void PageProcessor::cancelPendingReload()
+{
+    m_context = std::make_unique<QObject>();
+    m_reloadPending = false;
+}
+
+PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_ptr<KstvParser> parsed)
+{
+    if (Log::enabled(3))
+        Log::line(3, QStringLiteral("extracting links from %1").arg(page.getActualLinkUrl()));
+    page.setcrawlStatus(1);
+    const PageSettings settings = PageSettings::read(m_host);
+
+    if (!isRead(page, settings)) {
+        tail(page);
+        return Outcome::NotRead;
+    }
+
+    page.setcrawlStatus(8);
+    std::unique_ptr<KstvParser> parser = parsed ? std::move(parsed) : makeParser(page, settings);
+    if (parser && !page.getIsPDF()) {
+        if (parser->isMetaRefresh() && followMetaRefresh(page, *parser))
+            return Outcome::MetaRefresh;
+        page.setHeadContainsNoFollow(parser->getHeadContainsNofollow());
+        page.setHeadContainsNoIndex(parser->getHeadContainsNoindex());
+    }
+
+    page.setcrawlStatus(9);
+    if (parser)
+        copyPageData(page, *parser, settings);
+    const bool feedsSitemap = !page.isSonOfXML() && m_host.scope().shouldBeInSitemapCollection(page);
+    if (feedsSitemap)
+        feedSitemapAndSeo(page, parser.get());
+    if (!parser)
+        return Outcome::Unparsable;
+
+    const ScanState& state = m_host.scanState();
+    if (!state.plainTextMode && page.isXML())
+        parser->setXMLMode();
+    const ScopeRules::PageBase base(baseUrlFor(page, parser->getBaseHref()));
+
+    std::optional<QString> firstHref;
+    if (parser->getLength() <= 0) {
+        page.setcrawlStatus(11);
+    } else {
+        const QString canonical = parser->getCanonical();
+        if (!canonical.isEmpty())
+            addCanonical(page, canonical, settings);
+        firstHref = parser->getNextHref();
+        page.setcrawlStatus(10);
+    }
+
+    if (settings.uniqueTitle && m_host.weHaveThisTitleAlready(page)) {
+        tail(page);
+        return Outcome::Read;
+    }
+    const bool givesLinks = !page.isErrorPage() || m_host.queries().checkErrorPages();
+    if (settings.uniqueTitle)
+        m_host.addToLookupWithKey(&page, page.getLinkPageTitle());
+    if (!state.rechecking) {
+        page.setcrawlStatus(12);
+        if (settings.withinLimits(page.getDistanceFromHome(), m_host.collectionSize())) {
+            page.setcrawlStatus(20);
+            if (givesLinks && parser->getLength() > 0) {
+                PageLinkWalker walker(m_host, settings);
+                walker.walk(page, *parser, base, firstHref);
+            }
+            if (Log::enabled(3))
+                Log::line(3, QStringLiteral("finished parsing all links on %1").arg(page.getActualLinkUrl()));
+        }
+    }
+    tail(page);
+    return Outcome::Read;
+}
+
+bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
+{
+    const std::optional<Url> url = pageUrlOf(page);
+    if (!url) {
+        Log::line(1, QStringLiteral("badly formed url: %1").arg(page.getLinkUrl()));
+        return false;
+    }
+    page.setcrawlStatus(2);
+    const QString redirect = page.getRedir();
+    if (!redirect.isEmpty()) {
+        // The target has a record of its own: its page is treated there.
+        const KstvUrl* other = m_host.weHaveThisOneAlready(redirect, &page, page.isInternal(), settings.lookup);
+        if (other && other != &page)
+            return false;
+    }
+    page.setcrawlStatus(3);
+    ScopeRules& scope = m_host.scope();
+    if (!scope.isInternal(*url)) {
+        Log::line(3, QStringLiteral("not in our domain"));
+        return false;
+    }
+    page.setcrawlStatus(4);
+    Log::line(3, QStringLiteral("internal"));
+    const ScanState& state = m_host.scanState();
+    if (state.singlePage && m_host.firstRecord() != &page) {
+        Log::line(3, QStringLiteral("but we're in single page mode"));
+        return false;
+    }
+
+    page.setcrawlStatus(5);
+    const QString link = page.getLinkUrl();
+    const QStringList& followBlacklist = scope.settings().followBlacklist;
+    const QStringList& followWhitelist = scope.settings().followWhitelist;
+    if (scope.isFollowBlacklisted(link))
+        page.setIsBlacklisted(true);
+    if (settings.contentCheckState == 0) {
+        if (!followWhitelist.isEmpty() && !scope.followWhitelistAllows(link) && !page.isStartingPoint())
+            page.setIsBlacklisted(true);
+    } else if (settings.contentCheckState == 1) {
+        if (!followBlacklist.isEmpty() && page.dataContainsOneOfTheseTerms(followBlacklist))
+            page.setIsBlacklisted(true);
+        if (!followWhitelist.isEmpty()) {
+            if (page.dataContainsOneOfTheseTerms(followWhitelist) || scope.followWhitelistAllows(link))
+                Log::line(2, QStringLiteral("contains whitelist term - ok"));
+            else if (!page.isStartingPoint())
+                page.setIsBlacklisted(true);
+        }
+    }
+    if (page.isBlacklisted()) {
+        Log::line(3, QStringLiteral("is on blacklist / not whitelisted"));
+        return false;
+    }
+
+    page.setcrawlStatus(6);
+    if (settings.nofollowState != 0 && (settings.nofollowState != 1 || page.isNofollow())) {
+        Log::line(3, QStringLiteral("is nofollow and nofollow option is selected"));
+        return false;
+    }
+    page.setcrawlStatus(7);
+    return page.getIsHTML() || page.getIsPDF() || m_host.queries().isPlainTextMode() || page.isXML();
+}
+
+std::unique_ptr<KstvParser> PageProcessor::makeParser(KstvUrl& page, const PageSettings& settings)
+{
+    if (page.getIsPDF())
+        return KstvPDFParser::initWithData(page.getData());
+    if (Log::enabled(2))
+        Log::line(2, QStringLiteral("initing parser with data from %1").arg(page.getActualLinkUrl()));
+    const bool plainText = (m_host.queries().isPlainTextMode() && page.isStartingPoint()) || page.isXML();
+    std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+        page.getData(), true, true, m_host.queries().getDetectedEncoding(), plainText);
+    if (parser) {
+        Log::line(3, QStringLiteral("parser inited"));
+        return parser;
+    }
+    page.setIsHTML(false);
+    if (!settings.runJS)
+        page.clearData();
+    return nullptr;
+}
+
+bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
+{
+    Log::line(1, QStringLiteral("*** starting url  is a meta refresh"));
+    const std::optional<QString> href = parser.getNextHref();
+    if (!href)
+        return false;
+    const QString actual = page.getActualLinkUrl();
+    const std::optional<Url> target = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*href, ScopeRules::PageBase(actual));
+    if (!target || target->absoluteString() == UrlStrings::encodedURLString(actual))
+        return false;
+    page.addRedirWithStatusReason(textOf(*target), page.getFinalStatus(), KstvRedirectHop::MetaRefresh);
+    page.setStatus(QStringLiteral(""));
+    page.clearData();
+    if (page.getRedirectCount() < recurringRedirectHops) {
+        Log::line(2, QStringLiteral("sending another request for %1 after meta redirection").arg(target->absoluteString()));
+        // Through the retry queue, as a refresh found by the fetch itself: the request slot is
+        // given back once and the page is counted once, when its new answer arrives.
+        m_host.requeueAfterMetaRefresh(&page);
+    } else {
+        page.setStatus(localised(QStringLiteral("recurring redirect")));
+    }
+    return true;
+}
+
+void PageProcessor::copyPageData(KstvUrl& page, KstvParser& parser, const PageSettings& settings)
+{
+    if (parser.getLength() <= 0)
+        return;
+    page.setLinkPageTitle(parser.getTitle());
+    if (const std::optional<QStringList> headings = parser.getHeadings())
+        page.setHeadings(*headings);
+    page.setFileSize(parser.getFileSize());
+    page.setWordCount(parser.getWordCount());
+    page.setMetaData(parser.getMetaData());
+    if (m_host.queries().getCountKeywordsForCurrentSite())
+        page.setKeywordStuffed(parser.isKeywordStuffed());
+    if (page.isStartingPoint())
+        m_host.setDiagnosticTitle(parser.getTitle());
+    if (page.getIsPDF())
+        return;
+    if (Log::enabled(3))
+        Log::line(3, QStringLiteral("setting word count for %1 to %2").arg(page.getActualLinkUrl()).arg(parser.getWordCount()));
+    page.setWordCount(parser.getWordCount());
+    if (settings.checkSpelling) {
+        Log::line(3, QStringLiteral("setting spelling count for %1").arg(page.getActualLinkUrl()));
+        page.setSpellingCount(parser.getSpellingCount());
+        m_host.seoEngine().addWordsForLCurl(parser.getAllSpelling(), &page);
+    }
+    if (settings.checkGrammar) {
+        Log::line(3, QStringLiteral("setting grammar count for %1").arg(page.getActualLinkUrl()));
+        page.setGrammarCount(parser.getGrammarCount());
+    }
+}
+
+void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
+{
+    const ScanState& state = m_host.scanState();
+    const KstvSettingsForm& form = m_host.form();
+    const QString actual = page.getActualLinkUrl();
+    SeoEngineService& seo = m_host.seoEngine();
+    if (state.actionWhenFinished == pageSearchCode) {
+        const bool isRegex = form.selectedTag(QStringLiteral("multipleSearchTerms")) == 2;
+        const std::optional<QStringList> found = form.selectedTag(QStringLiteral("searchEntireSource")) == 0
+            ? page.dataContainsOneOfTheseTerms(state.searchTerms, isRegex)
+            : ScopeRules::stringContainsOneOfTheseTerms(parser ? parser->getTextContent() : QString(), state.searchTerms, isRegex);
+        if (form.isOn(QStringLiteral("reverseSearch"))) {
+            if (!found)
+                seo.add(&page);
+        } else if (found) {
+            page.setSearchTerms(*found);
+            seo.add(&page);
+        }
+    } else {
+        const std::optional<Url> url = Url::parse(actual);
+        const QString path = url ? url->path() : actual;
+        const qsizetype dot = path.lastIndexOf(u'.');
+        const bool pdfExtension = dot > path.lastIndexOf(u'/') && path.mid(dot + 1).contains(QLatin1String("pdf"), Qt::CaseInsensitive);
+        if (!pdfExtension) {
+            seo.add(&page);
+            if (m_host.defaults().boolean(QStringLiteral("showPiecharts")))
+                seo.updateScanningRadarChart();
+        }
+    }
+    if (const std::optional<QVariantMap> rule = m_host.sitemapRuleThatApplies(actual))
+        page.setChangeFrequency(rule->value(QStringLiteral("update")).toString());
+    else
+        page.setChangeFrequency(form.selectedTitle(QStringLiteral("sitemapChangeFrequency")));
+}
+
+void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const PageSettings& settings)
+{
+    const QString actual = page.getActualLinkUrl();
+    const ScopeRules::PageBase pageBase(actual);
+    QString canonical = written;
+    if (canonical == QLatin1String("http://") || canonical == QLatin1String("https://")) {
+        canonical = QStringLiteral("./");
+        const std::optional<Url> own = ScopeRules::makeNSURLFromStringRelativeToStrUrl(canonical, pageBase);
+        if (own && own->absoluteString().endsWith(QLatin1String("./")))
+            canonical.clear();
+    }
+    const std::optional<Url> url = ScopeRules::makeNSURLFromStringRelativeToStrUrl(canonical, pageBase);
+    if (!url)
+        return;
+    const QString decoded = textOf(*url);
+    page.setCanonical(decoded);
+    if (!settings.withinLimits(page.getDistanceFromHome(), m_host.collectionSize()))
+        return;
+
+    ScopeRules& scope = m_host.scope();
+    ScanState& state = m_host.scanState();
+    bool internal = scope.isInternalHost(url->hostView());
+    if (internal && state.scanningHttpsSite && settings.httpIsExternal
+        && url->schemeView().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
+        state.insecureList.append(QVariantMap { { QStringLiteral("type"), 3 }, { QStringLiteral("url"), actual },
+            { QStringLiteral("array"), QStringList { url->absoluteString() } } });
+        Log::line(0, QStringLiteral("*** adding canonical to insecure list"));
+        internal = false;
+    }
+    if (m_host.weHaveThisOneAlready(decoded, nullptr, internal, settings.lookup))
+        return;
+
+    KstvUrl* record = m_host.createUrl();
+    record->setIsInternal(internal);
+    record->setLinkUrlTrimQuery(decoded, settings.trimQuery);
+    m_host.addInstanceWithParent(&page, record, QStringLiteral("canonical"), QString(), QString(), QString());
+    record->setDistanceFromHome(page.getDistanceFromHome() + 1);
+    bool settled = PageLinkWalker::settleWithoutRequest(*record, *url, scope, settings.robotsBlacklisting);
+    if (!settings.robotsBlacklisting && !internal && settings.sitemapOnly) {
+        record->setStatus(localised(QStringLiteral("Not checked")));
+        settled = true;
+    }
+    if (record->directoryTooHigh()) {
+        record->setStatus(localised(QStringLiteral("badly formed url")));
+        settled = true;
+    }
+    PageLinkWalker::addRecord(m_host, record, settled);
+}
+
+void PageProcessor::tail(KstvUrl& page)
+{
+    m_host.checkDiscSpace();
+    if (!m_host.queries().shouldCacheData())
+        page.clearData();
+    if (m_host.isLiveview())
+        scheduleLiveViewReload();
+    page.clearWTG();
+    Log::line(3, QStringLiteral("extract loop done"));
+}
+
+void PageProcessor::scheduleLiveViewReload()
+{
+    // Pages arrive far faster than a table can be redrawn: one reload covers every page that
+    // arrived within the interval.
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    MainQueue::performAfterDelay(liveViewInterval, [this] {
+        m_reloadPending = false;
+        m_host.reloadLiveView();
+    }, m_context.get());
+}

@@ -1,0 +1,101 @@
+#include "crawl/ProgressCounters.h"
+
+#include "crawl/ScanObserver.h"
+#include "model/KstvUrl.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+
+void ProgressCounters::reset()
+{
+    m_numberDone = 0;
+    m_bad = 0;
+    m_dubious = 0;
+    m_shownPercent = -1;
+}
+
+QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(qulonglong(done))
+        .arg(localised(QStringLiteral("of")))
+        .arg(qlonglong(size))
+        .arg(localised(QStringLiteral("links checked")));
+}
+
+void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
+{
+    const std::uint64_t size = context.collectionSize > 0 ? std::uint64_t(context.collectionSize) : 0;
+    if (m_numberDone < size)
+        ++m_numberDone;
+    if (!record.shouldBeMemberOfBadCollection()) {
+        record.setIsInBadCollection(true);
+        ++m_bad;
+    }
+    if (record.shouldBeMemberOfDubiusCollection())
+        ++m_dubious;
+
+    if (m_numberDone <= size && size > 0) {
+        // Whole percentages in single precision, as the progress bar shows them.
+        const int percent = int(float(m_numberDone) / float(size) * 100.0f);
+        if (percent != m_shownPercent || m_numberDone == size) {
+            m_shownPercent = percent;
+            m_observer->updateScanningProgress(std::int64_t(size), std::int64_t(m_numberDone), context.seoPageCount);
+            if (m_defaults.boolean(QStringLiteral("showPiecharts"))) {
+                const float bad = float(m_bad) / float(size) * 100.0f;
+                const float dubious = float(m_dubious) / float(size) * 100.0f;
+                m_observer->setScanningPieChart({ bad, dubious, 100.0f - bad - dubious });
+            } else {
+                m_observer->setScanningPieChart({});
+            }
+        }
+        if (!(m_numberDone == 1 && size == 1)) {
+            const int step = int(m_numberDone * 10 / size);
+            if (step != m_lastCustomIcon) {
+                const bool animated = m_defaults.boolean(QStringLiteral("animateDockIcon"));
+                const bool bar = step <= 9 && m_defaults.boolean(QStringLiteral("dockProg"));
+                m_observer->setDockProgress(step, animated, bar ? double(m_numberDone) / double(size) : -1.0);
+                m_lastCustomIcon = step;
+            }
+        }
+    }
+    m_observer->updateInfoLinksChecked(linksCheckedText(m_numberDone, context.collectionSize));
+}
+
+void ProgressCounters::updateCountFields(std::int64_t collectionSize)
+{
+    m_observer->setCountFields(QStringLiteral("%1 of %2").arg(qulonglong(m_numberDone)).arg(qlonglong(collectionSize)), m_bad);
+}
+
+QString ProgressCounters::sitemapInfoText(int canonical, int noIndex)
+{
+    if (Log::enabled(2)) {
+        Log::line(2, QStringLiteral("%1 %2").arg(canonical).arg(localised(QStringLiteral("excluded due to canonical"))));
+        Log::line(2, QStringLiteral("%1 %2").arg(noIndex).arg(localised(QStringLiteral("excluded due to robots noindex"))));
+    }
+    QString text;
+    if (canonical > 0)
+        text = QStringLiteral("%1 %2").arg(canonical).arg(localised(QStringLiteral("excluded due to canonical")));
+    if (noIndex > 0) {
+        if (canonical > 0)
+            text += QLatin1String(", ");
+        text += QStringLiteral("%1 %2").arg(noIndex).arg(localised(QStringLiteral("excluded due to robots noindex")));
+    }
+    return text;
+}
+
+QString ProgressCounters::pageSearchInfoText(
+    bool reverse, int multipleTermsTag, const QStringList& searchTerms, const QString& termText)
+{
+    QString terms;
+    if (multipleTermsTag == 1) {
+        terms = searchTerms.join(localised(QStringLiteral(" OR ")));
+    } else {
+        terms = termText;
+        terms.replace(u'\r', QLatin1String("\\r"));
+        terms.replace(u'\n', QLatin1String("\\n"));
+    }
+    const QString verb = localised(multipleTermsTag == 2 ? QStringLiteral("match") : QStringLiteral("contain"));
+    const QString lead = localised(reverse ? QStringLiteral("Showing pages that don't") : QStringLiteral("Showing pages that"));
+    return QStringLiteral("%1 %2 '%3'").arg(lead, verb, terms);
+}

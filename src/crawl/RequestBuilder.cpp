@@ -1,0 +1,322 @@
+#include "crawl/RequestBuilder.h"
+
+#include "crawl/CrawlQueries.h"
+#include "model/KstvUrl.h"
+#include "model/UrlStrings.h"
+#include "parse/KstvFormFieldParser.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+#include "platform/Url.h"
+#include "sites/KstvSettingsForm.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QUrl>
+
+const QString RequestBuilder::desktopBrowserUserAgent = QStringLiteral(
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_13_2) AppleWebKit/604.4.5 (KHTML, like Gecko) Version/11.0.2 "
+    "Safari/604.4.5");
+
+const QStringList RequestBuilder::browserOnlyHosts = { QStringLiteral("docs.google."), QStringLiteral("drive.google.") };
+
+namespace {
+
+QString formText(const KstvSettingsForm& form, const QString& name)
+{
+    return form.hasControl(name) ? form.text(name) : QString();
+}
+
+bool formOn(const KstvSettingsForm& form, const QString& name)
+{
+    return form.hasControl(name) && form.isOn(name);
+}
+
+bool isImageExtension(const QString& extension)
+{
+    static const QStringList images = { QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("jpeg"),
+        QStringLiteral("JPEG"), QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("png"), QStringLiteral("PNG") };
+    return images.contains(extension);
+}
+
+bool isStaticFileExtension(const QString& extension)
+{
+    for (const char* prefix : { "ttf", "flv", "woff", "svg", "vtt", "vcf" }) {
+        if (extension.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QByteArray formEscape(const QString& text)
+{
+    // Unreserved characters stay, a space becomes "+", every other UTF-8 byte is escaped.
+    return QUrl::toPercentEncoding(text, QByteArrayLiteral(" ")).replace(' ', '+');
+}
+
+} // namespace
+
+RequestSettings RequestSettings::read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries)
+{
+    RequestSettings settings;
+    settings.timeoutSeconds = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 60.0;
+    if (defaults.hasValueForKey(QStringLiteral("userAgentString")))
+        settings.userAgent = defaults.string(QStringLiteral("userAgentString"));
+    settings.wixSite = defaults.boolean(QStringLiteral("wixSite"));
+    settings.alwaysUseGET = defaults.boolean(QStringLiteral("alwaysUseGET"));
+    settings.checkSoft404 = defaults.boolean(QStringLiteral("shouldCheckForSoft404"));
+    settings.handleCookies = formOn(form, QStringLiteral("handleCookies"));
+    settings.attemptAuthenticate = formOn(form, QStringLiteral("attemptAuthenticate"));
+    settings.securityToken = formOn(form, QStringLiteral("securityToken"));
+    settings.runJS = formOn(form, QStringLiteral("runJS"));
+    settings.parsePDFs = queries.shouldParsePDFs();
+    settings.loadImages = queries.shouldLoadImages();
+    settings.trustInvalidCertificate = queries.getTrustInvalidCertificate();
+    settings.userName = queries.getAuthenticationUserName();
+    settings.password = queries.getAuthenticationPassword();
+    settings.userNameField = queries.getAuthenticationUserNameFieldName();
+    settings.passwordField = queries.getAuthenticationPasswordFieldName();
+    settings.defaultLocalFileName = formText(form, QStringLiteral("defaultLocalFileName"));
+    for (int i = 1; i <= 3; ++i) {
+        settings.customHeaders.append({ formText(form, QStringLiteral("customHeaderKey%1").arg(i)),
+            formText(form, QStringLiteral("customHeaderValue%1").arg(i)) });
+        settings.customPostFields.append({ formText(form, QStringLiteral("customPostKey%1").arg(i)),
+            formText(form, QStringLiteral("customPostValue%1").arg(i)) });
+    }
+    return settings;
+}
+
+bool RequestBuilder::prepareRecord(KstvUrl& record)
+{
+    const QString status = record.getStatus();
+    if (status.isEmpty())
+        return false;
+    Log::line(2, QStringLiteral("%1 has status %2").arg(record.getActualLinkUrl(), status));
+    if (!record.shouldBeMemberOfBadCollection()) {
+        Log::line(2, QStringLiteral("%1 is error after using HEAD method, retrying, forcing GET and cookies on").arg(record.getActualLinkUrl()));
+        record.setStatus(QStringLiteral(""));
+        record.clearRedir();
+        return true;
+    }
+    if (record.lastRedirectWasMeta()) {
+        Log::line(2, QStringLiteral("trying %1 after meta redirect").arg(record.getActualLinkUrl()));
+        return false;
+    }
+    record.setStatus(QStringLiteral(""));
+    record.clearRedir();
+    return false;
+}
+
+QString RequestBuilder::pathExtension(const QString& url)
+{
+    QString rest = url;
+    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        const qsizetype pathStart = rest.indexOf(QLatin1Char('/'), scheme + 3);
+        if (pathStart < 0)
+            return {};
+        rest = rest.mid(pathStart);
+    }
+    while (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    const QString last = rest.mid(rest.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return {};
+    return last.mid(dot + 1);
+}
+
+QString RequestBuilder::hostHeader(const QString& url)
+{
+    const std::optional<Url> parsed = Url::parse(url);
+    if (!parsed)
+        return {};
+    QString host = parsed->host();
+    if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    const std::optional<int> port = parsed->port();
+    if (!port)
+        return host;
+    const QString scheme = parsed->scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    if (*port == defaultPort)
+        return host;
+    return host + QLatin1Char(':') + QString::number(*port);
+}
+
+QByteArray RequestBuilder::formEncode(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += formEscape(name) + '=' + formEscape(value);
+    }
+    return body;
+}
+
+QString RequestBuilder::headersForDisplay(const UrlRequest& request, const RequestSettings& settings)
+{
+    QStringList hidden = { QStringLiteral("Cookie"), QStringLiteral("Authorization"), QStringLiteral("Proxy-Authorization") };
+    for (const auto& [name, value] : settings.customHeaders) {
+        if (!name.isEmpty())
+            hidden.append(name);
+    }
+    QStringList lines;
+    for (const auto& [name, value] : request.headers()) {
+        const QString key = QString::fromLatin1(name);
+        const bool secret = hidden.contains(key, Qt::CaseInsensitive);
+        lines.append(QStringLiteral("    %1: %2").arg(key, secret ? QStringLiteral("(hidden)") : QString::fromLatin1(value)));
+    }
+    return QStringLiteral("{\n%1\n}").arg(lines.join(QLatin1Char('\n')));
+}
+
+QString RequestBuilder::requestUrlText(const KstvUrl& record, const RequestSettings& settings)
+{
+    QString url = record.getLinkUrlForTesting();
+    if (url.size() >= 8 && url.startsWith(QLatin1String("feed://")))
+        url = QStringLiteral("http://") + url.mid(7);
+    if (settings.wixSite && !record.getIsImage() && !record.getIsPDF() && record.isInternal()) {
+        const QString extension = pathExtension(url);
+        if (extension != QLatin1String("css") && extension != QLatin1String("js"))
+            url += url.endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=") : QStringLiteral("/?_escaped_fragment_=");
+    }
+    const qsizetype query = url.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return url.replace(QLatin1Char('&'), QLatin1String("%26"));
+    QString before = url.left(query);
+    return before.replace(QLatin1Char('&'), QLatin1String("%26")) + url.mid(query);
+}
+
+RequestBuilder::Built RequestBuilder::build(
+    const KstvUrl& record, const RequestSettings& settings, bool retry, const KstvFormFieldParser* loginPage)
+{
+    Built built;
+    built.retry = retry;
+    Log::line(3, QStringLiteral("getting server response for %1").arg(record.getLinkUrlForTesting()));
+
+    const QString text = requestUrlText(record, settings);
+    std::optional<Url> url = Url::parse(text);
+    if (!url || !url->isAbsolute())
+        url = Url::parse(UrlStrings::encodedURLString(record.getLinkUrlForTesting()));
+    QString urlText = url ? url->absoluteString() : text;
+
+    const bool isFile = url && url->scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    if (isFile) {
+        const QString localPath = QUrl(urlText).toLocalFile();
+        QFileInfo info(localPath);
+        if (info.exists() && info.isDir()) {
+            QString name = settings.defaultLocalFileName.trimmed();
+            QString joined = urlText;
+            if (!joined.endsWith(QLatin1Char('/')))
+                joined += QLatin1Char('/');
+            joined += name;
+            Log::line(1, QStringLiteral("url %1 is a local url which is a directory. Adding default filename making %2").arg(text, joined));
+            urlText = joined;
+        }
+    }
+    built.pageUrl = urlText;
+
+    UrlRequest& request = built.request;
+    request = UrlRequest(urlText, settings.timeoutSeconds);
+    request.setAllowsFileUrls(isFile);
+    request.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    request.setHeader("Cache-Control", "max-age=0");
+    if (!settings.userAgent.isNull())
+        request.setHeader("User-Agent", settings.userAgent.toUtf8());
+    for (const QString& host : browserOnlyHosts) {
+        if (text.contains(host, Qt::CaseInsensitive))
+            request.setHeader("User-Agent", desktopBrowserUserAgent.toUtf8());
+    }
+    if (retry
+        && (settings.userAgent.contains(QLatin1String("Tarvelin"), Qt::CaseInsensitive)
+            || settings.userAgent.contains(QLatin1String("Googlebot"), Qt::CaseInsensitive))) {
+        request.setHeader("User-Agent", desktopBrowserUserAgent.toUtf8());
+        Log::line(1, QStringLiteral("link %1 gave error, retrying with cookies, also using querystring of a real browser").arg(record.getActualLinkUrl()));
+    }
+    request.setHeader("Accept-Encoding", "gzip, deflate");
+    request.setHeader("Connection", "close");
+
+    QString referer;
+    if (const KstvUrl* parent = record.getLastOnPageUrl(); parent && !parent->getLinkUrlForTesting().isEmpty())
+        referer = parent->getLinkUrlForTesting();
+    if (!record.getRedir().isEmpty())
+        referer = record.getRedir();
+    if (!record.getRedir().isEmpty() && record.getRedir() == text)
+        referer = record.getLinkUrl();
+    if (!referer.isEmpty())
+        request.setHeader("Referer", UrlStrings::encodedURLString(referer).toUtf8());
+    if (!isFile)
+        request.setHeader("Host", hostHeader(urlText).toUtf8());
+
+    request.setHandlesCookies(retry || settings.handleCookies);
+    // Certificates are only waived for the site itself, never for the hosts it links to.
+    request.setTrustsInvalidCertificate(settings.trustInvalidCertificate && record.isInternal());
+
+    // Custom headers may carry keys or tokens of the site: other hosts never see them.
+    if (record.isInternal()) {
+        for (const auto& [name, value] : settings.customHeaders) {
+            if (!name.isEmpty())
+                request.setHeader(name.toUtf8(), value.toUtf8());
+        }
+    }
+
+    if (settings.attemptAuthenticate) {
+        if (record.isStartingPoint() && record.isInternal() && !settings.password.isEmpty() && !settings.passwordField.isEmpty()) {
+            built.loginPost = true;
+            QList<QPair<QString, QString>> fields;
+            if (!settings.userNameField.isEmpty())
+                fields.append({ settings.userNameField, settings.userName });
+            fields.append({ settings.passwordField, settings.password });
+            for (const auto& [name, value] : settings.customPostFields) {
+                if (!name.isEmpty())
+                    fields.append({ name, value });
+            }
+            if (settings.securityToken && !loginPage)
+                built.needsLoginPage = true;
+            if (loginPage) {
+                QMap<QString, QString> hidden;
+                for (const QVariant& entry : loginPage->getCollection()) {
+                    const QVariantMap field = entry.toMap();
+                    const QString name = field.value(QStringLiteral("name")).toString();
+                    const QString value = field.value(QStringLiteral("value")).toString();
+                    if (field.value(QStringLiteral("hidden")).toBool() && !name.isEmpty() && !value.isEmpty())
+                        hidden.insert(name, value);
+                }
+                for (auto it = hidden.cbegin(); it != hidden.cend(); ++it)
+                    fields.append({ it.key(), it.value() });
+                request.setUrl(loginPage->loginPostUrl(urlText));
+            }
+            request.setHeader("Referer", urlText.toUtf8());
+            request.setHeader("Host", hostHeader(request.url()).toUtf8());
+            const QByteArray body = formEncode(fields);
+            request.setMethod("POST");
+            request.setHeader("Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
+            request.setHeader("Content-Length", QByteArray::number(body.size()));
+            request.setBody(body);
+        }
+    } else if (!settings.alwaysUseGET && !retry) {
+        const QString extension = pathExtension(text);
+        bool head = false;
+        if (extension.isEmpty() && record.isInternal())
+            head = false;
+        else if (record.getIsPDF() && !settings.parsePDFs)
+            head = true;
+        else if (isImageExtension(extension) && !settings.loadImages)
+            head = true;
+        else if (extension == QLatin1String("js") || extension == QLatin1String("css"))
+            head = true;
+        else if (isStaticFileExtension(extension))
+            head = true;
+        else if (text.contains(QLatin1String(".css?"), Qt::CaseInsensitive))
+            head = true;
+        else if (settings.checkSoft404 || record.isInternal())
+            head = !record.isXML() && record.isSonOfXML();
+        else
+            head = true;
+        if (head) {
+            request.setMethod("HEAD");
+            Log::line(3, QStringLiteral("using HEAD request for %1").arg(record.getActualLinkUrl()));
+        }
+    }
+    return built;
+}

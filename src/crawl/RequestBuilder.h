@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/UrlRequest.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class CrawlQueries;
+class Defaults;
+class KstvFormFieldParser;
+class KstvSettingsForm;
+class KstvUrl;
+
+/// What a crawl request is built from, read from the settings form and the user defaults at the
+/// moment a record is sent, so an edit during a scan takes effect with the next request.
+struct RequestSettings {
+    double timeoutSeconds = 60.0;
+    /// Absent (null) when the default is missing: then no User-Agent is set.
+    QString userAgent;
+    bool wixSite = false;
+    bool alwaysUseGET = false;
+    bool checkSoft404 = false;
+    bool handleCookies = false;
+    bool attemptAuthenticate = false;
+    bool securityToken = false;
+    bool runJS = false;
+    bool parsePDFs = false;
+    bool loadImages = false;
+    bool trustInvalidCertificate = false;
+    QString userName;
+    QString password;
+    QString userNameField;
+    QString passwordField;
+    QString defaultLocalFileName;
+    /// Up to three (name, value) pairs; empty names are skipped.
+    QList<QPair<QString, QString>> customHeaders;
+    QList<QPair<QString, QString>> customPostFields;
+
+    static RequestSettings read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries);
+};
+
+/// Turns one URL record into the request the crawl sends: the URL text, the method (HEAD, GET or
+/// the login POST of the starting URL), every header and cookie handling.
+///
+/// Site credentials, custom headers and login posts only ever go to internal URLs.
+class RequestBuilder {
+public:
+    /// Sent instead of the configured agent to hosts that refuse robots, and on retries.
+    static const QString desktopBrowserUserAgent;
+    /// Host fragments whose URLs always get the desktop browser agent.
+    static const QStringList browserOnlyHosts;
+
+    struct Built {
+        UrlRequest request;
+        /// The URL after the local-folder file name was added: the login page and the Referer of
+        /// a login post.
+        QString pageUrl;
+        /// The request is the login POST.
+        bool loginPost = false;
+        /// The login POST wants the hidden fields of the login page before it can be sent.
+        bool needsLoginPage = false;
+        /// The request is a retry after a failure.
+        bool retry = false;
+    };
+
+    /// Clears a stale status and redirect table before a new request; answers whether this is a
+    /// retry after a failure (a bad status).
+    static bool prepareRecord(KstvUrl& record);
+
+    /// The request for `record` (already prepared). `loginPage` carries the hidden fields and the
+    /// action of the login form when the security token is on.
+    static Built build(const KstvUrl& record, const RequestSettings& settings, bool retry,
+        const KstvFormFieldParser* loginPage = nullptr);
+
+    /// The URL text requested for `record` before it becomes a URL.
+    static QString requestUrlText(const KstvUrl& record, const RequestSettings& settings);
+    /// The path extension of a URL text; with a query it runs on into the query.
+    static QString pathExtension(const QString& url);
+    /// "name" or "name:port" for the Host header; the port is left out when it is the scheme's
+    /// default.
+    static QString hostHeader(const QString& url);
+    /// `application/x-www-form-urlencoded` in UTF-8.
+    static QByteArray formEncode(const QList<QPair<QString, QString>>& fields);
+    /// The header fields as a listing, with the values of credentials, cookies and the custom
+    /// headers hidden.
+    static QString headersForDisplay(const UrlRequest& request, const RequestSettings& settings);
+};

@@ -1,0 +1,319 @@
+#include "crawl/RequestScheduler.h"
+
+#include "crawl/Diagnostic.h"
+#include "crawl/JsRenderQueue.h"
+#include "crawl/KstvUrlFetch.h"
+#include "crawl/RequestBuilder.h"
+#include "crawl/ScanState.h"
+#include "crawl/SchedulerHost.h"
+#include "model/KstvUrl.h"
+#include "model/KstvUrlRendering.h"
+#include "parse/KstvFormFieldParser.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+
+#include <cmath>
+
+namespace {
+
+/// The record gets a fresh request when the scan continues.
+void leaveUnanswered(KstvUrl* record)
+{
+    record->setStatus(QStringLiteral(""));
+    record->clearRedir();
+    record->clearData();
+}
+
+} // namespace
+
+RequestScheduler::RequestScheduler(SchedulerHost& host, CrawlHooks* pageProcessing)
+    : m_host(host)
+    , m_pageProcessing(pageProcessing)
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+RequestScheduler::~RequestScheduler()
+{
+    m_context.reset();
+    for (auto& [record, fetch] : m_fetches)
+        fetch->cancel();
+}
+
+bool RequestScheduler::slotsFull() const
+{
+    const int detached = m_host.scanState().numberOfThreadsDetached;
+    return detached >= m_host.requestSlots() && detached != 0;
+}
+
+double RequestScheduler::delay() const
+{
+    const double seconds = m_host.requestDelay();
+    return std::isnan(seconds) ? 0.0 : seconds;
+}
+
+bool RequestScheduler::isBusy(KstvUrl* record) const
+{
+    if (m_delayed.contains(record))
+        return true;
+    const auto it = m_fetches.find(record);
+    return it != m_fetches.end()
+        && (it->second->outcome() == KstvUrlFetch::Outcome::Pending || it->second->outcome() == KstvUrlFetch::Outcome::Rendering);
+}
+
+int RequestScheduler::requestsInFlight() const
+{
+    int count = 0;
+    for (const auto& [record, fetch] : m_fetches) {
+        if (fetch->outcome() == KstvUrlFetch::Outcome::Pending)
+            ++count;
+    }
+    return count;
+}
+
+void RequestScheduler::forget(KstvUrl* record)
+{
+    const auto it = m_fetches.find(record);
+    if (it == m_fetches.end())
+        return;
+    // The fetch may be the one whose callback is running: it is deleted on a later pass.
+    std::shared_ptr<KstvUrlFetch> old(it->second.release());
+    m_fetches.erase(it);
+    old->cancel();
+    MainQueue::performLater([old] { });
+}
+
+void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)
+{
+    if (!record)
+        return;
+    m_delayed.remove(record);
+    forget(record);
+    const bool retry = RequestBuilder::prepareRecord(*record);
+    m_host.scanState().dataEdited = true;
+    const RequestSettings settings = m_host.requestSettings();
+    const RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry);
+    if (!built.needsLoginPage) {
+        start(record, retry, nullptr);
+        return;
+    }
+    // The hidden fields of the login form are read off the main thread; the request goes out
+    // when they arrive, unless the scan was paused or cleared meanwhile.
+    m_delayed.insert(record);
+    auto* watcher = new QFutureWatcher<std::shared_ptr<KstvFormFieldParser>>(m_context.get());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher, record, retry] {
+        watcher->deleteLater();
+        if (!m_delayed.remove(record))
+            return;
+        start(record, retry, watcher->result());
+    });
+    watcher->setFuture(KstvFormFieldParser::fetchInBackground(built.pageUrl));
+}
+
+void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage)
+{
+    const RequestSettings settings = m_host.requestSettings();
+    RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry, loginPage.get());
+    if (built.needsLoginPage)
+        Log::line(1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
+
+    if (settings.runJS) {
+        auto copy = std::make_shared<KstvRenderRequest>();
+        copy->url = built.request.url();
+        copy->method = built.request.method();
+        copy->headers = built.request.headers();
+        copy->body = built.request.body();
+        record->setRunJS(copy);
+    }
+
+    QStringList customNames;
+    for (const auto& [name, value] : settings.customHeaders) {
+        if (!name.isEmpty())
+            customNames.append(name);
+    }
+    auto fetch = std::make_unique<KstvUrlFetch>(*record, m_host.defaults(), m_context.get(), [this, record](KstvUrlFetch* ended) {
+        const auto it = m_fetches.find(record);
+        if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering)
+            forget(record);
+    });
+    fetch->setRenderer(m_render);
+    KstvUrlFetch* started = fetch.get();
+    m_fetches[record] = std::move(fetch);
+    started->start(built.request, customNames);
+
+    if (record->isStartingPoint()) {
+        Diagnostic& diagnostic = m_host.diagnostic();
+        diagnostic.setRequest(QStringLiteral("Method: %1\n\nHeader Fields:\n %2")
+                                  .arg(QString::fromLatin1(built.request.method()), RequestBuilder::headersForDisplay(built.request, settings)));
+        diagnostic.addToTrace(QStringLiteral("request for %1 created and sent").arg(built.pageUrl));
+    }
+    if (Log::enabled(4))
+        Log::line(4, QStringLiteral("request: %1 headers: %2").arg(built.request.url(), RequestBuilder::headersForDisplay(built.request, settings)));
+}
+
+void RequestScheduler::sendLater(KstvUrl* record, double seconds)
+{
+    if (seconds > 0.000001) {
+        m_delayed.insert(record);
+        KstvUrlFetch::performAfter(seconds, m_context.get(), [this, record] {
+            if (m_delayed.remove(record))
+                sendAsyncServerResponse(record);
+        });
+        return;
+    }
+    sendAsyncServerResponse(record);
+}
+
+void RequestScheduler::getNextUrlToCrawl(KstvUrl* finished) { fillSlots(finished); }
+
+bool RequestScheduler::fillSlots(KstvUrl* finished)
+{
+    ScanState& state = m_host.scanState();
+    if (state.rechecking)
+        getNextUrlToRecheck();
+
+    bool sentAny = false;
+    const auto slotNumber = [&](KstvUrl* record) {
+        if (!sentAny && finished)
+            record->setThread(finished->thread());
+        else
+            record->setThread(state.nextThreadNumber++);
+        sentAny = true;
+    };
+
+    while (!m_remedialQueue.isEmpty() && !slotsFull() && !state.stopPressed) {
+        KstvUrl* record = m_remedialQueue.first();
+        double seconds = delay();
+        if (!sentAny && finished && finished->isStartingPoint())
+            seconds = 0;
+        m_remedialQueue.removeAll(record);
+        sendLater(record, seconds);
+        ++state.numberOfThreadsDetached;
+        slotNumber(record);
+        if (Log::enabled(1))
+            Log::line(1, QStringLiteral("remedial queue - have just dispatched a new thread (#%1) for %2 with delay %3. It has status %4")
+                             .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5).arg(record->getStatus()));
+    }
+
+    while (!slotsFull() && !state.stopPressed) {
+        KstvUrl* record = m_host.urlAt(state.nextUrlToCrawl);
+        // Outside a recheck a record that has any answer was requested already: a walk that
+        // starts again after a pause must not request it a second time.
+        const auto skip = [&](KstvUrl* candidate) {
+            return candidate->isGoodLink() || candidate->isExempt() || (!state.rechecking && !candidate->getStatus().isEmpty())
+                || isBusy(candidate);
+        };
+        while (record && skip(record))
+            record = m_host.urlAt(++state.nextUrlToCrawl);
+        if (!record) {
+            if (!sentAny)
+                m_host.isFinished();
+            return false;
+        }
+        const double seconds = delay();
+        sendLater(record, seconds);
+        ++state.nextUrlToCrawl;
+        ++state.numberOfThreadsDetached;
+        slotNumber(record);
+        if (Log::enabled(4))
+            Log::line(4, QStringLiteral("getNextUrlToCrawl: have just dispatched a new thread (#%1) for %2 with delay %3 ")
+                             .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5));
+    }
+    return sentAny;
+}
+
+bool RequestScheduler::getNextUrlToRecheck()
+{
+    ScanState& state = m_host.scanState();
+    if (state.numberOfThreadsDetached == 0 && m_recheckQueue.isEmpty()) {
+        Log::line(2, QStringLiteral("finished rechecking - reloading and doing report"));
+        m_host.endRecheck();
+    }
+    bool sent = false;
+    while (!slotsFull() && !state.stopPressed && !m_recheckQueue.isEmpty()) {
+        KstvUrl* record = m_recheckQueue.takeFirst();
+        sendAsyncServerResponse(record);
+        ++state.numberOfThreadsDetached;
+        state.rechecking = true;
+        sent = true;
+    }
+    return sent;
+}
+
+void RequestScheduler::setJsRenderQueue(JsRenderQueue* queue)
+{
+    if (!queue) {
+        m_render = {};
+        return;
+    }
+    m_render = [queue](KstvUrlFetch& fetch) {
+        const double timeout = fetch.connection() ? fetch.connection()->originalRequest().timeoutSeconds() : 60.0;
+        return queue->renderPage(fetch, timeout);
+    };
+}
+
+void RequestScheduler::addToRecheckQueue(KstvUrl* record)
+{
+    if (record && !m_recheckQueue.contains(record))
+        m_recheckQueue.append(record);
+}
+
+void RequestScheduler::threadHasFinished(KstvUrl* record)
+{
+    ScanState& state = m_host.scanState();
+    state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
+    fillSlots(record);
+}
+
+void RequestScheduler::addToRemedialQueue(KstvUrl* record)
+{
+    if (!record)
+        return;
+    Log::line(1, QStringLiteral("adding %1 to remedial queue. It has status %2").arg(record->getActualLinkUrl(), record->getStatus()));
+    ScanState& state = m_host.scanState();
+    state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
+    m_remedialQueue.append(record);
+    fillSlots(record);
+}
+
+void RequestScheduler::extractLinks(KstvUrl* page)
+{
+    if (m_pageProcessing)
+        m_pageProcessing->extractLinks(page);
+}
+
+void RequestScheduler::cancelRequest(KstvUrl* record)
+{
+    m_delayed.remove(record);
+    const auto it = m_fetches.find(record);
+    if (it != m_fetches.end())
+        it->second->cancel();
+}
+
+void RequestScheduler::cancelAllRequests()
+{
+    // Every queued, delayed and pending call of the old requests goes with the context.
+    m_context = std::make_unique<QObject>();
+    for (auto& [record, fetch] : m_fetches) {
+        const KstvUrlFetch::Outcome outcome = fetch->outcome();
+        fetch->cancel();
+        if (outcome == KstvUrlFetch::Outcome::Pending || outcome == KstvUrlFetch::Outcome::Retry
+            || outcome == KstvUrlFetch::Outcome::Rendering)
+            leaveUnanswered(record);
+    }
+    auto graveyard = std::make_shared<std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>>>(std::move(m_fetches));
+    m_fetches.clear();
+    MainQueue::performLater([graveyard] { });
+    for (KstvUrl* record : std::as_const(m_delayed))
+        leaveUnanswered(record);
+    for (KstvUrl* record : std::as_const(m_remedialQueue))
+        leaveUnanswered(record);
+    m_delayed.clear();
+    m_remedialQueue.clear();
+    m_recheckQueue.clear();
+    if (m_pageProcessing)
+        m_pageProcessing->cancelAllRequests();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "crawl/CrawlHooks.h"
+
+#include <QList>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class JsRenderQueue;
+class KstvFormFieldParser;
+class KstvUrl;
+class KstvUrlFetch;
+class QObject;
+class SchedulerHost;
+
+/// Decides which URL records are requested and when, builds and starts their requests, and keeps
+/// the requests in flight within the request slots.
+///
+/// Three sources are served in order: records the user asked to recheck (while a recheck is under
+/// way), records waiting to be requested again, then the scan's URL collection walked by index.
+/// A record has at most one request in flight. A pause, a new scan or a full stop
+/// (`cancelAllRequests`) cancels every request in flight, every delayed send and every delayed
+/// retry; records they held are left unanswered, so continuing requests them again.
+/// Main thread only.
+class RequestScheduler final : public CrawlHooks {
+public:
+    /// `pageProcessing` receives `extractLinks`; it may be null.
+    explicit RequestScheduler(SchedulerHost& host, CrawlHooks* pageProcessing = nullptr);
+    ~RequestScheduler() override;
+
+    // CrawlHooks.
+    void sendAsyncServerResponse(KstvUrl* record) override;
+    void getNextUrlToCrawl(KstvUrl* finished) override;
+    void threadHasFinished(KstvUrl* record) override;
+    void addToRemedialQueue(KstvUrl* record) override;
+    void extractLinks(KstvUrl* page) override;
+    void cancelAllRequests() override;
+
+    /// Fills the free slots; answers YES when it sent something and stopped at full slots or a
+    /// pause, NO when it sent nothing or the walk reached the end.
+    bool fillSlots(KstvUrl* finished);
+    /// Serves the recheck queue; YES when it sent at least one record.
+    bool getNextUrlToRecheck();
+    void addToRecheckQueue(KstvUrl* record);
+    /// Stops the request of one record (the end-of-scan watch gave up on it): no late answer of it
+    /// can change the record or free its slot again.
+    void cancelRequest(KstvUrl* record);
+
+    /// Whether a request of `record` is in flight or waiting for a delayed send or retry.
+    bool isBusy(KstvUrl* record) const;
+    int requestsInFlight() const;
+    /// Hands a page to the JavaScript renderer; see `KstvUrlFetch::setRenderer`.
+    void setRenderer(std::function<bool(KstvUrlFetch&)> render) { m_render = std::move(render); }
+    /// Renders pages through `queue` (null: none), each within its request's time-out.
+    void setJsRenderQueue(JsRenderQueue* queue);
+
+private:
+    bool slotsFull() const;
+    double delay() const;
+    void sendLater(KstvUrl* record, double seconds);
+    void start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage);
+    void forget(KstvUrl* record);
+
+    SchedulerHost& m_host;
+    CrawlHooks* m_pageProcessing;
+    std::unique_ptr<QObject> m_context;
+    std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>> m_fetches;
+    QSet<KstvUrl*> m_delayed;
+    QList<KstvUrl*> m_remedialQueue;
+    QList<KstvUrl*> m_recheckQueue;
+    std::function<bool(KstvUrlFetch&)> m_render;
+};

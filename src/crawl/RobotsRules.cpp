@@ -1,0 +1,190 @@
+#include "crawl/RobotsRules.h"
+
+#include "crawl/AsciiText.h"
+
+#include "platform/Log.h"
+#include "platform/Percent.h"
+
+namespace {
+
+// RFC 9309 section 2.2.2: paths are compared after percent-encoding normalisation. Escapes are
+// brought to upper-case hex and characters a URL cannot hold unescaped are escaped, so "/%e4"
+// and "/ä" in a rule both match the wire form "/%C3%A4" a crawler requests.
+QString normalisePath(QStringView text)
+{
+    QString encoded = Percent::encodeKeepingEscapes(text, Percent::urlAllowed());
+    for (qsizetype i = 0; i + 2 < encoded.size(); ++i) {
+        if (encoded[i] != u'%')
+            continue;
+        encoded[i + 1] = encoded[i + 1].toUpper();
+        encoded[i + 2] = encoded[i + 2].toUpper();
+        i += 2;
+    }
+    return encoded;
+}
+
+int defaultPort(const QString& scheme)
+{
+    if (scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return 443;
+    if (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return 80;
+    return -1;
+}
+
+QString afterFirstColon(const QString& line)
+{
+    QString value = line.mid(line.indexOf(u':') + 1);
+    const qsizetype comment = value.indexOf(u'#');
+    if (comment >= 0)
+        value.truncate(comment);
+    return value.trimmed();
+}
+
+} // namespace
+
+QString RobotsRules::robotsUrlFor(const Url& url)
+{
+    if (!url.hasAuthority() || url.host().isEmpty())
+        return {};
+    QString text = url.scheme() + QLatin1String("://") + url.host();
+    if (const std::optional<int> port = url.port())
+        text += u':' + QString::number(*port);
+    return text + QLatin1String("/robots.txt");
+}
+
+RobotsRules RobotsRules::parse(const QString& text, const Url& origin)
+{
+    RobotsRules rules;
+    rules.m_scheme = origin.scheme().toLower();
+    rules.m_host = origin.host().toLower();
+    rules.m_port = origin.port().value_or(defaultPort(rules.m_scheme));
+
+    QStringList lines = text.split(u'\n');
+    if (lines.size() < 2)
+        lines = text.split(u'\r');
+
+    bool groupApplies = false;
+    bool sawAllRobots = false;
+    bool sawSearchRobot = false;
+    for (const QString& rawLine : std::as_const(lines)) {
+        const QString line = rawLine.trimmed();
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0)
+            continue;
+        const QStringView field = QStringView(line).left(colon);
+        const QString value = afterFirstColon(line);
+        if (field.contains(QLatin1String("User-agent"), Qt::CaseInsensitive)) {
+            const bool searchRobot = value.contains(QLatin1String("Google"), Qt::CaseInsensitive)
+                && !value.contains(QLatin1String("Googlebot-Image"), Qt::CaseInsensitive);
+            if (searchRobot) {
+                Log::line(2, QStringLiteral("we are Google"));
+                groupApplies = !sawAllRobots;
+                sawSearchRobot = sawSearchRobot || groupApplies;
+            } else if (value.contains(u'*')) {
+                Log::line(2, QStringLiteral("we are star"));
+                groupApplies = !sawSearchRobot;
+                sawAllRobots = sawAllRobots || groupApplies;
+            } else {
+                groupApplies = false;
+            }
+            continue;
+        }
+        if (!groupApplies)
+            continue;
+        const bool isDisallow = field.contains(QLatin1String("Disallow"), Qt::CaseInsensitive);
+        const bool isAllow = !isDisallow && field.trimmed().compare(QLatin1String("Allow"), Qt::CaseInsensitive) == 0;
+        // RFC 9309 section 2.2.2: an empty value matches nothing, so it neither blocks nor opens.
+        if ((!isDisallow && !isAllow) || value.isEmpty())
+            continue;
+        rules.m_rules.append(Rule { normalisePath(value), isAllow });
+        if (isDisallow)
+            rules.m_disallowValues.append(value);
+    }
+    return rules;
+}
+
+bool RobotsRules::sameOrigin(const Url& url) const
+{
+    if (!AsciiText::equalsIgnoringCase(url.schemeView(), m_scheme))
+        return false;
+    if (!AsciiText::equalsIgnoringCase(url.hostView(), m_host))
+        return false;
+    return url.port().value_or(defaultPort(m_scheme)) == m_port;
+}
+
+// RFC 9309 section 2.2.3: "*" stands for any sequence of characters and a "$" at the end of the
+// pattern for the end of the path; otherwise the pattern matches a prefix of the path.
+bool RobotsRules::patternMatches(QStringView pattern, QStringView path)
+{
+    const bool anchored = pattern.endsWith(u'$');
+    if (anchored)
+        pattern.chop(1);
+    // Backtracking over the last "*" seen keeps this linear for the common patterns.
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype starP = -1;
+    qsizetype starT = 0;
+    while (p < pattern.size() || (anchored && t < path.size())) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starT = t;
+            continue;
+        }
+        if (p == pattern.size() && !anchored)
+            return true;
+        if (p < pattern.size() && t < path.size() && pattern[p] == path[t]) {
+            ++p;
+            ++t;
+            continue;
+        }
+        if (starP < 0 || starT >= path.size())
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    return true;
+}
+
+bool RobotsRules::disallows(const Url& url) const
+{
+    if (m_rules.isEmpty() || !sameOrigin(url))
+        return false;
+    // The path with its query is one run of the URL's text.
+    const QStringView pathView = url.pathView();
+    QStringView run = pathView;
+    QString owned;
+    if (pathView.isEmpty()) {
+        owned = url.hasQuery() ? QStringLiteral("/?") + url.query() : QStringLiteral("/");
+        run = owned;
+    } else if (url.hasQuery()) {
+        const QStringView query = url.queryView();
+        run = QStringView(pathView.data(), query.data() + query.size());
+    }
+    if (run.contains(u'%')) {
+        owned = normalisePath(run);
+        run = owned;
+    }
+    const QStringView path = run;
+
+    qsizetype bestLength = -1;
+    bool bestAllows = true;
+    for (const Rule& rule : m_rules) {
+        if (!patternMatches(rule.pattern, path))
+            continue;
+        const qsizetype length = rule.pattern.size();
+        if (length > bestLength || (length == bestLength && rule.allow)) {
+            bestLength = length;
+            bestAllows = rule.allow;
+        }
+    }
+    return !bestAllows;
+}
+
+bool RobotsRules::disallows(const QString& url) const
+{
+    if (m_rules.isEmpty())
+        return false;
+    const std::optional<Url> parsed = Url::parse(url);
+    return parsed && disallows(*parsed);
+}

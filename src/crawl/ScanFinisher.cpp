@@ -1,0 +1,196 @@
+#include "crawl/ScanFinisher.h"
+
+#include "crawl/ScanFinishHost.h"
+#include "crawl/ScanState.h"
+#include "model/KstvUrl.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int64_t fewResults = 4;
+
+} // namespace
+
+ScanFinisher::ScanFinisher(ScanFinishHost& host)
+    : m_host(host)
+{
+}
+
+ScanFinisher::~ScanFinisher() = default;
+
+QString ScanFinisher::statusStamp(std::uint64_t done, std::int64_t size, std::int32_t bad)
+{
+    const QString table = QStringLiteral("Kestrovan");
+    return QStringLiteral("%1 %2 %3 %4, %5 %6")
+        .arg(qulonglong(done))
+        .arg(localised(QStringLiteral("of"), table))
+        .arg(qlonglong(size))
+        .arg(localised(QStringLiteral("links checked"), table))
+        .arg(bad)
+        .arg(localised(QStringLiteral("bad"), table));
+}
+
+QList<float> ScanFinisher::pieChartShares(std::int32_t bad, std::int64_t dubious, std::int64_t size)
+{
+    const float badShare = size > 0 ? float(bad) / float(size) * 100.0f : 0.0f;
+    const float dubiousShare = size > 0 ? float(dubious) / float(size) * 100.0f : 0.0f;
+    return { badShare, dubiousShare, 100.0f - badShare - dubiousShare };
+}
+
+void ScanFinisher::requestSent(KstvUrl* record)
+{
+    if (!record)
+        return;
+    auto& timer = m_watches[record];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        QObject::connect(timer.get(), &QTimer::timeout, [this, record] { timedOut(record); });
+    }
+    const double seconds = std::max(0.0, m_host.timeoutSeconds()) * 2.0;
+    // Past twice the time-out, plus a moment so a request exactly at the limit is not cut.
+    timer->start(int(std::min(seconds * 1000.0 + 1.0, 2.0e9)));
+}
+
+void ScanFinisher::requestEnded(KstvUrl* record)
+{
+    const auto it = m_watches.find(record);
+    if (it == m_watches.end())
+        return;
+    // The timer may be the one whose signal is running.
+    it->second->stop();
+    it->second.release()->deleteLater();
+    m_watches.erase(it);
+}
+
+void ScanFinisher::reset()
+{
+    for (auto& [record, timer] : m_watches) {
+        timer->stop();
+        timer.release()->deleteLater();
+    }
+    m_watches.clear();
+    m_finishing = false;
+}
+
+void ScanFinisher::timedOut(KstvUrl* record)
+{
+    requestEnded(record);
+    ScanState& state = m_host.scanState();
+    if (state.crawlFinished || state.stopPressed || !record->getFinalStatus().isEmpty())
+        return;
+    Log::line(1, QStringLiteral("%1 gave no answer within twice the time-out").arg(record->getActualLinkUrl()));
+    m_host.cancelRequest(record);
+    record->setStatus(localised(QStringLiteral("The request timed out")));
+    state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
+    m_host.incNumberDone(record);
+    m_host.getNextUrlToCrawl();
+}
+
+bool ScanFinisher::everyRecordAnswered()
+{
+    ScanState& state = m_host.scanState();
+    const std::int64_t size = m_host.collectionSize();
+    const double limit = m_host.timeoutSeconds() * 2.0;
+    std::int64_t answered = 0;
+    for (std::int64_t index = 0; index < size; ++index) {
+        KstvUrl* record = m_host.urlAt(index);
+        if (!record->getStatus().isEmpty()) {
+            ++answered;
+            continue;
+        }
+        if (record->getTimeSinceSent() > limit) {
+            // An unwatched request that never answered: give up on it and free its slot.
+            requestEnded(record);
+            m_host.cancelRequest(record);
+            record->setStatus(localised(QStringLiteral("The request timed out")));
+            state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
+        }
+    }
+    const std::uint64_t done = std::uint64_t(std::max<std::int64_t>(0, std::min(answered, size)));
+    if (done != m_host.numberDone())
+        m_host.setNumberDone(done);
+    Log::line(1, QStringLiteral("IsFinished: collection: %1, numberDone is %2, number of threads is %3")
+                     .arg(size).arg(qulonglong(done)).arg(state.numberOfThreadsDetached));
+    return answered >= size;
+}
+
+bool ScanFinisher::isFinished()
+{
+    ScanState& state = m_host.scanState();
+    if (state.crawlFinished || m_finishing)
+        return true;
+    if (m_host.queuedRecords() > 0)
+        return false;
+    Log::line(2, QStringLiteral("IsFinished: count is %1").arg(m_host.collectionSize()));
+    // A held slot is a request in flight, a delayed send or a delayed retry: each will end in a
+    // call that asks again, and until then a record can still change.
+    if (state.numberOfThreadsDetached > 0 || !everyRecordAnswered()) {
+        if (Log::enabled(2))
+            Log::line(2, QStringLiteral("Continuing - numberOfThreadsDetached is %1, numberdone %2 and count %3")
+                             .arg(state.numberOfThreadsDetached).arg(qulonglong(m_host.numberDone())).arg(m_host.collectionSize()));
+        m_host.crawlWillContinue();
+        return false;
+    }
+    finish();
+    return true;
+}
+
+void ScanFinisher::finish()
+{
+    m_finishing = true;
+    ScanState& state = m_host.scanState();
+    const Defaults& defaults = m_host.defaults();
+    reset();
+    m_finishing = true;
+
+    m_host.crawlDidStop();
+    if (m_host.archiveOn())
+        m_host.saveArchive();
+
+    Log::line(2, QStringLiteral("isFinished doing the finishing stuff "));
+    state.crawlFinished = true;
+    const std::int32_t bad = m_host.countBadCollection();
+    if (defaults.boolean(QStringLiteral("animateDockIcon")))
+        m_host.restoreDockIcon();
+    m_host.populateDataSources();
+    m_host.reloadAllData();
+
+    Log::line(1, QStringLiteral("autosave"));
+    if (defaults.hasValueForKey(QStringLiteral("autosave")) && defaults.boolean(QStringLiteral("autosave"))) {
+        const Result<void> saved = m_host.autosaveData();
+        if (!saved.ok())
+            Log::line(0, QStringLiteral("*** autosave failed. carrying on"));
+    }
+    Log::line(1, QStringLiteral("autosave finished"));
+
+    if (state.scanningHttpsSite && !state.insecureList.isEmpty())
+        m_host.alertToRogueHttp();
+    else if (!defaults.boolean(QStringLiteral("needNoHelp")))
+        m_host.offerHelpLater();
+
+    Log::line(1, QStringLiteral("taking action, action is %1").arg(state.actionWhenFinished));
+    m_host.takeAction(state.actionWhenFinished);
+    m_host.updateCountFields();
+
+    const std::int64_t size = m_host.collectionSize();
+    m_host.setLinksPieChart(pieChartShares(bad, m_host.dubiousCollectionCount(), size));
+    if (size > fewResults) {
+        m_host.updateDiagnosticIfVisible();
+    } else {
+        const KstvUrl* first = m_host.urlAt(0);
+        const QString reason = first && first->isGoodLink() ? QStringLiteral("We have unexpectedly few results.")
+                                                            : QStringLiteral("The starting URL didn't return a good status.");
+        m_host.warnAboutFewResults(
+            QStringLiteral("%1 %2").arg(reason, QStringLiteral("Would you like to see a detailed diagnosis of the initial request?")));
+        m_host.showNoResultsWarning();
+    }
+    m_host.setStatusAndDateStampForCurrentSite(statusStamp(m_host.numberDone(), size, bad));
+    m_finishing = false;
+}

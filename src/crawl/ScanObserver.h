@@ -1,0 +1,50 @@
+#pragma once
+
+#include "crawl/ScanRunState.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+/// The displays a scan drives: run-state controls, the scanning pane's texts and progress, the
+/// pie chart, the dock icon, the count fields and the result views. This base is the headless
+/// form: every call does nothing.
+class ScanObserver {
+public:
+    virtual ~ScanObserver() = default;
+
+    /// The run state changed; `goTitle` is "Go", "Pause" or "Continue".
+    virtual void runStateChanged(ScanRunState, const QString& /*goTitle*/) { }
+
+    // Scanning pane.
+    virtual void clearInfo() { }
+    /// The "Limiting scan to directory:" line; an empty folder empties it.
+    virtual void setLimitCrawl(const QString& /*folder*/) { }
+    virtual void setSinglePageMode(bool) { }
+    virtual void crawlHasPaused() { }
+    virtual void crawlHasContinued() { }
+    virtual void crawlDidntGetOffGround() { }
+    virtual void updateScanningProgress(std::int64_t /*maximum*/, std::int64_t /*value*/, std::int64_t /*pages*/) { }
+    virtual void updateInfoLinksChecked(const QString&) { }
+
+    // Charts and dock icon.
+    /// Bad, dubious and other shares in percent; an empty list clears the chart.
+    virtual void setScanningPieChart(const QList<float>& /*percentages*/) { }
+    /// Dock progress frame 0..10; `barFraction` below 0 draws no bar; `animated` picks the frame
+    /// image rather than the application icon.
+    virtual void setDockProgress(int /*step*/, bool /*animated*/, double /*barFraction*/) { }
+    virtual void restoreDockIcon() { }
+
+    // Count fields of the scan window.
+    virtual void setCountFields(const QString& /*linksChecked*/, int /*badCount*/) { }
+    /// The sitemap info line; the info button shows when `showButton`.
+    virtual void setSitemapInfo(const QString& /*text*/, bool /*showButton*/) { }
+
+    // Result views.
+    virtual void clearResultViews() { }
+    virtual void reloadFrontView() { }
+    virtual void reloadAllViews() { }
+    /// The finished (or paused) scan's collections go to the views.
+    virtual void populateResultViews() { }
+};

@@ -1,0 +1,469 @@
+#include "crawl/ScanStarter.h"
+
+#include "crawl/CrawlHooks.h"
+#include "crawl/CrawlSite.h"
+#include "crawl/RobotsRules.h"
+#include "crawl/ScanObserver.h"
+#include "crawl/ScanUi.h"
+#include "crawl/StartingUrl.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "model/UrlStrings.h"
+#include "parse/KstvParser.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "platform/Percent.h"
+#include "sites/KstvSettingsForm.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThreadPool>
+
+namespace {
+
+// The last path component as a path-aware splitter sees it: a final "/" does not make an empty one.
+QString lastPathComponent(const QString& path)
+{
+    QStringView view(path);
+    while (view.size() > 1 && view.endsWith(u'/'))
+        view.chop(1);
+    const qsizetype slash = view.lastIndexOf(u'/');
+    return view.mid(slash + 1).toString();
+}
+
+// Index just past the host (and port) in the URL text; 7 when the URL has no host.
+qsizetype indexPastHost(const QString& urlString, const Url& url)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        return 7;
+    const qsizetype at = urlString.indexOf(host);
+    if (at < 0)
+        return 7;
+    qsizetype end = at + host.size();
+    if (const std::optional<int> port = url.port())
+        end += QString::number(*port).size() + 1;
+    return end;
+}
+
+QString folderRuleFor(const Url& url, const QString& folder)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        return u'!' + folder;
+    const std::optional<int> port = url.port();
+    if (!port || *port == 0)
+        return u'!' + host + folder;
+    return QStringLiteral("!%1:%2%3").arg(host).arg(*port).arg(folder);
+}
+
+} // namespace
+
+ScanStarter::ScanStarter(ZozoRidazavHub& hub)
+    : m_hub(hub)
+{
+}
+
+bool ScanStarter::isAmbiguous(
+    const QString& urlString, const Url& url, bool wordpressUrls, bool singlePage, QString* lastComponent)
+{
+    const qsizetype m = indexPastHost(urlString, url);
+    if (urlString.size() - m < 2)
+        return false;
+    QString p = urlString.mid(m);
+    const QString last = lastPathComponent(p);
+    if (last.contains(u'.') && p == u'/' + last)
+        return false;
+    const qsizetype query = p.indexOf(u'?');
+    if (query >= 0)
+        p.truncate(query);
+    const QString component = lastPathComponent(p);
+    if (component.contains(u'.'))
+        return false;
+    Log::line(3, QStringLiteral("we have something after the domain which isn't just a filename, and doesn't have a file extension"));
+    if (p.endsWith(u'/') || wordpressUrls || singlePage)
+        return false;
+    if (lastComponent)
+        *lastComponent = component;
+    return true;
+}
+
+ScanStarter::FolderScope ScanStarter::folderScope(const QString& urlString, const Url& url, bool wordpressUrls)
+{
+    FolderScope scope;
+    const qsizetype m = indexPastHost(urlString, url);
+    if (urlString.size() - m < 2)
+        return scope;
+    QString p = urlString.mid(m);
+    const QString last = lastPathComponent(p);
+    if (last.contains(u'.') && p == u'/' + last) {
+        scope.startingDir = urlString.left(urlString.lastIndexOf(u'/'));
+        return scope;
+    }
+    const qsizetype query = p.indexOf(u'?');
+    if (query >= 0)
+        p.truncate(query);
+    const QString component = lastPathComponent(p);
+    if (component.contains(u'.'))
+        p.truncate(p.indexOf(component));
+    if (wordpressUrls) {
+        const QString lastOfP = lastPathComponent(p);
+        const qsizetype at = lastOfP.isEmpty() ? -1 : p.indexOf(lastOfP);
+        if (at <= 1) {
+            p.clear();
+        } else {
+            while (p.size() > 1 && p.endsWith(u'/'))
+                p.chop(1);
+            p.truncate(p.lastIndexOf(u'/') + 1);
+        }
+    }
+    if (p.endsWith(u'/'))
+        p.chop(1);
+    if (p.isEmpty())
+        return scope;
+    const QString folder = Percent::decode(p).value_or(p);
+    Log::line(1, QStringLiteral("limiting crawl to directory: %1").arg(folder));
+    Log::line(3, QStringLiteral("startingurl host is %1, dir is %2").arg(url.host(), folder));
+    scope.folderRule = folderRuleFor(url, folder);
+    scope.limitText = folder;
+    scope.startingDir = urlString.left(m + p.size());
+    return scope;
+}
+
+QStringList ScanStarter::domainsFor(const Url& url, bool ignoreSubdomain)
+{
+    const QString host = url.host();
+    if (!host.isEmpty()) {
+        QStringList domains { host };
+        if (ignoreSubdomain && host.startsWith(QLatin1String("www.")) && host.size() > 4)
+            domains.append(host.mid(4));
+        return domains;
+    }
+    const QString& text = url.absoluteString();
+    if (text.startsWith(QLatin1String("file:"))) {
+        // The folder with its final "/": a bare prefix would also take in "/site2" for "/site".
+        return { text.left(text.lastIndexOf(u'/') + 1) };
+    }
+    return {};
+}
+
+ScanStarter::PageFacts ScanStarter::examineStartingPage(const QByteArray& bytes)
+{
+    PageFacts facts;
+    if (const std::optional<QString> charset = KstvParser::extractCharsetFromHTML(bytes))
+        facts.encoding = KstvParser::encodingForCharset(*charset);
+    const TextEncoding decodeAs = facts.encoding == TextEncodings::None ? TextEncodings::Utf8 : facts.encoding;
+    const QString text = TextCodec::decode(bytes, decodeAs).value_or(QString::fromLatin1(bytes));
+    // A generator meta naming the hosted site builder, attributes in either order.
+    static const QRegularExpression generator(
+        QStringLiteral("<meta[^>]*(?:name\\s*=\\s*[\"']generator[\"'][^>]*content\\s*=\\s*[\"'](Wix[^\"']*)"
+                       "|content\\s*=\\s*[\"'](Wix[^\"']*)[\"'][^>]*name\\s*=\\s*[\"']generator[\"'])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = generator.match(text);
+    if (match.hasMatch()) {
+        facts.siteBuilder = true;
+        Log::line(3, QStringLiteral("we have a Wix generator: %1").arg(match.captured(1) + match.captured(2)));
+    }
+    return facts;
+}
+
+bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
+{
+    KstvSettingsForm& form = m_hub.site().form();
+    QString path = Percent::decode(url.path()).value_or(url.path());
+    if (QFileInfo(path).isDir()) {
+        const QString name = form.text(QStringLiteral("defaultLocalFileName")).trimmed();
+        if (!path.endsWith(u'/'))
+            path += u'/';
+        path += name;
+        QString text = url.absoluteString();
+        if (!text.endsWith(u'/'))
+            text += u'/';
+        if (std::optional<Url> withFile = Url::parse(text + Percent::encode(name, Percent::pathAllowed())))
+            url = *withFile;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::line(1, QStringLiteral("Error opening file - %1").arg(file.errorString()));
+        const QString description = QStringLiteral("%1 %2").arg(
+            localised(QStringLiteral("Tarvelin encountered the following error when trying to open the selected file:")),
+            file.errorString());
+        if (m_hub.isUnattended())
+            Log::line(0, description);
+        else
+            m_hub.ui().showErrorOpeningFile(description);
+        m_hub.observer().crawlDidntGetOffGround();
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+void ScanStarter::start()
+{
+    ++m_generation;
+    ZozoRidazavHub& hub = m_hub;
+    KstvSettingsForm& form = hub.site().form();
+    Defaults& defaults = hub.defaults();
+    ScanState& state = hub.m_state;
+
+    hub.resetScan();
+
+    // The starting URL.
+    const QString stored = hub.site().startingUrl();
+    if (stored.isNull()) {
+        hub.ui().beep();
+        return;
+    }
+    QString text = stored.trimmed();
+    state.urlField = text;
+    if (text.isEmpty())
+        return;
+    text = StartingUrl::normalise(text);
+    state.scanningHttpsSite = text.startsWith(QLatin1String("https://"));
+    state.httpLinkFoundOnHttpsSite = false;
+    state.urlField = text;
+    state.plainTextMode = false;
+
+    std::optional<Url> url = StartingUrl::parse(text);
+    if (!url) {
+        Log::line(0, QStringLiteral("no url"));
+        const QString message = QStringLiteral("%1\n%2").arg(localised(QStringLiteral("Tarvelin can not make a valid url from:\n")), text);
+        if (hub.isUnattended())
+            Log::line(0, message);
+        else
+            hub.ui().showUnsupportedUrl(message);
+        hub.observer().crawlDidntGetOffGround();
+        hub.setRunState(ScanRunState::Idle);
+        return;
+    }
+    if (url->absoluteString() != text) {
+        Log::line(2, QStringLiteral("Have translated unicode to: %1").arg(url->absoluteString()));
+        text = url->absoluteString();
+        state.urlField = text;
+    }
+
+    const bool local = url->schemeView().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    QByteArray localBytes;
+    if (local) {
+        if (!readLocalFile(*url, localBytes)) {
+            hub.setRunState(ScanRunState::Idle);
+            return;
+        }
+        text = url->absoluteString();
+        state.urlField = text;
+        if (localBytes.count('<') <= 2) {
+            Log::line(2, QStringLiteral("Setting plain text mode"));
+            state.plainTextMode = true;
+        }
+    } else {
+        Log::line(3, QStringLiteral("Starting url is not a plain text file"));
+    }
+
+    // Rules.
+    QStringList followBlacklist = hub.site().followBlacklist();
+    const QStringList checkBlacklist = hub.site().checkBlacklist();
+    const QStringList followWhitelist = ScopeRules::trimEachItemInArray(hub.site().followWhitelist());
+    hub.observer().updateInfoLinksChecked(ProgressCounters::linksCheckedText(0, 0));
+
+    // The starting record.
+    KstvUrl* start = hub.createUrl();
+    start->setLinkUrlTrimQuery(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown),
+        form.isOn(QStringLiteral("qsButton")));
+    start->setIsStartingPoint(true);
+    start->setDistanceFromHome(0);
+    Log::line(3, QStringLiteral("Go - adding startingUrl  %1").arg(start->getLinkUrl()));
+    hub.add(start);
+    Log::line(3, QStringLiteral("Go - we now have %1 url").arg(hub.getCount()));
+    hub.reloadData();
+    state.scanningXMLFile = start->isXML();
+    state.startingDir.reset();
+
+    // The starting folder.
+    FolderScope folder;
+    if (!state.plainTextMode) {
+        QString lastComponent;
+        const bool singlePage = form.isOn(QStringLiteral("followButton"));
+        if (isAmbiguous(text, *url, form.isOn(QStringLiteral("wordpressUrls")), singlePage, &lastComponent)) {
+            ScanUi::AmbiguousStartAnswer answer = ScanUi::AmbiguousStartAnswer::PageForThisScan;
+            if (hub.isUnattended())
+                Log::line(0, QStringLiteral("ambiguous starting url '%1': treated as a page for this scan").arg(lastComponent));
+            else
+                answer = hub.ui().askAmbiguousStartingUrl(lastComponent);
+            switch (answer) {
+            case ScanUi::AmbiguousStartAnswer::IsPage:
+                form.setOn(QStringLiteral("wordpressUrls"), true);
+                hub.site().synchronise();
+                break;
+            case ScanUi::AmbiguousStartAnswer::PageForThisScan:
+                state.treatStartAsPage = true;
+                break;
+            case ScanUi::AmbiguousStartAnswer::IsDirectory:
+                if (std::optional<Url> directory = Url::parse(text + u'/')) {
+                    state.urlField = text + u'/';
+                    hub.site().setStartingUrl(*state.urlField);
+                    url = directory;
+                }
+                break;
+            }
+        }
+        folder = folderScope(text, *url, hub.queries().wordpressUrls());
+        if (!folder.folderRule.isEmpty()) {
+            followBlacklist.append(folder.folderRule);
+            if (!singlePage)
+                hub.observer().setLimitCrawl(folder.limitText);
+        }
+        state.startingDir = folder.startingDir;
+        if (folder.startingDir)
+            hub.diagnostic().setBase(*folder.startingDir);
+    }
+
+    // Domains and mode.
+    hub.observer().setSinglePageMode(form.isOn(QStringLiteral("followButton")));
+    const QStringList domains = domainsFor(*url, form.isOn(QStringLiteral("subdomainButton")));
+
+    ScopeSettings scope;
+    scope.domains = domains;
+    scope.ignoreSubdomain = form.isOn(QStringLiteral("subdomainButton"));
+    scope.checkBlacklist = ScopeSettings::compileTerms(checkBlacklist);
+    scope.followBlacklist = ScopeSettings::compileTerms(followBlacklist);
+    scope.followWhitelist = ScopeSettings::compileTerms(followWhitelist);
+    scope.ignoreList = ScopeSettings::compileTerms(hub.site().ignoreList());
+    scope.soft404Terms = ScopeSettings::compileTerms(
+        defaults.string(QStringLiteral("soft404Terms")).split(u'\n'));
+    Log::line(2, QStringLiteral("%1 items in soft404array").arg(scope.soft404Terms.size()));
+    scope.scanningHttpsSite = state.scanningHttpsSite;
+    scope.localScan = local;
+    if (local && !domains.isEmpty())
+        scope.localRoot = domains.first();
+    scope.actionWhenFinished = state.actionWhenFinished;
+    scope.plainTextMode = state.plainTextMode;
+    scope.readDefaults(defaults);
+    hub.m_scope = ScopeRules(scope);
+
+    // robots.txt and the starting page, off the main thread.
+    const bool wantsRobots = !local
+        && (defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt")) || form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")));
+    FetchRequest base;
+    base.userAgent = defaults.string(QStringLiteral("userAgentString"));
+    base.handleCookies = form.isOn(QStringLiteral("handleCookies")) ? HandleCookies::Yes : HandleCookies::No;
+    base.certificateCheck = form.isOn(QStringLiteral("trustInvalidCert")) ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
+    base.followRedirects = FollowRedirects::Yes;
+    base.maxBodyBytes = 10 * 1024 * 1024;
+
+    hub.setRunState(ScanRunState::Starting);
+    const quint64 generation = m_generation;
+    const Url startUrl = *url;
+    if (local) {
+        Fetched fetched;
+        fetched.page = localBytes;
+        MainQueue::performLater([this, generation, startUrl, fetched] { finish(generation, startUrl, fetched); }, hub.context());
+        return;
+    }
+    auto fetch = hub.m_fetch;
+    const QString robotsUrl = wantsRobots ? RobotsRules::robotsUrlFor(startUrl) : QString();
+    const QString pageUrl = UrlStrings::encodedURLString(startUrl.absoluteString());
+    QObject* context = hub.context();
+    QThreadPool::globalInstance()->start([this, generation, startUrl, fetch, base, robotsUrl, pageUrl, context] {
+        Fetched fetched;
+        if (!robotsUrl.isEmpty()) {
+            FetchRequest request = base;
+            request.url = robotsUrl;
+            const Result<FetchResponse> response = fetch(request);
+            if (response.ok() && response.value().statusCode >= 200 && response.value().statusCode < 300)
+                fetched.robotsText = QString::fromUtf8(response.value().body);
+        }
+        FetchRequest request = base;
+        request.url = pageUrl;
+        const Result<FetchResponse> response = fetch(request);
+        if (response.ok())
+            fetched.page = response.value().body;
+        MainQueue::performLater([this, generation, startUrl, fetched] { finish(generation, startUrl, fetched); }, context);
+    });
+}
+
+void ScanStarter::finish(quint64 generation, const Url& url, const Fetched& fetched)
+{
+    if (generation != m_generation)
+        return;
+    ZozoRidazavHub& hub = m_hub;
+    KstvSettingsForm& form = hub.site().form();
+    Defaults& defaults = hub.defaults();
+    ScanState& state = hub.m_state;
+
+    if (fetched.robotsText) {
+        auto rules = std::make_shared<RobotsRules>(RobotsRules::parse(*fetched.robotsText, url));
+        ScopeSettings settings = hub.m_scope.settings();
+        settings.robots = std::move(rules);
+        hub.m_scope = ScopeRules(std::move(settings));
+    }
+
+    // Running state and counters.
+    state.stopPressed = false;
+    hub.m_progress.reset();
+    state.nextUrlToCrawl = 0;
+    hub.setRunState(ScanRunState::Running);
+    hub.m_progress.updateCountFields(hub.getCount());
+
+    // The starting page.
+    state.detectedEncoding = TextEncodings::None;
+    defaults.set(QStringLiteral("wixSite"), false);
+    if (fetched.page) {
+        const PageFacts facts = examineStartingPage(*fetched.page);
+        if (facts.siteBuilder) {
+            defaults.set(QStringLiteral("wixSite"), true);
+            defaults.set(QStringLiteral("wordpressUrls"), true);
+        }
+        // A page that reads as UTF-8 keeps no detected encoding; UTF-8 is what is assumed then.
+        if (facts.encoding != TextEncodings::None && !TextCodec::decode(*fetched.page, TextEncodings::Utf8))
+            state.detectedEncoding = facts.encoding;
+    }
+    if (state.detectedEncoding != TextEncodings::None)
+        Log::line(2, QStringLiteral("encoding detected as %1").arg(qulonglong(state.detectedEncoding)));
+    else
+        Log::line(1, QStringLiteral("unable to detect encoding"));
+    {
+        ScopeSettings settings = hub.m_scope.settings();
+        settings.encoding = state.detectedEncoding;
+        hub.m_scope = ScopeRules(std::move(settings));
+    }
+
+    // Final set-up.
+    state.singlePage = form.isOn(QStringLiteral("followButton"));
+    state.crawlFinished = false;
+    state.rechecking = false;
+    defaults.set(QStringLiteral("checkImages"), hub.queries().getCheckImages());
+    defaults.set(QStringLiteral("formActions"), form.isOn(QStringLiteral("formActions")));
+    state.dataBelongsToID = hub.site().siteId();
+    state.carryOnRegardlessOfLowDiscSpace = false;
+    state.searchTerms.clear();
+    if (state.actionWhenFinished == 17) {
+        const QString terms = form.text(QStringLiteral("filterSitemapByTerm"));
+        if (form.selectedTag(QStringLiteral("multipleSearchTerms")) == 1) {
+            static const QRegularExpression newline(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
+            for (const QString& term : terms.split(newline, Qt::SkipEmptyParts))
+                state.searchTerms.append(term);
+        } else {
+            state.searchTerms.append(terms);
+        }
+    }
+
+    // The first request.
+    KstvUrl* start = hub.urlAt(state.nextUrlToCrawl);
+    if (!start)
+        return;
+    const std::optional<Url> startUrl = Url::parse(start->getActualLinkUrl());
+    state.numberOfThreadsDetached = 1;
+    state.nextUrlToCrawl = 1;
+    if (startUrl && !hub.scope().schemeMayBeRequested(*startUrl)) {
+        // Only web (and, for a local scan, file) URLs are ever requested.
+        state.numberOfThreadsDetached = 0;
+        start->setStatus(localised(QStringLiteral("Not checked")));
+        hub.incNumberDone(start);
+        hub.threadHasFinished(start);
+        return;
+    }
+    hub.hooks().sendAsyncServerResponse(start);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+/// Every question a scan asks a person, and the alerts it shows. The window answers with dialogs;
+/// `HeadlessScanUi` answers at once.
+class ScanUi {
+public:
+    /// `PageForThisScan` treats the start as a page without writing that into the stored site.
+    enum class AmbiguousStartAnswer { IsPage, IsDirectory, PageForThisScan };
+    enum class LowDiscSpaceAnswer { Pause, Continue };
+
+    virtual ~ScanUi() = default;
+
+    virtual void beep() = 0;
+    /// "Ambiguous starting url": `lastComponent` may name a folder or a page without extension.
+    virtual AmbiguousStartAnswer askAmbiguousStartingUrl(const QString& lastComponent) = 0;
+    /// "Low disc space": pause the scan or carry on.
+    virtual LowDiscSpaceAnswer askLowDiscSpace() = 0;
+    /// "Unsupported url": no URL can be made from `text`.
+    virtual void showUnsupportedUrl(const QString& text) = 0;
+    /// "Error opening file" with the reason.
+    virtual void showErrorOpeningFile(const QString& description) = 0;
+    /// "Failed to allocate memory".
+    virtual void showMemoryAlert() = 0;
+};

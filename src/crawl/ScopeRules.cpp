@@ -1,0 +1,353 @@
+#include "crawl/ScopeRules.h"
+
+#include "crawl/AsciiText.h"
+
+#include "model/KstvPatternMatcher.h"
+#include "model/KstvUrl.h"
+#include "model/UrlStrings.h"
+#include "parse/KstvParser.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+#include "platform/Percent.h"
+
+namespace {
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString escaped(const QString& text)
+{
+    return Percent::encodeKeepingEscapes(text, Percent::urlAllowed());
+}
+
+std::optional<Url> resolveAgainst(const QString& link, const std::optional<Url>& base)
+{
+    if (!base)
+        return std::nullopt;
+    std::optional<Url> url = Url::resolve(link, base, Url::ExcessParentSegments::Keep);
+    if (url && !url->isAbsolute())
+        return std::nullopt;
+    return url;
+}
+
+// The scheme of a link as RFC 3986 section 3.1 spells it: a letter, then letters, digits, "+",
+// "-" or ".", up to the first ":". A text without one has no scheme.
+QStringView schemeOf(QStringView link)
+{
+    const qsizetype colon = link.indexOf(u':');
+    if (colon <= 0)
+        return {};
+    const QStringView scheme = link.left(colon);
+    if (!scheme[0].isLetter() || scheme[0].unicode() >= 0x80)
+        return {};
+    for (QChar c : scheme) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'+'
+            || u == u'-' || u == u'.';
+        if (!ok)
+            return {};
+    }
+    return scheme;
+}
+
+QString pathExtension(const QString& url)
+{
+    const std::optional<Url> parsed = Url::parse(url);
+    const QString path = parsed ? parsed->path() : url;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash)
+        return {};
+    return path.mid(dot + 1);
+}
+
+} // namespace
+
+ScopeRules::ScopeRules(ScopeSettings settings)
+    : m_settings(std::move(settings))
+{
+}
+
+ScopeRules::PageBase::PageBase(const QString& text)
+    : m_text(text)
+    , m_url(Url::parse(text))
+{
+}
+
+const std::optional<Url>& ScopeRules::PageBase::encodedUrl() const
+{
+    if (!m_encoded)
+        m_encoded = Url::parse(UrlStrings::encodedURLString(m_text));
+    return *m_encoded;
+}
+
+const std::optional<Url>& ScopeRules::PageBase::escapedUrl() const
+{
+    if (!m_escaped)
+        m_escaped = Url::parse(escaped(m_text));
+    return *m_escaped;
+}
+
+std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(const QString& link, const PageBase& base)
+{
+    if (std::optional<Url> url = resolveAgainst(link, base.url()))
+        return url;
+    if (std::optional<Url> url = resolveAgainst(UrlStrings::encodedURLString(link), base.encodedUrl()))
+        return url;
+    const QString escapedLink = escaped(link);
+    if (std::optional<Url> url = resolveAgainst(escapedLink, base.encodedUrl()))
+        return url;
+    return resolveAgainst(escapedLink, base.escapedUrl());
+}
+
+std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(const QString& link, const QString& base)
+{
+    return makeNSURLFromStringRelativeToStrUrl(link, PageBase(base));
+}
+
+std::optional<Url> ScopeRules::resolveLink(const QString& link, const PageBase& base) const
+{
+    if (m_settings.localScan && !m_settings.localRoot.isEmpty() && link.startsWith(u'/') && !link.startsWith(QLatin1String("//"))
+        && base.text().startsWith(QLatin1String("file:"))) {
+        if (std::optional<Url> url = makeNSURLFromStringRelativeToStrUrl(link.mid(1), PageBase(m_settings.localRoot)))
+            return url;
+    }
+    return makeNSURLFromStringRelativeToStrUrl(link, base);
+}
+
+bool ScopeRules::isMailtoEtc(QStringView link)
+{
+    if (link.startsWith(QLatin1String("{{")) || link.startsWith(QLatin1String("%7B%7B"), Qt::CaseInsensitive))
+        return true;
+    const QStringView scheme = schemeOf(link);
+    if (scheme.isEmpty())
+        return false;
+    static const QLatin1StringView notCrawled[] = { QLatin1StringView("mailto"), QLatin1StringView("javascript"),
+        QLatin1StringView("callto"), QLatin1StringView("tel"), QLatin1StringView("skype"), QLatin1StringView("whatsapp"),
+        QLatin1StringView("data") };
+    for (QLatin1StringView name : notCrawled) {
+        if (AsciiText::equalsIgnoringCase(scheme, name))
+            return true;
+    }
+    return false;
+}
+
+bool ScopeRules::schemeMayBeRequested(const Url& url, bool localScan)
+{
+    const QStringView scheme = url.schemeView();
+    if (AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("http")) || AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("https")))
+        return true;
+    return localScan && AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("file"));
+}
+
+bool ScopeRules::compareHostWithDomain(QStringView host, const QStringList& domains) const
+{
+    if (m_settings.domains.isEmpty())
+        return true;
+    if (domains.isEmpty())
+        return false;
+    QString idnaHost;
+    if (!isAscii(host))
+        idnaHost = UrlStrings::IDNAEncodedString(host.toString());
+    for (const QString& entry : domains) {
+        if (AsciiText::equalsIgnoringCase(host, entry))
+            return true;
+        if (!idnaHost.isEmpty() && AsciiText::equalsIgnoringCase(idnaHost, entry))
+            return true;
+        if (!m_settings.ignoreSubdomain || host.size() == entry.size())
+            continue;
+        // A subdomain ends with "." and the domain; containing it anywhere would let
+        // "site.test.evil.test" pass for "site.test".
+        const QStringView shorter = host.size() < entry.size() ? host : QStringView(entry);
+        const QStringView longer = host.size() < entry.size() ? QStringView(entry) : host;
+        if (longer.size() > shorter.size() && longer[longer.size() - shorter.size() - 1] == u'.'
+            && AsciiText::endsWithIgnoringCase(longer, shorter))
+            return true;
+    }
+    return false;
+}
+
+bool ScopeRules::fileUrlIsInternal(const Url& url, const QStringList& domains)
+{
+    const QString& text = url.absoluteString();
+    if (!text.startsWith(QLatin1String("file:")))
+        return false;
+    for (const QString& entry : domains) {
+        if (text.startsWith(entry))
+            return true;
+    }
+    return false;
+}
+
+bool ScopeRules::isInternal(const Url& url) const
+{
+    if (AsciiText::equalsIgnoringCase(url.schemeView(), QLatin1StringView("file")))
+        return m_settings.domains.isEmpty() || fileUrlIsInternal(url, m_settings.domains);
+    return isInternalHost(url.hostView());
+}
+
+void ScopeRules::addToDomainsList(const QString& host)
+{
+    if (host.isEmpty() || m_settings.domains.contains(host))
+        return;
+    m_settings.domains.append(host);
+}
+
+void ScopeRules::resetDomain(const KstvUrl& record)
+{
+    const QString actual = record.getActualLinkUrl();
+    std::optional<Url> url = Url::parse(actual);
+    if (!url)
+        url = Url::parse(UrlStrings::encodedURLString(actual));
+    if (url)
+        addToDomainsList(url->host());
+}
+
+bool ScopeRules::shouldBeIgnored(const QString& url) const
+{
+    return matchesAny(url, m_settings.ignoreList);
+}
+
+bool ScopeRules::followWhitelistAllows(const QString& url) const
+{
+    return m_settings.followWhitelist.isEmpty() || matchesAny(url, m_settings.followWhitelist);
+}
+
+bool ScopeRules::robotsDisallow(const Url& url) const
+{
+    return m_settings.robots && m_settings.robots->disallows(url);
+}
+
+bool ScopeRules::robotsDisallow(const QString& url) const
+{
+    return m_settings.robots && m_settings.robots->disallows(url);
+}
+
+Url ScopeRules::dealWithUpADirectory(const Url& url) const
+{
+    const QString& text = url.absoluteString();
+    const qsizetype up = text.indexOf(QLatin1String("/../"));
+    if (up < 0)
+        return url;
+    const std::optional<Url> head = Url::parse(text.left(up + 1));
+    if (!head)
+        return url;
+    const std::optional<Url> resolved = head->resolved(text.mid(up + 1), Url::ExcessParentSegments::Keep);
+    if (!resolved)
+        return url;
+    if (!resolved->absoluteString().contains(QLatin1String("/../")))
+        return *resolved;
+    if (!m_settings.tolerateUpADirectory)
+        return *resolved;
+    QString tolerant = resolved->absoluteString();
+    tolerant.remove(QLatin1String("../"));
+    const std::optional<Url> cleaned = Url::parse(tolerant);
+    if (!cleaned)
+        return url;
+    Log::line(2, QStringLiteral("we're being tolerant - %1 is now %2").arg(text, tolerant));
+    return *cleaned;
+}
+
+std::optional<QStringList> ScopeRules::stringContainsOneOfTheseTerms(
+    const QString& text, const QStringList& terms, bool isRegex)
+{
+    if (terms.isEmpty())
+        return std::nullopt;
+    if (isRegex) {
+        const QStringList matches = KstvUrl::applyRegexToString(terms.first(), text);
+        if (matches.isEmpty())
+            return std::nullopt;
+        return matches;
+    }
+    QStringList found;
+    for (const QString& term : terms) {
+        if (term.size() > 1 && KstvPatternMatcher::stringMatchesPattern(text, term))
+            found.append(term);
+    }
+    if (found.isEmpty())
+        return std::nullopt;
+    return found;
+}
+
+bool ScopeRules::matchesAny(const QString& text, const QStringList& compiledTerms)
+{
+    for (const QString& term : compiledTerms) {
+        if (KstvPatternMatcher::stringMatchesPattern(text, term))
+            return true;
+    }
+    return false;
+}
+
+QStringList ScopeRules::trimEachItemInArray(const QStringList& texts)
+{
+    QStringList trimmed;
+    trimmed.reserve(texts.size());
+    for (const QString& text : texts) {
+        QString item = text.trimmed();
+        if (!item.isEmpty())
+            trimmed.append(std::move(item));
+    }
+    return trimmed;
+}
+
+bool ScopeRules::performSoft404CheckOnThisUrl(const KstvUrl& record) const
+{
+    if (!m_settings.shouldCheckForSoft404)
+        return false;
+    if (matchesAny(record.getActualLinkUrl(), m_settings.soft404Terms))
+        return true;
+    if (!record.getIsHTML() || !record.hasData())
+        return false;
+    const TextEncoding encoding = m_settings.encoding == TextEncodings::None ? TextEncodings::Utf8 : m_settings.encoding;
+    const std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+        record.getData(), false, false, encoding, m_settings.plainTextMode);
+    if (!parser)
+        return false;
+    return matchesAny(parser->getTitle() + u' ' + parser->getTextContent(), m_settings.soft404Terms);
+}
+
+bool ScopeRules::isLinkHttpOnHttpsSite(QStringView link, QStringView page)
+{
+    return page.startsWith(QLatin1String("https://")) && link.startsWith(QLatin1String("http://"));
+}
+
+ScopeRules::RedirectScope ScopeRules::redirectScope(const QString& target) const
+{
+    const std::optional<Url> url = Url::parse(target);
+    if (!url)
+        return RedirectScope::Internal;
+    if (!isInternalHost(url->hostView()))
+        return RedirectScope::External;
+    if (m_settings.scanningHttpsSite && m_settings.httpIsExternal
+        && url->schemeView().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        return RedirectScope::InsecureHttp;
+    return RedirectScope::Internal;
+}
+
+bool ScopeRules::shouldBeInSitemapCollection(const KstvUrl& record) const
+{
+    if (record.getIsImage())
+        return false;
+    const QString actual = record.getActualLinkUrl();
+    const bool counts = record.getIsHTML()
+        || (m_settings.includePdfsInSitemap && pathExtension(actual).contains(QLatin1String("pdf"), Qt::CaseInsensitive));
+    if (!counts || !record.isInternal())
+        return false;
+    const QString status = record.getStatus();
+    if (status.size() > 1) {
+        const QChar first = status[0];
+        if (!first.isDigit() || first == u'0' || first == u'4' || first == u'5')
+            return false;
+        if (status == localised(QStringLiteral("missing link url")))
+            return false;
+    }
+    if (m_settings.actionWhenFinished != 17 && m_settings.sitemapObservesRobotsTxt && robotsDisallow(actual))
+        return false;
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "crawl/RobotsRules.h"
+#include "platform/TextCodec.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class Defaults;
+class CrawlSite;
+
+/// The settings the scope rules use, taken once when a scan starts: rule lists split, trimmed and
+/// stripped of terms that can never match, so that deciding about a link reads nothing else.
+struct ScopeSettings {
+    /// Hosts (or, for a local scan, a "file:" folder prefix) that count as internal.
+    QStringList domains;
+    bool ignoreSubdomain = false;
+    QStringList checkBlacklist;
+    QStringList followBlacklist;
+    QStringList followWhitelist;
+    QStringList ignoreList;
+    QStringList soft404Terms;
+    std::shared_ptr<const RobotsRules> robots;
+    bool scanningHttpsSite = false;
+    bool httpIsExternal = false;
+    bool tolerateUpADirectory = false;
+    bool localScan = false;
+    /// A local scan's folder as a "file:" URL ending in "/": the root that "/x" links name.
+    QString localRoot;
+    int actionWhenFinished = 0;
+    bool includePdfsInSitemap = false;
+    bool sitemapObservesRobotsTxt = false;
+    bool shouldCheckForSoft404 = false;
+    TextEncoding encoding = TextEncodings::None;
+    bool plainTextMode = false;
+
+    /// Terms longer than one character, trimmed, in order: a rule of one character never matches.
+    static QStringList compileTerms(const QStringList& terms);
+    /// The user-default switches of the scope rules, read now.
+    void readDefaults(const Defaults& defaults);
+};

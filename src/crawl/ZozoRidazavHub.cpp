@@ -1,0 +1,610 @@
+#include "crawl/ZozoRidazavHub.h"
+
+#include "crawl/CrawlHooks.h"
+#include "crawl/CrawlSite.h"
+#include "crawl/HeadlessScanUi.h"
+#include "crawl/NullScanServices.h"
+#include "crawl/ScanObserver.h"
+#include "crawl/ScanStarter.h"
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+#include "model/UrlStrings.h"
+#include "platform/AppPaths.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "sites/KstvSettingsForm.h"
+
+namespace {
+
+// Controls of the scan window the crawl reads that the site's own form does not hold.
+void addWindowControls(KstvSettingsForm& form)
+{
+    for (const char* box : { "checkErrorPages", "uniqueTitleButton", "dontHighlightButton", "reverseSearch" }) {
+        if (!form.hasControl(QLatin1String(box)))
+            form.addControl(QLatin1String(box), KstvSettingsForm::Kind::Checkbox);
+    }
+    if (!form.hasControl(QStringLiteral("filterSitemapByTerm")))
+        form.addControl(QStringLiteral("filterSitemapByTerm"), KstvSettingsForm::Kind::TextView);
+    for (const char* popUp : { "multipleSearchTerms", "sitemapChangeFrequency" }) {
+        if (!form.hasControl(QLatin1String(popUp)))
+            form.addControl(QLatin1String(popUp), KstvSettingsForm::Kind::PopUp);
+    }
+}
+
+} // namespace
+
+ZozoRidazavHub::ZozoRidazavHub(const Services& services)
+    : m_site(services.site)
+    , m_defaults(services.defaults ? services.defaults : &Defaults::shared())
+    , m_null(std::make_unique<NullScanServices>())
+    , m_ownUi(std::make_unique<HeadlessScanUi>())
+    , m_ownObserver(std::make_unique<ScanObserver>())
+    , m_ownHooks(std::make_unique<CrawlHooks>())
+    , m_ui(services.ui ? services.ui : m_ownUi.get())
+    , m_observer(services.observer ? services.observer : m_ownObserver.get())
+    , m_seoEngine(services.seoEngine ? services.seoEngine : m_null.get())
+    , m_seoView(services.seoView ? services.seoView : m_null.get())
+    , m_spelling(services.spelling ? services.spelling : m_null.get())
+    , m_sitemap(services.sitemap ? services.sitemap : m_null.get())
+    , m_orphans(services.orphans ? services.orphans : m_null.get())
+    , m_hooks(services.hooks ? services.hooks : m_ownHooks.get())
+    , m_freeDiscSpace(services.freeDiscSpace ? services.freeDiscSpace : [] { return AppPaths::freeSpace(QStringLiteral("/")); })
+    , m_fetch(services.fetch ? services.fetch : [](const FetchRequest& request) { return fetchSync(request); })
+    , m_context(std::make_unique<QObject>())
+    , m_queries(*services.site, *m_defaults, m_state)
+    , m_progress(*m_observer, *m_defaults)
+    , m_scratch(std::make_unique<KstvUrl>(this))
+    , m_starter(std::make_unique<ScanStarter>(*this))
+{
+    Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
+    addWindowControls(m_site->form());
+}
+
+ZozoRidazavHub::~ZozoRidazavHub()
+{
+    // Drop queued calls before the roles they reach go away.
+    m_context.reset();
+    m_starter->cancel();
+    m_hooks->cancelAllRequests();
+    qbDataSource::clear();
+}
+
+void ZozoRidazavHub::setHooks(CrawlHooks* hooks)
+{
+    m_hooks = hooks ? hooks : m_ownHooks.get();
+}
+
+void ZozoRidazavHub::setObserver(ScanObserver* observer)
+{
+    m_observer = observer ? observer : m_ownObserver.get();
+    m_progress.setObserver(*m_observer);
+}
+
+void ZozoRidazavHub::setUi(ScanUi* ui)
+{
+    m_ui = ui ? ui : m_ownUi.get();
+}
+
+// Run state ------------------------------------------------------------------------------------
+
+QString ZozoRidazavHub::goTitle() const
+{
+    return goButtonTitle(m_runState, m_orphans->isRunning(), m_orphans->isPaused());
+}
+
+void ZozoRidazavHub::setRunState(ScanRunState state)
+{
+    if (state != m_runState)
+        Log::line(2, QStringLiteral("scan state %1 -> %2").arg(scanRunStateName(m_runState), scanRunStateName(state)));
+    m_runState = state;
+    m_state.crawlFinished = state == ScanRunState::Finished;
+    m_state.rechecking = state == ScanRunState::Rechecking;
+    if (state == ScanRunState::Paused)
+        m_state.stopPressed = true;
+    else if (state == ScanRunState::Running || state == ScanRunState::Rechecking)
+        m_state.stopPressed = false;
+    m_observer->runStateChanged(state, goTitle());
+}
+
+void ZozoRidazavHub::go(int finishCode)
+{
+    switch (m_runState) {
+    case ScanRunState::Starting:
+    case ScanRunState::Running:
+    case ScanRunState::Rechecking:
+        stop();
+        return;
+    case ScanRunState::Paused:
+        continueCrawl();
+        return;
+    case ScanRunState::Finished:
+        if (m_orphans->isRunning()) {
+            m_orphans->stop();
+            m_observer->runStateChanged(m_runState, goTitle());
+            m_observer->crawlHasPaused();
+            return;
+        }
+        if (m_orphans->isPaused()) {
+            m_orphans->cont();
+            m_observer->runStateChanged(m_runState, goTitle());
+            m_observer->crawlHasContinued();
+            return;
+        }
+        break;
+    case ScanRunState::Idle:
+        break;
+    }
+    startScan(finishCode);
+}
+
+void ZozoRidazavHub::startScan(int finishCode)
+{
+    m_state.actionWhenFinished = finishCode;
+    m_starter->start();
+}
+
+void ZozoRidazavHub::stop()
+{
+    if (m_runState == ScanRunState::Starting) {
+        // Nothing was requested yet: the start is simply abandoned.
+        m_starter->cancel();
+        m_state.stopPressed = true;
+        setRunState(ScanRunState::Idle);
+        m_observer->crawlDidntGetOffGround();
+        return;
+    }
+    setRunState(ScanRunState::Paused);
+    m_state.numberOfThreadsDetached = 0;
+    m_state.nextUrlToCrawl = 0;
+    reloadData();
+    m_observer->crawlHasPaused();
+}
+
+void ZozoRidazavHub::continueCrawl()
+{
+    if (m_runState != ScanRunState::Paused)
+        return;
+    Log::line(0, QStringLiteral("continuing crawl"));
+    setRunState(ScanRunState::Running);
+    m_hooks->getNextUrlToCrawl(nullptr);
+    m_observer->crawlHasContinued();
+}
+
+void ZozoRidazavHub::fullStop()
+{
+    m_starter->cancel();
+    m_state.stopPressed = true;
+    if (m_runState == ScanRunState::Starting || m_runState == ScanRunState::Running || m_runState == ScanRunState::Rechecking)
+        setRunState(ScanRunState::Paused);
+    m_state.numberOfThreadsDetached = 0;
+    m_state.nextUrlToCrawl = 0;
+    m_orphans->stop();
+}
+
+void ZozoRidazavHub::emergencyMemoryStop()
+{
+    if (m_state.stopPressed)
+        return;
+    if (isUnattended())
+        Log::line(0, QStringLiteral("Failed to allocate memory"));
+    else
+        m_ui->showMemoryAlert();
+    setRunState(ScanRunState::Paused);
+}
+
+void ZozoRidazavHub::viewPartialResults()
+{
+    populateDataSources();
+    updateV7CountFields();
+}
+
+// Collection and lookups -----------------------------------------------------------------------
+
+void ZozoRidazavHub::resetScan()
+{
+    m_starter->cancel();
+    m_hooks->cancelAllRequests();
+    m_observer->setLimitCrawl(QString());
+    Log::line(3, QStringLiteral("Go - startingUrl is %1").arg(m_site->startingUrl()));
+    m_state.numberOfThreadsDetached = 0;
+
+    m_observer->clearResultViews();
+    m_seoView->clear();
+    m_seoEngine->clear();
+    m_spelling->clear();
+    m_orphans->clear();
+    m_diagnostic.clear();
+
+    KstvSettingsForm& form = m_site->form();
+    if (m_defaults->boolean(QStringLiteral("includeimagesinsitemap")))
+        form.setOn(QStringLiteral("imgButton"), true);
+    m_observer->clearInfo();
+    m_observer->setScanningPieChart({});
+    m_defaults->set(QStringLiteral("linkedFiles"), form.isOn(QStringLiteral("linkedFilesButton")));
+
+    clear();
+    m_progress.reset();
+    m_state.dataEdited = false;
+
+    const qint64 limit = form.integerValue(QStringLiteral("linksLimitField"));
+    if (limit > maximumLinksLimit || limit < 0)
+        form.setText(QStringLiteral("linksLimitField"), QStringLiteral("6000000"));
+
+    m_state.treatStartAsPage = false;
+    m_state.insecureList.clear();
+    m_state.searchTerms.clear();
+    m_state.startingDir.reset();
+    m_state.urlField.reset();
+    m_state.detectedEncoding = TextEncodings::None;
+    m_scope = ScopeRules();
+    tellSecrets();
+}
+
+void ZozoRidazavHub::tellSecrets()
+{
+    QStringList secrets;
+    const QString password = m_queries.getAuthenticationPassword();
+    if (!password.isEmpty())
+        secrets.append(password);
+    m_diagnostic.setSecrets(secrets);
+}
+
+void ZozoRidazavHub::clear()
+{
+    m_hooks->cancelAllRequests();
+    qbDataSource::clear();
+    m_lookup.clear();
+    m_store.clear();
+    m_state.insecureList.clear();
+    m_state.dataBelongsToID.clear();
+    m_state.stopPressed = false;
+    m_state.numberOfThreadsDetached = 0;
+    m_state.nextUrlToCrawl = 0;
+    if (m_runState != ScanRunState::Starting)
+        setRunState(ScanRunState::Idle);
+}
+
+void ZozoRidazavHub::add(KstvDataObject* record)
+{
+    if (!record) {
+        Log::line(1, QStringLiteral("*** attempt to add null link ***"));
+        return;
+    }
+    const qint64 limit = m_site->form().integerValue(QStringLiteral("linksLimitField"));
+    // Compared as unsigned numbers, as the limit always was: a negative field means no limit.
+    if (quint64(getCount()) < quint64(limit))
+        qbDataSource::add(record);
+}
+
+KstvUrl* ZozoRidazavHub::urlAt(std::int64_t index) const
+{
+    return static_cast<KstvUrl*>(getnthItem(index));
+}
+
+KstvUrl* ZozoRidazavHub::getKstvUrlWithUrl(const QString& url) const
+{
+    KstvUrl* found = nullptr;
+    forEachInCollection([&](KstvDataObject* object) {
+        if (!found && static_cast<KstvUrl*>(object)->getActualLinkUrl() == url)
+            found = static_cast<KstvUrl*>(object);
+    });
+    return found;
+}
+
+CrawlLookup::Options ZozoRidazavHub::lookupOptions() const
+{
+    CrawlLookup::Options options;
+    options.trimQuery = m_queries.getIgnoreQS();
+    options.ignoreSlash = m_queries.shouldIgnoreSlash();
+    options.ignoreScheme = m_queries.ignoreScheme();
+    options.ignoreSessid = m_queries.shouldIgnoreSessid();
+    if (options.ignoreSessid) {
+        options.sessidParam = m_queries.getSessidParam();
+        const KstvUrl* scratch = m_scratch.get();
+        options.removeSessionId = [scratch](const QString& url) { return scratch->removeSessionIdFrom(url); };
+    }
+    return options;
+}
+
+KstvUrl* ZozoRidazavHub::weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal) const
+{
+    return m_lookup.weHaveThisOneAlready(url, ignore, internal, lookupOptions());
+}
+
+bool ZozoRidazavHub::weHaveThisTitleAlready(const KstvUrl& record) const
+{
+    if (!m_queries.isUsingTitles())
+        return false;
+    const QString title = record.getLinkPageTitle();
+    return !title.isEmpty() && m_lookup.lcurlForUrl(title);
+}
+
+void ZozoRidazavHub::addToRedirLookup(const QString& url)
+{
+    m_lookup.addToRedirLookup(url);
+}
+
+KstvLinkInstance* ZozoRidazavHub::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
+    const QString& rel, const QString& targetAttr, const QString& hreflang)
+{
+    return m_store.addInstance(parent, target, linkText, rel, targetAttr, hreflang);
+}
+
+std::int32_t ZozoRidazavHub::countBadCollection()
+{
+    std::int32_t count = 0;
+    forEachInCollection([&](KstvDataObject* object) {
+        if (static_cast<KstvUrl*>(object)->isInBadCollection())
+            ++count;
+    });
+    m_progress.setBadCollectionCount(count);
+    return count;
+}
+
+std::int32_t ZozoRidazavHub::countVisible(bool wholeCollection) const
+{
+    std::int32_t count = 0;
+    forEachInCollection([&](KstvDataObject* object) {
+        const auto* record = static_cast<KstvUrl*>(object);
+        if (record->getVisible() && (wholeCollection || record->isInBadCollection()))
+            ++count;
+    });
+    return count;
+}
+
+KstvUrl* ZozoRidazavHub::getfirstBadItem() const
+{
+    KstvUrl* found = nullptr;
+    forEachInCollection([&](KstvDataObject* object) {
+        if (!found && static_cast<KstvUrl*>(object)->isInBadCollection())
+            found = static_cast<KstvUrl*>(object);
+    });
+    return found;
+}
+
+// Queries ----------------------------------------------------------------------------------------
+
+QSet<QString> ZozoRidazavHub::getFileExtensionSet() const
+{
+    QSet<QString> extensions;
+    extensions.reserve(10);
+    forEachInCollection([&](KstvDataObject* object) {
+        const QString actual = static_cast<KstvUrl*>(object)->getActualLinkUrl();
+        const std::optional<Url> url = Url::parse(actual);
+        const QString path = url ? url->path() : actual;
+        const qsizetype dot = path.lastIndexOf(u'.');
+        if (dot > path.lastIndexOf(u'/') && dot + 1 < path.size())
+            extensions.insert(path.mid(dot + 1));
+    });
+    if (Log::enabled(2))
+        Log::line(2, QStringLiteral("at this point, extension set is %1").arg(QStringList(extensions.values()).join(u',')));
+    for (const char* extension : { "html", "htm", "php", "asp" })
+        extensions.insert(QLatin1String(extension));
+    if (m_defaults->boolean(QStringLiteral("checkForOrphanedImages"))) {
+        for (const char* extension : { "jpg", "jpeg", "png", "gif" })
+            extensions.insert(QLatin1String(extension));
+    }
+    if (m_defaults->boolean(QStringLiteral("checkForOrphanedPDFs")))
+        extensions.insert(QStringLiteral("pdf"));
+    return extensions;
+}
+
+QString ZozoRidazavHub::getStartingUrl() const
+{
+    const KstvUrl* first = urlAt(0);
+    return first ? first->getLinkUrl() : QString();
+}
+
+int ZozoRidazavHub::getOrphanPagesCount() const
+{
+    return m_orphans->numberOfRowsInTableView();
+}
+
+bool ZozoRidazavHub::orphanFtpDetailsCheckOut()
+{
+    return m_orphans->settingsCheckOut();
+}
+
+// Disc space -------------------------------------------------------------------------------------
+
+qint64 ZozoRidazavHub::getFreeDiskspacePrivate() const
+{
+    return m_freeDiscSpace();
+}
+
+void ZozoRidazavHub::checkDiscSpace()
+{
+    if (m_state.carryOnRegardlessOfLowDiscSpace)
+        return;
+    const qint64 free = getFreeDiskspacePrivate();
+    Log::line(3, QStringLiteral("disc space: %1 bytes").arg(free));
+    if (free < 0 || free > lowDiscSpaceBytes)
+        return;
+    if (isUnattended()) {
+        // Nobody can answer: keep what the scan has rather than fill the disc.
+        Log::line(0, QStringLiteral("low disc space: stopping the scan and keeping its results"));
+        stop();
+        viewPartialResults();
+        return;
+    }
+    if (m_ui->askLowDiscSpace() == ScanUi::LowDiscSpaceAnswer::Continue)
+        m_state.carryOnRegardlessOfLowDiscSpace = true;
+    else
+        stop();
+}
+
+void ZozoRidazavHub::updateV7CountFields()
+{
+    m_progress.updateCountFields(getCount());
+    const KstvSettingsForm& form = m_site->form();
+    if (m_state.actionWhenFinished == 17) {
+        m_observer->setSitemapInfo(ProgressCounters::pageSearchInfoText(form.isOn(QStringLiteral("reverseSearch")),
+                                       form.selectedTag(QStringLiteral("multipleSearchTerms")), m_state.searchTerms,
+                                       form.text(QStringLiteral("filterSitemapByTerm"))),
+            false);
+        return;
+    }
+    const int canonical = m_sitemap->getExcludedFromSitemapBecauseCanonical();
+    const int noIndex = m_sitemap->getExcludedFromSitemapBecauseNoIndex();
+    m_observer->setSitemapInfo(ProgressCounters::sitemapInfoText(canonical, noIndex), canonical > 0 || noIndex > 0);
+}
+
+// Result views -----------------------------------------------------------------------------------
+
+void ZozoRidazavHub::populateDataSources()
+{
+    m_observer->populateResultViews();
+    const QList<KstvUrl*> pages = m_seoEngine->getCollection();
+    m_sitemap->setCollection(pages);
+    m_sitemap->reloadAllData();
+    m_seoView->clear();
+    m_seoView->setCollection(pages);
+    m_seoView->setShortSummary(m_seoEngine->getShortSummary());
+    m_seoView->updateStatusFields();
+    if (m_site->imagesOn())
+        m_seoView->setImagesCollection(m_seoEngine->getImageCollection());
+    m_spelling->clear();
+    m_spelling->setCollection(pages);
+    m_spelling->setMisspelledWordDictionary(m_seoEngine->getMisspelledWordDictionary());
+}
+
+void ZozoRidazavHub::reloadData()
+{
+    ScanObserver* observer = m_observer;
+    MainQueue::performLater([observer] { observer->reloadFrontView(); }, m_context.get());
+}
+
+void ZozoRidazavHub::reloadAllData()
+{
+    ScanObserver* observer = m_observer;
+    MainQueue::performLater([observer] { observer->reloadAllViews(); }, m_context.get());
+}
+
+// KstvUrlOwner -----------------------------------------------------------------------------------
+
+void ZozoRidazavHub::addToLookupWithKey(KstvUrl* record, const QString& key)
+{
+    if (record == m_scratch.get())
+        return;
+    if (!m_lookup.addToLookupWithKey(record, key)) {
+        Log::line(1, QStringLiteral("**** unable to add %1 to lookup").arg(key));
+        stop();
+    }
+}
+
+QList<KstvUrl*> ZozoRidazavHub::getDuplicatesForKstvUrl(KstvUrl* record)
+{
+    if (!record)
+        return {};
+    QList<KstvUrl*> others = m_seoEngine->getDuplicates().value(record->getLinkPageTitle());
+    others.removeAll(record);
+    return others;
+}
+
+QHash<QString, QList<KstvUrl*>> ZozoRidazavHub::getDuplicateTitles(KstvUrl*)
+{
+    return m_seoEngine->getDuplicateTitles();
+}
+
+QHash<QString, QList<KstvUrl*>> ZozoRidazavHub::getDuplicateDescriptions(KstvUrl*)
+{
+    return m_seoEngine->getDuplicateDescriptions();
+}
+
+std::optional<int> ZozoRidazavHub::getNnumberOfRedirectsTo(const QString& url)
+{
+    return m_lookup.getNnumberOfRedirectsTo(url, m_queries.wordpressUrls());
+}
+
+std::optional<Percent::CharacterSet> ZozoRidazavHub::qbURLPathAllowedCharacterSet() const
+{
+    return UrlStrings::qbURLPathAllowedCharacterSet();
+}
+
+void ZozoRidazavHub::incNumberDone(KstvUrl* record)
+{
+    if (!record)
+        return;
+    const QString actual = record->getActualLinkUrl();
+    if (m_state.actionWhenFinished != 17 && record->getIsPDF() && m_defaults->boolean(QStringLiteral("includepdfsinsitemap"))
+        && m_scope.shouldBeInSitemapCollection(*record)) {
+        m_seoEngine->add(record);
+        if (const std::optional<QVariantMap> rule = m_site->sitemapRuleThatApplies(actual)) {
+            const QString update = rule->value(QStringLiteral("update")).toString();
+            if (!update.isEmpty())
+                record->setChangeFrequency(update);
+        } else {
+            record->setChangeFrequency(m_site->form().selectedTitle(QStringLiteral("sitemapChangeFrequency")));
+        }
+    }
+    m_progress.incNumberDone(*record, { getCount(), m_seoView->getCount() });
+    m_seoEngine->incNumberDone();
+    if (record->isInternal() && !record->getRedir().isEmpty())
+        addToRedirLookup(record->getRedir());
+}
+
+void ZozoRidazavHub::extractLinks(KstvUrl* record)
+{
+    m_hooks->extractLinks(record);
+}
+
+void ZozoRidazavHub::threadHasFinished(KstvUrl* record)
+{
+    m_hooks->threadHasFinished(record);
+}
+
+void ZozoRidazavHub::addToRemedialQueue(KstvUrl* record)
+{
+    m_hooks->addToRemedialQueue(record);
+}
+
+bool ZozoRidazavHub::performSoft404CheckOnThisUrl(KstvUrl* record)
+{
+    return record && m_scope.performSoft404CheckOnThisUrl(*record);
+}
+
+void ZozoRidazavHub::resetDomain(KstvUrl* record)
+{
+    if (record)
+        m_scope.resetDomain(*record);
+}
+
+bool ZozoRidazavHub::redirectUrlIsExternalOfUrl(const QString& target, const QString& linkUrl)
+{
+    switch (m_scope.redirectScope(target)) {
+    case ScopeRules::RedirectScope::Internal:
+        return false;
+    case ScopeRules::RedirectScope::External:
+        return true;
+    case ScopeRules::RedirectScope::InsecureHttp:
+        m_state.insecureList.append(QVariantMap {
+            { QStringLiteral("type"), 2 }, { QStringLiteral("url"), linkUrl }, { QStringLiteral("array"), QStringList { target } } });
+        return true;
+    }
+    return false;
+}
+
+void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
+{
+    MainQueue::performLater([this, line] { m_diagnostic.addToTrace(line); }, m_context.get());
+}
+
+void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html)
+{
+    m_diagnostic.setHTMLString(html);
+}
+
+void ZozoRidazavHub::stop(KstvUrl*)
+{
+    stop();
+}
+
+bool ZozoRidazavHub::isLinkHttpOnHttpsSite(const QString& link, const QString& page)
+{
+    if (!ScopeRules::isLinkHttpOnHttpsSite(link, page))
+        return false;
+    m_state.httpLinkFoundOnHttpsSite = true;
+    return true;
+}

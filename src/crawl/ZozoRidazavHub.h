@@ -1,0 +1,235 @@
+#pragma once
+
+#include "crawl/CrawlLookup.h"
+#include "crawl/CrawlQueries.h"
+#include "crawl/Diagnostic.h"
+#include "crawl/ProgressCounters.h"
+#include "crawl/ScanRunState.h"
+#include "crawl/ScanState.h"
+#include "crawl/ScopeRules.h"
+#include "lists/qbDataSource.h"
+#include "model/KstvScanStore.h"
+#include "model/KstvUrlOwner.h"
+#include "platform/FetchSync.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class CrawlHooks;
+class CrawlSite;
+class Defaults;
+class NullScanServices;
+class OrphanFinderService;
+class ScanObserver;
+class ScanStarter;
+class ScanUi;
+class SeoEngineService;
+class SeoViewService;
+class SitemapViewService;
+class SpellingViewService;
+
+/// The crawl controller of one site window: the scan's URL collection (in order of discovery,
+/// both the frontier and the result list), the lookups, the run state, and the owner every URL
+/// record of the scan calls back on.
+///
+/// Its roles live in objects of their own: `ScopeRules` (scope and link resolution),
+/// `CrawlQueries` (settings questions), `ScanStarter` (starting a scan), `ProgressCounters`,
+/// `CrawlLookup` (duplicate and redirect lookups) and `Diagnostic`. Requests, page processing and
+/// the end of a scan are reached through `CrawlHooks`.
+///
+/// Main thread only, apart from the start's two fetches, which run on a worker thread.
+class ZozoRidazavHub final : public qbDataSource, public KstvUrlOwner {
+public:
+    /// What the controller works with. Only `site` is required; every null member takes a
+    /// headless stand-in (shared defaults, an answering UI, a silent display, empty managers,
+    /// no requests, the blocking fetch, the free space of "/").
+    struct Services {
+        CrawlSite* site = nullptr;
+        Defaults* defaults = nullptr;
+        ScanUi* ui = nullptr;
+        ScanObserver* observer = nullptr;
+        SeoEngineService* seoEngine = nullptr;
+        SeoViewService* seoView = nullptr;
+        SpellingViewService* spelling = nullptr;
+        SitemapViewService* sitemap = nullptr;
+        OrphanFinderService* orphans = nullptr;
+        CrawlHooks* hooks = nullptr;
+        std::function<Result<FetchResponse>(const FetchRequest&)> fetch;
+        std::function<qint64()> freeDiscSpace;
+    };
+
+    /// The finish action code of an unattended (scheduled) scan: it never waits for a person.
+    static constexpr int scheduledScanCode = 11;
+    /// At or below this many free bytes the scan asks whether to go on.
+    static constexpr qint64 lowDiscSpaceBytes = 786431999;
+    static constexpr qint64 maximumLinksLimit = 6000000;
+
+    explicit ZozoRidazavHub(const Services& services);
+    ~ZozoRidazavHub() override;
+
+    // Roles.
+    CrawlSite& site() { return *m_site; }
+    Defaults& defaults() { return *m_defaults; }
+    ScanUi& ui() { return *m_ui; }
+    ScanObserver& observer() { return *m_observer; }
+    CrawlHooks& hooks() { return *m_hooks; }
+    SeoEngineService& seoEngine() { return *m_seoEngine; }
+    OrphanFinderService& orphans() { return *m_orphans; }
+    ScopeRules& scope() { return m_scope; }
+    const ScopeRules& scope() const { return m_scope; }
+    CrawlQueries& queries() { return m_queries; }
+    const CrawlQueries& queries() const { return m_queries; }
+    ProgressCounters& progress() { return m_progress; }
+    Diagnostic& diagnostic() { return m_diagnostic; }
+    ScanState& state() { return m_state; }
+    const ScanState& state() const { return m_state; }
+    KstvScanStore& store() { return m_store; }
+    CrawlLookup& lookup() { return m_lookup; }
+    void setHooks(CrawlHooks* hooks);
+    void setObserver(ScanObserver* observer);
+    void setUi(ScanUi* ui);
+
+    // Run state.
+    ScanRunState runState() const { return m_runState; }
+    /// "Go", "Pause" or "Continue".
+    QString goTitle() const;
+    void setActionWhenFinished(int code) { m_state.actionWhenFinished = code; }
+    int actionWhenFinished() const { return m_state.actionWhenFinished; }
+    /// Whether the scan runs unattended: questions take their logged defaults.
+    bool isUnattended() const { return m_state.actionWhenFinished == scheduledScanCode; }
+    /// The Go button: pauses a running scan (or orphan check), resumes a paused one, else starts a
+    /// new scan with `finishCode`.
+    void go(int finishCode = 0);
+    /// Throws the previous scan away and starts a new one, whatever the state.
+    void startScan(int finishCode = 0);
+    /// Pauses the scan; during the start, cancels it.
+    void stop();
+    void continueCrawl();
+    /// Stops the scan and the orphan check without the pause display (the window is closing).
+    void fullStop();
+    void emergencyMemoryStop();
+    /// Hands what a paused scan has collected to the result views.
+    void viewPartialResults();
+    bool isPaused() const { return m_runState == ScanRunState::Paused; }
+    /// The end of a scan and rechecks move the state through here.
+    void setRunState(ScanRunState state);
+
+    // The scan URL collection and the lookups.
+    void clear() override;
+    /// Appends within the links limit; a record beyond it is dropped silently.
+    void add(KstvDataObject* record) override;
+    KstvUrl* urlAt(std::int64_t index) const;
+    /// A new record of this scan.
+    KstvUrl* createUrl() { return m_store.createUrl(this); }
+    KstvUrl* lcurlForUrl(const QString& key) const { return m_lookup.lcurlForUrl(key); }
+    KstvUrl* getKstvUrlWithUrl(const QString& url) const;
+    /// The duplicate lookup with the settings as they are now.
+    KstvUrl* weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal) const;
+    /// The duplicate-lookup settings as they are now (the link walk takes them once per page).
+    CrawlLookup::Options lookupOptions() const;
+    bool weHaveThisTitleAlready(const KstvUrl& record) const;
+    void addToRedirLookup(const QString& url);
+    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey) { m_lookup.addLinkForPage(link, pageKey); }
+    KstvLinkInstance* addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
+        const QString& rel, const QString& targetAttr, const QString& hreflang);
+    std::int32_t countBadCollection();
+    std::int32_t countVisible(bool wholeCollection) const;
+    KstvUrl* getfirstBadItem() const;
+
+    // Queries that need the collection or the managers.
+    QSet<QString> getFileExtensionSet() const;
+    QString getStartingUrl() const;
+    int getOrphanPagesCount() const;
+    bool orphanFtpDetailsCheckOut();
+
+    // Disc space.
+    qint64 getFreeDiskspacePrivate() const;
+    /// After a page's links: asks (once per scan) when the system disc runs low.
+    void checkDiscSpace();
+
+    /// The count fields and the sitemap (or page-search) info line from the counters.
+    void updateV7CountFields();
+
+    // Result views.
+    void populateDataSources();
+    void reloadData() override;
+    void reloadAllData();
+
+    // KstvUrlOwner.
+    void addToLookupWithKey(KstvUrl* record, const QString& key) override;
+    bool shouldIgnoreSlash() const override { return m_queries.shouldIgnoreSlash(); }
+    QList<KstvUrl*> getDuplicatesForKstvUrl(KstvUrl* record) override;
+    QHash<QString, QList<KstvUrl*>> getDuplicateTitles(KstvUrl* record) override;
+    QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions(KstvUrl* record) override;
+    std::optional<int> getNnumberOfRedirectsTo(const QString& url) override;
+    QString getSessidParam() const override { return m_queries.getSessidParam(); }
+    bool startingPointWasXML() const override { return m_state.scanningXMLFile; }
+    std::optional<Percent::CharacterSet> qbURLPathAllowedCharacterSet() const override;
+    bool stopPressed() const override { return m_state.stopPressed; }
+    void incNumberDone(KstvUrl* record) override;
+    void extractLinks(KstvUrl* record) override;
+    void threadHasFinished(KstvUrl* record) override;
+    void addToRemedialQueue(KstvUrl* record) override;
+    bool shouldArchive() const override { return m_queries.shouldArchive(); }
+    bool performSoft404CheckOnThisUrl(KstvUrl* record) override;
+    bool shouldCacheData() const override { return m_queries.shouldCacheData(); }
+    std::uint64_t getDetectedEncoding() const override { return m_queries.getDetectedEncoding(); }
+    bool shouldTrim() const override { return m_queries.shouldTrim(); }
+    void resetDomain(KstvUrl* record) override;
+    bool redirectUrlIsExternalOfUrl(const QString& target, const QString& linkUrl) override;
+    bool getAuthentication() const override { return m_queries.getAuthentication(); }
+    QString getAuthenticationUserName() const override { return m_queries.getAuthenticationUserName(); }
+    QString getAuthenticationPassword() const override { return m_queries.getAuthenticationPassword(); }
+    bool getTrustInvalidCertificate() const override { return m_queries.getTrustInvalidCertificate(); }
+    void addStringToDiagnosticTrace(const QString& line) override;
+    void sendHTMLStringToDiagnostic(const QString& html) override;
+    bool shouldLoadImages() const override { return m_queries.shouldLoadImages(); }
+    bool shouldParsePDFs() const override { return m_queries.shouldParsePDFs(); }
+    void stop(KstvUrl* record) override;
+
+    /// Whether a link or redirect to http was met on an https page (sets the flag when so).
+    bool isLinkHttpOnHttpsSite(const QString& link, const QString& page);
+
+    /// The object delayed calls of this controller are tied to.
+    QObject* context() const { return m_context.get(); }
+
+private:
+    friend class ScanStarter;
+
+    void resetScan();
+    void showRunning();
+    void showPaused();
+    void tellSecrets();
+
+    CrawlSite* m_site;
+    Defaults* m_defaults;
+    std::unique_ptr<NullScanServices> m_null;
+    std::unique_ptr<ScanUi> m_ownUi;
+    std::unique_ptr<ScanObserver> m_ownObserver;
+    std::unique_ptr<CrawlHooks> m_ownHooks;
+    ScanUi* m_ui;
+    ScanObserver* m_observer;
+    SeoEngineService* m_seoEngine;
+    SeoViewService* m_seoView;
+    SpellingViewService* m_spelling;
+    SitemapViewService* m_sitemap;
+    OrphanFinderService* m_orphans;
+    CrawlHooks* m_hooks;
+    std::function<qint64()> m_freeDiscSpace;
+    std::function<Result<FetchResponse>(const FetchRequest&)> m_fetch;
+
+    std::unique_ptr<QObject> m_context;
+    ScanState m_state;
+    ScanRunState m_runState = ScanRunState::Idle;
+    KstvScanStore m_store;
+    CrawlLookup m_lookup;
+    ScopeRules m_scope;
+    CrawlQueries m_queries;
+    ProgressCounters m_progress;
+    Diagnostic m_diagnostic;
+    std::unique_ptr<KstvUrl> m_scratch;
+    std::unique_ptr<ScanStarter> m_starter;
+};

@@ -1,0 +1,79 @@
+#include "CrawlFixture.h"
+
+#include "crawl/CrawlQueries.h"
+#include "crawl/Diagnostic.h"
+#include "crawl/UserAgentPresets.h"
+
+#include <QRegularExpression>
+
+// Trace lines carry a 12-hour "hh:mm:ss.SSS " stamp, one per line, and never a password.
+TEST(Diagnostic, TraceLinesAndSecrets)
+{
+    Diagnostic diagnostic;
+    diagnostic.setClock([] { return QDateTime(QDate(2024, 1, 1), QTime(15, 4, 5, 7)); });
+    diagnostic.setSecrets({ QStringLiteral("s3cret") });
+    diagnostic.addToTrace(QStringLiteral("request for http://a.test/ created and sent"));
+    diagnostic.addToTrace(QStringLiteral("sending credentials s3cret for http://me:pw@a.test/"));
+    const QStringList lines = diagnostic.trace().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d "));
+    for (const QString& line : lines)
+        EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("03:04:05.007 request for")));
+    EXPECT_FALSE(diagnostic.trace().contains(QLatin1String("s3cret")));
+    EXPECT_FALSE(diagnostic.trace().contains(QLatin1String(":pw@")));
+
+    diagnostic.setRequest(QStringLiteral("Method: GET\nAuthorization: Basic bWU6czNjcmV0\nUser-Agent: x"));
+    EXPECT_FALSE(diagnostic.getRequest().contains(QLatin1String("bWU6czNjcmV0")));
+    EXPECT_TRUE(diagnostic.getRequest().contains(QLatin1String("User-Agent: x")));
+
+    diagnostic.clear();
+    EXPECT_TRUE(diagnostic.trace().isEmpty());
+    EXPECT_EQ(Diagnostic::windowTitle(QString()), QStringLiteral("Detailed diagnosis of request"));
+    EXPECT_EQ(Diagnostic::windowTitle(QStringLiteral("http://a.test/")),
+        QStringLiteral("Detailed diagnosis of request for: http://a.test/"));
+}
+
+// The controller passes the site's password to the trace as a secret.
+TEST_F(CrawlFixture, ControllerTraceHidesThePassword)
+{
+    form().setText(QStringLiteral("authenticationPassword"), QStringLiteral("hunter2"));
+    site.url = QStringLiteral("/nonexistent/x.html");
+    hub->startScan();
+    hub->addStringToDiagnosticTrace(QStringLiteral("challenge answered with hunter2"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !hub->diagnostic().trace().isEmpty(); }));
+    EXPECT_FALSE(hub->diagnostic().trace().contains(QLatin1String("hunter2")));
+}
+
+// Choosing a preset stores its text as the user agent at once.
+TEST(UserAgentPresets, SelectStoresTheText)
+{
+    Defaults defaults;
+    const QString firefox = UserAgentPresets::select(QStringLiteral("Firefox 58"), defaults);
+    EXPECT_EQ(firefox, QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10.13; rv:58.0) Gecko/20100101 Firefox/58.0"));
+    EXPECT_EQ(defaults.string(QStringLiteral("userAgentString")), firefox);
+    EXPECT_EQ(UserAgentPresets::presets().size(), 7);
+    EXPECT_TRUE(UserAgentPresets::select(QStringLiteral("No such"), defaults).isEmpty());
+    EXPECT_EQ(defaults.string(QStringLiteral("userAgentString")), firefox);
+    EXPECT_TRUE(UserAgentPresets::textForTitle(QStringLiteral("Tarvelin")).startsWith(QLatin1String("Mozilla/5.0 (compatible; Tarvelin/8; +")));
+}
+
+// Settings questions read the form at the moment they are asked.
+TEST_F(CrawlFixture, QueriesReadTheFormLive)
+{
+    const CrawlQueries& queries = hub->queries();
+    EXPECT_EQ(queries.getSessidParam(), QStringLiteral("sid="));
+    form().setText(QStringLiteral("sessidParam"), QStringLiteral("PHPSESSID"));
+    EXPECT_EQ(queries.getSessidParam(), QStringLiteral("PHPSESSID="));
+    form().setOn(QStringLiteral("loadImgButton"), true);
+    EXPECT_FALSE(queries.shouldLoadImages());
+    form().setOn(QStringLiteral("imgButton"), true);
+    EXPECT_TRUE(queries.shouldLoadImages());
+    form().setOn(QStringLiteral("countKeywords"), true);
+    EXPECT_TRUE(queries.shouldArchive());
+    form().setState(QStringLiteral("slashButton"), 2);
+    EXPECT_FALSE(queries.shouldIgnoreSlash());
+    EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(8), QString());
+    EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(4), QStringLiteral("weekly"));
+    EXPECT_EQ(queries.getDetectedEncoding(), TextEncodings::Utf8);
+}

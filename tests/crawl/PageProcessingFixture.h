@@ -1,0 +1,191 @@
+#pragma once
+
+#include "CrawlFixture.h"
+
+#include "crawl/CrawlLookup.h"
+#include "crawl/CrawlQueries.h"
+#include "crawl/SeoEngineService.h"
+#include "crawl/PageProcessingHost.h"
+#include "crawl/ScanState.h"
+#include "crawl/ScopeRules.h"
+#include "model/KstvScanStore.h"
+#include "model/KstvUrlOwner.h"
+#include "parse/KstvParser.h"
+
+#include <vector>
+
+/// Counts what page processing hands to the SEO engine.
+class RecordingSeoEngine : public SeoEngineService {
+public:
+    void add(KstvUrl* page) override { added.append(page); }
+    void clear() override { }
+    void addWordsForLCurl(const QSet<QString>&, KstvUrl*) override { }
+    void incMixedContent() override { ++mixed; }
+    void updateScanningRadarChart() override { }
+    void incNumberDone() override { }
+    QList<KstvUrl*> getCollection() const override { return added; }
+    QString getShortSummary() const override { return {}; }
+    QList<KstvUrl*> getImageCollection() const override { return {}; }
+    QHash<QString, QList<KstvUrl*>> getMisspelledWordDictionary() const override { return {}; }
+    QHash<QString, QList<KstvUrl*>> getDuplicates() override { return {}; }
+    QHash<QString, QList<KstvUrl*>> getDuplicateTitles() override { return {}; }
+    QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions() override { return {}; }
+    QList<KstvUrl*> added;
+    int mixed = 0;
+};
+
+/// The controller's side of page processing, held in memory: a store, a lookup, a collection and
+/// counters of what was asked.
+class FakePageHost : public PageProcessingHost, public KstvUrlOwner {
+public:
+    FakePageHost()
+        : queriesObject(site, defaultsObject, state)
+    {
+        KstvSettingsForm& form = site.form();
+        form.setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
+        // Controls of the scan window that the site's own form does not hold.
+        for (const char* box : { "uniqueTitleButton", "checkErrorPages", "reverseSearch" })
+            form.addControl(QLatin1String(box), KstvSettingsForm::Kind::Checkbox);
+        for (const char* popUp : { "sitemapChangeFrequency", "multipleSearchTerms", "searchEntireSource" })
+            form.addControl(QLatin1String(popUp), KstvSettingsForm::Kind::PopUp);
+    }
+
+    /// Scope rules over `domains` with the given changes.
+    void setScope(const QStringList& domains, const std::function<void(ScopeSettings&)>& change = {})
+    {
+        ScopeSettings settings;
+        settings.domains = domains;
+        if (change)
+            change(settings);
+        state.scanningHttpsSite = settings.scanningHttpsSite;
+        scopeRules = ScopeRules(settings);
+    }
+
+    /// A page of the collection, fetched, with `body`.
+    KstvUrl* page(const QString& url, const QByteArray& body, bool start = false)
+    {
+        KstvUrl* record = store.createUrl(this);
+        record->setLinkUrlTrimQuery(url, false);
+        record->setIsStartingPoint(start);
+        record->setIsHTML(true);
+        record->setStatus(QStringLiteral("200 OK"));
+        record->setData(body);
+        collection.append(record);
+        return record;
+    }
+
+    KstvUrl* find(const QString& url) const
+    {
+        for (KstvUrl* record : collection) {
+            if (record->getLinkUrl() == url)
+                return record;
+        }
+        return nullptr;
+    }
+    QStringList urls() const
+    {
+        QStringList list;
+        for (KstvUrl* record : collection)
+            list.append(record->getLinkUrl());
+        return list;
+    }
+
+    // PageProcessingHost.
+    ScanState& scanState() override { return state; }
+    ScopeRules& scope() override { return scopeRules; }
+    const KstvSettingsForm& form() const override { return site.form(); }
+    const Defaults& defaults() const override { return defaultsObject; }
+    const CrawlQueries& queries() const override { return queriesObject; }
+    SeoEngineService& seoEngine() override { return seo; }
+    std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return rule; }
+    std::int64_t collectionSize() const override { return collection.size(); }
+    KstvUrl* firstRecord() const override { return collection.value(0); }
+    CrawlLookup::Options lookupOptions() const override { return {}; }
+    KstvUrl* weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const override
+    {
+        ++lookups;
+        return lookup.weHaveThisOneAlready(url, ignore, internal, options);
+    }
+    bool weHaveThisTitleAlready(const KstvUrl& page) const override
+    {
+        return !page.getLinkPageTitle().isEmpty() && lookup.lcurlForUrl(page.getLinkPageTitle());
+    }
+    void addToLookupWithKey(KstvUrl* record, const QString& key) override { lookup.addToLookupWithKey(record, key); }
+    KstvUrl* createUrl() override { return store.createUrl(this); }
+    void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& text, const QString& rel,
+        const QString& targetAttr, const QString& hreflang) override
+    {
+        store.addInstance(parent, target, text, rel, targetAttr, hreflang);
+    }
+    void add(KstvUrl* record) override
+    {
+        if (quint64(collection.size()) < quint64(site.form().integerValue(QStringLiteral("linksLimitField"))))
+            collection.append(record);
+    }
+    void incNumberDone(KstvUrl* record) override { done.append(record); }
+    bool isLinkHttpOnHttpsSite(const QString& link, const QString& page) override
+    {
+        return ScopeRules::isLinkHttpOnHttpsSite(link, page);
+    }
+    void requeueAfterMetaRefresh(KstvUrl* page) override { requeued.append(page); }
+    void setDiagnosticTitle(const QString& title) override { diagnosticTitle = title; }
+    void checkDiscSpace() override { ++discChecks; }
+    bool isLiveview() const override { return liveView; }
+    void reloadLiveView() override { ++reloads; }
+
+    FakeCrawlSite site;
+    Defaults defaultsObject;
+    ScanState state;
+    CrawlQueries queriesObject;
+    ScopeRules scopeRules;
+    RecordingSeoEngine seo;
+    KstvScanStore store;
+    CrawlLookup lookup;
+    QList<KstvUrl*> collection;
+    QList<KstvUrl*> done;
+    QList<KstvUrl*> requeued;
+    std::optional<QVariantMap> rule;
+    QString diagnosticTitle;
+    mutable int lookups = 0;
+    int discChecks = 0;
+    bool liveView = false;
+    int reloads = 0;
+};
+
+/// A parser that hands out a fixed list of links, as the page parser would.
+class ScriptedParser : public KstvParser {
+public:
+    struct Link {
+        Link(QString h, QString t = {}, QString r = {})
+            : href(std::move(h))
+            , text(std::move(t))
+            , rel(std::move(r))
+        {
+        }
+        QString href;
+        QString text;
+        QString rel;
+        QString target;
+        QString hreflang;
+    };
+    explicit ScriptedParser(std::vector<Link> links)
+        : KstvParser(QByteArray("<html></html>"))
+        , m_links(std::move(links))
+    {
+    }
+    std::optional<QString> getNextHref() override
+    {
+        if (m_next >= m_links.size())
+            return std::nullopt;
+        return m_links[m_next++].href;
+    }
+    QString getLinkText() override { return current().text; }
+    QString getRel() override { return current().rel; }
+    QString getTargetAttr() override { return current().target; }
+    QString getHreflang() override { return current().hreflang; }
+
+private:
+    const Link& current() const { return m_links[m_next - 1]; }
+    std::vector<Link> m_links;
+    std::size_t m_next = 0;
+};

@@ -1,0 +1,328 @@
+#include "../platform/ScriptedHttpServer.h"
+#include "TestSupport.h"
+
+#include "crawl/Diagnostic.h"
+#include "crawl/RequestScheduler.h"
+#include "crawl/ScanState.h"
+#include "crawl/SchedulerHost.h"
+#include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A crawl controller reduced to what the scheduler and the records ask of it.
+class FakeCrawl : public SchedulerHost, public KstvUrlOwner {
+public:
+    FakeCrawl()
+        : scheduler(*this)
+    {
+        settings.userAgent = QStringLiteral("Tarvelin/1.0");
+        settings.timeoutSeconds = 5;
+        settings.customHeaders = { { {}, {} }, { {}, {} }, { {}, {} } };
+        settings.customPostFields = settings.customHeaders;
+        m_defaults.set(QStringLiteral("shouldCheckForSoft404"), true);
+    }
+    ~FakeCrawl() override { scheduler.cancelAllRequests(); }
+
+    KstvUrl* add(const QString& url)
+    {
+        records.push_back(std::make_unique<KstvUrl>(this));
+        records.back()->setLinkUrlTrimQuery(url, false);
+        return records.back().get();
+    }
+    /// Fills the slots as the start of a scan would after its first page.
+    void go()
+    {
+        clock.start();
+        state.numberOfThreadsDetached = 0;
+        state.nextUrlToCrawl = 0;
+        scheduler.getNextUrlToCrawl(nullptr);
+    }
+    bool waitForEnd(std::chrono::milliseconds limit = 5s)
+    {
+        return TestSupport::waitUntil([this] { return finishedCalls > 0 && state.numberOfThreadsDetached == 0; }, limit);
+    }
+    int doneCount(KstvUrl* record) const { return done.value(record); }
+
+    // SchedulerHost.
+    ScanState& scanState() override { return state; }
+    int requestSlots() const override { return slots; }
+    double requestDelay() const override { return delay; }
+    KstvUrl* urlAt(int index) const override { return index < int(records.size()) ? records[size_t(index)].get() : nullptr; }
+    void isFinished() override { ++finishedCalls; }
+    void endRecheck() override { state.rechecking = false; }
+    RequestSettings requestSettings() const override { return settings; }
+    Defaults& defaults() override { return m_defaults; }
+    Diagnostic& diagnostic() override { return m_diagnostic; }
+
+    // KstvUrlOwner.
+    void addToLookupWithKey(KstvUrl*, const QString&) override { }
+    bool stopPressed() const override { return state.stopPressed; }
+    void incNumberDone(KstvUrl* record) override { ++done[record]; }
+    void threadHasFinished(KstvUrl* record) override { scheduler.threadHasFinished(record); }
+    void addToRemedialQueue(KstvUrl* record) override { scheduler.addToRemedialQueue(record); }
+    bool getAuthentication() const override { return settings.attemptAuthenticate; }
+    QString getAuthenticationUserName() const override { return settings.userName; }
+    QString getAuthenticationPassword() const override { return settings.password; }
+
+    ScanState state;
+    int slots = 3;
+    double delay = 0;
+    int finishedCalls = 0;
+    RequestSettings settings;
+    std::vector<std::unique_ptr<KstvUrl>> records;
+    QHash<KstvUrl*, int> done;
+    QElapsedTimer clock;
+
+private:
+    Defaults m_defaults;
+    Diagnostic m_diagnostic;
+
+public:
+    RequestScheduler scheduler;
+};
+
+/// A server whose "/slow/..." pages answer after a pause and count how many run at once.
+struct SlowServer {
+    ScriptedHttpServer server;
+    std::atomic<int> running { 0 };
+    std::atomic<int> mostAtOnce { 0 };
+
+    explicit SlowServer(std::chrono::milliseconds pause = 150ms)
+    {
+        for (int i = 0; i < 8; ++i) {
+            server.route("/slow/" + QByteArray::number(i), [this, pause](ScriptedHttpServer::Exchange& ex) {
+                const int now = ++running;
+                int most = mostAtOnce;
+                while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) { }
+                ex.pause(pause);
+                --running;
+                ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>");
+            });
+        }
+    }
+};
+
+} // namespace
+
+// The slot setting bounds the requests in flight; 0 still lets one go.
+TEST(RequestScheduler, KeepsRequestsWithinSlots)
+{
+    for (const auto& [slots, expected] : { std::pair { 3, 3 }, std::pair { 0, 1 } }) {
+        SlowServer slow;
+        ASSERT_TRUE(slow.server.start());
+        FakeCrawl crawl;
+        crawl.slots = slots;
+        for (int i = 0; i < 6; ++i)
+            crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
+        crawl.go();
+        ASSERT_TRUE(crawl.waitForEnd()) << slots;
+        EXPECT_EQ(slow.mostAtOnce.load(), expected) << slots;
+        for (const auto& record : crawl.records)
+            EXPECT_EQ(crawl.doneCount(record.get()), 1) << slots;
+    }
+}
+
+// A delay holds every record one call chose and sends them together; a retry of the starting
+// page is not delayed.
+TEST(RequestScheduler, DelaysPicksOfOneCallTogether)
+{
+    SlowServer slow(0ms);
+    ASSERT_TRUE(slow.server.start());
+    FakeCrawl crawl;
+    crawl.delay = 0.5;
+    for (int i = 0; i < 3; ++i)
+        crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
+    crawl.go();
+    EXPECT_EQ(crawl.state.numberOfThreadsDetached, 3);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.server.requests().size() == 3; }, 3s));
+    const qint64 sentAfter = crawl.clock.elapsed();
+    EXPECT_GE(sentAfter, 500);
+    EXPECT_LT(sentAfter, 900);
+    ASSERT_TRUE(crawl.waitForEnd());
+
+    KstvUrl* start = crawl.add(slow.server.url(QStringLiteral("/slow/4")));
+    start->setIsStartingPoint(true);
+    crawl.clock.restart();
+    crawl.scheduler.addToRemedialQueue(start);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return crawl.doneCount(start) == 1; }, 3s));
+    EXPECT_LT(crawl.clock.elapsed(), 400);
+}
+
+// Pausing cancels the requests in flight; late answers change nothing, and continuing requests
+// only the records without an answer, each counted once.
+TEST(RequestScheduler, PauseAndContinueCountEveryRecordOnce)
+{
+    SlowServer slow(300ms);
+    ASSERT_TRUE(slow.server.start());
+    FakeCrawl crawl;
+    KstvUrl* bad = crawl.add(slow.server.url(QStringLiteral("/slow/7")));
+    bad->setStatus(QStringLiteral("404 Not Found"));
+    for (int i = 0; i < 5; ++i)
+        crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
+    crawl.go();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }, 3s));
+
+    crawl.state.stopPressed = true;
+    crawl.scheduler.cancelAllRequests();
+    crawl.state.numberOfThreadsDetached = 0;
+    crawl.state.nextUrlToCrawl = 0;
+    TestSupport::waitUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(crawl.done.isEmpty());
+
+    crawl.state.stopPressed = false;
+    crawl.scheduler.getNextUrlToCrawl(nullptr);
+    ASSERT_TRUE(crawl.waitForEnd());
+    for (size_t i = 1; i < crawl.records.size(); ++i)
+        EXPECT_EQ(crawl.doneCount(crawl.records[i].get()), 1) << i;
+    EXPECT_EQ(slow.server.requestCount("/slow/7"), 0);
+    EXPECT_EQ(bad->getFinalStatus(), QStringLiteral("404 Not Found"));
+}
+
+// A new scan frees the old records while their requests are in flight: nothing touches them.
+TEST(RequestScheduler, NewScanDropsOldRequestsBeforeRecordsGo)
+{
+    SlowServer slow(200ms);
+    ASSERT_TRUE(slow.server.start());
+    FakeCrawl crawl;
+    crawl.delay = 0.1;
+    for (int i = 0; i < 5; ++i)
+        crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
+    crawl.go();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }, 3s));
+    crawl.scheduler.cancelAllRequests();
+    crawl.records.clear();
+    TestSupport::waitUntil([] { return false; }, 400ms);
+    EXPECT_TRUE(crawl.done.isEmpty());
+}
+
+// A request the end-of-scan watch gave up on cannot answer late.
+TEST(RequestScheduler, CancelledRequestNeverAnswers)
+{
+    SlowServer slow(200ms);
+    ASSERT_TRUE(slow.server.start());
+    FakeCrawl crawl;
+    KstvUrl* record = crawl.add(slow.server.url(QStringLiteral("/slow/0")));
+    crawl.go();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 1; }, 3s));
+    crawl.scheduler.cancelRequest(record);
+    record->setStatus(QStringLiteral("The request timed out"));
+    TestSupport::waitUntil([] { return false; }, 400ms);
+    EXPECT_EQ(record->getFinalStatus(), QStringLiteral("The request timed out"));
+    EXPECT_EQ(crawl.doneCount(record), 0);
+    EXPECT_EQ(crawl.state.numberOfThreadsDetached, 1);
+}
+
+// What goes on the wire: the built-in headers with the port in Host, cookies only when asked,
+// and a log at the highest verbosity without any secret.
+TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
+{
+    ScriptedHttpServer server;
+    server.route("/set", [](ScriptedHttpServer::Exchange& ex) {
+        const QByteArray name = ex.request.target.mid(ex.request.target.indexOf('=') + 1);
+        ex.respond(200, { { "Content-Type", "text/html" }, { "Set-Cookie", name + "=c00kie; Path=/" } }, "<html></html>");
+    });
+    server.route("/check", [](ScriptedHttpServer::Exchange& ex) {
+        if (ex.request.header("Authorization").isEmpty())
+            ex.respond(401, { { "WWW-Authenticate", "Basic realm=\"r\"" } });
+        else
+            ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>");
+    });
+    ASSERT_TRUE(server.start());
+
+    QTemporaryDir folder;
+    Defaults logDefaults;
+    logDefaults.set(QStringLiteral("verbosity"), 9);
+    Log::setDefaults(&logDefaults);
+    Log::setFilePath(folder.filePath(QStringLiteral("crawl.log")));
+    Log::setStandardErrorEnabled(false);
+
+    for (const bool cookies : { false, true }) {
+        const QString name = cookies ? QStringLiteral("withcookies") : QStringLiteral("nocookies");
+        FakeCrawl crawl;
+        crawl.settings.handleCookies = cookies;
+        crawl.settings.attemptAuthenticate = true;
+        crawl.settings.userName = QStringLiteral("user");
+        crawl.settings.password = QStringLiteral("pa55word");
+        crawl.settings.customHeaders[0] = { QStringLiteral("X-Api-Key"), QStringLiteral("k3y-secret") };
+        crawl.slots = 1;
+        KstvUrl* first = crawl.add(server.url(QStringLiteral("/set?n=%1").arg(name)));
+        first->setIsStartingPoint(true);
+        crawl.add(server.url(QStringLiteral("/check")));
+        crawl.go();
+        ASSERT_TRUE(crawl.waitForEnd()) << cookies;
+        EXPECT_EQ(crawl.records[1]->getFinalStatus(), QStringLiteral("200 OK"));
+        EXPECT_TRUE(crawl.diagnostic().getRequest().contains(QLatin1String("Method: GET"))) << crawl.diagnostic().getRequest().toStdString();
+        EXPECT_FALSE(crawl.diagnostic().getRequest().contains(QLatin1String("k3y-secret")));
+
+        const auto requests = server.requests();
+        const auto check = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r.path == "/check"; });
+        ASSERT_NE(check, requests.rend());
+        EXPECT_EQ(check->header("Cookie").contains(name.toUtf8()), cookies) << check->header("Cookie").constData();
+        EXPECT_EQ(check->header("Host"), QStringLiteral("127.0.0.1:%1").arg(server.port()).toUtf8());
+        EXPECT_EQ(check->header("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+        EXPECT_EQ(check->header("Cache-Control"), QByteArray("max-age=0"));
+        EXPECT_EQ(check->header("User-Agent"), QByteArray("Tarvelin/1.0"));
+        EXPECT_EQ(check->header("Accept-Encoding"), QByteArray("gzip, deflate"));
+        EXPECT_EQ(check->header("Connection"), QByteArray("close"));
+        EXPECT_EQ(check->header("X-Api-Key"), QByteArray("k3y-secret"));
+    }
+
+    Log::setDefaults(nullptr);
+    Log::setFilePath(QString());
+    Log::setStandardErrorEnabled(true);
+    QFile log(folder.filePath(QStringLiteral("crawl.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray written = log.readAll();
+    EXPECT_TRUE(written.contains("request: "));
+    for (const QByteArray& secret : { QByteArray("pa55word"), QByteArray("k3y-secret"), QByteArray("c00kie"),
+             QByteArray("user:pa55word").toBase64() })
+        EXPECT_FALSE(written.contains(secret)) << secret.constData();
+}
+
+// With the security token on, the login post waits for the login page's hidden fields and goes
+// to the form's action on the same server.
+TEST(RequestScheduler, LoginPostCarriesHiddenFieldsOfLoginPage)
+{
+    ScriptedHttpServer server;
+    server.route("/login", [](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(200, { { "Content-Type", "text/html" } },
+            R"(<html><body><form action="/do"><input type="hidden" name="tok" value="t1"></form></body></html>)");
+    });
+    server.route("/do", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>"); });
+    ASSERT_TRUE(server.start());
+
+    FakeCrawl crawl;
+    crawl.settings.attemptAuthenticate = true;
+    crawl.settings.securityToken = true;
+    crawl.settings.passwordField = QStringLiteral("pass");
+    crawl.settings.password = QStringLiteral("s3cret");
+    KstvUrl* start = crawl.add(server.url(QStringLiteral("/login")));
+    start->setIsStartingPoint(true);
+    crawl.go();
+    ASSERT_TRUE(crawl.waitForEnd());
+    ASSERT_EQ(server.requestCount("/do"), 1);
+    for (const auto& request : server.requests()) {
+        if (request.path != "/do")
+            continue;
+        EXPECT_EQ(request.method, QByteArray("POST"));
+        EXPECT_EQ(request.body, QByteArray("pass=s3cret&tok=t1"));
+        EXPECT_EQ(request.header("Referer"), server.url(QStringLiteral("/login")).toUtf8());
+    }
+    EXPECT_EQ(crawl.doneCount(start), 1);
+}

@@ -1,0 +1,89 @@
+#include "CrawlFixture.h"
+
+// Pause, continue, full stop and a new scan move the run state and the Go title as the window
+// shows them.
+TEST_F(CrawlFixture, RunStateMoves)
+{
+    TestHttpServer server;
+    server.put(QStringLiteral("index.html"), "<html></html>");
+    EXPECT_EQ(hub->runState(), ScanRunState::Idle);
+    EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
+
+    hub->go();
+    site.url = server.host() + QStringLiteral("/index.html");
+    hub->go();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }));
+    EXPECT_EQ(hub->goTitle(), QStringLiteral("Pause"));
+    EXPECT_FALSE(hub->stopPressed());
+
+    hub->go(); // Pause
+    EXPECT_EQ(hub->runState(), ScanRunState::Paused);
+    EXPECT_TRUE(hub->stopPressed());
+    EXPECT_TRUE(hub->isPaused());
+    EXPECT_EQ(hub->goTitle(), QStringLiteral("Continue"));
+    EXPECT_EQ(hub->state().nextUrlToCrawl, 0);
+    EXPECT_EQ(hub->state().numberOfThreadsDetached, 0);
+
+    const int fills = hooks.fills;
+    hub->go(); // Continue
+    EXPECT_EQ(hub->runState(), ScanRunState::Running);
+    EXPECT_FALSE(hub->stopPressed());
+    EXPECT_EQ(hooks.fills, fills + 1);
+
+    hub->fullStop();
+    EXPECT_EQ(hub->runState(), ScanRunState::Paused);
+    EXPECT_TRUE(hub->stopPressed());
+
+    // From paused, the window's Go continues; a row button starts a new scan whatever the state.
+    hooks.sent.clear();
+    hub->startScan();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !hooks.sent.isEmpty(); }));
+    EXPECT_EQ(hub->runState(), ScanRunState::Running);
+    EXPECT_EQ(hub->getCount(), 1);
+
+    hub->setRunState(ScanRunState::Finished);
+    EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
+    EXPECT_TRUE(hub->state().crawlFinished);
+}
+
+// Pausing while robots.txt and the page are still being fetched cancels the start: no request
+// goes out when the fetches come back.
+TEST_F(CrawlFixture, PauseWhileStartingCancelsTheStart)
+{
+    TestHttpServer server;
+    server.put(QStringLiteral("index.html"), "<html></html>");
+    site.url = server.host() + QStringLiteral("/index.html");
+    hub->startScan();
+    ASSERT_EQ(hub->runState(), ScanRunState::Starting);
+    hub->stop();
+    EXPECT_EQ(hub->runState(), ScanRunState::Idle);
+    EXPECT_EQ(observer.didntStart, 1);
+    TestSupport::waitUntil([&] { return server.requests().contains(QStringLiteral("/index.html")); });
+    TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(hooks.sent.isEmpty());
+    EXPECT_EQ(hub->runState(), ScanRunState::Idle);
+}
+
+// Low disc space asks once when the person carries on; an unattended scan stops without asking.
+TEST_F(CrawlFixture, LowDiscSpace)
+{
+    freeSpace = 100 * 1024 * 1024;
+    ui.disc = ScanUi::LowDiscSpaceAnswer::Continue;
+    hub->setRunState(ScanRunState::Running);
+    hub->checkDiscSpace();
+    hub->checkDiscSpace();
+    EXPECT_EQ(ui.asked, QStringList { QStringLiteral("disc") });
+    EXPECT_EQ(hub->runState(), ScanRunState::Running);
+
+    ui.asked.clear();
+    hub->state().carryOnRegardlessOfLowDiscSpace = false;
+    hub->setActionWhenFinished(ZozoRidazavHub::scheduledScanCode);
+    hub->checkDiscSpace();
+    EXPECT_TRUE(ui.asked.isEmpty());
+    EXPECT_EQ(hub->runState(), ScanRunState::Paused);
+
+    // Already paused: the memory alert is not shown again.
+    hub->setActionWhenFinished(0);
+    hub->emergencyMemoryStop();
+    EXPECT_TRUE(ui.asked.isEmpty());
+}

@@ -1,0 +1,190 @@
+#include "TestSupport.h"
+
+#include "crawl/ScanFinishHost.h"
+#include "crawl/ScanFinisher.h"
+#include "crawl/ScanState.h"
+#include "model/KstvScanStore.h"
+#include "platform/Defaults.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The controller's side of the end of a scan: a collection and a log of the finishing steps.
+class FakeFinishHost : public ScanFinishHost {
+public:
+    KstvUrl* record(const QString& status)
+    {
+        KstvUrl* url = store.createUrl(nullptr);
+        url->setStatus(status);
+        collection.append(url);
+        return url;
+    }
+
+    ScanState& scanState() override { return state; }
+    const Defaults& defaults() const override { return defaultsObject; }
+    std::int64_t collectionSize() const override { return collection.size(); }
+    KstvUrl* urlAt(std::int64_t index) const override
+    {
+        ++reads;
+        return collection.value(index);
+    }
+    std::uint64_t numberDone() const override { return done; }
+    void setNumberDone(std::uint64_t value) override { done = value; }
+    void incNumberDone(KstvUrl*) override { ++done; }
+    int queuedRecords() const override { return queued; }
+    double timeoutSeconds() const override { return timeout; }
+    void cancelRequest(KstvUrl* url) override { cancelled.append(url); }
+    void getNextUrlToCrawl() override { ++fills; }
+    void crawlWillContinue() override { steps.append(QStringLiteral("continue")); }
+    void crawlDidStop() override { steps.append(QStringLiteral("stop")); }
+    bool archiveOn() const override { return false; }
+    void saveArchive() override { steps.append(QStringLiteral("archive")); }
+    std::int32_t countBadCollection() override
+    {
+        std::int32_t bad = 0;
+        for (KstvUrl* url : std::as_const(collection))
+            bad += url->isGoodLink() ? 0 : 1;
+        return bad;
+    }
+    std::int64_t dubiousCollectionCount() const override { return 0; }
+    void restoreDockIcon() override { }
+    void populateDataSources() override { steps.append(QStringLiteral("populate")); }
+    void reloadAllData() override { }
+    Result<void> autosaveData() override
+    {
+        steps.append(QStringLiteral("autosave"));
+        return autosaveFails ? Result<void>(makeError(ErrorKind::Io, QStringLiteral("disc full"))) : Result<void>();
+    }
+    void alertToRogueHttp() override { steps.append(QStringLiteral("insecure alert")); }
+    void offerHelpLater() override { steps.append(QStringLiteral("help")); }
+    void takeAction(int code) override { steps.append(QStringLiteral("action %1").arg(code)); }
+    void updateCountFields() override { }
+    void setLinksPieChart(const QList<float>& shares) override { pie = shares; }
+    void updateDiagnosticIfVisible() override { }
+    void warnAboutFewResults(const QString& text) override { fewResults = text; }
+    void showNoResultsWarning() override { }
+    void setStatusAndDateStampForCurrentSite(const QString& text) override
+    {
+        stamp = text;
+        ++stamps;
+    }
+
+    KstvScanStore store;
+    ScanState state;
+    Defaults defaultsObject;
+    QList<KstvUrl*> collection;
+    std::uint64_t done = 0;
+    int queued = 0;
+    double timeout = 30;
+    mutable int reads = 0;
+    int fills = 0;
+    bool autosaveFails = false;
+    QList<KstvUrl*> cancelled;
+    QStringList steps;
+    QList<float> pie;
+    QString fewResults;
+    QString stamp;
+    int stamps = 0;
+};
+
+} // namespace
+
+// A held slot (in flight, delayed send or delayed retry) or a queued record keeps the scan open
+// without walking the collection; the finishing then runs exactly once.
+TEST(ScanFinisher, WaitsForOutstandingRequestsAndFinishesOnce)
+{
+    FakeFinishHost host;
+    for (int i = 0; i < 6; ++i)
+        host.record(QStringLiteral("200 OK"));
+    host.done = 6;
+    ScanFinisher finisher(host);
+
+    host.state.numberOfThreadsDetached = 1;
+    EXPECT_FALSE(finisher.isFinished());
+    EXPECT_EQ(host.reads, 0) << "the test is O(1) while requests are outstanding";
+    host.state.numberOfThreadsDetached = 0;
+    host.queued = 1;
+    EXPECT_FALSE(finisher.isFinished());
+    host.queued = 0;
+
+    EXPECT_TRUE(finisher.isFinished());
+    EXPECT_TRUE(finisher.isFinished());
+    EXPECT_EQ(host.stamps, 1);
+    EXPECT_EQ(host.steps.count(QStringLiteral("populate")), 1);
+    EXPECT_EQ(host.steps.last(), QStringLiteral("action 0"));
+    EXPECT_EQ(host.stamp, QStringLiteral("6 of 6 links checked, 0 bad"));
+}
+
+// A record without a status keeps the scan open until it is silent for twice the time-out.
+TEST(ScanFinisher, SilentRequestTimesOutInTheWalk)
+{
+    FakeFinishHost host;
+    for (int i = 0; i < 5; ++i)
+        host.record(QStringLiteral("200 OK"));
+    KstvUrl* silent = host.record(QString(""));
+    silent->setSentRequest(QDateTime::currentDateTime().addSecs(-10));
+    ScanFinisher finisher(host);
+
+    EXPECT_FALSE(finisher.isFinished());
+    EXPECT_EQ(silent->getStatus(), QString());
+    EXPECT_EQ(host.done, 5u);
+
+    host.timeout = 4;
+    EXPECT_FALSE(finisher.isFinished());
+    EXPECT_EQ(silent->getStatus(), QStringLiteral("The request timed out"));
+    EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
+    EXPECT_TRUE(finisher.isFinished());
+    EXPECT_EQ(host.done, 6u);
+}
+
+// The watch of one request gives it up after twice the time-out, frees its slot, counts it and
+// lets the scheduler go on; an answered request is not touched.
+TEST(ScanFinisher, TimerPerRequest)
+{
+    FakeFinishHost host;
+    host.timeout = 0.02;
+    KstvUrl* answered = host.record(QString(""));
+    KstvUrl* silent = host.record(QString(""));
+    host.state.numberOfThreadsDetached = 2;
+    ScanFinisher finisher(host);
+    finisher.requestSent(answered);
+    finisher.requestSent(silent);
+    finisher.requestEnded(answered);
+    EXPECT_EQ(finisher.watchedRequests(), 1);
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return host.fills > 0; }));
+    EXPECT_EQ(silent->getStatus(), QStringLiteral("The request timed out"));
+    EXPECT_EQ(answered->getStatus(), QString());
+    EXPECT_EQ(host.state.numberOfThreadsDetached, 1);
+    EXPECT_EQ(host.done, 1u);
+    EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
+    EXPECT_EQ(finisher.watchedRequests(), 0);
+}
+
+// The finishing: the insecure-content alert replaces the help offer; a failed autosave is only
+// logged; a small scan whose start failed says so.
+TEST(ScanFinisher, FinishingSteps)
+{
+    FakeFinishHost host;
+    host.defaultsObject.set(QStringLiteral("autosave"), true);
+    host.autosaveFails = true;
+    host.state.scanningHttpsSite = true;
+    host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });
+    host.state.actionWhenFinished = 11;
+    host.record(QStringLiteral("404 Not Found"));
+    host.record(QStringLiteral("200 OK"));
+    host.record(QStringLiteral("200 OK"));
+    host.done = 3;
+    ScanFinisher finisher(host);
+
+    ASSERT_TRUE(finisher.isFinished());
+    EXPECT_EQ(host.steps, (QStringList { QStringLiteral("stop"), QStringLiteral("populate"), QStringLiteral("autosave"),
+                              QStringLiteral("insecure alert"), QStringLiteral("action 11") }));
+    EXPECT_TRUE(host.fewResults.startsWith(QStringLiteral("The starting URL didn't return a good status. ")));
+    ASSERT_EQ(host.pie.size(), 3);
+    EXPECT_NEAR(host.pie.at(0), 33.33f, 0.01f);
+    EXPECT_EQ(host.stamp, QStringLiteral("3 of 3 links checked, 1 bad"));
+}
