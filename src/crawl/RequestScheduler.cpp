@@ -136,12 +136,18 @@ void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<
     }
     auto fetch = std::make_unique<KstvUrlFetch>(*record, m_host.defaults(), m_context.get(), [this, record](KstvUrlFetch* ended) {
         const auto it = m_fetches.find(record);
-        if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering)
+        if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering) {
             forget(record);
+            if (m_watchEnded)
+                m_watchEnded(record);
+        }
     });
     fetch->setRenderer(m_render);
     KstvUrlFetch* started = fetch.get();
     m_fetches[record] = std::move(fetch);
+    // Before the start: a request that fails at once ends inside it.
+    if (m_watchSent)
+        m_watchSent(record);
     started->start(built.request, customNames);
 
     if (record->isStartingPoint()) {
@@ -202,13 +208,15 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         KstvUrl* record = m_host.urlAt(state.nextUrlToCrawl);
         // Outside a recheck a record that has any answer was requested already: a walk that
         // starts again after a pause must not request it a second time.
+        const bool requestAnswered = state.rechecking || m_recheckWalk;
         const auto skip = [&](KstvUrl* candidate) {
-            return candidate->isGoodLink() || candidate->isExempt() || (!state.rechecking && !candidate->getStatus().isEmpty())
+            return candidate->isGoodLink() || candidate->isExempt() || (!requestAnswered && !candidate->getStatus().isEmpty())
                 || isBusy(candidate);
         };
         while (record && skip(record))
             record = m_host.urlAt(++state.nextUrlToCrawl);
         if (!record) {
+            m_recheckWalk = false;
             if (!sentAny)
                 m_host.isFinished();
             return false;
@@ -291,6 +299,16 @@ void RequestScheduler::cancelRequest(KstvUrl* record)
     const auto it = m_fetches.find(record);
     if (it != m_fetches.end())
         it->second->cancel();
+    if (m_watchEnded)
+        m_watchEnded(record);
+}
+
+void RequestScheduler::setRequestWatch(
+    std::function<void(KstvUrl*)> sent, std::function<void(KstvUrl*)> ended, std::function<void()> dropped)
+{
+    m_watchSent = std::move(sent);
+    m_watchEnded = std::move(ended);
+    m_watchDropped = std::move(dropped);
 }
 
 void RequestScheduler::cancelAllRequests()
@@ -314,6 +332,9 @@ void RequestScheduler::cancelAllRequests()
     m_delayed.clear();
     m_remedialQueue.clear();
     m_recheckQueue.clear();
+    m_recheckWalk = false;
     if (m_pageProcessing)
         m_pageProcessing->cancelAllRequests();
+    if (m_watchDropped)
+        m_watchDropped();
 }

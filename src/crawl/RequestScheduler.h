@@ -45,6 +45,9 @@ public:
     /// Serves the recheck queue; YES when it sent at least one record.
     bool getNextUrlToRecheck();
     void addToRecheckQueue(KstvUrl* record);
+    /// The next walk of the collection (a recheck of the bad records) also requests records that
+    /// have a bad answer; it ends when the walk reaches the end of the collection.
+    void startRecheckWalk() { m_recheckWalk = true; }
     /// Stops the request of one record (the end-of-scan watch gave up on it): no late answer of it
     /// can change the record or free its slot again.
     void cancelRequest(KstvUrl* record);
@@ -56,6 +59,11 @@ public:
     void setRenderer(std::function<bool(KstvUrlFetch&)> render) { m_render = std::move(render); }
     /// Renders pages through `queue` (null: none), each within its request's time-out.
     void setJsRenderQueue(JsRenderQueue* queue);
+    /// Records waiting in the recheck queue and the retry queue.
+    int queuedRecords() const { return int(m_remedialQueue.size() + m_recheckQueue.size()); }
+    /// Told when a request goes out, when it ends or is given up, and when every request is
+    /// dropped (a pause, a new scan): the end-of-scan watch keeps its time-out timers by these.
+    void setRequestWatch(std::function<void(KstvUrl*)> sent, std::function<void(KstvUrl*)> ended, std::function<void()> dropped);
 
 private:
     bool slotsFull() const;
@@ -72,4 +80,8 @@ private:
     QList<KstvUrl*> m_remedialQueue;
     QList<KstvUrl*> m_recheckQueue;
     std::function<bool(KstvUrlFetch&)> m_render;
+    std::function<void(KstvUrl*)> m_watchSent;
+    std::function<void(KstvUrl*)> m_watchEnded;
+    std::function<void()> m_watchDropped;
+    bool m_recheckWalk = false;
 };

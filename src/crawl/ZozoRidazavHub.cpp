@@ -156,6 +156,8 @@ void ZozoRidazavHub::stop()
         return;
     }
     setRunState(ScanRunState::Paused);
+    // Answers arriving after the pause must not change records the continue will request again.
+    m_hooks->cancelAllRequests();
     m_state.numberOfThreadsDetached = 0;
     m_state.nextUrlToCrawl = 0;
     reloadData();
@@ -178,6 +180,7 @@ void ZozoRidazavHub::fullStop()
     m_state.stopPressed = true;
     if (m_runState == ScanRunState::Starting || m_runState == ScanRunState::Running || m_runState == ScanRunState::Rechecking)
         setRunState(ScanRunState::Paused);
+    m_hooks->cancelAllRequests();
     m_state.numberOfThreadsDetached = 0;
     m_state.nextUrlToCrawl = 0;
     m_orphans->stop();

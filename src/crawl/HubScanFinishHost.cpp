@@ -1,0 +1,98 @@
+#include "crawl/HubScanFinishHost.h"
+
+#include "crawl/CrawlSite.h"
+#include "crawl/RequestScheduler.h"
+#include "crawl/ScanObserver.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "platform/Log.h"
+#include "sites/KstvSettingsForm.h"
+
+HubScanFinishHost::HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler)
+    : m_hub(hub)
+    , m_scheduler(scheduler)
+{
+}
+
+ScanState& HubScanFinishHost::scanState() { return m_hub.state(); }
+
+const Defaults& HubScanFinishHost::defaults() const { return m_hub.defaults(); }
+
+std::int64_t HubScanFinishHost::collectionSize() const { return m_hub.getCount(); }
+
+KstvUrl* HubScanFinishHost::urlAt(std::int64_t index) const { return m_hub.urlAt(index); }
+
+std::uint64_t HubScanFinishHost::numberDone() const { return m_hub.progress().numberDone(); }
+
+void HubScanFinishHost::setNumberDone(std::uint64_t done) { m_hub.progress().setNumberDone(done); }
+
+void HubScanFinishHost::incNumberDone(KstvUrl* record) { m_hub.incNumberDone(record); }
+
+int HubScanFinishHost::queuedRecords() const { return m_scheduler.queuedRecords(); }
+
+double HubScanFinishHost::timeoutSeconds() const
+{
+    // A blank field would give up every request within a millisecond of sending it.
+    const KstvSettingsForm& form = m_hub.site().form();
+    const double seconds = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 0.0;
+    return seconds > 0.0 ? seconds : 60.0;
+}
+
+void HubScanFinishHost::cancelRequest(KstvUrl* record) { m_scheduler.cancelRequest(record); }
+
+void HubScanFinishHost::getNextUrlToCrawl() { m_scheduler.getNextUrlToCrawl(nullptr); }
+
+void HubScanFinishHost::crawlDidStop() { m_hub.setRunState(ScanRunState::Finished); }
+
+bool HubScanFinishHost::archiveOn() const { return m_hub.queries().shouldArchive(); }
+
+void HubScanFinishHost::saveArchive() { Log::line(1, QStringLiteral("archive not saved: no archive store is attached")); }
+
+std::int32_t HubScanFinishHost::countBadCollection() { return m_hub.countBadCollection(); }
+
+std::int64_t HubScanFinishHost::dubiousCollectionCount() const { return m_hub.progress().dubiousCollectionCount(); }
+
+void HubScanFinishHost::restoreDockIcon() { m_hub.observer().restoreDockIcon(); }
+
+void HubScanFinishHost::populateDataSources() { m_hub.populateDataSources(); }
+
+void HubScanFinishHost::reloadAllData() { m_hub.reloadAllData(); }
+
+Result<void> HubScanFinishHost::autosaveData()
+{
+    Log::line(1, QStringLiteral("autosave skipped: no document store is attached"));
+    return {};
+}
+
+void HubScanFinishHost::alertToRogueHttp()
+{
+    Log::line(1, QStringLiteral("http links found on an https site: %1").arg(m_hub.state().insecureList.size()));
+}
+
+void HubScanFinishHost::offerHelpLater() { }
+
+void HubScanFinishHost::takeAction(int finishCode)
+{
+    if (finishCode != 0)
+        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached").arg(finishCode));
+}
+
+void HubScanFinishHost::updateCountFields() { m_hub.updateV7CountFields(); }
+
+void HubScanFinishHost::setLinksPieChart(const QList<float>& percentages)
+{
+    if (Log::enabled(2) && percentages.size() == 3)
+        Log::line(2, QStringLiteral("bad %1%, dubious %2%").arg(percentages[0]).arg(percentages[1]));
+}
+
+void HubScanFinishHost::warnAboutFewResults(const QString& informative)
+{
+    // Headless, the question takes its default answer: the diagnosis stays closed.
+    Log::line(0, QStringLiteral("Possible problem with starting URL: %1").arg(informative));
+}
+
+void HubScanFinishHost::showNoResultsWarning() { }
+
+void HubScanFinishHost::setStatusAndDateStampForCurrentSite(const QString& stamp)
+{
+    Log::line(1, QStringLiteral("scan of %1 finished: %2").arg(m_hub.site().siteId(), stamp));
+}
