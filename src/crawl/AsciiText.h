@@ -13,27 +13,20 @@ inline char16_t lower(char16_t c)
 }
 
 /// Equal ignoring ASCII case; any non-ASCII character must match exactly.
-inline bool equalsIgnoringCase(QStringView a, QStringView b)
+template<typename Other>
+inline bool equalsIgnoringCaseOf(QStringView a, Other b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (lower(a[i].unicode()) != lower(b[i].unicode()))
+        if (lower(a[i].unicode()) != lower(char16_t(b[i].unicode())))
             return false;
     }
     return true;
 }
 
-inline bool equalsIgnoringCase(QStringView a, QLatin1StringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (lower(a[i].unicode()) != lower(b[i].unicode()))
-            return false;
-    }
-    return true;
-}
+inline bool equalsIgnoringCase(QStringView a, QStringView b) { return equalsIgnoringCaseOf(a, b); }
+inline bool equalsIgnoringCase(QStringView a, QLatin1StringView b) { return equalsIgnoringCaseOf(a, b); }
 
 inline bool endsWithIgnoringCase(QStringView text, QStringView suffix)
 {

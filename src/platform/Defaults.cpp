@@ -439,25 +439,32 @@ Result<void> Defaults::save()
             if (m_dirty.value(it.key()) == it.value())
                 m_dirty.remove(it.key());
         }
-        QSet<QString> keys(merged.keyBegin(), merged.keyEnd());
-        for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it)
-            keys.insert(it.key());
-        for (const QString& key : keys) {
-            if (m_dirty.contains(key))
-                continue;
-            const QVariant before = lookup(key);
-            const auto fromFile = merged.constFind(key);
-            if (fromFile == merged.cend())
-                m_stored.remove(key);
-            else
-                m_stored.insert(key, fromFile.value());
-            if (lookup(key) != before)
-                changedKeys.append(key);
-        }
+        changedKeys = adoptFileValuesLocked(merged);
     }
     for (const QString& key : changedKeys)
         Q_EMIT changed(key);
     return {};
+}
+
+QStringList Defaults::adoptFileValuesLocked(const QVariantMap& fromFile)
+{
+    QStringList changedKeys;
+    QSet<QString> keys(fromFile.keyBegin(), fromFile.keyEnd());
+    for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it)
+        keys.insert(it.key());
+    for (const QString& key : keys) {
+        if (m_dirty.contains(key))
+            continue;
+        const QVariant before = lookup(key);
+        const auto value = fromFile.constFind(key);
+        if (value == fromFile.cend())
+            m_stored.remove(key);
+        else
+            m_stored.insert(key, value.value());
+        if (lookup(key) != before)
+            changedKeys.append(key);
+    }
+    return changedKeys;
 }
 
 Result<void> Defaults::reload()
@@ -471,21 +478,7 @@ Result<void> Defaults::reload()
     QStringList changedKeys;
     {
         std::unique_lock lock(m_mutex);
-        QSet<QString> keys(values.keyBegin(), values.keyEnd());
-        for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it)
-            keys.insert(it.key());
-        for (const QString& key : keys) {
-            if (m_dirty.contains(key))
-                continue;
-            const QVariant before = lookup(key);
-            const auto value = values.constFind(key);
-            if (value == values.cend())
-                m_stored.remove(key);
-            else
-                m_stored.insert(key, value.value());
-            if (lookup(key) != before)
-                changedKeys.append(key);
-        }
+        changedKeys = adoptFileValuesLocked(values);
     }
     for (const QString& key : changedKeys)
         Q_EMIT changed(key);

@@ -94,6 +94,9 @@ Q_SIGNALS:
 
 private:
     QVariant lookup(const QString& key) const;
+    // Takes the file's value for every key not changed here; the caller holds the write lock.
+    // Answers the keys whose effective value changed.
+    QStringList adoptFileValuesLocked(const QVariantMap& fromFile);
     void scheduleSave();
     Result<QVariantMap> readFile() const;
 
