@@ -1,27 +1,36 @@
-// Times UrlConnection on the shared libcurl multi handle: N GETs of a local server, with 1, 16
-// and 64 requests in flight, as the crawl's request slots keep them.
+// Times UrlConnection on the shared libcurl multi handle: N GETs with 1, 16 and 64 requests in
+// flight, as the crawl's request slots keep them.
 //
 //   http_bench [requests] [body-bytes]
+//   http_bench --urls FILE [--passes P]
 //
-// The server is a small keep-alive HTTP/1.1 responder on 127.0.0.1 inside this program (one
-// thread per connection), so the figures measure the client side and the loopback, not a real
-// web server.
+// The first form asks a small keep-alive HTTP/1.1 responder on 127.0.0.1 inside this program
+// (one thread per connection), so the figures measure the client side and the loopback, not a
+// real web server. The second fetches every URL of FILE (one a line) P times over from whatever
+// serves them, with the headers the crawl sends, "Connection: close" among them, so the figures
+// compare with a load generator run against the same server. Both report this process's CPU
+// seconds per 1,000 requests.
 
 #include "platform/UrlConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -119,8 +128,8 @@ private:
 // finish callback as the crawl's scheduler does.
 class Runner : public UrlConnectionDelegate {
 public:
-    Runner(QString base, int total, int slots)
-        : m_base(std::move(base))
+    Runner(std::function<UrlRequest(int)> makeRequest, int total, int slots)
+        : m_makeRequest(std::move(makeRequest))
         , m_total(total)
         , m_slots(slots)
     {
@@ -149,9 +158,7 @@ public:
 private:
     void startNext()
     {
-        UrlRequest request(m_base + QStringLiteral("/page/%1").arg(m_started++));
-        request.setHeader("Accept", "text/html");
-        request.setHeader("Accept-Encoding", "gzip, deflate");
+        UrlRequest request = m_makeRequest(m_started++);
         // Deleted later by Qt once it has ended.
         auto* connection = new UrlConnection(request, this, 16);
         connection->start();
@@ -165,7 +172,7 @@ private:
             startNext();
     }
 
-    QString m_base;
+    std::function<UrlRequest(int)> m_makeRequest;
     int m_total;
     int m_slots;
     int m_started = 0;
@@ -174,26 +181,89 @@ private:
     qint64 m_bytes = 0;
 };
 
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void runAtEachConcurrency(const std::function<UrlRequest(int)>& makeRequest, int total)
+{
+    std::printf("%-10s %10s %12s %12s %10s %12s\n", "in flight", "requests", "seconds", "requests/s", "failures", "CPU s/1000");
+    for (const int slots : { 1, 16, 64 }) {
+        Runner runner(makeRequest, total, slots);
+        const double cpuBefore = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        runner.run();
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double cpu = cpuSeconds() - cpuBefore;
+        std::printf("%-10d %10d %12.3f %12.0f %10d %12.3f\n", slots, total, seconds, total / seconds, runner.failures(),
+            cpu * 1000.0 / total);
+        std::fflush(stdout);
+    }
+}
+
+// The headers a crawl request carries apart from Referer and Host, which vary per link.
+UrlRequest crawlLikeRequest(const QString& url)
+{
+    UrlRequest request(url);
+    request.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    request.setHeader("Cache-Control", "max-age=0");
+    request.setHeader("User-Agent", "Mozilla/5.0 (X11; Linux x86_64) http_bench");
+    request.setHeader("Accept-Encoding", "gzip, deflate");
+    request.setHeader("Connection", "close");
+    return request;
+}
+
+int runUrlList(const char* path, int passes)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "http_bench: cannot read %s\n", path);
+        return 1;
+    }
+    QStringList urls;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty())
+            urls.append(line);
+    }
+    if (urls.isEmpty()) {
+        std::fprintf(stderr, "http_bench: no URLs in %s\n", path);
+        return 1;
+    }
+    const int total = int(urls.size()) * passes;
+    std::printf("%d GETs with \"Connection: close\" of %lld listed URLs\n", total, static_cast<long long>(urls.size()));
+    runAtEachConcurrency([&urls](int i) { return crawlLikeRequest(urls.at(i % urls.size())); }, total);
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--urls") == 0) {
+        const int passes = argc > 4 && std::strcmp(argv[3], "--passes") == 0 ? std::max(1, std::atoi(argv[4])) : 1;
+        return runUrlList(argv[2], passes);
+    }
     const int total = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int bodyBytes = argc > 2 ? std::atoi(argv[2]) : 20000;
     LoopbackServer server(bodyBytes);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
 
     std::printf("%d GETs of %d-byte pages from a loopback server\n", total, bodyBytes);
-    std::printf("%-10s %12s %12s %10s\n", "in flight", "seconds", "requests/s", "failures");
-    for (const int slots : { 1, 16, 64 }) {
-        Runner runner(base, total, slots);
-        QElapsedTimer clock;
-        clock.start();
-        runner.run();
-        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::printf("%-10d %12.3f %12.0f %10d\n", slots, seconds, total / seconds, runner.failures());
-    }
+    runAtEachConcurrency(
+        [&base](int i) {
+            UrlRequest request(base + QStringLiteral("/page/%1").arg(i));
+            request.setHeader("Accept", "text/html");
+            request.setHeader("Accept-Encoding", "gzip, deflate");
+            return request;
+        },
+        total);
     return 0;
 }

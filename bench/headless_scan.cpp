@@ -1,0 +1,365 @@
+// Runs one scan without a window, as an unattended scan would, and reports its speed, CPU time,
+// memory and the broken links it found.
+//
+//   headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]
+//                 [--csv FILE] [--max-seconds S]
+//   headless_scan --settings FILE [--csv FILE] [--max-seconds S]
+//
+// With --url the site is stored in a throw-away home (its own defaults and config folders), so
+// the run leaves nothing behind and reads nothing of the user's. With --settings, FILE (a
+// scheduled-scan file or an exported site) is opened as the site manager opens it, against the
+// user's own stored sites and defaults, and the site it shows is scanned.
+//
+// Progress goes to stderr at most once a second. At the end, stdout gets "key value" lines
+// (seconds, cpu_seconds, records, occurrences, idle_rss_kb, peak_rss_kb, ...) for scripts, and
+// the CSV (url, status, referring page; one row per page linking to a broken URL) goes to FILE.
+
+#include "crawl/ConfigManagerCrawlSite.h"
+#include "crawl/CrawlEngine.h"
+#include "crawl/HeadlessScanUi.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "lists/TableLayout.h"
+#include "lists/TableWriter.h"
+#include "lists/qbDataSource.h"
+#include "model/KstvDataObject.h"
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+#include "platform/CredentialStore.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/KstvFixedSpellLanguages.h"
+#include "sites/KstvHeadlessSiteManagerUi.h"
+#include "sites/KstvOpenSettingsOutcome.h"
+#include "sites/KstvSitesCollection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct Options {
+    QString url;
+    QString settingsFile;
+    QString csvFile;
+    int threads = 16;
+    bool images = true;
+    bool robots = true;
+    int timeoutSeconds = 30;
+    int maxSeconds = 0;
+};
+
+void usage()
+{
+    std::fprintf(stderr,
+        "usage: headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]\n"
+        "                     [--csv FILE] [--max-seconds S]\n"
+        "       headless_scan --settings FILE [--csv FILE] [--max-seconds S]\n");
+}
+
+std::optional<Options> parseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& name = arguments.at(i);
+        if (i + 1 >= arguments.size())
+            return std::nullopt;
+        const QString value = arguments.at(++i);
+        const bool on = value == QLatin1String("on") || value == QLatin1String("1") || value == QLatin1String("yes");
+        if (name == QLatin1String("--url"))
+            options.url = value;
+        else if (name == QLatin1String("--settings"))
+            options.settingsFile = value;
+        else if (name == QLatin1String("--csv"))
+            options.csvFile = value;
+        else if (name == QLatin1String("--threads"))
+            options.threads = value.toInt();
+        else if (name == QLatin1String("--images"))
+            options.images = on;
+        else if (name == QLatin1String("--robots"))
+            options.robots = on;
+        else if (name == QLatin1String("--timeout"))
+            options.timeoutSeconds = value.toInt();
+        else if (name == QLatin1String("--max-seconds"))
+            options.maxSeconds = value.toInt();
+        else
+            return std::nullopt;
+    }
+    if (options.url.isEmpty() == options.settingsFile.isEmpty() || options.threads < 1)
+        return std::nullopt;
+    return options;
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long peakRssKb()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long currentRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+/// One row of the broken-links table: a broken URL as one page links to it.
+class BrokenLinkRow final : public KstvDataObject {
+public:
+    BrokenLinkRow(QString url, QString status, QString referrer)
+        : m_url(std::move(url))
+        , m_status(std::move(status))
+        , m_referrer(std::move(referrer))
+    {
+    }
+
+    QString getFieldByName(const QString& key) const override
+    {
+        if (key == QLatin1String("url"))
+            return m_url;
+        if (key == QLatin1String("status"))
+            return m_status;
+        if (key == QLatin1String("referrer"))
+            return m_referrer;
+        return {};
+    }
+
+private:
+    QString m_url;
+    QString m_status;
+    QString m_referrer;
+};
+
+/// The site as stored settings: a throw-away home holding one site made from the flags, or the
+/// user's own stored sites when a settings file is given.
+class SiteSetup {
+public:
+    bool open(const Options& options)
+    {
+        if (options.settingsFile.isEmpty()) {
+            if (!m_home.isValid())
+                return false;
+            // Everything the sites code and the log write lands in the temporary home.
+            qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+            qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+        }
+        // The process-wide defaults, as the application has them: the page parser reads its
+        // switches ("checkImages", "linkedFiles") from that instance whatever the controller is
+        // given, so a second instance would scan with other settings than the form shows.
+        m_defaults = &Defaults::shared();
+        Log::setDefaults(m_defaults);
+        Log::setFilePath({});
+        m_collection = std::make_unique<KstvSitesCollection>(*m_defaults, m_credentials);
+
+        QString settingsFile = options.settingsFile;
+        if (settingsFile.isEmpty()) {
+            const QVariantMap site {
+                { QStringLiteral("id"), QStringLiteral("bench") },
+                { QStringLiteral("name"), QStringLiteral("bench") },
+                { QStringLiteral("startingUrl"), options.url },
+                { QStringLiteral("numberOfThreads"), QString::number(options.threads) },
+                { QStringLiteral("timeout"), QString::number(options.timeoutSeconds) },
+                { QStringLiteral("checkImages"), options.images },
+                { QStringLiteral("blacklistByRobotsTxt"), options.robots },
+                { QStringLiteral("linksLimit"), qint64(ZozoRidazavHub::maximumLinksLimit) },
+            };
+            m_defaults->set(QStringLiteral("websites"), QVariantList { site });
+            if (!m_defaults->save().ok())
+                return false;
+            settingsFile = QDir(m_home.path()).filePath(QStringLiteral("bench.zurorararo"));
+            if (!PropertyList::writeFile(settingsFile, QVariantMap { { QStringLiteral("id"), QStringLiteral("bench") } }).ok())
+                return false;
+        }
+
+        KstvConfigManager::Services services { m_collection.get(), &m_ui, &m_languages };
+        m_manager = std::make_unique<KstvConfigManager>(services);
+        m_manager->setUp();
+        // A file naming a site not yet stored only adds and shows it; the bench scans that site
+        // all the same rather than making the caller run it twice.
+        const KstvOpenSettingsOutcome outcome = m_manager->openSettings(settingsFile);
+        if (outcome.action == KstvOpenSettingsOutcome::Action::Ignored)
+            return false;
+        m_manager->copyScanSwitchesToDefaults();
+        m_site = std::make_unique<ConfigManagerCrawlSite>(*m_manager);
+        return true;
+    }
+
+    ~SiteSetup()
+    {
+        m_site.reset();
+        m_manager.reset();
+        m_collection.reset();
+        Log::setDefaults(nullptr);
+    }
+
+    Defaults& defaults() { return *m_defaults; }
+    CrawlSite& site() { return *m_site; }
+
+private:
+    QTemporaryDir m_home;
+    Defaults* m_defaults = nullptr;
+    CredentialStore m_credentials { std::make_unique<CredentialStore::MemoryBackend>() };
+    KstvFixedSpellLanguages m_languages { { QStringLiteral("en_US") } };
+    KstvHeadlessSiteManagerUi m_ui;
+    std::unique_ptr<KstvSitesCollection> m_collection;
+    std::unique_ptr<KstvConfigManager> m_manager;
+    std::unique_ptr<ConfigManagerCrawlSite> m_site;
+};
+
+Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& brokenUrls, qint64& rows)
+{
+    std::vector<std::unique_ptr<BrokenLinkRow>> owned;
+    qbDataSource table;
+    for (std::int64_t i = 0; i < hub.getCount(); ++i) {
+        const KstvUrl* record = hub.urlAt(i);
+        if (!record || !record->isInBadCollection())
+            continue;
+        ++brokenUrls;
+        const QString url = record->getActualLinkUrl();
+        const QString status = record->getStatus();
+        const QList<KstvLinkInstance*>& inbound = record->getInboundInstances();
+        if (inbound.isEmpty())
+            owned.push_back(std::make_unique<BrokenLinkRow>(url, status, QString()));
+        for (const KstvLinkInstance* link : inbound) {
+            const KstvUrl* page = link ? link->parent() : nullptr;
+            owned.push_back(std::make_unique<BrokenLinkRow>(url, status, page ? page->getActualLinkUrl() : QString()));
+        }
+    }
+    for (const auto& row : owned)
+        table.add(row.get());
+    rows = qint64(owned.size());
+    if (path.isEmpty())
+        return {};
+    const TableLayout layout({ TableColumn { QStringLiteral("url"), QStringLiteral("url") },
+        TableColumn { QStringLiteral("status"), QStringLiteral("status") },
+        TableColumn { QStringLiteral("referrer"), QStringLiteral("referring page") } });
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return makeError(ErrorKind::Io, QStringLiteral("cannot write %1").arg(path));
+    Result<void> written = TableWriter::writeCsvForTable(table, layout, file);
+    if (!written.ok())
+        return written;
+    if (!file.commit())
+        return makeError(ErrorKind::Io, QStringLiteral("cannot write %1").arg(path));
+    return {};
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const std::optional<Options> options = parseOptions(QCoreApplication::arguments());
+    if (!options) {
+        usage();
+        return 2;
+    }
+
+    SiteSetup setup;
+    if (!setup.open(*options)) {
+        std::fprintf(stderr, "headless_scan: the site's settings could not be opened\n");
+        return 1;
+    }
+    HeadlessScanUi ui;
+    ZozoRidazavHub::Services services;
+    services.site = &setup.site();
+    services.defaults = &setup.defaults();
+    services.ui = &ui;
+    ZozoRidazavHub hub(services);
+    CrawlEngine engine(hub);
+
+    const long idleRss = currentRssKb();
+    const long idlePeak = peakRssKb();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+
+    QTimer progress;
+    progress.setInterval(1000);
+    QObject::connect(&progress, &QTimer::timeout, [&] {
+        std::fprintf(stderr, "%6.0fs  %llu of %lld URLs checked, %.0f/s, RSS %ld MB\n", double(clock.elapsed()) / 1000.0,
+            static_cast<unsigned long long>(hub.progress().numberDone()), static_cast<long long>(hub.getCount()),
+            double(hub.progress().numberDone()) * 1000.0 / double(std::max<qint64>(1, clock.elapsed())), currentRssKb() / 1024);
+    });
+    progress.start();
+    QTimer poll;
+    poll.setInterval(50);
+    bool timedOut = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (hub.runState() == ScanRunState::Finished)
+            QCoreApplication::quit();
+        else if (options->maxSeconds > 0 && clock.elapsed() > qint64(options->maxSeconds) * 1000) {
+            timedOut = true;
+            hub.stop();
+            QCoreApplication::quit();
+        }
+    });
+    poll.start();
+    hub.startScan();
+    if (hub.runState() != ScanRunState::Finished)
+        QCoreApplication::exec();
+    progress.stop();
+    poll.stop();
+
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::int64_t occurrences = 0;
+    std::int64_t pages = 0;
+    std::int64_t statusSaysBad = 0;
+    for (std::int64_t i = 0; i < hub.getCount(); ++i) {
+        const KstvUrl* record = hub.urlAt(i);
+        occurrences += record->occurrencesCount();
+        if (record->outboundLinkCount() > 0)
+            ++pages;
+        if (!record->shouldBeMemberOfBadCollection() && !record->isInBadCollection())
+            ++statusSaysBad;
+    }
+    qint64 brokenUrls = 0;
+    qint64 rows = 0;
+    const Result<void> written = writeBrokenLinks(hub, options->csvFile, brokenUrls, rows);
+    if (!written.ok())
+        std::fprintf(stderr, "headless_scan: %s\n", qPrintable(written.error().message));
+
+    std::printf("finished %s\n", timedOut ? "no (time limit)" : "yes");
+    std::printf("seconds %.3f\n", seconds);
+    std::printf("cpu_seconds %.3f\n", cpu);
+    std::printf("records %lld\n", static_cast<long long>(hub.getCount()));
+    std::printf("checked %llu\n", static_cast<unsigned long long>(hub.progress().numberDone()));
+    std::printf("pages_with_links %lld\n", static_cast<long long>(pages));
+    std::printf("occurrences %lld\n", static_cast<long long>(occurrences));
+    std::printf("urls_per_second %.1f\n", double(hub.progress().numberDone()) / seconds);
+    std::printf("pages_per_second %.1f\n", double(pages) / seconds);
+    std::printf("broken_urls %lld\n", static_cast<long long>(brokenUrls));
+    std::printf("broken_rows %lld\n", static_cast<long long>(rows));
+    std::printf("bad_status_not_flagged %lld\n", static_cast<long long>(statusSaysBad));
+    std::printf("idle_rss_kb %ld\n", idleRss);
+    std::printf("idle_peak_rss_kb %ld\n", idlePeak);
+    std::printf("peak_rss_kb %ld\n", peakRssKb());
+    return written.ok() && !timedOut ? 0 : 1;
+}

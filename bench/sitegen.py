@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Writes a deterministic test site for the crawl benchmarks, with the nginx config that serves it.
+
+    sitegen.py OUT_DIR --port PORT [--pages N] [--seed S]
+
+OUT_DIR receives:
+  site/          the document root: pages in nested folders, images, a stylesheet, robots.txt
+  nginx.conf     a config for 127.0.0.1:PORT with pid, logs and temp paths inside OUT_DIR
+  urls.txt       every page URL (absolute), one a line
+  paths.txt      the same as paths, for wrk
+  broken.csv     url,status,target: every broken link a correct checker reachable from "/" must
+                 report, obeying robots.txt; target is the redirect's end for redirects to a
+                 failure, else empty
+  summary.txt    counts (pages, link occurrences, distinct URLs) for judging memory figures
+
+The site is a page tree (page i links to 2i+1 and 2i+2, so every page is reachable within
+log2(N) levels) plus random cross links, so a crawl meets most URLs many times.
+"""
+
+import argparse
+import os
+import posixpath
+import random
+import sys
+
+IMAGE_COUNT = 200
+REDIRECT_COUNT = 300
+BAD_REDIRECT_COUNT = 10
+MISSING_COUNT = 120
+GONE_COUNT = 10
+ERROR_COUNT = 10
+PRIVATE_COUNT = 20
+
+# The smallest valid PNG: one transparent pixel.
+PIXEL_PNG = bytes.fromhex(
+    "89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+    "1f15c4890000000d49444154789c6360000002000100e221bc330000000049454e44ae426082")
+
+
+def page_path(i):
+    if i == 0:
+        return "/index.html"
+    return "/s%d/t%d/p%d.html" % (i % 17, (i // 17) % 13, i) if i % 3 else "/s%d/p%d.html" % (i % 17, i)
+
+
+def relative(from_path, to_path):
+    start = posixpath.dirname(from_path)
+    rel = posixpath.relpath(to_path, start)
+    return rel
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out")
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--pages", type=int, default=20000)
+    parser.add_argument("--seed", type=int, default=20240101)
+    args = parser.parse_args()
+
+    n = args.pages
+    if n < 50:
+        sys.exit("sitegen: at least 50 pages")
+    rng = random.Random(args.seed)
+    out = os.path.abspath(args.out)
+    site = os.path.join(out, "site")
+    base = "http://127.0.0.1:%d" % args.port
+    os.makedirs(site, exist_ok=True)
+
+    # Broken targets, each linked from exactly one reachable page chosen below. Redirects to a
+    # failure are reported by their link URL with the status their end gives.
+    missing = ["/missing/m%d.html" % k for k in range(MISSING_COUNT)]
+    gone = ["/gone/g%d.html" % k for k in range(GONE_COUNT)]
+    errors = ["/err/e%d.html" % k for k in range(ERROR_COUNT)]
+    bad_redirects = ["/r/bad%d" % k for k in range(BAD_REDIRECT_COUNT)]
+    redirects = ["/r/ok%d" % k for k in range(REDIRECT_COUNT)]
+    redirect_targets = {r: page_path(rng.randrange(1, n)) for r in redirects}
+    bad_redirect_targets = {r: "/missing/via-redirect%d.html" % k for k, r in enumerate(bad_redirects)}
+
+    broken = {}
+    for url in missing:
+        broken[url] = ("404", "")
+    for url in gone:
+        broken[url] = ("410", "")
+    for url in errors:
+        broken[url] = ("500", "")
+    for url in bad_redirects:
+        broken[url] = ("404", bad_redirect_targets[url])
+
+    # Each broken target hangs off one public page; private pages (disallowed by robots.txt) are
+    # linked from public pages and link to failures of their own that an obedient crawl never sees.
+    broken_on = {}
+    for url in list(broken):
+        broken_on.setdefault(rng.randrange(0, n), []).append(url)
+    private_pages = ["/private/q%d.html" % k for k in range(PRIVATE_COUNT)]
+    private_on = {}
+    for url in private_pages:
+        private_on.setdefault(rng.randrange(0, n), []).append(url)
+    redirect_on = {}
+    for url in redirects:
+        for _ in range(3):
+            redirect_on.setdefault(rng.randrange(0, n), []).append(url)
+
+    occurrences = 0
+    targets = set()
+    with open(os.path.join(out, "urls.txt"), "w") as urls, open(os.path.join(out, "paths.txt"), "w") as paths:
+        for i in range(n):
+            me = page_path(i)
+            urls.write(base + me + "\n")
+            paths.write(me + "\n")
+            links = []
+            for child in (2 * i + 1, 2 * i + 2):
+                if child < n:
+                    links.append(page_path(child))
+            links.append(page_path(i // 2) if i else page_path(1))
+            want = rng.randint(20, 40)
+            while len(links) < want - len(broken_on.get(i, [])) - len(private_on.get(i, [])) - len(redirect_on.get(i, [])):
+                links.append(page_path(rng.randrange(0, n)))
+            links += broken_on.get(i, []) + private_on.get(i, []) + redirect_on.get(i, [])
+            rng.shuffle(links)
+            body = []
+            for k, target in enumerate(links):
+                form = k % 3
+                if form == 0:
+                    href = relative(me, target)
+                elif form == 1:
+                    href = target
+                else:
+                    href = base + target
+                body.append('<li><a href="%s">link %d</a></li>' % (href, k))
+                targets.add(target)
+            occurrences += len(links)
+            images = ["/img/i%d.png" % rng.randrange(IMAGE_COUNT) for _ in range(rng.randint(1, 3))]
+            for img in images:
+                targets.add(img)
+            occurrences += len(images) + 1
+            targets.add("/css/site.css")
+            html = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>Page %d</title>\n'
+                    '<link rel="stylesheet" href="/css/site.css"></head>\n<body><h1>Page %d</h1>\n%s\n<ul>\n%s\n</ul>\n'
+                    '<p>Text of page %d. %s</p></body></html>\n') % (
+                i, i, "\n".join('<img src="%s" alt="">' % relative(me, img) for img in images), "\n".join(body), i,
+                "Filler words for a realistic page size. " * 20)
+            write(site, me, html)
+
+    # Private pages exist, so only robots.txt keeps a crawl from reporting what they link to.
+    for k, url in enumerate(private_pages):
+        write(site, url, '<html><body><a href="/missing/private%d.html">hidden</a></body></html>\n' % k)
+    for k in range(IMAGE_COUNT):
+        write(site, "/img/i%d.png" % k, PIXEL_PNG)
+    write(site, "/css/site.css", "body { font-family: sans-serif; }\nli { margin: 2px; }\n")
+    write(site, "/robots.txt", "User-agent: *\nDisallow: /private/\n")
+
+    with open(os.path.join(out, "broken.csv"), "w") as f:
+        f.write("url,status,target\n")
+        for url in sorted(broken):
+            status, target = broken[url]
+            f.write("%s%s,%s,%s\n" % (base, url, status, base + target if target else ""))
+
+    with open(os.path.join(out, "summary.txt"), "w") as f:
+        # Distinct URLs a robots-obeying crawl records: the link targets, redirect ends it follows
+        # and the pages themselves (all already targets).
+        records = len(targets) + len(bad_redirects)
+        f.write("pages %d\noccurrences %d\nrecords %d\nbroken %d\n" % (n, occurrences, records, len(broken)))
+
+    write_nginx_conf(out, site, args.port, redirect_targets, bad_redirect_targets)
+    print("sitegen: %d pages, %d link occurrences, %d distinct URLs, %d broken links in %s"
+          % (n, occurrences, records, len(broken), out))
+
+
+def write(root, path, content):
+    full = os.path.join(root, path.lstrip("/"))
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    mode = "wb" if isinstance(content, bytes) else "w"
+    with open(full, mode) as f:
+        f.write(content)
+
+
+def write_nginx_conf(out, site, port, redirects, bad_redirects):
+    lines = []
+    # A master started as root drops to an unprivileged user by default, which may not read a
+    # site under root's home; keep the workers as the caller.
+    if os.geteuid() == 0:
+        lines.append("user root;")
+    lines += [
+        "worker_processes auto;",
+        "pid %s/nginx.pid;" % out,
+        "error_log %s/nginx-error.log warn;" % out,
+        "events { worker_connections 4096; }",
+        "http {",
+        "    access_log off;",
+        # Pages written in the same second with the same size would share an ETag, and one
+        # spider skips a page whose ETag it has seen.
+        "    etag off;",
+        "    sendfile on;",
+        "    tcp_nopush on;",
+        "    keepalive_requests 100000;",
+        "    client_body_temp_path %s/tmp/body;" % out,
+        "    proxy_temp_path %s/tmp/proxy;" % out,
+        "    fastcgi_temp_path %s/tmp/fastcgi;" % out,
+        "    uwsgi_temp_path %s/tmp/uwsgi;" % out,
+        "    scgi_temp_path %s/tmp/scgi;" % out,
+        "    types { text/html html; text/css css; image/png png; text/plain txt; }",
+        "    default_type application/octet-stream;",
+        "    server {",
+        "        listen 127.0.0.1:%d;" % port,
+        "        root %s;" % site,
+        "        index index.html;",
+        # One link checker only lifts its per-host request limit for servers that name it.
+        "        add_header LinkChecker bench always;",
+        "        location ^~ /gone/ { return 410; }",
+        "        location ^~ /err/ { return 500; }",
+    ]
+    for source in sorted(redirects):
+        code = 301 if source.endswith(("0", "2", "4", "6", "8")) else 302
+        lines.append("        location = %s { return %d %s; }" % (source, code, redirects[source]))
+    for source in sorted(bad_redirects):
+        lines.append("        location = %s { return 301 %s; }" % (source, bad_redirects[source]))
+    lines += ["    }", "}", ""]
+    os.makedirs(os.path.join(out, "tmp"), exist_ok=True)
+    with open(os.path.join(out, "nginx.conf"), "w") as f:
+        f.write("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
