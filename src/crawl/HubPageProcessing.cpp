@@ -3,7 +3,12 @@
 #include "crawl/CrawlSite.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ZozoRidazavHub.h"
+#include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "platform/Localiser.h"
+#include "platform/Url.h"
+
+#include <QQueue>
 
 HubPageProcessing::HubPageProcessing(
     ZozoRidazavHub& hub, std::function<void(KstvUrl*)> retry, std::function<bool()> liveView, std::function<void()> reload)
@@ -51,9 +56,48 @@ void HubPageProcessing::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, 
     const QString& targetAttr, const QString& hreflang)
 {
     m_hub.addInstanceWithParent(parent, target, linkText, rel, targetAttr, hreflang);
+    if (parent && target)
+        shortenDistance(*target, parent->getDistanceFromHome() + 1);
 }
 
-void HubPageProcessing::add(KstvUrl* record) { m_hub.add(record); }
+void HubPageProcessing::shortenDistance(KstvUrl& record, std::int32_t distance)
+{
+    // Pages answer in whatever order the server and the request slots allow, so a page may first
+    // be found by a longer way round. A shorter way found later lowers its distance and that of
+    // every page reached through it, so the distances do not depend on the order of the answers.
+    if (record.getDistanceFromHome() <= distance)
+        return;
+    record.setDistanceFromHome(distance);
+    QQueue<KstvUrl*> lowered;
+    lowered.enqueue(&record);
+    while (!lowered.isEmpty()) {
+        const KstvUrl* page = lowered.dequeue();
+        const std::int32_t next = page->getDistanceFromHome() + 1;
+        for (const KstvLinkInstance* occurrence : page->getOutboundInstances()) {
+            KstvUrl* linked = occurrence->target();
+            if (linked && linked->getDistanceFromHome() > next) {
+                linked->setDistanceFromHome(next);
+                lowered.enqueue(linked);
+            }
+        }
+    }
+}
+
+void HubPageProcessing::add(KstvUrl* record)
+{
+    const std::int64_t before = m_hub.getCount();
+    m_hub.add(record);
+    if (!record || m_hub.getCount() == before || !record->getFinalStatus().isEmpty())
+        return;
+    // Only web URLs (and the files of a local scan) are ever requested: an ftp or file link on a
+    // web page is listed, but the crawl does not open it.
+    const std::optional<Url> url = Url::parse(record->getActualLinkUrl());
+    if (url && !m_hub.scope().schemeMayBeRequested(*url)) {
+        record->setStatus(localised(QStringLiteral("Not checked")));
+        m_hub.incNumberDone(record);
+    }
+}
+
 void HubPageProcessing::incNumberDone(KstvUrl* record) { m_hub.incNumberDone(record); }
 
 bool HubPageProcessing::isLinkHttpOnHttpsSite(const QString& link, const QString& page)

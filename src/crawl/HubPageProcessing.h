@@ -51,6 +51,10 @@ public:
     void reloadLiveView() override;
 
 private:
+    /// Gives `record` the distance `distance` when that is shorter, and passes the gain on to the
+    /// pages it links to.
+    static void shortenDistance(KstvUrl& record, std::int32_t distance);
+
     ZozoRidazavHub& m_hub;
     std::function<void(KstvUrl*)> m_retry;
     std::function<bool()> m_liveView;

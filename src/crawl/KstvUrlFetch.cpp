@@ -1,5 +1,6 @@
 #include "crawl/KstvUrlFetch.h"
 
+#include "crawl/PageProcessor.h"
 #include "crawl/RequestBuilder.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
@@ -7,6 +8,7 @@
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
 #include "platform/Defaults.h"
+#include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/Notifications.h"
@@ -407,6 +409,14 @@ bool KstvUrlFetch::followMetaRefresh()
     }
     m_record.addRedirWithStatusReason(UrlStrings::decodedURLString(target), m_record.getFinalStatus(), KstvRedirectHop::MetaRefresh);
     m_record.clearData();
+    if (m_record.getRedirectCount() >= PageProcessor::recurringRedirectHops) {
+        // Pages refreshing to each other in a circle would be requested for ever.
+        Log::line(1, QStringLiteral("recurring redirect"));
+        m_record.setStatus(localised(QStringLiteral("recurring redirect")));
+        cancelConnection();
+        done(false);
+        return true;
+    }
     trace(QStringLiteral("sending another request for %1 after meta refresh redirection").arg(target));
     Log::line(1, QStringLiteral("sending another request for %1 after meta redirection").arg(target));
     cancelConnection();

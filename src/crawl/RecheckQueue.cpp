@@ -8,6 +8,12 @@
 void RecheckQueue::reCheckBadItems()
 {
     ScanState& state = m_host.scanState();
+    // While a scan runs its requests hold the slots: starting a recheck walk then would zero the
+    // slot count under them and request records that are still waiting for their first answer.
+    if (!state.crawlFinished && !state.stopPressed) {
+        Log::line(1, QStringLiteral("recheck of bad items ignored: the scan is still running"));
+        return;
+    }
     state.numberOfThreadsDetached = 0;
     state.rechecking = true;
     state.stopPressed = false;
