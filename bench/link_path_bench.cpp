@@ -14,7 +14,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <random>
@@ -35,6 +37,7 @@ public:
     QStringList followWhitelist() const override { return {}; }
     QStringList ignoreList() const override { return {}; }
     void synchronise() override { }
+    void setStatusAndDateStampForCurrentSite(const QString&) override { }
     bool imagesOn() const override { return false; }
     bool countKeywords() const override { return false; }
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return std::nullopt; }
@@ -62,7 +65,8 @@ int main(int argc, char** argv)
     Log::setFilePath({});
 
     const int recordCount = 100000;
-    const int pageCount = 20000;
+    // A shorter run (pages as the first argument) suits instruction counting under valgrind.
+    const int pageCount = argc > 1 ? std::max(0, std::atoi(argv[1])) : 20000;
     const int linksPerPage = 150; // 3,000,000 links
 
     BenchSite site;

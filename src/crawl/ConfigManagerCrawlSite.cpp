@@ -2,65 +2,34 @@
 
 #include "sites/KstvConfigManager.h"
 
-KstvSettingsForm& ConfigManagerCrawlSite::form()
+KstvSettingsForm& ConfigManagerCrawlSite::form() { return m_manager.form(); }
+
+const KstvSettingsForm& ConfigManagerCrawlSite::form() const { return m_manager.form(); }
+
+QString ConfigManagerCrawlSite::startingUrl() const { return m_manager.getStartingUrlForCurrentSite(); }
+
+void ConfigManagerCrawlSite::setStartingUrl(const QString& url) { m_manager.setStartingUrlForCurrentSite(url); }
+
+QString ConfigManagerCrawlSite::siteId() const { return m_manager.getIDForCurrentSite(); }
+
+QStringList ConfigManagerCrawlSite::checkBlacklist() const { return m_manager.getCheckBlacklistArray(); }
+
+QStringList ConfigManagerCrawlSite::followBlacklist() const { return m_manager.getFollowBlacklistArray(); }
+
+QStringList ConfigManagerCrawlSite::followWhitelist() const { return m_manager.getFollowWhitelistArray(); }
+
+QStringList ConfigManagerCrawlSite::ignoreList() const { return m_manager.getIgnoreArray(); }
+
+void ConfigManagerCrawlSite::synchronise() { m_manager.synchronise(); }
+
+void ConfigManagerCrawlSite::setStatusAndDateStampForCurrentSite(const QString& stamp)
 {
-    return m_manager.form();
+    m_manager.setStatusAndDateStampForCurrentSite(stamp);
 }
 
-const KstvSettingsForm& ConfigManagerCrawlSite::form() const
-{
-    return m_manager.form();
-}
+bool ConfigManagerCrawlSite::imagesOn() const { return m_manager.getImagesOnForCurrentSite(); }
 
-QString ConfigManagerCrawlSite::startingUrl() const
-{
-    return m_manager.getStartingUrlForCurrentSite();
-}
-
-void ConfigManagerCrawlSite::setStartingUrl(const QString& url)
-{
-    m_manager.setStartingUrlForCurrentSite(url);
-}
-
-QString ConfigManagerCrawlSite::siteId() const
-{
-    return m_manager.getIDForCurrentSite();
-}
-
-QStringList ConfigManagerCrawlSite::checkBlacklist() const
-{
-    return m_manager.getCheckBlacklistArray();
-}
-
-QStringList ConfigManagerCrawlSite::followBlacklist() const
-{
-    return m_manager.getFollowBlacklistArray();
-}
-
-QStringList ConfigManagerCrawlSite::followWhitelist() const
-{
-    return m_manager.getFollowWhitelistArray();
-}
-
-QStringList ConfigManagerCrawlSite::ignoreList() const
-{
-    return m_manager.getIgnoreArray();
-}
-
-void ConfigManagerCrawlSite::synchronise()
-{
-    m_manager.synchronise();
-}
-
-bool ConfigManagerCrawlSite::imagesOn() const
-{
-    return m_manager.getImagesOnForCurrentSite();
-}
-
-bool ConfigManagerCrawlSite::countKeywords() const
-{
-    return m_manager.getCountKeywordsForCurrentSite();
-}
+bool ConfigManagerCrawlSite::countKeywords() const { return m_manager.getCountKeywordsForCurrentSite(); }
 
 std::optional<QVariantMap> ConfigManagerCrawlSite::sitemapRuleThatApplies(const QString& url) const
 {

@@ -22,6 +22,7 @@ public:
     QStringList followWhitelist() const override;
     QStringList ignoreList() const override;
     void synchronise() override;
+    void setStatusAndDateStampForCurrentSite(const QString& stamp) override;
     bool imagesOn() const override;
     bool countKeywords() const override;
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString& url) const override;

@@ -25,6 +25,8 @@ public:
     virtual QStringList ignoreList() const = 0;
     /// Writes the form back into the stored site.
     virtual void synchronise() = 0;
+    /// Stores a scan's result line (`ScanFinisher::statusStamp`) with today's date in the site.
+    virtual void setStatusAndDateStampForCurrentSite(const QString& stamp) = 0;
     virtual bool imagesOn() const = 0;
     virtual bool countKeywords() const = 0;
     /// The last sitemap rule matching `url`.

@@ -2,9 +2,7 @@
 
 #include "platform/Log.h"
 
-void HeadlessScanUi::beep()
-{
-}
+void HeadlessScanUi::beep() { }
 
 ScanUi::AmbiguousStartAnswer HeadlessScanUi::askAmbiguousStartingUrl(const QString& lastComponent)
 {
@@ -28,7 +26,10 @@ void HeadlessScanUi::showErrorOpeningFile(const QString& description)
     Log::line(0, QStringLiteral("Error opening file - %1").arg(description));
 }
 
-void HeadlessScanUi::showMemoryAlert()
+void HeadlessScanUi::showMemoryAlert() { Log::line(0, QStringLiteral("Failed to allocate memory")); }
+
+bool HeadlessScanUi::warnAboutFewResults(const QString& informative)
 {
-    Log::line(0, QStringLiteral("Failed to allocate memory"));
+    Log::line(0, QStringLiteral("Possible problem with starting URL: %1").arg(informative));
+    return false;
 }

@@ -14,4 +14,7 @@ public:
     void showUnsupportedUrl(const QString& text) override;
     void showErrorOpeningFile(const QString& description) override;
     void showMemoryAlert() override;
+    /// Logs the warning and answers "Cancel": nobody is there to read a diagnosis.
+    bool warnAboutFewResults(const QString& informative) override;
+    void showDiagnostic() override { }
 };

@@ -3,6 +3,7 @@
 #include "crawl/CrawlSite.h"
 #include "crawl/RequestScheduler.h"
 #include "crawl/ScanObserver.h"
+#include "crawl/ScanUi.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "platform/Log.h"
 #include "sites/KstvSettingsForm.h"
@@ -33,7 +34,8 @@ double HubScanFinishHost::timeoutSeconds() const
 {
     // A blank field would give up every request within a millisecond of sending it.
     const KstvSettingsForm& form = m_hub.site().form();
-    const double seconds = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 0.0;
+    const double seconds
+        = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 0.0;
     return seconds > 0.0 ? seconds : 60.0;
 }
 
@@ -45,7 +47,10 @@ void HubScanFinishHost::crawlDidStop() { m_hub.setRunState(ScanRunState::Finishe
 
 bool HubScanFinishHost::archiveOn() const { return m_hub.queries().shouldArchive(); }
 
-void HubScanFinishHost::saveArchive() { Log::line(1, QStringLiteral("archive not saved: no archive store is attached")); }
+void HubScanFinishHost::saveArchive()
+{
+    Log::line(1, QStringLiteral("archive not saved: no archive store is attached"));
+}
 
 std::int32_t HubScanFinishHost::countBadCollection() { return m_hub.countBadCollection(); }
 
@@ -86,8 +91,14 @@ void HubScanFinishHost::setLinksPieChart(const QList<float>& percentages)
 
 void HubScanFinishHost::warnAboutFewResults(const QString& informative)
 {
-    // Headless, the question takes its default answer: the diagnosis stays closed.
-    Log::line(0, QStringLiteral("Possible problem with starting URL: %1").arg(informative));
+    // A scheduled scan has nobody to answer: the warning goes to the log and the diagnosis stays
+    // closed.
+    if (m_hub.isUnattended()) {
+        Log::line(0, QStringLiteral("Possible problem with starting URL: %1").arg(informative));
+        return;
+    }
+    if (m_hub.ui().warnAboutFewResults(informative))
+        m_hub.ui().showDiagnostic();
 }
 
 void HubScanFinishHost::showNoResultsWarning() { }
@@ -95,4 +106,5 @@ void HubScanFinishHost::showNoResultsWarning() { }
 void HubScanFinishHost::setStatusAndDateStampForCurrentSite(const QString& stamp)
 {
     Log::line(1, QStringLiteral("scan of %1 finished: %2").arg(m_hub.site().siteId(), stamp));
+    m_hub.site().setStatusAndDateStampForCurrentSite(stamp);
 }

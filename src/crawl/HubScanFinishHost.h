@@ -8,8 +8,8 @@ class ZozoRidazavHub;
 /// The end-of-scan watch's view of the crawl controller and its request scheduler.
 ///
 /// Saving, archives, alerts and the offer of help belong to subsystems not attached to the crawl
-/// yet: those steps are traced and otherwise skipped, and the questions take their headless
-/// answer (the diagnosis is not opened).
+/// yet: those steps are traced and otherwise skipped. The few-results question goes to the scan's
+/// `ScanUi` (a scheduled scan only logs it), and the status stamp to the current site.
 class HubScanFinishHost final : public ScanFinishHost {
 public:
     HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler);

@@ -23,4 +23,9 @@ public:
     virtual void showErrorOpeningFile(const QString& description) = 0;
     /// "Failed to allocate memory".
     virtual void showMemoryAlert() = 0;
+    /// "Possible problem with starting URL" with `informative`, buttons "OK" and "Cancel": a scan
+    /// that found 4 records or fewer. Answers true for "OK", which opens the diagnosis.
+    virtual bool warnAboutFewResults(const QString& informative) = 0;
+    /// Opens the diagnosis of the scan's first request.
+    virtual void showDiagnostic() = 0;
 };

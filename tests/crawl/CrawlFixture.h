@@ -44,6 +44,7 @@ public:
     QStringList followWhitelist() const override { return whiteList; }
     QStringList ignoreList() const override { return ignore; }
     void synchronise() override { ++storedWrites; }
+    void setStatusAndDateStampForCurrentSite(const QString& text) override { stamps.append(text); }
     bool imagesOn() const override { return false; }
     bool countKeywords() const override { return false; }
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return std::nullopt; }
@@ -51,6 +52,7 @@ public:
     QString url;
     QStringList checkList, followList, whiteList, ignore;
     int storedWrites = 0;
+    QStringList stamps;
 
 private:
     KstvSettingsForm m_form;
@@ -115,10 +117,18 @@ public:
     void showUnsupportedUrl(const QString& text) override { asked.append(text); }
     void showErrorOpeningFile(const QString& text) override { asked.append(text); }
     void showMemoryAlert() override { asked.append(QStringLiteral("memory")); }
+    bool warnAboutFewResults(const QString& text) override
+    {
+        fewResults.append(text);
+        return diagnose;
+    }
+    void showDiagnostic() override { asked.append(QStringLiteral("diagnosis")); }
 
     AmbiguousStartAnswer ambiguous = AmbiguousStartAnswer::IsPage;
     LowDiscSpaceAnswer disc = LowDiscSpaceAnswer::Pause;
+    bool diagnose = false;
     QStringList asked;
+    QStringList fewResults;
     int beeps = 0;
 };
 

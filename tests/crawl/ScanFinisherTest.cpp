@@ -1,4 +1,7 @@
+#include "CrawlFixture.h"
 #include "TestSupport.h"
+
+#include "crawl/CrawlEngine.h"
 
 #include "crawl/ScanFinishHost.h"
 #include "crawl/ScanFinisher.h"
@@ -181,10 +184,75 @@ TEST(ScanFinisher, FinishingSteps)
     ScanFinisher finisher(host);
 
     ASSERT_TRUE(finisher.isFinished());
-    EXPECT_EQ(host.steps, (QStringList { QStringLiteral("stop"), QStringLiteral("populate"), QStringLiteral("autosave"),
-                              QStringLiteral("insecure alert"), QStringLiteral("action 11") }));
+    EXPECT_EQ(host.steps,
+        (QStringList { QStringLiteral("stop"), QStringLiteral("populate"), QStringLiteral("autosave"),
+            QStringLiteral("insecure alert"), QStringLiteral("action 11") }));
     EXPECT_TRUE(host.fewResults.startsWith(QStringLiteral("The starting URL didn't return a good status. ")));
     ASSERT_EQ(host.pie.size(), 3);
     EXPECT_NEAR(host.pie.at(0), 33.33f, 0.01f);
     EXPECT_EQ(host.stamp, QStringLiteral("3 of 3 links checked, 1 bad"));
+}
+
+namespace {
+
+/// A whole scan of a served site whose start page links to `links` pages of its own, through the
+/// real controller and engine, so the end of the scan reaches the site and the scan's questions.
+class FinishedScanTest : public CrawlFixture {
+protected:
+    void scanSiteWithLinks(int links)
+    {
+        QByteArray index = "<html><head><title>Home</title></head><body>";
+        for (int i = 0; i < links; ++i) {
+            const QByteArray name = "p" + QByteArray::number(i) + ".html";
+            index += "<a href=\"" + name + "\">page</a>";
+            server.put(QString::fromLatin1(name), "<html><head><title>P</title></head><body></body></html>");
+        }
+        server.put(QStringLiteral("index.html"), index + "</body></html>");
+        form().setText(QStringLiteral("timeoutField"), QStringLiteral("30"));
+        form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
+        form().setSliderValue(QStringLiteral("numberOfThreads"), 4);
+        // The old engine detaches itself from the controller when it goes: it must go first.
+        engine.reset();
+        engine = std::make_unique<CrawlEngine>(*hub);
+        site.url = QStringLiteral("http://%1/index.html").arg(server.host());
+        hub->startScan();
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::seconds(20)));
+    }
+    ~FinishedScanTest() override { engine.reset(); }
+
+    TestHttpServer server;
+    std::unique_ptr<CrawlEngine> engine;
+};
+
+} // namespace
+
+// A scan of 4 records or fewer asks once whether to open the diagnosis ("OK" opens it); 5 records
+// do not ask. Either way the site is stamped with the exact result line.
+TEST_F(FinishedScanTest, FewResultsQuestionAndSiteStamp)
+{
+    struct Case {
+        int links;
+        bool asked;
+        const char* stamp;
+    };
+    for (const Case c :
+        { Case { 3, true, "4 of 4 links checked, 0 bad" }, Case { 4, false, "5 of 5 links checked, 0 bad" } }) {
+        SCOPED_TRACE(c.links);
+        ui.fewResults.clear();
+        ui.asked.clear();
+        site.stamps.clear();
+        ui.diagnose = true;
+        scanSiteWithLinks(c.links);
+        if (c.asked) {
+            EXPECT_EQ(ui.fewResults,
+                QStringList { QStringLiteral("We have unexpectedly few results. Would you like to see a detailed "
+                                             "diagnosis of the initial request?") });
+            EXPECT_EQ(ui.asked.count(QStringLiteral("diagnosis")), 1);
+        } else {
+            EXPECT_TRUE(ui.fewResults.isEmpty());
+            EXPECT_FALSE(ui.asked.contains(QStringLiteral("diagnosis")));
+        }
+        EXPECT_EQ(site.stamps, QStringList { QString::fromLatin1(c.stamp) });
+    }
 }
