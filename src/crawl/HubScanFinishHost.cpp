@@ -108,3 +108,5 @@ void HubScanFinishHost::setStatusAndDateStampForCurrentSite(const QString& stamp
     Log::line(1, QStringLiteral("scan of %1 finished: %2").arg(m_hub.site().siteId(), stamp));
     m_hub.site().setStatusAndDateStampForCurrentSite(stamp);
 }
+
+void HubScanFinishHost::updateDiagnosticIfVisible() { m_hub.ui().updateDiagnosticIfVisible(); }

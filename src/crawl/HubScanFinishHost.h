@@ -41,7 +41,7 @@ public:
     void takeAction(int finishCode) override;
     void updateCountFields() override;
     void setLinksPieChart(const QList<float>& percentages) override;
-    void updateDiagnosticIfVisible() override { }
+    void updateDiagnosticIfVisible() override;
     void warnAboutFewResults(const QString& informative) override;
     void showNoResultsWarning() override;
     void setStatusAndDateStampForCurrentSite(const QString& stamp) override;

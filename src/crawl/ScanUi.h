@@ -28,4 +28,6 @@ public:
     virtual bool warnAboutFewResults(const QString& informative) = 0;
     /// Opens the diagnosis of the scan's first request.
     virtual void showDiagnostic() = 0;
+    /// The end of a scan: a diagnosis already on screen shows the scan's latest answer.
+    virtual void updateDiagnosticIfVisible() { }
 };

@@ -17,4 +17,6 @@ public:
     /// Without a window nobody can choose: the request is logged and the switch stays as it is.
     void showChooser(KstvChooser chooser) override;
     void beginNewSite(const QString&) override { }
+    void beginOrphanSheet() override;
+    void beginPageSearchSheet() override;
 };

@@ -57,4 +57,10 @@ public:
     virtual void showChooser(KstvChooser chooser) = 0;
     /// Shows the new-site sheet with its URL field filled and its name field empty.
     virtual void beginNewSite(const QString& urlText) = 0;
+    /// Shows the orphan-check sheet; its buttons answer `KstvScanPanels::orphanSheetOK` and
+    /// `orphanSheetCancel`. Without a window nothing is shown.
+    virtual void beginOrphanSheet() { }
+    /// Shows the page-search sheet; its buttons answer `KstvScanPanels::pageSearchPanelOK` and
+    /// `pageSearchPanelCancel`. Without a window nothing is shown.
+    virtual void beginPageSearchSheet() { }
 };

@@ -35,9 +35,13 @@ public:
     void settingsHaveChanged() override { }
     void showChooser(KstvChooser chooser) override { choosers.append(chooser); }
     void beginNewSite(const QString& urlText) override { newSiteUrls.append(urlText); }
+    void beginOrphanSheet() override { ++orphanSheets; }
+    void beginPageSearchSheet() override { ++pageSearchSheets; }
 
     int beeps = 0;
     int searchesCleared = 0;
+    int orphanSheets = 0;
+    int pageSearchSheets = 0;
     int answer = -1;
     QString savePath;
     QList<KstvAlert> alerts;

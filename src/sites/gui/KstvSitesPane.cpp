@@ -1,15 +1,18 @@
 #include "sites/gui/KstvSitesPane.h"
 
 #include "platform/Localiser.h"
+#include "sites/KstvSiteActions.h"
 #include "sites/KstvSitesListModel.h"
+#include "sites/gui/TarvelinSitesTableRow.h"
 #include "sites/gui/KstvFolderTableModel.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/QBViewBasedTableView.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
@@ -97,3 +100,29 @@ void KstvSitesPane::selectFolderRowQuietly(int row)
 }
 
 void KstvSitesPane::setFolderViewShown(bool shown) { m_folderTable->setVisible(shown); }
+
+void KstvSitesPane::bindSiteActions(KstvSiteActions& actions)
+{
+    actions.setRowViewLookup([table = QPointer<QBViewBasedTableView>(m_sitesTable)](int row) -> KstvSiteRowView* {
+        return table ? table->rowAtIndex(row) : nullptr;
+    });
+    connect(m_controller, &KstvSitesTableController::rowActionTriggered, &actions, &KstvSiteActions::handleRowAction);
+    connect(m_controller, &KstvSitesTableController::currentRowViewMade, &actions,
+        [&actions](TarvelinSitesTableRow* view, int row) {
+            actions.hookUpBasicSettings(view);
+            actions.updateActionButtonsForContext(view, row);
+        });
+    // Return in an open field saves the edit; a field that loses focus as the edit closes must not
+    // open it again.
+    connect(m_controller, &KstvSitesTableController::rowTextEdited, &actions, [this, &actions](int row) {
+        if (m_list.editMode() && row == m_list.expandedRow())
+            actions.endEditingURL();
+    });
+    // Queued: the request may come from inside the table's own layout pass.
+    connect(&actions, &KstvSiteActions::rowNeedsRefresh, m_sitesTable, [this](int row) {
+        if (TarvelinSitesTableRow* view = m_sitesTable->rowAtIndex(row))
+            m_sitesTable->refreshThisRow(view);
+    }, Qt::QueuedConnection);
+}
+
+void KstvSitesPane::thumbnailWritten(const QString& siteId) { m_controller->thumbnailDidChange(siteId); }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class KstvFolderTableModel;
+class KstvSiteActions;
 class KstvSitesListModel;
 class KstvSitesTableController;
 class QBViewBasedTableView;
@@ -22,6 +23,11 @@ public:
     KstvSitesTableController* controller() const { return m_controller; }
     /// Shows or hides the folder table (the folder view).
     void setFolderViewShown(bool shown);
+    /// The rows' buttons, menu items and text fields go to the site actions, which find and redraw
+    /// rows through this pane's table.
+    void bindSiteActions(KstvSiteActions& actions);
+    /// A thumbnail file was written for that site: its row shows it.
+    void thumbnailWritten(const QString& siteId);
 
 private:
     void selectFolderRowQuietly(int row);

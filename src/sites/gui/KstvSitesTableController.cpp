@@ -168,12 +168,19 @@ void KstvSitesTableController::connectRow(TarvelinSitesTableRow* view, int row)
     const std::pair<QAbstractButton*, KstvSiteRowAction> buttons[] = {
         { view->goButton(), KstvSiteRowAction::Go },
         { view->settingsButton(), KstvSiteRowAction::Settings },
-        { view->showDataButton(), KstvSiteRowAction::ShowData },
     };
     for (const auto& [button, action] : buttons) {
         button->setProperty(tagProperty, row);
         connect(button, &QAbstractButton::clicked, this, [this, action = action, row] { Q_EMIT rowActionTriggered(action, row); });
     }
+    // The data button continues a paused scan or shows the data, as the row was last wired.
+    view->showDataButton()->setProperty(tagProperty, row);
+    connect(view->showDataButton(), &QAbstractButton::clicked, this, [this, view, row] {
+        Q_EMIT rowActionTriggered(view->dataButtonRole() == KstvSiteRowView::DataButtonRole::ContinueScan
+                ? KstvSiteRowAction::ContinueScan
+                : KstvSiteRowAction::ShowData,
+            row);
+    });
     const std::pair<QAction*, KstvSiteRowAction> items[] = {
         { view->singlePage(), KstvSiteRowAction::SinglePage },
         { view->checkImages(), KstvSiteRowAction::CheckImages },
@@ -186,6 +193,7 @@ void KstvSitesTableController::connectRow(TarvelinSitesTableRow* view, int row)
         { view->orphanCheck(), KstvSiteRowAction::OrphanCheck },
         { view->plainify(), KstvSiteRowAction::Plainify },
         { view->pageWeight(), KstvSiteRowAction::PageWeight },
+        { view->editSite(), KstvSiteRowAction::EditSite },
     };
     for (const auto& [item, action] : items) {
         item->setProperty(tagProperty, row);

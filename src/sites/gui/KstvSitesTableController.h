@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sites/KstvSiteRowAction.h"
 #include "sites/KstvSiteRowLayout.h"
 #include "sites/gui/qbViewBasedTableViewDelegate.h"
 
@@ -10,25 +11,6 @@
 
 class KstvSitesListModel;
 class QBViewBasedTableView;
-
-/// What a row's buttons and menu items ask for. Scans and the settings pane belong to the window,
-/// which connects `rowActionTriggered`.
-enum class KstvSiteRowAction {
-    Go,
-    Settings,
-    ShowData,
-    SinglePage,
-    CheckImages,
-    CheckLinkedFiles,
-    CheckSpelling,
-    ClearData,
-    DuplicateConfig,
-    SearchSite,
-    ScanWithActions,
-    OrphanCheck,
-    Plainify,
-    PageWeight,
-};
 
 /// Serves the sites table: makes a row view per listed site, answers heights and focus from the
 /// list model, and keeps the table in step with the model's signals.

@@ -1,6 +1,7 @@
 #include "sites/gui/TarvelinSitesTableRow.h"
 
 #include "sites/KstvRowDragData.h"
+#include "views/NamedImages.h"
 
 #include <QAction>
 #include <QDrag>
@@ -115,6 +116,8 @@ TarvelinSitesTableRow::TarvelinSitesTableRow(SizeClass sizeClass, QWidget* paren
     m_orphanCheck = addMenuItem("Orphan check", false);
     m_plainify = addMenuItem("Robot-eye view", false);
     m_pageWeight = addMenuItem("Page speed", false);
+    m_menu->addSeparator();
+    m_editSite = addMenuItem("Edit name and address", false);
     editMode(false);
     resize(400, KstvSiteRowLayout::rowHeight(sizeClass, false));
     layOut();
@@ -249,3 +252,56 @@ void TarvelinSitesTableRow::editMode(bool on)
 }
 
 QImage TarvelinSitesTableRow::imageFromView() { return grab().toImage(); }
+
+void TarvelinSitesTableRow::setActionTags(int row)
+{
+    for (QObject* control : { static_cast<QObject*>(m_mainButton), static_cast<QObject*>(m_goButton),
+             static_cast<QObject*>(m_settingsButton), static_cast<QObject*>(m_showDataButton) })
+        control->setProperty("tag", row);
+    for (QAction* item : m_menu->actions())
+        item->setProperty("tag", row);
+}
+
+void TarvelinSitesTableRow::setDataButton(DataButtonRole role, const QString& title, const QString& imageName)
+{
+    m_dataButtonRole = role;
+    if (role == DataButtonRole::Hidden) {
+        m_showDataButton->hide();
+        return;
+    }
+    m_showDataButton->setText(title);
+    m_showDataButton->setIcon(NamedImages::icon(imageName));
+    m_showDataButton->show();
+}
+
+void TarvelinSitesTableRow::setClearDataShown(bool shown) { m_clearData->setVisible(shown); }
+
+void TarvelinSitesTableRow::setLastChecked(const QString& text, const QString& toolTip)
+{
+    if (!toolTip.isEmpty())
+        m_lastModInfo->setToolTip(toolTip);
+    m_lastModInfo->setText(text);
+}
+
+QAction* TarvelinSitesTableRow::mirrorItem(Mirror item) const
+{
+    switch (item) {
+    case Mirror::SinglePage:
+        return m_singlePage;
+    case Mirror::CheckImages:
+        return m_checkImages;
+    case Mirror::LinkedFiles:
+        return m_checkJS;
+    case Mirror::CheckSpelling:
+        return m_checkSpelling;
+    }
+    return m_singlePage;
+}
+
+void TarvelinSitesTableRow::setMirrorChecked(Mirror item, bool on) { mirrorItem(item)->setChecked(on); }
+
+bool TarvelinSitesTableRow::isMirrorChecked(Mirror item) const { return mirrorItem(item)->isChecked(); }
+
+QString TarvelinSitesTableRow::nameText() const { return m_name->text(); }
+
+QString TarvelinSitesTableRow::startingUrlText() const { return m_startingUrl->text(); }

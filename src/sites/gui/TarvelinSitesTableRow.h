@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sites/KstvSiteRowLayout.h"
+#include "sites/KstvSiteRowView.h"
 
 #include <QImage>
 #include <QPointF>
@@ -18,7 +19,7 @@ class QToolButton;
 /// when the row is expanded, the row buttons and the options menu. The site manager fills it; the
 /// row itself only draws its background, turns a click in its trigger area into a click of its main
 /// button and starts a drag of its site.
-class TarvelinSitesTableRow final : public QWidget {
+class TarvelinSitesTableRow final : public QWidget, public KstvSiteRowView {
     Q_OBJECT
 public:
     explicit TarvelinSitesTableRow(KstvSiteRowLayout::SizeClass sizeClass, QWidget* parent = nullptr);
@@ -53,6 +54,8 @@ public:
     QAction* orphanCheck() const { return m_orphanCheck; }
     QAction* plainify() const { return m_plainify; }
     QAction* pageWeight() const { return m_pageWeight; }
+    /// Opens or closes the editing of the name and starting URL.
+    QAction* editSite() const { return m_editSite; }
     QWidget* triggerArea() const { return m_triggerArea; }
 
     /// The name and URL fields as editable fields (on) or as plain labels (off).
@@ -63,6 +66,17 @@ public:
     static bool movementStartsDrag(const QPointF& movement);
     /// A click at a point of the row: the main button is clicked when it lies in the trigger area.
     void clickAt(const QPoint& point);
+
+    void setActionTags(int row) override;
+    void setDataButton(DataButtonRole role, const QString& title, const QString& imageName) override;
+    DataButtonRole dataButtonRole() const override { return m_dataButtonRole; }
+    void setClearDataShown(bool shown) override;
+    void setLastChecked(const QString& text, const QString& toolTip) override;
+    void setMirrorChecked(Mirror item, bool on) override;
+    bool isMirrorChecked(Mirror item) const override;
+    void setEditMode(bool on) override { editMode(on); }
+    QString nameText() const override;
+    QString startingUrlText() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,6 +89,7 @@ private:
     void layOut();
     void startDrag(const QPointF& at);
     QAction* addMenuItem(const char* title, bool checkable);
+    QAction* mirrorItem(Mirror item) const;
 
     KstvSiteRowLayout::SizeClass m_sizeClass;
     bool m_isUnfocussed = false;
@@ -106,5 +121,7 @@ private:
     QAction* m_orphanCheck = nullptr;
     QAction* m_plainify = nullptr;
     QAction* m_pageWeight = nullptr;
+    QAction* m_editSite = nullptr;
+    DataButtonRole m_dataButtonRole = DataButtonRole::ShowData;
     QWidget* m_triggerArea = nullptr;
 };

@@ -1,0 +1,550 @@
+#include "app/gui/TrvlnDocument.h"
+
+#include "app/TrvlnDocumentContent.h"
+#include "app/gui/SitesPaneSplit.h"
+#include "app/gui/TarvelinMainDocumentWindowType.h"
+#include "app/gui/WindowCrawlControl.h"
+#include "app/gui/WindowScanObserver.h"
+#include "app/gui/WindowScanUi.h"
+#include "app/gui/WindowSiteManagerUi.h"
+#include "app/gui/WindowThumbnails.h"
+#include "crawl/JsRenderQueue.h"
+#include "crawl/RequestScheduler.h"
+#include "crawl/gui/CookieGatherer.h"
+#include "crawl/gui/DiagnosticWindow.h"
+#include "crawl/web/WebEngineRenderService.h"
+#include "sites/KstvSiteActions.h"
+#include "sites/gui/KstvSiteSheets.h"
+#include "crawl/ConfigManagerCrawlSite.h"
+#include "crawl/CrawlEngine.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "platform/AppPaths.h"
+#include "platform/Defaults.h"
+#include "platform/Localiser.h"
+#include "platform/Log.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/KstvPaneActions.h"
+#include "sites/KstvSitesCollection.h"
+#include "sites/KstvSitesListModel.h"
+#include "sites/gui/KstvSettingsPane.h"
+#include "sites/gui/KstvSitesPane.h"
+#include "sites/gui/KstvSitesPathDataSource.h"
+#include "sites/gui/QBViewBasedTableView.h"
+#include "views/QBPathManager.h"
+#include "views/v7MainTabView.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QThreadPool>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
+    : QObject(parent)
+    , m_services(services)
+{
+    Q_ASSERT_X(services.collection, "TrvlnDocument", "a document needs the shared sites collection");
+    m_window = new TarvelinMainDocumentWindowType;
+    m_siteUi = std::make_unique<WindowSiteManagerUi>(m_window);
+    KstvConfigManager::Services managerServices;
+    managerServices.collection = services.collection;
+    managerServices.ui = m_siteUi.get();
+    managerServices.languages = services.languages;
+    m_manager = std::make_unique<KstvConfigManager>(managerServices);
+    m_list = std::make_unique<KstvSitesListModel>(*m_manager);
+    m_crawlSite = std::make_unique<ConfigManagerCrawlSite>(*m_manager);
+
+    buildWindow();
+
+    m_observer = std::make_unique<WindowScanObserver>(*m_tabs, *m_window->statusBar());
+    m_scanUi = std::make_unique<WindowScanUi>(m_window, [this] { return m_hub && m_hub->isUnattended(); });
+    ZozoRidazavHub::Services hubServices;
+    hubServices.site = m_crawlSite.get();
+    hubServices.defaults = &services.collection->defaults();
+    hubServices.ui = services.scanUi ? services.scanUi : m_scanUi.get();
+    hubServices.observer = m_observer.get();
+    hubServices.freeDiscSpace = services.freeDiscSpace;
+    m_hub = std::make_unique<ZozoRidazavHub>(hubServices);
+    m_engine = std::make_unique<CrawlEngine>(*m_hub, [this] { return m_tabs && m_tabs->isLiveview(); });
+    m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
+    if (services.webServices) {
+        // Pages that need their scripts run are rendered by the browser engine, a few at a time.
+        m_renderService = std::make_unique<WebEngineRenderService>();
+        m_jsQueue = std::make_unique<JsRenderQueue>(*m_renderService);
+        m_engine->scheduler().setJsRenderQueue(m_jsQueue.get());
+        m_thumbnails = std::make_unique<WindowThumbnails>(AppPaths::subfolder(AppPaths::Subfolder::Thumbs),
+            [this](const QString& siteId) {
+                if (m_sitesPane)
+                    m_sitesPane->thumbnailWritten(siteId);
+            });
+    }
+
+    m_siteActions = std::make_unique<KstvSiteActions>(*m_manager, *m_list, *m_crawlControl, *m_tabs);
+    m_sitesPane->bindSiteActions(*m_siteActions);
+    m_sheets = std::make_unique<KstvSiteSheets>(*m_siteActions, m_window);
+    connect(m_siteActions.get(), &KstvSiteActions::pathNeedsReload, this, [this] { refreshPath(); });
+    connect(m_siteActions.get(), &KstvSiteActions::windowTitleShouldChange, this, [this](const QString&) { updateTitle(); });
+    rowButtonsNeedUpdate = [this] { m_siteActions->userDidSwitchBackToSettings(); };
+    buttonMirrorsNeedUpdate = [this] { m_siteActions->updateButtonMirrors(); };
+    m_scanUi->diagnosisShower = [this] { diagnosisWindow().showDiagnostic(); };
+    m_scanUi->diagnosisUpdater = [this] {
+        if (m_diagnosis)
+            m_diagnosis->updateDiagnosticIfVisible();
+    };
+
+    m_split = std::make_unique<SitesPaneSplit>(*m_sitesPane, *m_list);
+    m_paneActions = std::make_unique<KstvPaneActions>(*m_list);
+    m_paneActions->setMainPanes(m_tabs);
+    m_paneActions->setFolderSplit(m_split.get());
+    m_paneActions->setPathReloader([this] {
+        if (m_pathBar)
+            m_pathBar->reloadData();
+    });
+    m_paneActions->setWindowRaiser([this] {
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+    });
+    m_paneActions->setFinishActionCode([this] { return m_hub->actionWhenFinished(); });
+
+    m_pathSource = std::make_unique<KstvSitesPathDataSource>(*m_list);
+    m_pathSource->setTabView(m_tabs);
+    m_pathSource->setTabInView([this] { return m_tabs->tabInView(); });
+    m_pathSource->setFinishActionCode([this] { return m_hub->actionWhenFinished(); });
+    m_pathBar->setDataSource(m_pathSource.get());
+    m_tabs->setHost(this);
+
+    wireSiteManagerUi();
+    buildMenus();
+
+    connect(m_manager.get(), &KstvConfigManager::siteDidSwitchTo, this, &TrvlnDocument::siteDidSwitchTo);
+    m_autosaveTimer.setSingleShot(true);
+    m_autosaveTimer.setInterval(autosaveDelayMs);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { writeState(); });
+    m_window->setCloseHandler([this] { return canCloseDocument(); });
+    connect(m_window, &TarvelinMainDocumentWindowType::closed, this, [this] { Q_EMIT closed(this); });
+}
+
+TrvlnDocument::~TrvlnDocument()
+{
+    m_autosaveTimer.stop();
+    // The start's two fetches run on the shared thread pool and then post to the controller; it
+    // must still exist when they end, so a window closed during a start waits for them.
+    if (m_hub && m_hub->runState() == ScanRunState::Starting) {
+        m_hub->fullStop();
+        QThreadPool::globalInstance()->waitForDone(60000);
+    }
+    // The engine detaches from the controller, which goes before the displays it reports to; the
+    // window's panes refer to the list model and the manager, so the window goes before them.
+    delete m_diagnosis.data();
+    delete m_cookies.data();
+    m_sheets.reset();
+    m_siteActions.reset();
+    m_thumbnails.reset();
+    m_engine.reset();
+    m_jsQueue.reset();
+    m_renderService.reset();
+    m_hub.reset();
+    m_crawlControl.reset();
+    m_paneActions.reset();
+    if (m_pathBar)
+        m_pathBar->setDataSource(nullptr);
+    m_observer.reset();
+    delete m_window.data();
+    m_pathSource.reset();
+    m_split.reset();
+    m_scanUi.reset();
+    m_list.reset();
+    m_crawlSite.reset();
+    m_manager.reset();
+    m_siteUi.reset();
+}
+
+void TrvlnDocument::buildWindow()
+{
+    auto* central = new QWidget(m_window);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pathBar = new QBPathManager(central);
+    m_tabs = new v7MainTabView(central);
+    m_tabs->setObjectName(QStringLiteral("mainTabView"));
+    layout->addWidget(m_pathBar);
+    layout->addWidget(m_tabs, 1);
+    m_window->setCentralWidget(central);
+
+    m_sitesPane = new KstvSitesPane(*m_list);
+    m_tabs->setPane(QStringLiteral("1"), m_sitesPane);
+    m_settingsPane = new KstvSettingsPane(*m_manager);
+    m_tabs->setPane(QStringLiteral("3"), m_settingsPane);
+    m_window->statusBar();
+}
+
+void TrvlnDocument::buildMenus()
+{
+    QMenuBar* bar = m_window->menuBar();
+    QMenu* file = bar->addMenu(localised(QStringLiteral("File")));
+    QAction* newWindow
+        = file->addAction(localised(QStringLiteral("New Window")), this, [this] { Q_EMIT newWindowRequested(); });
+    newWindow->setShortcut(QKeySequence::New);
+    QAction* newSite = file->addAction(localised(QStringLiteral("New Site…")), this, [this] {
+        m_siteActions->beginNewDialog();
+    });
+    newSite->setObjectName(QStringLiteral("newSiteAction"));
+    newSite->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    QAction* open = file->addAction(localised(QStringLiteral("Open…")), this, [this] { Q_EMIT openFileRequested(); });
+    open->setShortcut(QKeySequence::Open);
+    file->addAction(localised(QStringLiteral("Export Settings…")), this, [this] { m_manager->exportMenuItem(); });
+    file->addSeparator();
+    QAction* close = file->addAction(localised(QStringLiteral("Close Window")), m_window, &QWidget::close);
+    close->setShortcut(QKeySequence::Close);
+    QAction* quit = file->addAction(localised(QStringLiteral("Quit")), this, [this] { Q_EMIT quitRequested(); });
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* scan = bar->addMenu(localised(QStringLiteral("Scan")));
+    QAction* go = scan->addAction(localised(QStringLiteral("Go")), this, [this] {
+        m_tabs->showScanning();
+        goPressed();
+    });
+    go->setObjectName(QStringLiteral("goAction"));
+    go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    scan->addSeparator();
+    QAction* diagnosis = scan->addAction(
+        localised(QStringLiteral("Starting URL Diagnosis")), this, [this] { diagnosisWindow().showDiagnostic(); });
+    diagnosis->setObjectName(QStringLiteral("diagnosisAction"));
+    if (m_services.webServices)
+        scan->addAction(localised(QStringLiteral("Gather Cookies…")), this, [this] { showCookieWindow(); });
+
+    QMenu* view = bar->addMenu(localised(QStringLiteral("View")));
+    QAction* sites = view->addAction(localised(QStringLiteral("Sites")), this, [this] { m_paneActions->showSites(); });
+    sites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+    QAction* settings = view->addAction(
+        localised(QStringLiteral("Settings and options")), this, [this] { m_paneActions->showSettings(); });
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+    QAction* scanning
+        = view->addAction(localised(QStringLiteral("Scanning")), this, [this] { m_paneActions->showScanning(); });
+    scanning->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
+    view->addSeparator();
+    QAction* folders = view->addAction(localised(QStringLiteral("Folders")));
+    folders->setCheckable(true);
+    connect(view, &QMenu::aboutToShow, folders,
+        [this, folders] { folders->setChecked(m_manager->defaults().boolean(QStringLiteral("organiseIntoFolders"))); });
+    connect(folders, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            m_paneActions->openFolderView();
+        else
+            m_paneActions->closeFolderView(KstvFolderViewRequest::FromControl);
+    });
+
+    QToolBar* tools = m_window->addToolBar(localised(QStringLiteral("Tools")));
+    tools->setObjectName(QStringLiteral("mainToolBar"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(sites);
+    tools->addAction(settings);
+    tools->addAction(scanning);
+    tools->addSeparator();
+    tools->addAction(newSite);
+    tools->addAction(go);
+    m_observer->setRunStateListener([go = QPointer<QAction>(go)](ScanRunState, const QString& title) {
+        if (go)
+            go->setText(localised(title));
+    });
+}
+
+void TrvlnDocument::wireSiteManagerUi()
+{
+    m_siteUi->sitesDidChange = [this] {
+        if (m_list)
+            m_list->websitesListHasChanged();
+    };
+    m_siteUi->searchCleared = [this] {
+        if (m_sitesPane)
+            m_sitesPane->searchField()->clear();
+    };
+    m_siteUi->siteShown = [this](const QString&) { refreshPath(); };
+    m_siteUi->rulesDidChange = [this] {
+        if (m_settingsPane)
+            m_settingsPane->reloadRules();
+    };
+    m_siteUi->newSite = [this](const QString& urlText) { m_sheets->beginNewSite(urlText); };
+    m_siteUi->orphanSheet = [this] { m_sheets->beginOrphanSheet(); };
+    m_siteUi->pageSearchSheet = [this] { m_sheets->beginPageSearchSheet(); };
+    m_siteUi->thumbnailWanted = [this](const QVariantMap& site, bool force) {
+        if (m_thumbnails)
+            m_thumbnails->request(site, force);
+    };
+    m_siteUi->chooser = [this](KstvChooser chooser) { showChooser(int(chooser)); };
+}
+
+void TrvlnDocument::showChooser(int which)
+{
+    const auto chooser = KstvChooser(which);
+    QString path;
+    switch (chooser) {
+    case KstvChooser::SaveDirectory:
+        path = QFileDialog::getExistingDirectory(m_window, localised(QStringLiteral("Choose")));
+        break;
+    case KstvChooser::OnFinishOpenFile:
+    case KstvChooser::OpenList:
+        path = QFileDialog::getOpenFileName(m_window, localised(QStringLiteral("Select a file")));
+        break;
+    case KstvChooser::SitemapFile:
+        path = QFileDialog::getSaveFileName(
+            m_window, localised(QStringLiteral("Save sitemap")), QString(), QStringLiteral("*.xml"));
+        break;
+    case KstvChooser::FtpPanel:
+        break;
+    }
+    m_manager->chooserDidEnd(chooser, !path.isEmpty(), path);
+}
+
+DiagnosticWindow& TrvlnDocument::diagnosisWindow()
+{
+    if (!m_diagnosis) {
+        m_diagnosis = new DiagnosticWindow(m_hub->diagnostic(), m_manager->form(),
+            [this] { return m_manager->getStartingUrlForCurrentSite(); }, m_window);
+        m_diagnosis->setPreviewEnabled(m_services.webServices);
+    }
+    return *m_diagnosis;
+}
+
+void TrvlnDocument::showCookieWindow()
+{
+    if (!m_services.webServices)
+        return;
+    if (!m_cookies)
+        m_cookies = new CookieGatherer(m_window);
+    m_cookies->initWithURL(m_manager->getStartingUrlForCurrentSite());
+}
+
+KstvSettingsPane* TrvlnDocument::settingsPane() const { return m_settingsPane.data(); }
+
+QString TrvlnDocument::passedID() const { return TrvlnDocumentContent::passedID(m_passedData); }
+
+bool TrvlnDocument::readFromFile(const QString& path)
+{
+    Log::line(2, QStringLiteral("instruction to read data of type: %1").arg(TrvlnDocumentContent::documentType));
+    const Result<QByteArray> bytes = AppPaths::readFile(path);
+    if (!bytes.ok())
+        return false;
+    const Result<QVariantMap> content = TrvlnDocumentContent::readFromData(bytes.value());
+    if (!content.ok()) {
+        Log::line(1, QStringLiteral("not a window document: %1").arg(content.error().message));
+        return false;
+    }
+    m_passedData = content.value();
+    m_filePath = path;
+    return true;
+}
+
+QByteArray TrvlnDocument::dataOfType() const
+{
+    Log::line(2, QStringLiteral("TrvlnDocument, returning data for this document"));
+    const Result<QByteArray> data
+        = TrvlnDocumentContent::dataFor(m_manager->getIDForCurrentSite(), m_manager->getNameForCurrentSite());
+    return data.ok() ? data.value() : QByteArray();
+}
+
+bool TrvlnDocument::writeState()
+{
+    m_autosaveTimer.stop();
+    m_changeCount = 0;
+    if (m_filePath.isEmpty())
+        return true;
+    const Result<void> written = AppPaths::writeFileAtomically(m_filePath, dataOfType());
+    if (!written.ok()) {
+        Log::line(1, QStringLiteral("could not write the window's state: %1").arg(written.error().message));
+        return false;
+    }
+    Q_EMIT stateWritten();
+    return true;
+}
+
+void TrvlnDocument::windowControllerDidLoadNib()
+{
+    if (m_loaded)
+        return;
+    updateTitle();
+    m_manager->setPassedID(passedID());
+    m_manager->setUp();
+    m_list->initialiseFolderList();
+    m_list->restoreSelection(passedID());
+    const bool folders = m_manager->defaults().boolean(QStringLiteral("organiseIntoFolders"));
+    if (m_manager->collection().isEmpty() || !folders)
+        m_paneActions->forceFolderViewClosed();
+    else
+        m_split->setLeftHidden(false);
+    m_sitesPane->sitesTable()->refresh();
+    m_pathBar->reloadData();
+    // Set-up selected the passed site; that is no change of the document.
+    m_changeCount = 0;
+    m_autosaveTimer.stop();
+    if (!m_autostart.isEmpty())
+        scanSettingsFile(m_autostart);
+    m_loaded = true;
+    updateTitle();
+}
+
+void TrvlnDocument::showWindow()
+{
+    windowControllerDidLoadNib();
+    m_window->show();
+    m_window->raise();
+}
+
+QString TrvlnDocument::displayName() const
+{
+    return TrvlnDocumentContent::displayName(QString(), m_manager->getNameForCurrentSite(), m_passedData);
+}
+
+void TrvlnDocument::updateTitle()
+{
+    const QString title = displayName();
+    if (m_window)
+        m_window->setWindowTitle(title);
+    Q_EMIT titleChanged(title);
+}
+
+void TrvlnDocument::siteDidSwitchTo(const QString&)
+{
+    ++m_changeCount;
+    m_autosaveTimer.start();
+    updateTitle();
+    refreshPath();
+}
+
+void TrvlnDocument::implementSettings(const QString& path)
+{
+    m_autostart = path;
+    if (m_loaded)
+        scanSettingsFile(path);
+}
+
+void TrvlnDocument::scanSettingsFile(const QString path)
+{
+    m_autostart.clear();
+    const KstvOpenSettingsOutcome outcome = m_manager->openSettings(path);
+    if (outcome.action == KstvOpenSettingsOutcome::Action::Ignored) {
+        m_siteUi->beep();
+        return;
+    }
+    m_sitesPane->sitesTable()->refresh();
+    // Only the schedule's own copy of a stored site scans at once with its end-of-scan actions;
+    // any other settings file just brings its site in.
+    if (!outcome.startsScan) {
+        m_tabs->showSites();
+        return;
+    }
+    m_tabs->showScanning();
+    m_hub->setActionWhenFinished(outcome.finishActionCode);
+    m_crawlControl->startNewScan(outcome.finishActionCode);
+}
+
+void TrvlnDocument::openLocalFile(const QString& path) { m_sheets->beginNewSite(QUrl::fromLocalFile(path).toString()); }
+
+bool TrvlnDocument::importDataFromDictionary(const QVariantMap& data)
+{
+    if (data.isEmpty()) {
+        Log::line(1, QStringLiteral("TrvlnDocument, importDataFromDictionary: plist is nil"));
+        return false;
+    }
+    const QString id = data.value(QStringLiteral("selectedSiteID")).toString();
+    const QString name = data.value(QStringLiteral("selectedSiteName")).toString();
+    const bool found = (!id.isEmpty() || !name.isEmpty()) && m_manager->selectAppropriateWebsiteForName(id, name);
+    KstvAlert alert;
+    alert.buttons = QStringList { localised(QStringLiteral("OK")) };
+    if (found) {
+        m_tabs->showSites();
+        alert.message = localised(QStringLiteral("Saved scan data cannot be opened yet"));
+        alert.informativeText = localised(
+            QStringLiteral("This version shows the site the data belongs to; scan it again to see its results."));
+    } else {
+        alert.message = localised(QStringLiteral("Saved scan data cannot be opened yet"));
+        alert.informativeText = localised(QStringLiteral("The site this data belongs to is not among your sites."));
+    }
+    m_siteUi->runAlert(alert);
+    return found;
+}
+
+void TrvlnDocument::appIsQuitting()
+{
+    Log::line(2, QStringLiteral("appIsQuitting"));
+    m_manager->applicationWillQuit();
+    writeState();
+    Log::line(2, QStringLiteral("end appIsQuitting"));
+}
+
+bool TrvlnDocument::canCloseDocument()
+{
+    if (m_closing)
+        return true;
+    Log::line(2, QStringLiteral("canCloseDocumentWithDelegate"));
+    m_manager->cleanUp();
+    // A switch of site still waiting for its write is written now rather than keeping the
+    // window open: the close then always succeeds and nothing is lost.
+    if (hasUnsavedChanges()) {
+        Log::line(2, QStringLiteral("has unsaved changes: writing them now"));
+        writeState();
+    } else {
+        Log::line(2, QStringLiteral("has no unsaved changes"));
+    }
+    m_hub->fullStop();
+    // The form of a closed window would otherwise never reach the stored site.
+    m_manager->synchronise();
+    m_manager->pushCollectionBackToDefaults();
+    m_closing = true;
+    return true;
+}
+
+void TrvlnDocument::clearSitesTableView() { }
+
+void TrvlnDocument::reloadSitesData()
+{
+    if (m_sitesPane)
+        m_sitesPane->sitesTable()->refresh();
+}
+
+void TrvlnDocument::refreshPath()
+{
+    if (m_paneActions)
+        m_paneActions->refreshPath();
+}
+
+void TrvlnDocument::userDidSwitchBackToSettings()
+{
+    if (rowButtonsNeedUpdate)
+        rowButtonsNeedUpdate();
+}
+
+void TrvlnDocument::settingsPaneLeft()
+{
+    if (buttonMirrorsNeedUpdate)
+        buttonMirrorsNeedUpdate();
+    m_manager->synchronise();
+    m_manager->pushCollectionBackToDefaults();
+}
+
+void TrvlnDocument::sitesPaneLeft() { m_manager->pushCollectionBackToDefaults(); }
+
+void TrvlnDocument::goPressed()
+{
+    if (m_manager->getIDForCurrentSite().isEmpty() && m_hub->goTitle() == QStringLiteral("Go")) {
+        m_siteUi->beep();
+        return;
+    }
+    m_crawlControl->go(0);
+}
+
+bool TrvlnDocument::confirmLiveView(const QString& title, const QString& message)
+{
+    const QMessageBox::StandardButton answer
+        = QMessageBox::warning(m_window, title, message, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return answer == QMessageBox::Ok;
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "app/gui/TarvelinMainDocumentWindowType.h"
+#include "views/v7MainTabViewHost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class ConfigManagerCrawlSite;
+class CookieGatherer;
+class CrawlEngine;
+class DiagnosticWindow;
+class JsRenderQueue;
+class KstvSiteActions;
+class KstvSiteSheets;
+class WebEngineRenderService;
+class WindowThumbnails;
+class KstvConfigManager;
+class KstvPaneActions;
+class KstvSitesCollection;
+class KstvSitesListModel;
+class KstvSettingsPane;
+class KstvSitesPane;
+class KstvSitesPathDataSource;
+class KstvSpellLanguages;
+class QBPathManager;
+class ScanUi;
+class SitesPaneSplit;
+class v7MainTabView;
+class WindowCrawlControl;
+class WindowScanObserver;
+class WindowScanUi;
+class WindowSiteManagerUi;
+class ZozoRidazavHub;
+
+/// One site window: its site manager, crawl controller and engine, the window with its panes,
+/// and the document file that remembers the window's current site.
+///
+/// The file is written one second after the current site changes, and at once when the window
+/// closes or the application quits.
+class TrvlnDocument final : public QObject, public v7MainTabViewHost {
+    Q_OBJECT
+public:
+    struct Services {
+        /// The sites collection every window of the process shares (required).
+        KstvSitesCollection* collection = nullptr;
+        KstvSpellLanguages* languages = nullptr;
+        /// Answers the scan's questions in place of message boxes (tests).
+        ScanUi* scanUi = nullptr;
+        /// Free space of the system disc (tests); empty: the real one.
+        std::function<qint64()> freeDiscSpace;
+        /// The browser engine was prepared before the application object (the application, not
+        /// tests): pages may be rendered, site thumbnails drawn and the cookie window shown.
+        bool webServices = false;
+    };
+
+    static constexpr int autosaveDelayMs = 1000;
+
+    explicit TrvlnDocument(const Services& services, QObject* parent = nullptr);
+    ~TrvlnDocument() override;
+
+    // The document file.
+
+    /// Where the document's state is written; "" writes nothing.
+    void setFilePath(const QString& path) { m_filePath = path; }
+    QString filePath() const { return m_filePath; }
+    /// Reads a document file; false (and nothing kept) for a file that is not one.
+    bool readFromFile(const QString& path);
+    QVariantMap passedData() const { return m_passedData; }
+    QString passedID() const;
+    /// The file content for the current site.
+    QByteArray dataOfType() const;
+    /// Writes the state now; false when it could not be written.
+    bool writeState();
+    /// A switch of the current site not yet written.
+    bool hasUnsavedChanges() const { return m_changeCount > 0; }
+
+    // The window.
+
+    /// Set-up once the window exists, in the fixed order; then the window may be shown.
+    void windowControllerDidLoadNib();
+    bool isLoaded() const { return m_loaded; }
+    void showWindow();
+    QString displayName() const;
+
+    // Files the application hands over.
+
+    /// Scans a site settings file: at once when the window is set up, else after set-up.
+    void implementSettings(const QString& path);
+    /// A local file to scan: the new-site sheet opens with its file URL.
+    void openLocalFile(const QString& path);
+    /// Saved scan data: its site is shown when stored; the data itself cannot be loaded yet.
+    bool importDataFromDictionary(const QVariantMap& data);
+
+    /// The application quits: the form goes back into the site and the sites are stored; the
+    /// document's own state is written.
+    void appIsQuitting();
+    /// The window asks to close (answers whether it may): a pending state write happens now, the
+    /// scan stops, the form and the sites are stored.
+    bool canCloseDocument();
+
+    TarvelinMainDocumentWindowType* window() const { return m_window; }
+    KstvConfigManager& configManager() { return *m_manager; }
+    KstvSitesListModel& sitesList() { return *m_list; }
+    ZozoRidazavHub& hub() { return *m_hub; }
+    CrawlEngine& engine() { return *m_engine; }
+    WindowCrawlControl& crawlControl() { return *m_crawlControl; }
+    v7MainTabView& mainTabView() { return *m_tabs; }
+    KstvPaneActions& paneActions() { return *m_paneActions; }
+    KstvSitesPane& sitesPane() { return *m_sitesPane; }
+    KstvSettingsPane* settingsPane() const;
+    QBPathManager& pathBar() { return *m_pathBar; }
+    WindowSiteManagerUi& siteManagerUi() { return *m_siteUi; }
+    WindowScanObserver& scanObserver() { return *m_observer; }
+    KstvSiteActions& siteActions() { return *m_siteActions; }
+    KstvSiteSheets& siteSheets() { return *m_sheets; }
+    /// The starting-URL diagnosis of this window's scans (made when first shown).
+    DiagnosticWindow& diagnosisWindow();
+    /// Null without the browser engine.
+    WindowThumbnails* thumbnails() const { return m_thumbnails.get(); }
+
+    // v7MainTabViewHost.
+    void clearSitesTableView() override;
+    void reloadSitesData() override;
+    void refreshPath() override;
+    void userDidSwitchBackToSettings() override;
+    void settingsPaneLeft() override;
+    void sitesPaneLeft() override;
+    void goPressed() override;
+    bool confirmLiveView(const QString& title, const QString& message) override;
+
+    /// Called when the sites pane shows again and when the settings pane is left; the site
+    /// actions plug their row-button and mirror updates in here.
+    std::function<void()> rowButtonsNeedUpdate;
+    std::function<void()> buttonMirrorsNeedUpdate;
+
+Q_SIGNALS:
+    void titleChanged(const QString& title);
+    /// The window closed; the document may be deleted.
+    void closed(TrvlnDocument* document);
+    void newWindowRequested();
+    void openFileRequested();
+    void quitRequested();
+    /// The state file was written.
+    void stateWritten();
+
+private:
+    void buildWindow();
+    void buildMenus();
+    void wireSiteManagerUi();
+    void siteDidSwitchTo(const QString& siteId);
+    /// Takes the path by value: it is often `m_autostart`, which this clears.
+    void scanSettingsFile(const QString path);
+    void updateTitle();
+    void showCookieWindow();
+    void showChooser(int chooser);
+
+    Services m_services;
+    QString m_filePath;
+    QVariantMap m_passedData;
+    QString m_autostart;
+    bool m_loaded = false;
+    bool m_closing = false;
+    int m_changeCount = 0;
+    QTimer m_autosaveTimer;
+
+    QPointer<TarvelinMainDocumentWindowType> m_window;
+    std::unique_ptr<WindowSiteManagerUi> m_siteUi;
+    std::unique_ptr<KstvConfigManager> m_manager;
+    std::unique_ptr<KstvSitesListModel> m_list;
+    std::unique_ptr<ConfigManagerCrawlSite> m_crawlSite;
+    std::unique_ptr<WindowScanUi> m_scanUi;
+    std::unique_ptr<WindowScanObserver> m_observer;
+    std::unique_ptr<ZozoRidazavHub> m_hub;
+    std::unique_ptr<CrawlEngine> m_engine;
+    std::unique_ptr<WindowCrawlControl> m_crawlControl;
+    std::unique_ptr<KstvPaneActions> m_paneActions;
+    std::unique_ptr<KstvSitesPathDataSource> m_pathSource;
+    std::unique_ptr<SitesPaneSplit> m_split;
+    v7MainTabView* m_tabs = nullptr;
+    KstvSitesPane* m_sitesPane = nullptr;
+    QPointer<KstvSettingsPane> m_settingsPane;
+    QBPathManager* m_pathBar = nullptr;
+    std::unique_ptr<KstvSiteActions> m_siteActions;
+    std::unique_ptr<KstvSiteSheets> m_sheets;
+    std::unique_ptr<WindowThumbnails> m_thumbnails;
+    std::unique_ptr<WebEngineRenderService> m_renderService;
+    std::unique_ptr<JsRenderQueue> m_jsQueue;
+    QPointer<DiagnosticWindow> m_diagnosis;
+    QPointer<CookieGatherer> m_cookies;
+};

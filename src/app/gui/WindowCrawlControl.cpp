@@ -1,0 +1,84 @@
+#include "app/gui/WindowCrawlControl.h"
+
+#include "crawl/ZozoRidazavHub.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "sites/KstvConfigManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+WindowCrawlControl::WindowCrawlControl(ZozoRidazavHub& hub, KstvConfigManager& manager)
+    : m_hub(hub)
+    , m_manager(manager)
+{
+}
+
+bool WindowCrawlControl::isScanning() const { return m_hub.goTitle() == QStringLiteral("Pause"); }
+bool WindowCrawlControl::isPaused() const { return m_hub.isPaused(); }
+int WindowCrawlControl::actionWhenFinished() const { return m_hub.actionWhenFinished(); }
+void WindowCrawlControl::setActionWhenFinished(int code) { m_hub.setActionWhenFinished(code); }
+
+void WindowCrawlControl::startNewScan(int finishCode)
+{
+    // The crawl reads the form as it is now: it goes back into the site first, and the user
+    // defaults the page parser reads follow it.
+    m_manager.prepareForScan();
+    m_scannedSiteId = m_manager.getIDForCurrentSite();
+    m_hub.startScan(finishCode);
+}
+
+void WindowCrawlControl::go(int finishCode)
+{
+    const QString title = m_hub.goTitle();
+    if (title == QStringLiteral("Pause") || title == QStringLiteral("Continue")) {
+        m_hub.go(finishCode);
+        return;
+    }
+    startNewScan(finishCode);
+}
+
+void WindowCrawlControl::continueScan() { m_hub.continueCrawl(); }
+
+void WindowCrawlControl::clear()
+{
+    m_hub.clear();
+    m_scannedSiteId.clear();
+}
+
+bool WindowCrawlControl::dataAvailableForLinks(const QString& siteId) const
+{
+    return !siteId.isEmpty() && siteId == m_scannedSiteId && m_hub.getCount() > 0;
+}
+
+bool WindowCrawlControl::dataOnDiscForSiteId(const QString& siteId) const
+{
+    if (siteId.isEmpty())
+        return false;
+    const QString file
+        = QDir(AppPaths::subfolder(AppPaths::Subfolder::AutosaveV8)).filePath(siteId + QStringLiteral(".plist"));
+    return QFileInfo::exists(file);
+}
+
+void WindowCrawlControl::loadDataIfAvailableForSiteID(const QString& siteId)
+{
+    if (dataOnDiscForSiteId(siteId))
+        Log::line(1, QStringLiteral("saved scan data of %1 cannot be loaded by this version").arg(siteId));
+}
+
+void WindowCrawlControl::takeAction(int finishCode)
+{
+    Log::line(1, QStringLiteral("finish action %1 is not available in this version").arg(finishCode));
+}
+
+bool WindowCrawlControl::orphanFtpDetailsCheckOut() { return m_hub.orphanFtpDetailsCheckOut(); }
+
+void WindowCrawlControl::beginPlainify()
+{
+    Log::line(1, QStringLiteral("the page viewer is not available in this version"));
+}
+
+void WindowCrawlControl::showPageWeight()
+{
+    Log::line(1, QStringLiteral("the page-speed test is not available in this version"));
+}

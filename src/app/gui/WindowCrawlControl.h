@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sites/KstvCrawlControl.h"
+
+class KstvConfigManager;
+class ZozoRidazavHub;
+
+/// The window's crawl controller as the site manager and the site actions see it.
+class WindowCrawlControl final : public KstvCrawlControl {
+public:
+    WindowCrawlControl(ZozoRidazavHub& hub, KstvConfigManager& manager);
+
+    bool isScanning() const override;
+    bool isPaused() const override;
+    int actionWhenFinished() const override;
+    void setActionWhenFinished(int code) override;
+    void startNewScan(int finishCode) override;
+    void continueScan() override;
+    void clear() override;
+    bool dataAvailableForLinks(const QString& siteId) const override;
+    bool dataOnDiscForSiteId(const QString& siteId) const override;
+    void loadDataIfAvailableForSiteID(const QString& siteId) override;
+    void takeAction(int finishCode) override;
+    bool orphanFtpDetailsCheckOut() override;
+    void beginPlainify() override;
+    void showPageWeight() override;
+
+    /// The scan button: pauses a running scan, continues a paused one, else starts a new scan of
+    /// the current site with that code.
+    void go(int finishCode = 0);
+    /// The site the scan in memory belongs to ("" before any scan).
+    QString scannedSiteId() const { return m_scannedSiteId; }
+
+private:
+    ZozoRidazavHub& m_hub;
+    KstvConfigManager& m_manager;
+    QString m_scannedSiteId;
+};

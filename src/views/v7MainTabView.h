@@ -1,0 +1,115 @@
+#pragma once
+
+#include "sites/KstvMainPanes.h"
+
+#include <QHash>
+#include <QStackedWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class v7MainTabViewHost;
+
+/// The panes of a site window, one at a time: sites, summary, settings, results choice, scanning
+/// and one pane per kind of result, each known by its main pane identifier ("1" ... "16"). It runs
+/// the steps that belong to leaving and entering panes, slides the new pane in, and owns the
+/// scanning pane's texts, progress bar, scan button and live-view switch.
+class v7MainTabView final : public QStackedWidget, public KstvMainPanes {
+    Q_OBJECT
+public:
+    /// Where a newly shown pane comes from.
+    enum class Slide { None, FromLeft, FromRight };
+
+    explicit v7MainTabView(QWidget* parent = nullptr);
+    ~v7MainTabView() override;
+
+    void setHost(v7MainTabViewHost* host) { m_host = host; }
+    /// Puts a pane in the place of the one with that identifier (the window's own panes go here).
+    void setPane(const QString& identifier, QWidget* pane);
+    QWidget* pane(const QString& identifier) const { return m_panes.value(identifier); }
+    /// Panes slide in when shown (off for tests and screenshots).
+    void setAnimated(bool on) { m_animated = on; }
+
+    /// The pane identifiers, in the order of the stack.
+    static const QStringList& paneIdentifiers();
+    /// Which side the pane `entered` slides in from when `left` (as a number, 0 when not one) was
+    /// showing.
+    static Slide slideFor(const QString& entered, int left);
+    Slide lastSlide() const { return m_lastSlide; }
+
+    // KstvMainPanes.
+    QString tabInView() const override;
+    bool userWantsToOpenOrCreateASite() override;
+
+    /// The pane in view as a number (0 when none).
+    int tabInViewNumber() const { return tabInView().toInt(); }
+    bool isLiveview() const { return m_liveview; }
+
+    // The scanning pane.
+    void clearInfo();
+    void setLimitCrawl(const QString& directory);
+    void setSinglePageMode(bool on);
+    void updateInfoOperation(const QString& text);
+    void updateInfoLinksChecked(const QString& text);
+    void updateInfoPagesChecked(const QString& text);
+    /// The progress bar's maximum and value; the page count is not shown.
+    void updateScanningProgress(std::int64_t maximum, std::int64_t value, std::int64_t pages);
+    /// The scan button's title by the run state: "Go", "Pause" or "Continue" (English; shown
+    /// localised).
+    void setGoTitle(const QString& englishTitle);
+    QString goTitle() const { return m_goTitle; }
+
+    QLabel* operationLabel() const { return m_operation; }
+    QLabel* linksCheckedLabel() const { return m_linksChecked; }
+    QLabel* pagesCheckedLabel() const { return m_pagesChecked; }
+    QLabel* statusLabel() const { return m_status; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QPushButton* goButton() const { return m_goButton; }
+    QPushButton* liveviewButton() const { return m_liveviewButton; }
+    QWidget* liveviewContainer() const { return m_liveviewContainer; }
+
+public Q_SLOTS:
+    void showSites() override;
+    void showSummary();
+    void showSettings() override;
+    void showResultsChoice() override;
+    void showScanning() override;
+    void showResultsLinks();
+    void showResultsSitemap();
+    void showResultsSEO();
+    void showResultsSpelling();
+    void showResultsOrphans();
+    void showResultsRogue();
+    void crawlHasFinished();
+    void dataDidLoad();
+    void toggleLiveview();
+
+Q_SIGNALS:
+    /// A pane was entered (after the steps, before the slide ends).
+    void paneShown(const QString& identifier);
+
+private:
+    QWidget* makeScanningPane();
+    void select(const QString& identifier);
+    void leaveAndEnterSteps(const QString& left, const QString& entered);
+    void slideIn(QWidget* pane, Slide slide);
+
+    v7MainTabViewHost* m_host = nullptr;
+    QHash<QString, QWidget*> m_panes;
+    bool m_animated = true;
+    Slide m_lastSlide = Slide::None;
+
+    QLabel* m_operation = nullptr;
+    QLabel* m_linksChecked = nullptr;
+    QLabel* m_pagesChecked = nullptr;
+    QLabel* m_status = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_goButton = nullptr;
+    QPushButton* m_liveviewButton = nullptr;
+    QWidget* m_liveviewContainer = nullptr;
+    QString m_goTitle = QStringLiteral("Go");
+    bool m_liveview = false;
+    bool m_liveviewWarned = false;
+};

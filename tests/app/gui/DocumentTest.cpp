@@ -1,0 +1,158 @@
+#include "AppGuiFixture.h"
+
+#include "ScriptedHttpServer.h"
+
+#include "app/TrvlnDocumentContent.h"
+#include "app/gui/WindowSiteManagerUi.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "platform/AppPaths.h"
+#include "platform/PropertyList.h"
+#include "sites/KstvConfigManager.h"
+#include "views/v7MainTabView.h"
+
+#include <QFile>
+
+namespace {
+
+class DocumentTest : public AppGuiFixture {
+protected:
+    std::unique_ptr<TrvlnDocument> makeDocument(const QString& statePath = {})
+    {
+        auto document = std::make_unique<TrvlnDocument>(documentServices());
+        document->setFilePath(statePath);
+        return document;
+    }
+
+    QVariantMap stateIn(const QString& path)
+    {
+        const Result<QByteArray> bytes = AppPaths::readFile(path);
+        if (!bytes.ok())
+            return {};
+        const Result<QVariantMap> content = TrvlnDocumentContent::readFromData(bytes.value());
+        return content.ok() ? content.value() : QVariantMap();
+    }
+};
+
+}
+
+// A switch of site is written one second later; the next run's window opens on that site, and a
+// window whose site is gone is still titled after it.
+TEST_F(DocumentTest, CurrentSiteComesBackInTheNextRun)
+{
+    storeSites({ site("a", "Alpha"), site("b", "Beta") });
+    TrvlnAppDelegate& first = makeDelegate();
+    first.applicationDidFinishLaunching();
+    ASSERT_EQ(first.documents().size(), 1);
+    TrvlnDocument* document = first.documents().first();
+    EXPECT_EQ(document->displayName(), "No site selected");
+    ASSERT_TRUE(document->configManager().selectSiteWithID("b"));
+    EXPECT_EQ(document->displayName(), "Beta");
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !document->hasUnsavedChanges(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(
+        stateIn(document->filePath()), (QVariantMap { { "selectedSiteID", "b" }, { "selectedSiteName", "Beta" } }));
+
+    first.applicationShouldTerminate();
+    restart();
+    QFile gone(QDir(home.path()).filePath("windows/gone.tarvelinwindow"));
+    ASSERT_TRUE(gone.open(QIODevice::WriteOnly));
+    gone.write(TrvlnDocumentContent::dataFor("x", "Removed site").value());
+    gone.close();
+
+    TrvlnAppDelegate& second = makeDelegate();
+    second.applicationDidFinishLaunching();
+    QStringList titles;
+    for (TrvlnDocument* restored : second.documents())
+        titles.append(restored->displayName());
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({ "Beta", "Removed site" }));
+}
+
+// Closing right after a switch of site writes the switch at once and closes (rather than keeping
+// the window open until the delayed write).
+TEST_F(DocumentTest, CloseWithPendingWriteWritesNowAndCloses)
+{
+    storeSites({ site("a", "Alpha") });
+    const QString path = QDir(home.path()).filePath("w.tarvelinwindow");
+    auto document = makeDocument(path);
+    document->showWindow();
+    bool closed = false;
+    QObject::connect(document.get(), &TrvlnDocument::closed, [&] { closed = true; });
+    ASSERT_TRUE(document->configManager().selectSiteWithID("a"));
+    ASSERT_TRUE(document->hasUnsavedChanges());
+    EXPECT_TRUE(document->window()->close());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(stateIn(path).value("selectedSiteID"), "a");
+}
+
+// A settings file whose site is stored scans once with the end-of-scan code, whether it arrives
+// before or after the window is set up; a file of a new site only adds the site.
+TEST_F(DocumentTest, SettingsFileScansOnlyAStoredSite)
+{
+    ScriptedHttpServer server;
+    server.route("/", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, "<html><body>Home</body></html>");
+    });
+    ASSERT_TRUE(server.start());
+    storeSites({ site("stored", "Stored", server.url("/")) });
+    struct Case {
+        const char* name;
+        QString fileId;
+        bool beforeSetUp;
+        bool scans;
+    };
+    const Case cases[] = {
+        { "stored, before set-up", "stored", true, true },
+        { "stored, after set-up", "stored", false, true },
+        { "new site", "newcomer", false, false },
+    };
+    for (const Case& c : cases) {
+        const QString path = QDir(home.path()).filePath(QStringLiteral("%1.zurorararo").arg(c.fileId));
+        ASSERT_TRUE(PropertyList::writeFile(path, site(c.fileId, "From file", server.url("/"))).ok());
+        const int before = int(server.requests().size());
+        auto document = makeDocument();
+        if (c.beforeSetUp)
+            document->implementSettings(path);
+        document->windowControllerDidLoadNib();
+        if (!c.beforeSetUp)
+            document->implementSettings(path);
+        EXPECT_EQ(document->configManager().getIDForCurrentSite(), c.fileId) << c.name;
+        if (!c.scans) {
+            EXPECT_EQ(document->hub().runState(), ScanRunState::Idle) << c.name;
+            EXPECT_NE(document->hub().actionWhenFinished(), 11) << c.name;
+            EXPECT_EQ(document->mainTabView().tabInView(), "1") << c.name;
+            continue;
+        }
+        EXPECT_EQ(document->hub().actionWhenFinished(), 11) << c.name;
+        EXPECT_EQ(document->mainTabView().tabInView(), "5") << c.name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }))
+            << c.name;
+        // One scan: the start page was asked for, and nothing more follows the finish.
+        const int afterScan = int(server.requests().size());
+        EXPECT_GE(server.requestCount("/"), 1) << c.name;
+        EXPECT_GT(afterScan, before) << c.name;
+        TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(int(server.requests().size()), afterScan) << c.name;
+        EXPECT_EQ(document->hub().runState(), ScanRunState::Finished) << c.name;
+    }
+    EXPECT_TRUE(collection->containsID("newcomer"));
+}
+
+// Saved scan data shows its site when it is stored and says plainly that the data itself cannot
+// be shown yet; data of an unknown site only says so.
+TEST_F(DocumentTest, ScanDataShowsItsSite)
+{
+    storeSites({ site("a", "Alpha"), site("b", "Beta") });
+    auto document = makeDocument();
+    document->windowControllerDidLoadNib();
+    QStringList messages;
+    document->siteManagerUi().alertAnswerer = [&](const KstvAlert& alert) {
+        messages.append(alert.informativeText);
+        return 0;
+    };
+    EXPECT_TRUE(document->importDataFromDictionary({ { "selectedSiteID", "b" }, { "KstvUrls", QVariantList() } }));
+    EXPECT_EQ(document->configManager().getIDForCurrentSite(), "b");
+    EXPECT_FALSE(document->importDataFromDictionary({ { "selectedSiteID", "zz" } }));
+    EXPECT_FALSE(document->importDataFromDictionary({}));
+    EXPECT_EQ(messages.size(), 2);
+}

@@ -1,0 +1,124 @@
+#include "AppGuiFixture.h"
+
+#include "ScriptedHttpServer.h"
+
+#include "sites/gui/KstvNewSiteSheet.h"
+#include "sites/gui/KstvSiteSheets.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/KstvSettingsForm.h"
+#include "views/v7MainTabView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+constexpr int pageCount = 60;
+
+/// A small site: the home page links to `pageCount` pages, each answered after a short wait so a
+/// scan lasts long enough to be paused.
+void serveFixtureSite(ScriptedHttpServer& server)
+{
+    QByteArray home = "<html><head><title>Fixture</title></head><body>";
+    for (int i = 0; i < pageCount; ++i)
+        home += QStringLiteral("<a href=\"/p%1.html\">Page %1</a>\n").arg(i).toUtf8();
+    home += "</body></html>";
+    server.route("/", [home](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, home);
+    });
+    for (int i = 0; i < pageCount; ++i) {
+        server.route(QStringLiteral("/p%1.html").arg(i).toUtf8(), [i](ScriptedHttpServer::Exchange& exchange) {
+            if (!exchange.pause(std::chrono::milliseconds(150)))
+                return;
+            exchange.respond(200, { { "Content-Type", "text/html" } },
+                QStringLiteral("<html><head><title>Page %1</title></head><body><a href=\"/\">Home</a></body></html>")
+                    .arg(i)
+                    .toUtf8());
+        });
+    }
+}
+
+}
+
+// A person's first session: the new-site sheet asks for a site, the scan starts from the window,
+// its progress moves, it is paused and continued and finishes; after quitting, the next run
+// brings back the site, its settings and the selection.
+TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
+{
+    ScriptedHttpServer server;
+    serveFixtureSite(server);
+    ASSERT_TRUE(server.start());
+
+    TrvlnAppDelegate& first = makeDelegate(true);
+    first.applicationDidFinishLaunching();
+    ASSERT_EQ(first.documents().size(), 1);
+    TrvlnDocument* document = first.documents().first();
+    document->mainTabView().setAnimated(false);
+
+    // With no sites yet, set-up asks for one.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
+        return shown && shown->isVisible();
+    }));
+    KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
+    QTest::keyClicks(sheet->urlField(), server.url("/"));
+    QTest::keyClicks(sheet->nameField(), "Fixture");
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_FALSE(sheet->isVisible());
+    KstvConfigManager& manager = document->configManager();
+    ASSERT_EQ(manager.getNameForCurrentSite(), "Fixture");
+    EXPECT_EQ(document->window()->windowTitle(), "Fixture");
+    manager.form().setText("timeoutField", "17");
+
+    auto* go = document->window()->findChild<QAction*>("goAction");
+    ASSERT_NE(go, nullptr);
+    go->trigger();
+    v7MainTabView& tabs = document->mainTabView();
+    EXPECT_EQ(tabs.tabInView(), "5");
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return !tabs.linksCheckedLabel()->text().isEmpty(); }, std::chrono::seconds(20)));
+    const QString early = tabs.linksCheckedLabel()->text();
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return tabs.linksCheckedLabel()->text() != early; }, std::chrono::seconds(20)))
+        << early.toStdString();
+
+    ASSERT_EQ(tabs.goButton()->text(), "Pause");
+    QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
+    EXPECT_TRUE(document->hub().isPaused());
+    EXPECT_EQ(tabs.goButton()->text(), "Continue");
+    EXPECT_EQ(tabs.operationLabel()->text(), "Scan paused");
+    QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
+    const int records = int(document->hub().getCount());
+    EXPECT_EQ(records, pageCount + 1);
+    EXPECT_EQ(tabs.linksCheckedLabel()->text(), QStringLiteral("%1 of %1 links checked").arg(records));
+    EXPECT_EQ(tabs.goButton()->text(), "Go");
+    EXPECT_EQ(tabs.operationLabel()->text(), "Scan finished");
+    EXPECT_EQ(tabs.progressBar()->value(), tabs.progressBar()->maximum());
+
+    const QByteArray screenshot = qgetenv("TARVELIN_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        document->window()->resize(1000, 640);
+        TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(document->window()->grab().save(QString::fromLocal8Bit(screenshot)));
+    }
+
+    first.applicationShouldTerminate();
+    restart();
+
+    TrvlnAppDelegate& second = makeDelegate(true);
+    second.applicationDidFinishLaunching();
+    ASSERT_EQ(second.documents().size(), 1);
+    TrvlnDocument* again = second.documents().first();
+    EXPECT_EQ(again->configManager().getNameForCurrentSite(), "Fixture");
+    EXPECT_EQ(again->configManager().getStartingUrlForCurrentSite(), server.url("/"));
+    EXPECT_EQ(again->configManager().form().integerValue("timeoutField"), 17);
+    EXPECT_EQ(again->window()->windowTitle(), "Fixture");
+    EXPECT_EQ(again->hub().runState(), ScanRunState::Idle);
+}

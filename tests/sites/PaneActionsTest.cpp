@@ -1,0 +1,187 @@
+#include "SitesFixture.h"
+
+#include "sites/KstvMainPanes.h"
+#include "sites/KstvPaneActions.h"
+#include "sites/KstvSitesListModel.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+class FakePanes : public KstvMainPanes {
+public:
+    QString tabInView() const override { return tab; }
+    void showSites() override { shown.append(QStringLiteral("1")); }
+    void showSettings() override { shown.append(QStringLiteral("3")); }
+    void showResultsChoice() override { shown.append(QStringLiteral("4")); }
+    void showScanning() override { shown.append(QStringLiteral("5")); }
+    bool userWantsToOpenOrCreateASite() override { return tab != QStringLiteral("5"); }
+
+    QString tab = QStringLiteral("1");
+    QStringList shown;
+};
+
+class FakeSplit : public KstvFolderSplit {
+public:
+    FakeSplit(KstvSitesListModel& list)
+        : m_list(list)
+    {
+    }
+    bool isLeftHidden() const override { return hidden; }
+    int leftWidth() const override { return hidden ? 0 : width; }
+    int totalWidth() const override { return total; }
+    void setLeftHidden(bool on) override { hidden = on; }
+    void setLeftWidth(int w) override { width = w; }
+    void selectFirstFolderRow() override
+    {
+        ++firstRowSelections;
+        m_list.selectFolderRow(0);
+    }
+    int selectedFolderRow() const override { return m_list.selectedFolderRow(); }
+
+    bool hidden = false;
+    int width = 180;
+    int total = 1000;
+    int firstRowSelections = 0;
+
+private:
+    KstvSitesListModel& m_list;
+};
+
+QVariantMap site(const QString& id, const QString& name, const QString& folder)
+{
+    return { { "id", id }, { "name", name }, { "startingUrl", "https://" + id + ".test/" }, { "folder", folder } };
+}
+
+class PaneActionsTest : public SitesFixture {
+protected:
+    void start(bool folders)
+    {
+        startWithStoredSites({ site("a", "Alpha", "One"), site("b", "Beta", "Two") });
+        defaults->set("organiseIntoFolders", folders);
+        list = std::make_unique<KstvSitesListModel>(*manager);
+        list->initialiseFolderList();
+        list->populateFileList();
+        actions = std::make_unique<KstvPaneActions>(*list);
+        split = std::make_unique<FakeSplit>(*list);
+        actions->setMainPanes(&panes);
+        actions->setFolderSplit(split.get());
+        actions->setPathReloader([this] { ++pathReloads; });
+    }
+
+    FakePanes panes;
+    std::unique_ptr<KstvSitesListModel> list;
+    std::unique_ptr<KstvPaneActions> actions;
+    std::unique_ptr<FakeSplit> split;
+    int pathReloads = 0;
+};
+
+}
+
+// Opening the folder view: the remembered width (250 before any), kept within a small window,
+// the first folder selected when none is; closing remembers the width and leaves folder mode.
+TEST_F(PaneActionsTest, FolderViewOpensClosesAndRemembersItsWidth)
+{
+    start(false);
+    split->hidden = true;
+    actions->openFolderView();
+    EXPECT_FALSE(split->hidden);
+    EXPECT_EQ(split->width, KstvPaneActions::defaultFolderViewWidth);
+    EXPECT_TRUE(defaults->boolean("organiseIntoFolders"));
+    EXPECT_EQ(split->firstRowSelections, 1);
+    EXPECT_EQ(list->selectedFolderRow(), 0);
+
+    split->width = 300;
+    actions->closeFolderView(KstvFolderViewRequest::FromControl);
+    EXPECT_TRUE(split->hidden);
+    EXPECT_EQ(actions->lastLeftWidth(), 300);
+    EXPECT_FALSE(defaults->boolean("organiseIntoFolders"));
+    EXPECT_TRUE(actions->shouldHideDivider());
+
+    // Already closed: a control's request changes nothing, not even the remembered width.
+    split->width = 10;
+    actions->closeFolderView(KstvFolderViewRequest::FromControl);
+    EXPECT_EQ(actions->lastLeftWidth(), 300);
+
+    // A window narrower than both minimums still gives the folder table its minimum.
+    split->total = 250;
+    actions->openFolderView();
+    EXPECT_EQ(split->width, KstvPaneActions::minimumFolderViewWidth);
+    EXPECT_EQ(split->firstRowSelections, 1) << "a folder was still selected";
+
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return pathReloads > 0; }));
+}
+
+// The clamp never gives a maximum below the minimum.
+TEST(PaneActionsClamp, WidthWithinWindow)
+{
+    struct Case {
+        int wanted, total, expected;
+    };
+    const Case cases[]
+        = { { 250, 1000, 250 }, { 900, 1000, 800 }, { 50, 1000, 120 }, { 250, 100, 120 }, { 250, 0, 120 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(KstvPaneActions::clampedLeftWidth(c.wanted, c.total), c.expected) << c.wanted << " in " << c.total;
+}
+
+// The code's forced close works whatever the folder mode; several reload requests give one rebuild.
+TEST_F(PaneActionsTest, ForcedCloseAndOneRebuildPerBurst)
+{
+    start(false);
+    actions->forceFolderViewClosed();
+    EXPECT_TRUE(split->hidden);
+    EXPECT_EQ(actions->lastLeftWidth(), 180);
+    actions->refreshPath();
+    actions->refreshPath();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pathReloads, 1);
+}
+
+// The pane actions reach the main tab view; the settings action also raises the window.
+TEST_F(PaneActionsTest, PaneActionsReachTheTabView)
+{
+    start(false);
+    int raised = 0;
+    actions->setWindowRaiser([&] { ++raised; });
+    actions->showSettings();
+    actions->showScanning();
+    actions->showResultsChoice();
+    actions->showSites();
+    EXPECT_EQ(panes.shown, QStringList({ "3", "5", "4", "1" }));
+    EXPECT_EQ(raised, 1);
+}
+
+// The path follows the window's own state: the orphan pane's segment has no image, and after a
+// page search the sitemap pane ends in "Page search".
+TEST_F(PaneActionsTest, SegmentsFromTheWindowState)
+{
+    start(true);
+    int code = 0;
+    actions->setFinishActionCode([&] { return code; });
+    list->selectFolderRow(0);
+    list->clickRow(0);
+    struct Case {
+        QString tab;
+        int finishCode;
+        QList<int> numbers;
+        QString lastTitle;
+        bool lastHasIcon;
+    };
+    const Case cases[] = {
+        { "1", 0, { 7, 2 }, "Alpha", false },
+        { "15", 0, { 7, 2, 4, 15 }, "Orphaned pages", false },
+        { "8", 17, { 7, 2, 4, 17 }, "Page search", true },
+        { "8", 0, { 7, 2, 4, 8 }, "Sitemap", true },
+    };
+    for (const Case& c : cases) {
+        panes.tab = c.tab;
+        code = c.finishCode;
+        EXPECT_EQ(actions->getSegmentNames(), c.numbers) << c.tab.toStdString();
+        const KstvPathSegments::Segment last = actions->segmentAtIndex(actions->numberOfSegments() - 1);
+        EXPECT_EQ(last.title, c.lastTitle);
+        if (c.numbers.last() != 2) {
+            EXPECT_EQ(!last.iconName.isEmpty(), c.lastHasIcon) << c.tab.toStdString();
+        }
+    }
+    EXPECT_EQ(actions->segmentAtIndex(9).number, 0);
+}

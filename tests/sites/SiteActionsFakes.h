@@ -1,0 +1,113 @@
+#pragma once
+
+#include "sites/KstvCrawlControl.h"
+#include "sites/KstvMainPanes.h"
+#include "sites/KstvSiteRowView.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+/// A crawl control whose run state and data a test sets, remembering every call made to it.
+class FakeCrawlControl : public KstvCrawlControl {
+public:
+    bool isScanning() const override { return scanning; }
+    bool isPaused() const override { return paused; }
+    int actionWhenFinished() const override { return finishCode; }
+    void setActionWhenFinished(int code) override { finishCode = code; }
+    void startNewScan(int code) override
+    {
+        finishCode = code;
+        newScans.append(code);
+    }
+    void continueScan() override { ++continued; }
+    void clear() override
+    {
+        ++cleared;
+        paused = false;
+        inMemoryFor.clear();
+    }
+    bool dataAvailableForLinks(const QString& siteId) const override
+    {
+        return !siteId.isEmpty() && inMemoryFor == siteId;
+    }
+    bool dataOnDiscForSiteId(const QString& siteId) const override { return onDisc.contains(siteId); }
+    void loadDataIfAvailableForSiteID(const QString& siteId) override { loaded.append(siteId); }
+    void takeAction(int code) override { actionsTaken.append(code); }
+    bool orphanFtpDetailsCheckOut() override { return detailsCheckOut; }
+    void beginPlainify() override { ++plainified; }
+    void showPageWeight() override { ++pageWeights; }
+
+    bool scanning = false;
+    bool paused = false;
+    int finishCode = -1;
+    QString inMemoryFor;
+    QSet<QString> onDisc;
+    bool detailsCheckOut = true;
+    QList<int> newScans;
+    QList<int> actionsTaken;
+    QStringList loaded;
+    int continued = 0;
+    int cleared = 0;
+    int plainified = 0;
+    int pageWeights = 0;
+};
+
+/// Main panes that remember which pane was asked for last.
+class FakePanes : public KstvMainPanes {
+public:
+    QString tabInView() const override { return tab; }
+    void showSites() override { tab = QStringLiteral("1"); }
+    void showSettings() override { tab = QStringLiteral("3"); }
+    void showResultsChoice() override { tab = QStringLiteral("4"); }
+    void showScanning() override { tab = QStringLiteral("5"); }
+    bool userWantsToOpenOrCreateASite() override
+    {
+        if (tab == QLatin1String("5"))
+            return false;
+        showSites();
+        return true;
+    }
+
+    QString tab = QStringLiteral("1");
+};
+
+/// A row view holding what the actions set on it.
+class FakeRowView : public KstvSiteRowView {
+public:
+    void setActionTags(int row) override { tag = row; }
+    void setDataButton(DataButtonRole newRole, const QString& newTitle, const QString& newImage) override
+    {
+        role = newRole;
+        if (newRole == DataButtonRole::Hidden)
+            return;
+        title = newTitle;
+        image = newImage;
+    }
+    DataButtonRole dataButtonRole() const override { return role; }
+    void setClearDataShown(bool shown) override { clearDataShown = shown; }
+    void setLastChecked(const QString& text, const QString& toolTip) override
+    {
+        lastChecked = text;
+        if (!toolTip.isEmpty())
+            lastCheckedToolTip = toolTip;
+    }
+    void setMirrorChecked(Mirror item, bool on) override { mirrors[item] = on; }
+    bool isMirrorChecked(Mirror item) const override { return mirrors.value(item); }
+    void setEditMode(bool on) override { editing = on; }
+    QString nameText() const override { return name; }
+    QString startingUrlText() const override { return url; }
+
+    int tag = -1;
+    DataButtonRole role = DataButtonRole::ShowData;
+    QString title;
+    QString image;
+    bool clearDataShown = true;
+    QString lastChecked;
+    QString lastCheckedToolTip;
+    QMap<Mirror, bool> mirrors;
+    bool editing = false;
+    QString name;
+    QString url;
+};
