@@ -14,20 +14,14 @@ bool CrawlLookup::addToLookupWithKey(KstvUrl* record, const QString& key)
 {
     if (!record || key.isEmpty())
         return false;
-    if (!m_lookup) {
+    if (!m_lookup)
         m_lookup.emplace();
-        m_lookup->reserve(200000);
-    }
-    m_lookup->insert_or_assign(key, record);
-    return true;
+    return m_lookup->insertOrAssign(key, record);
 }
 
 KstvUrl* CrawlLookup::find(QStringView key) const
 {
-    if (!m_lookup)
-        return nullptr;
-    const auto found = m_lookup->find(key);
-    return found == m_lookup->end() ? nullptr : found->second;
+    return m_lookup ? m_lookup->find(key) : nullptr;
 }
 
 KstvUrl* CrawlLookup::lcurlForUrl(const QString& key) const
@@ -37,28 +31,61 @@ KstvUrl* CrawlLookup::lcurlForUrl(const QString& key) const
 
 QString CrawlLookup::keyFor(const QString& text, bool internal, const Options& options)
 {
-    // One pass finds what the key drops; a text that needs none of it is the key as it is, so
-    // the common link costs no copy.
-    qsizetype end = text.size();
-    qsizetype fold = -1;
-    if (text.size() >= 6 && !text.startsWith(QLatin1String("file"))) {
-        fold = text.indexOf(QLatin1String("///"));
-    }
-    const qsizetype hash = text.indexOf(u'#');
-    if (hash >= 0 && !text.contains(QLatin1String("#!")) && !text.contains(QLatin1String("#/")))
-        end = hash;
-    if (internal && options.trimQuery) {
-        const qsizetype query = QStringView(text).left(end).indexOf(u'?');
-        if (query >= 0)
-            end = query;
-    }
-    if (options.ignoreSlash && end > 0 && text[end - 1] == u'/')
-        --end;
-    if (fold >= 0 && fold + 1 < end)
-        return text.left(fold) + text.mid(fold + 1, end - fold - 1);
-    if (end == text.size())
+    QString scratch;
+    const QStringView key = keyViewFor(text, internal, options, scratch);
+    if (!scratch.isEmpty())
+        return scratch;
+    if (key.size() == text.size())
         return text;
-    return text.left(end);
+    return key.toString();
+}
+
+QStringView CrawlLookup::keyViewFor(const QString& text, bool internal, const Options& options, QString& scratch)
+{
+    // One pass over the characters finds everything the key drops; every link of a scan comes
+    // through here, and a text that needs none of it is the key as it is, so the common link
+    // costs no copy.
+    const qsizetype size = text.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const bool mayFold = size >= 6 && !(chars[0] == u'f' && chars[1] == u'i' && chars[2] == u'l' && chars[3] == u'e');
+    qsizetype fold = -1;
+    qsizetype hash = -1;
+    qsizetype query = -1;
+    bool keepsFragment = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = chars[i];
+        // Letters, the commonest characters of a URL, all sort after the three marks.
+        if (c > u'?')
+            continue;
+        if (c == u'/') {
+            if (fold < 0 && mayFold && i + 2 < size && chars[i + 1] == u'/' && chars[i + 2] == u'/')
+                fold = i;
+        } else if (c == u'#') {
+            if (hash < 0)
+                hash = i;
+            if (i + 1 < size && (chars[i + 1] == u'!' || chars[i + 1] == u'/'))
+                keepsFragment = true;
+        } else if (c == u'?' && query < 0) {
+            query = i;
+        }
+    }
+
+    qsizetype end = size;
+    if (hash >= 0 && !keepsFragment)
+        end = hash;
+    if (internal && options.trimQuery && query >= 0 && query < end)
+        end = query;
+    if (options.ignoreSlash && end > 0 && chars[end - 1] == u'/')
+        --end;
+    if (fold >= 0 && fold + 1 < end) {
+        const QStringView whole(text);
+        scratch.clear();
+        scratch.reserve(end - 1);
+        scratch.append(whole.left(fold));
+        scratch.append(whole.mid(fold + 1, end - fold - 1));
+        return scratch;
+    }
+    return QStringView(text).left(end);
 }
 
 KstvUrl* CrawlLookup::weHaveThisOneAlready(
@@ -66,7 +93,8 @@ KstvUrl* CrawlLookup::weHaveThisOneAlready(
 {
     if (text.isEmpty() || !m_lookup)
         return nullptr;
-    const QString key = keyFor(text, internal, options);
+    QString scratch;
+    const QStringView key = keyViewFor(text, internal, options, scratch);
     if (key.isEmpty())
         return nullptr;
     KstvUrl* found = find(key);
@@ -82,9 +110,9 @@ KstvUrl* CrawlLookup::weHaveThisOneAlready(
         } else {
             QString swapped;
             if (key.startsWith(QLatin1String("http://")))
-                swapped = QStringLiteral("https://") + key.mid(7);
+                swapped = QLatin1String("https://") + key.mid(7).toString();
             else if (key.startsWith(QLatin1String("https://")))
-                swapped = QStringLiteral("http://") + key.mid(8);
+                swapped = QLatin1String("http://") + key.mid(8).toString();
             if (!swapped.isEmpty()) {
                 KstvUrl* other = find(swapped);
                 if (other && other != ignore) {
@@ -96,7 +124,7 @@ KstvUrl* CrawlLookup::weHaveThisOneAlready(
         }
     }
     if (options.ignoreSessid && options.removeSessionId && key.contains(options.sessidParam)) {
-        const QString withoutId = options.removeSessionId(key);
+        const QString withoutId = options.removeSessionId(key.toString());
         KstvUrl* other = find(withoutId);
         if (other && other != ignore) {
             Log::line(2, QStringLiteral("ignoring %1 because we found a match by removing the ?sid").arg(key));

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "crawl/FlatUrlIndex.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
 class KstvLinkInstance;
 class KstvUrl;
@@ -38,6 +39,9 @@ public:
     /// unless it begins "#!" or "#/", the query of an internal URL dropped with `trimQuery`, one
     /// final "/" dropped with `ignoreSlash`. Empty when nothing is left.
     static QString keyFor(const QString& text, bool internal, const Options& options);
+    /// `keyFor` without a copy when the key is a head of `text` (the common case); a key that
+    /// has to be put together is built in `scratch`, which the answer may then view.
+    static QStringView keyViewFor(const QString& text, bool internal, const Options& options, QString& scratch);
 
     /// The record already made for `text`, disregarding `ignore`; null when there is none.
     KstvUrl* weHaveThisOneAlready(const QString& text, const KstvUrl* ignore, bool internal, const Options& options) const;
@@ -49,25 +53,12 @@ public:
     void addLinkForPage(KstvLinkInstance* link, const QString& pageKey);
     QList<KstvLinkInstance*> linksForPage(const QString& pageKey) const { return m_byPage.value(pageKey); }
 
-    qsizetype size() const { return m_lookup ? m_lookup->size() : 0; }
+    qsizetype size() const { return m_lookup ? qsizetype(m_lookup->size()) : 0; }
 
 private:
-    // The hash is deliberately not noexcept: the standard library then keeps each key's hash in
-    // its node and compares whole URLs only when hashes agree. URL keys share long prefixes, and
-    // a table that compares keys on every probe spends most of a lookup doing that.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(QStringView key) const { return qHash(key); }
-    };
-    struct KeyEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-    using Table = std::unordered_map<QString, KstvUrl*, KeyHash, KeyEqual>;
-
     KstvUrl* find(QStringView key) const;
 
-    std::optional<Table> m_lookup;
+    std::optional<FlatUrlIndex> m_lookup;
     QHash<QString, int> m_redirects;
     QHash<QString, QList<KstvLinkInstance*>> m_byPage;
 };

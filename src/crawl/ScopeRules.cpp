@@ -56,6 +56,18 @@ QStringView schemeOf(QStringView link)
     return scheme;
 }
 
+// Where "/../" first stands in `text`, or -1. Every resolved link is searched for it, so the
+// search looks at each character once and converts no needle.
+qsizetype indexOfParentSegment(QStringView text)
+{
+    const qsizetype last = text.size() - 4;
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (text[i] == u'/' && text[i + 1] == u'.' && text[i + 2] == u'.' && text[i + 3] == u'/')
+            return i;
+    }
+    return -1;
+}
+
 QString pathExtension(const QString& url)
 {
     const std::optional<Url> parsed = Url::parse(url);
@@ -123,7 +135,9 @@ std::optional<Url> ScopeRules::resolveLink(const QString& link, const PageBase& 
 
 bool ScopeRules::isMailtoEtc(QStringView link)
 {
-    if (link.startsWith(QLatin1String("{{")) || link.startsWith(QLatin1String("%7B%7B"), Qt::CaseInsensitive))
+    // Most links start with neither mark, and the search ignoring case costs more than the test.
+    if (!link.isEmpty() && (link[0] == u'{' || link[0] == u'%')
+        && (link.startsWith(QLatin1String("{{")) || link.startsWith(QLatin1String("%7B%7B"), Qt::CaseInsensitive)))
         return true;
     const QStringView scheme = schemeOf(link);
     if (scheme.isEmpty())
@@ -232,7 +246,7 @@ bool ScopeRules::robotsDisallow(const QString& url) const
 Url ScopeRules::dealWithUpADirectory(const Url& url) const
 {
     const QString& text = url.absoluteString();
-    const qsizetype up = text.indexOf(QLatin1String("/../"));
+    const qsizetype up = indexOfParentSegment(text);
     if (up < 0)
         return url;
     const std::optional<Url> head = Url::parse(text.left(up + 1));

@@ -16,19 +16,22 @@ KstvLinkInstance::Attributes& KstvLinkInstance::attributes()
 
 void KstvLinkInstance::setRel(const QString& rel)
 {
+    std::uint8_t found = 0;
     if (rel.contains(QLatin1String("nofollow"), Qt::CaseInsensitive))
-        m_nf = true;
+        found |= Nofollow;
     if (rel.contains(QLatin1String("noreferrer"), Qt::CaseInsensitive))
-        m_nr = true;
+        found |= Noreferrer;
     if (rel.contains(QLatin1String("noopener"), Qt::CaseInsensitive))
-        m_nop = true;
+        found |= Noopener;
     if (rel.contains(QLatin1String("author"), Qt::CaseInsensitive))
-        m_au = true;
+        found |= Author;
     if (rel.contains(QLatin1String("alternate"), Qt::CaseInsensitive))
-        m_alt = true;
+        found |= Alternate;
     if (rel.isNull() && !m_attributes)
         return;
-    attributes().rel = KstvTextPool::intern(rel);
+    Attributes& kept = attributes();
+    kept.flags |= found;
+    kept.rel = KstvTextPool::intern(rel);
 }
 
 QString KstvLinkInstance::getRel() const { return m_attributes ? m_attributes->rel : QString(); }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <memory>
 
 class KstvUrl;
@@ -42,16 +43,16 @@ public:
     void setConnectionColour(const QString& colour);
     QString connectionColour() const;
 
-    void setNf(bool on) { m_nf = on; }
-    bool nf() const { return m_nf; }
-    void setNr(bool on) { m_nr = on; }
-    bool nr() const { return m_nr; }
-    void setNop(bool on) { m_nop = on; }
-    bool nop() const { return m_nop; }
-    void setAu(bool on) { m_au = on; }
-    bool au() const { return m_au; }
-    void setAlt(bool on) { m_alt = on; }
-    bool alt() const { return m_alt; }
+    void setNf(bool on) { setFlag(Nofollow, on); }
+    bool nf() const { return hasFlag(Nofollow); }
+    void setNr(bool on) { setFlag(Noreferrer, on); }
+    bool nr() const { return hasFlag(Noreferrer); }
+    void setNop(bool on) { setFlag(Noopener, on); }
+    bool nop() const { return hasFlag(Noopener); }
+    void setAu(bool on) { setFlag(Author, on); }
+    bool au() const { return hasFlag(Author); }
+    void setAlt(bool on) { setFlag(Alternate, on); }
+    bool alt() const { return hasFlag(Alternate); }
 
     /// YES for an empty text; otherwise whether the status, link URL, on-page URL, redirect
     /// target or link text contains it, ignoring case.
@@ -70,36 +71,43 @@ public:
     QString getOnPageUrl() const;
     QString getOnPageTitle() const;
     int getDistance() const;
-    bool getNofollow() const { return m_nf; }
-    bool getNoreferrer() const { return m_nr; }
-    bool getNoopener() const { return m_nop; }
-    bool getAuthor() const { return m_au; }
-    bool getAlternate() const { return m_alt; }
+    bool getNofollow() const { return nf(); }
+    bool getNoreferrer() const { return nr(); }
+    bool getNoopener() const { return nop(); }
+    bool getAuthor() const { return au(); }
+    bool getAlternate() const { return alt(); }
 
     /// The sort value of a column key ("status", "nofollow", "linkText"...); invalid for a key
     /// without one.
     QVariant getSortValueByName(const QString& key) const;
 
 private:
+    enum Flag : std::uint8_t { Nofollow = 1, Noreferrer = 2, Noopener = 4, Author = 8, Alternate = 16 };
+
     // Most links carry none of these, so they live apart from the millions of occurrences of a
-    // scan; only the visualisation styles edges.
+    // scan; only the visualisation styles edges. The rel flags live here too: only a rel sets
+    // them, and a link with a rel has these anyway.
     struct Attributes {
         QString rel;
         QString targetAttr;
         QString hreflang;
         QString connectionType;
         QString connectionColour;
+        std::uint8_t flags = 0;
     };
 
     Attributes& attributes();
+    bool hasFlag(Flag flag) const { return m_attributes && (m_attributes->flags & flag) != 0; }
+    void setFlag(Flag flag, bool on)
+    {
+        if (on)
+            attributes().flags |= flag;
+        else if (m_attributes)
+            m_attributes->flags &= std::uint8_t(~flag);
+    }
 
     QString m_linkText;
     KstvUrl* m_parent = nullptr;
     KstvUrl* m_target = nullptr;
     std::unique_ptr<Attributes> m_attributes;
-    bool m_nf : 1 = false;
-    bool m_nr : 1 = false;
-    bool m_nop : 1 = false;
-    bool m_au : 1 = false;
-    bool m_alt : 1 = false;
 };

@@ -1,10 +1,10 @@
 #include "model/KstvScanStore.h"
 
-KstvUrl* KstvScanStore::createUrl(KstvUrlOwner* owner) { return &m_urls.emplace_back(owner); }
+KstvUrl* KstvScanStore::createUrl(KstvUrlOwner* owner) { return &m_urls.emplaceBack(owner); }
 
-KstvUrl* KstvScanStore::createPlainUrl() { return &m_urls.emplace_back(); }
+KstvUrl* KstvScanStore::createPlainUrl() { return &m_urls.emplaceBack(); }
 
-KstvLinkInstance* KstvScanStore::createInstance() { return &m_instances.emplace_back(); }
+KstvLinkInstance* KstvScanStore::createInstance() { return &m_instances.emplaceBack(); }
 
 KstvLinkInstance* KstvScanStore::addInstance(KstvUrl* parent, KstvUrl* target, const QString& linkText,
     const QString& rel, const QString& targetAttr, const QString& hreflang)

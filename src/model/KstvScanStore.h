@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/BlockArena.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 
 #include <QString>
 
 #include <cstddef>
-#include <deque>
 
 class KstvUrlOwner;
 
@@ -45,7 +45,8 @@ public:
     void clear();
 
 private:
-    // A deque never moves its elements, so the pointers handed out stay valid as the scan grows.
-    std::deque<KstvUrl> m_urls;
-    std::deque<KstvLinkInstance> m_instances;
+    // An arena never moves what it holds, so the pointers handed out stay valid as the scan
+    // grows; a scan makes millions of occurrences, so they come in large blocks.
+    BlockArena<KstvUrl> m_urls;
+    BlockArena<KstvLinkInstance> m_instances;
 };
