@@ -11,6 +11,10 @@
 
 namespace {
 
+// Enough for the most requests a crawl keeps in flight; more spares would only hold memory.
+constexpr std::size_t spareEasyHandleLimit = 64;
+constexpr std::size_t spareWatchLimit = 64;
+
 QPointer<CurlMulti>& theInstance()
 {
     static QPointer<CurlMulti> instance;
@@ -57,7 +61,35 @@ CurlMulti::~CurlMulti()
     for (CURL* easy : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
     m_transfers.clear();
+    m_spareWatches.clear();
+    for (CURL* easy : m_spareEasyHandles)
+        curl_easy_cleanup(easy);
+    m_spareEasyHandles.clear();
     curl_multi_cleanup(m_multi);
+}
+
+CURL* CurlMulti::takeEasyHandle()
+{
+    if (m_spareEasyHandles.empty())
+        return curl_easy_init();
+    CURL* easy = m_spareEasyHandles.back();
+    m_spareEasyHandles.pop_back();
+    return easy;
+}
+
+void CurlMulti::recycleEasyHandle(CURL* easy)
+{
+    if (!easy)
+        return;
+    remove(easy);
+    if (m_spareEasyHandles.size() >= spareEasyHandleLimit) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    // The reset frees the strings and lists the handle was given and restores every default;
+    // connections and the DNS cache belong to the multi handle, not to this one.
+    curl_easy_reset(easy);
+    m_spareEasyHandles.push_back(easy);
 }
 
 bool CurlMulti::add(CURL* easy, Client* client)
@@ -83,13 +115,23 @@ int CurlMulti::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*
     if (what == CURL_POLL_REMOVE) {
         if (watch) {
             curl_multi_assign(multi->m_multi, socket, nullptr);
-            delete watch;
             --multi->m_watchedSockets;
+            // Its notifiers are off before the descriptor is closed, whether kept or not.
+            std::unique_ptr<CurlSocketWatch> released(watch);
+            released->setEvents(false, false);
+            if (multi->m_spareWatches.size() < spareWatchLimit)
+                multi->m_spareWatches.push_back(std::move(released));
         }
         return 0;
     }
     if (!watch) {
-        watch = new CurlSocketWatch(socket, [multi](int fd, int flags) { multi->socketActivity(fd, flags); });
+        if (multi->m_spareWatches.empty()) {
+            watch = new CurlSocketWatch(socket, [multi](int fd, int flags) { multi->socketActivity(fd, flags); });
+        } else {
+            watch = multi->m_spareWatches.back().release();
+            multi->m_spareWatches.pop_back();
+            watch->rebind(socket);
+        }
         curl_multi_assign(multi->m_multi, socket, watch);
         ++multi->m_watchedSockets;
     }

@@ -5,7 +5,11 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <unordered_set>
+#include <vector>
+
+class CurlSocketWatch;
 
 /// The one libcurl multi handle of the main thread, driven by the Qt event loop.
 ///
@@ -42,6 +46,13 @@ public:
     /// Takes a transfer off the multi handle before it has ended; its client hears nothing.
     void remove(CURL* easy);
 
+    /// An easy handle with every option at its default: a spare one when there is one, else new.
+    /// Null only when libcurl cannot make one.
+    CURL* takeEasyHandle();
+    /// Takes back an easy handle that is in no transfer, for a later request. Its options are
+    /// reset at once, so nothing of this request (credentials, headers, body) stays in it.
+    void recycleEasyHandle(CURL* easy);
+
     /// Transfers added and not yet ended or removed.
     int transferCount() const { return static_cast<int>(m_transfers.size()); }
     /// Sockets libcurl has asked us to watch at this moment.
@@ -59,5 +70,11 @@ private:
     CURLM* m_multi = nullptr;
     QTimer m_timer;
     std::unordered_set<CURL*> m_transfers;
+    // Making an easy handle costs several allocations and libcurl's setup of its defaults; a
+    // crawl makes one per request, so handles of ended requests are kept for the next ones.
+    std::vector<CURL*> m_spareEasyHandles;
+    // With "Connection: close" every request opens a socket; its watch's two notifiers are
+    // kept for the next socket rather than made and destroyed each time.
+    std::vector<std::unique_ptr<CurlSocketWatch>> m_spareWatches;
     int m_watchedSockets = 0;
 };

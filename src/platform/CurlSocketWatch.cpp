@@ -9,12 +9,22 @@ CurlSocketWatch::CurlSocketWatch(int socket, Activity activity)
 {
     m_read->setEnabled(false);
     m_write->setEnabled(false);
-    // The activity may destroy this watch (libcurl answers CURL_POLL_REMOVE from inside the
-    // action it runs), so the slots capture nothing of the watch itself.
+    // The activity may destroy or rebind this watch (libcurl answers CURL_POLL_REMOVE from
+    // inside the action it runs), so the slots capture nothing of the watch itself and take the
+    // descriptor from the signal.
     QObject::connect(m_read.get(), &QSocketNotifier::activated, m_read.get(),
-        [activity, socket] { activity(socket, CURL_CSELECT_IN); });
+        [activity](QSocketDescriptor descriptor) { activity(static_cast<int>(qintptr(descriptor)), CURL_CSELECT_IN); });
     QObject::connect(m_write.get(), &QSocketNotifier::activated, m_write.get(),
-        [activity, socket] { activity(socket, CURL_CSELECT_OUT); });
+        [activity](QSocketDescriptor descriptor) { activity(static_cast<int>(qintptr(descriptor)), CURL_CSELECT_OUT); });
+}
+
+void CurlSocketWatch::rebind(int socket)
+{
+    m_read->setEnabled(false);
+    m_write->setEnabled(false);
+    m_socket = socket;
+    m_read->setSocket(socket);
+    m_write->setSocket(socket);
 }
 
 CurlSocketWatch::~CurlSocketWatch()

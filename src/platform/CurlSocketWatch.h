@@ -21,6 +21,10 @@ public:
     CurlSocketWatch(const CurlSocketWatch&) = delete;
     CurlSocketWatch& operator=(const CurlSocketWatch&) = delete;
 
+    /// Disables both notifiers and points them at another descriptor, so a watch let go of can
+    /// serve the next socket without making its notifiers again.
+    void rebind(int socket);
+
     /// Enables the read notifier when `read`, the write notifier when `write`; disables the rest.
     void setEvents(bool read, bool write);
 

@@ -145,8 +145,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
     ~Private()
     {
         stopTransfer();
-        if (easy)
-            curl_easy_cleanup(easy);
+        if (easy) {
+            if (CurlMulti* multi = CurlMulti::existingInstance())
+                multi->recycleEasyHandle(easy);
+            else
+                curl_easy_cleanup(easy);
+        }
         curl_slist_free_all(headerList);
     }
 
@@ -369,7 +373,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (easy)
             curl_easy_reset(easy);
         else
-            easy = curl_easy_init();
+            easy = CurlMulti::instance().takeEasyHandle();
         curl_slist_free_all(headerList);
         headerList = buildHeaderList();
         if (!easy) {
@@ -490,7 +494,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
         auto* self = static_cast<Private*>(data);
         const size_t length = size * count;
         self->lastActivityMs = self->hopClock.elapsed();
-        QByteArray line(buffer, static_cast<qsizetype>(length));
+        // A view: only the name and value kept are copied.
+        QByteArrayView line(buffer, static_cast<qsizetype>(length));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
 
@@ -498,8 +503,14 @@ struct UrlConnection::Private final : CurlMulti::Client {
             // Each status line starts a new response: an interim 1xx, or the answer to a
             // request libcurl repeated by itself for Digest authentication.
             self->resetResponseState();
-            const QList<QByteArray> parts = line.split(' ');
-            self->statusCode = parts.size() > 1 ? parts[1].toInt() : 0;
+            const qsizetype space = line.indexOf(' ');
+            self->statusCode = 0;
+            if (space > 0) {
+                qsizetype end = line.indexOf(' ', space + 1);
+                if (end < 0)
+                    end = line.size();
+                self->statusCode = line.sliced(space + 1, end - space - 1).toInt();
+            }
             return length;
         }
         if (self->headersComplete)
@@ -511,12 +522,14 @@ struct UrlConnection::Private final : CurlMulti::Client {
         }
         if ((line.startsWith(' ') || line.startsWith('\t')) && !self->rawHeaders.isEmpty()) {
             // Obsolete line folding (RFC 9112 section 5.2): the line continues the last value.
-            self->rawHeaders.last().second += ' ' + line.trimmed();
+            QByteArray& value = self->rawHeaders.last().second;
+            value += ' ';
+            value += line.trimmed();
             return length;
         }
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            self->rawHeaders.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+            self->rawHeaders.append({ line.first(colon).trimmed().toByteArray(), line.sliced(colon + 1).trimmed().toByteArray() });
         return length;
     }
 

@@ -9,6 +9,9 @@ namespace {
 // Header bytes are opaque octets; most servers send ASCII, some UTF-8, a few Latin-1.
 QString headerText(const QByteArray& bytes)
 {
+    // Nearly every header is ASCII, where the Latin-1 conversion is the same and much cheaper.
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter))
         return QString::fromLatin1(bytes);
@@ -21,6 +24,13 @@ QString unquoted(QString value)
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         return value.mid(1, value.size() - 2);
     return value;
+}
+
+// A case-blind comparison never finds names of different lengths equal, so the cheap length test
+// spares most of them.
+bool sameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 }
@@ -36,7 +46,7 @@ UrlResponse UrlResponse::http(const QString& url, int statusCode, const QList<QP
         const QString name = headerText(rawName);
         const QString value = headerText(rawValue);
         auto existing = std::find_if(response.m_fields.begin(), response.m_fields.end(),
-            [&](const Field& field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; });
+            [&](const Field& field) { return sameName(field.first, name); });
         if (existing == response.m_fields.end())
             response.m_fields.append({ name, value });
         else
@@ -90,7 +100,7 @@ QString UrlResponse::reasonPhrase() const
 QString UrlResponse::valueForHeader(const QString& name) const
 {
     for (const Field& field : m_fields) {
-        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(field.first, name))
             return field.second;
     }
     return {};
@@ -99,5 +109,5 @@ QString UrlResponse::valueForHeader(const QString& name) const
 bool UrlResponse::hasHeader(const QString& name) const
 {
     return std::any_of(m_fields.begin(), m_fields.end(),
-        [&](const Field& field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; });
+        [&](const Field& field) { return sameName(field.first, name); });
 }
