@@ -212,8 +212,11 @@ std::unique_ptr<KstvParser> PageProcessor::makeParser(KstvUrl& page, const PageS
     if (Log::enabled(2))
         Log::line(2, QStringLiteral("initing parser with data from %1").arg(page.getActualLinkUrl()));
     const bool plainText = (m_host.queries().isPlainTextMode() && page.isStartingPoint()) || page.isXML();
+    // The scan's own defaults: the scan start writes the image, form and linked-file switches
+    // there, and a scan need not run on the shared defaults.
     std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-        page.getData(), true, true, m_host.queries().getDetectedEncoding(), plainText);
+        page.getData(), true, true, m_host.queries().getDetectedEncoding(), plainText,
+        KstvParser::Settings::fromDefaults(m_host.defaults()));
     if (parser) {
         Log::line(3, QStringLiteral("parser inited"));
         return parser;

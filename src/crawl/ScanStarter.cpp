@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace {
@@ -365,7 +366,9 @@ void ScanStarter::start()
     auto fetch = hub.m_fetch;
     const QString robotsUrl = wantsRobots ? RobotsRules::robotsUrlFor(startUrl) : QString();
     const QString pageUrl = UrlStrings::encodedURLString(startUrl.absoluteString());
-    QObject* context = hub.context();
+    // The weak reference is made here, on the main thread: by the time the fetches end the
+    // controller (and this starter with it) may be gone, and only the main thread may find out.
+    const QPointer<QObject> context(hub.context());
     QThreadPool::globalInstance()->start([this, generation, startUrl, fetch, base, robotsUrl, pageUrl, context] {
         Fetched fetched;
         if (!robotsUrl.isEmpty()) {
@@ -380,7 +383,10 @@ void ScanStarter::start()
         const Result<FetchResponse> response = fetch(request);
         if (response.ok())
             fetched.page = response.value().body;
-        MainQueue::performLater([this, generation, startUrl, fetched] { finish(generation, startUrl, fetched); }, context);
+        MainQueue::performLater([this, generation, startUrl, fetched, context] {
+            if (context)
+                finish(generation, startUrl, fetched);
+        });
     });
 }
 

@@ -431,14 +431,10 @@ private:
         CounterCount
     };
 
-    struct PageData {
-        QString title;
-        QString metaDescription;
-        QString keywords;
-        QString canonical;
-        QString changeFrequency;
-        std::optional<QStringList> headings;
-        std::optional<QList<KstvMetaTag>> metaData;
+    // What only some scans or views ask for (page search, spelling and grammar, keyword counts,
+    // sitemap priorities, duplicate lists, media caches): every page of a scan has a PageData,
+    // so this part is made only when first written.
+    struct PageExtras {
         QStringList searchTerms;
         std::optional<double> priority;
         std::int64_t spelling = 0;
@@ -448,10 +444,28 @@ private:
         std::optional<QList<KstvUrl*>> duplicates;
         std::optional<QList<KstvUrl*>> duplicateTitles;
         std::optional<QList<KstvUrl*>> duplicateDescriptions;
+        std::optional<QList<KstvLinkInstance*>> linkedVideo;
+        std::optional<QList<KstvLinkInstance*>> linkedAudio;
+    };
+
+    struct PageData {
+        QString title;
+        QString metaDescription;
+        QString keywords;
+        QString canonical;
+        QString changeFrequency;
+        std::optional<QStringList> headings;
+        std::optional<QList<KstvMetaTag>> metaData;
         mutable std::optional<QList<KstvLinkInstance*>> linkedImages;
-        mutable std::optional<QList<KstvLinkInstance*>> linkedVideo;
-        mutable std::optional<QList<KstvLinkInstance*>> linkedAudio;
         mutable std::optional<int> hrefCount;
+        mutable std::unique_ptr<PageExtras> extras;
+
+        PageExtras& more() const
+        {
+            if (!extras)
+                extras = std::make_unique<PageExtras>();
+            return *extras;
+        }
     };
 
     struct TransientData {

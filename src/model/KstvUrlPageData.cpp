@@ -94,12 +94,17 @@ bool KstvUrl::isEqualToTitle(const QString& title) const
     return title.toUtf8() == own.toUtf8();
 }
 
-void KstvUrl::setPriority(std::optional<double> priority) { page().priority = priority; }
+void KstvUrl::setPriority(std::optional<double> priority)
+{
+    PageData& data = page();
+    if (priority || data.extras)
+        data.more().priority = priority;
+}
 
 double KstvUrl::getPriority() const
 {
-    if (m_page && m_page->priority)
-        return *m_page->priority;
+    if (m_page && m_page->extras && m_page->extras->priority)
+        return *m_page->extras->priority;
     switch (m_distance) {
     case 0:
         return 1.0;
@@ -112,7 +117,14 @@ double KstvUrl::getPriority() const
     }
 }
 
-void KstvUrl::setHeadings(const QStringList& headings) { page().headings = headings; }
+void KstvUrl::setHeadings(const QStringList& headings)
+{
+    PageData& data = page();
+    data.headings = headings;
+    // Kept for the rest of the scan: a list with room to grow would carry that room per page.
+    if (data.headings->capacity() > data.headings->size())
+        data.headings->squeeze();
+}
 
 QStringList KstvUrl::getHeadings() const { return m_page && m_page->headings ? *m_page->headings : QStringList(); }
 
@@ -166,6 +178,8 @@ void KstvUrl::setMetaData(const QList<KstvMetaTag>& tags)
 {
     PageData& data = page();
     data.metaData = tags;
+    if (data.metaData->capacity() > data.metaData->size())
+        data.metaData->squeeze();
     for (const KstvMetaTag& tag : tags) {
         if (tag.name.isNull() || tag.content.isNull())
             continue;
@@ -245,13 +259,13 @@ QString KstvUrl::getRobots() const
     return QStringLiteral("");
 }
 
-void KstvUrl::setSpellingCount(std::int64_t count) { page().spelling = count; }
+void KstvUrl::setSpellingCount(std::int64_t count) { page().more().spelling = count; }
 
-std::int64_t KstvUrl::getSpellingCount() const { return m_page ? m_page->spelling : 0; }
+std::int64_t KstvUrl::getSpellingCount() const { return m_page && m_page->extras ? m_page->extras->spelling : 0; }
 
-void KstvUrl::setGrammarCount(std::int64_t count) { page().grammar = count; }
+void KstvUrl::setGrammarCount(std::int64_t count) { page().more().grammar = count; }
 
-std::int64_t KstvUrl::getGrammarCount() const { return m_page ? m_page->grammar : 0; }
+std::int64_t KstvUrl::getGrammarCount() const { return m_page && m_page->extras ? m_page->extras->grammar : 0; }
 
 int KstvUrl::getTitlelength() const { return int(getLinkPageTitle().size()); }
 
@@ -262,9 +276,11 @@ void KstvUrl::dropLinkCaches()
     if (!m_page)
         return;
     m_page->linkedImages.reset();
-    m_page->linkedVideo.reset();
-    m_page->linkedAudio.reset();
     m_page->hrefCount.reset();
+    if (m_page->extras) {
+        m_page->extras->linkedVideo.reset();
+        m_page->extras->linkedAudio.reset();
+    }
 }
 
 int KstvUrl::getLinkCount() const
@@ -350,12 +366,16 @@ bool KstvUrl::archiveContainsOneOfTheseTerms(const QStringList& terms) const
         [&text](const QString& term) { return countOcurrencesOfStringInString(term, *text) > 0; });
 }
 
-std::int32_t KstvUrl::counter(Counter which) const { return m_page ? m_page->counters[which] : 0; }
+std::int32_t KstvUrl::counter(Counter which) const
+{
+    return m_page && m_page->extras ? m_page->extras->counters[which] : 0;
+}
 
 bool KstvUrl::countSEOTerm(const QString& term)
 {
     PageData& data = page();
-    auto& counters = data.counters;
+    PageExtras& extras = data.more();
+    auto& counters = extras.counters;
     counters[InUrl] = countOcurrencesOfStringInString(term, getActualLinkUrl());
     counters[InTitle] = countOcurrencesOfStringInString(term, data.title);
     counters[InDescription] = countOcurrencesOfStringInString(term, data.metaDescription);
@@ -379,8 +399,8 @@ bool KstvUrl::countSEOTerm(const QString& term)
     const std::int32_t inPageParts
         = counters[InTitle] + counters[InDescription] + counters[InHeadings] + counters[InKeywords];
     counters[InArchive] = std::max(countOcurrencesOfStringInArchive(term) - inPageParts, 0);
-    data.totalOcurrences = counters[InArchive] + counters[InUrl] + inPageParts;
-    return data.totalOcurrences != 0;
+    extras.totalOcurrences = counters[InArchive] + counters[InUrl] + inPageParts;
+    return extras.totalOcurrences != 0;
 }
 
 std::int32_t KstvUrl::getOcurrencesInUrl() const { return counter(InUrl); }
@@ -403,11 +423,22 @@ std::int32_t KstvUrl::getOcurrencesInH4s() const { return counter(InH4s); }
 
 std::int32_t KstvUrl::getOcurrencesInArchive() const { return counter(InArchive); }
 
-std::int32_t KstvUrl::getTotalOccurrences() const { return m_page ? m_page->totalOcurrences : 0; }
+std::int32_t KstvUrl::getTotalOccurrences() const
+{
+    return m_page && m_page->extras ? m_page->extras->totalOcurrences : 0;
+}
 
-void KstvUrl::setSearchTerms(const QStringList& terms) { page().searchTerms = terms; }
+void KstvUrl::setSearchTerms(const QStringList& terms)
+{
+    PageData& data = page();
+    if (!terms.isEmpty() || data.extras)
+        data.more().searchTerms = terms;
+}
 
-QStringList KstvUrl::getSearchTerms() const { return m_page ? m_page->searchTerms : QStringList(); }
+QStringList KstvUrl::getSearchTerms() const
+{
+    return m_page && m_page->extras ? m_page->extras->searchTerms : QStringList();
+}
 
 std::optional<QStringList> KstvUrl::dataContainsOneOfTheseTerms(const QStringList& terms, bool isRegex) const
 {
@@ -482,21 +513,21 @@ QList<KstvLinkInstance*> KstvUrl::getLinkedImagesArray() const
 
 QList<KstvLinkInstance*> KstvUrl::getLinkedVideoArray() const
 {
-    if (m_page && m_page->linkedVideo)
-        return *m_page->linkedVideo;
+    if (m_page && m_page->extras && m_page->extras->linkedVideo)
+        return *m_page->extras->linkedVideo;
     QList<KstvLinkInstance*> media = linkedMedia(&KstvUrl::getIsVideo);
     if (m_page && mayFillCaches())
-        m_page->linkedVideo = media;
+        m_page->more().linkedVideo = media;
     return media;
 }
 
 QList<KstvLinkInstance*> KstvUrl::getLinkedAudioArray() const
 {
-    if (m_page && m_page->linkedAudio)
-        return *m_page->linkedAudio;
+    if (m_page && m_page->extras && m_page->extras->linkedAudio)
+        return *m_page->extras->linkedAudio;
     QList<KstvLinkInstance*> media = linkedMedia(&KstvUrl::getIsAudio);
     if (m_page && mayFillCaches())
-        m_page->linkedAudio = media;
+        m_page->more().linkedAudio = media;
     return media;
 }
 
@@ -508,14 +539,14 @@ void KstvUrl::invalidateLinkedImagesArray()
 
 void KstvUrl::invalidateLinkedVideoArray()
 {
-    if (m_page)
-        m_page->linkedVideo.reset();
+    if (m_page && m_page->extras)
+        m_page->extras->linkedVideo.reset();
 }
 
 void KstvUrl::invalidateLinkedAudioArray()
 {
-    if (m_page)
-        m_page->linkedAudio.reset();
+    if (m_page && m_page->extras)
+        m_page->extras->linkedAudio.reset();
 }
 
 int KstvUrl::getImageqty() const { return int(getLinkedImagesArray().size()); }
@@ -535,11 +566,11 @@ QString KstvUrl::getTotalImageWeight() const
 
 QList<KstvUrl*> KstvUrl::getUrlsWithDuplicatesRefresh(bool refresh)
 {
-    PageData& data = page();
-    if (!refresh && data.duplicates)
-        return *data.duplicates;
-    data.duplicates = m_owner ? m_owner->getDuplicatesForKstvUrl(this) : QList<KstvUrl*>();
-    return *data.duplicates;
+    PageExtras& extras = page().more();
+    if (!refresh && extras.duplicates)
+        return *extras.duplicates;
+    extras.duplicates = m_owner ? m_owner->getDuplicatesForKstvUrl(this) : QList<KstvUrl*>();
+    return *extras.duplicates;
 }
 
 namespace {
@@ -556,24 +587,24 @@ QList<KstvUrl*> sortedByTitle(QList<KstvUrl*> records)
 
 QList<KstvUrl*> KstvUrl::getUrlsWithDuplicateTitlesRefresh(bool refresh)
 {
-    PageData& data = page();
-    if (!refresh && data.duplicateTitles)
-        return *data.duplicateTitles;
+    PageExtras& extras = page().more();
+    if (!refresh && extras.duplicateTitles)
+        return *extras.duplicateTitles;
     const QHash<QString, QList<KstvUrl*>> byTitle
         = m_owner ? m_owner->getDuplicateTitles(this) : QHash<QString, QList<KstvUrl*>>();
-    data.duplicateTitles = sortedByTitle(byTitle.value(getLinkPageTitle()));
-    return *data.duplicateTitles;
+    extras.duplicateTitles = sortedByTitle(byTitle.value(getLinkPageTitle()));
+    return *extras.duplicateTitles;
 }
 
 QList<KstvUrl*> KstvUrl::getUrlsWithDuplicateDescriptionsRefresh(bool refresh)
 {
-    PageData& data = page();
-    if (!refresh && data.duplicateDescriptions)
-        return *data.duplicateDescriptions;
+    PageExtras& extras = page().more();
+    if (!refresh && extras.duplicateDescriptions)
+        return *extras.duplicateDescriptions;
     const QHash<QString, QList<KstvUrl*>> byDescription
         = m_owner ? m_owner->getDuplicateDescriptions(this) : QHash<QString, QList<KstvUrl*>>();
-    data.duplicateDescriptions = sortedByTitle(byDescription.value(getMetaDescription()));
-    return *data.duplicateDescriptions;
+    extras.duplicateDescriptions = sortedByTitle(byDescription.value(getMetaDescription()));
+    return *extras.duplicateDescriptions;
 }
 
 int KstvUrl::getPossibleduplicates() const

@@ -535,10 +535,8 @@ void KstvPageScanner::State::addHeading(const QString& text, int level)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    if (!headings) {
+    if (!headings)
         headings.emplace();
-        headings->reserve(10);
-    }
     headings->append(QString(level - 1, u'\t') + trimmed);
 }
 
@@ -993,6 +991,10 @@ void KstvPageScanner::run()
     parser.m_headContainsNoIndex = s.noIndex;
     parser.m_headContainsNoFollow = s.noFollow;
     parser.m_wordCount = s.wordCount;
+    // The list goes on to live in the page's record for the rest of the scan: room left over
+    // from growing it would be kept that long for every page.
+    if (s.headings)
+        s.headings->squeeze();
     parser.m_headingCollection = std::move(s.headings);
     // A page cut off inside an anchor still has that link.
     if (s.anchorOpen)

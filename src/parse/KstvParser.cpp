@@ -1,5 +1,6 @@
 #include "parse/KstvParser.h"
 
+#include "model/KstvTextPool.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvPageScanner.h"
 #include "platform/Defaults.h"
@@ -389,10 +390,12 @@ QString KstvParser::getLinkText()
     const LinkEntry* entry = currentEntry();
     if (!entry)
         return QString();
+    // Each link text is kept by an occurrence for the whole scan, and the same few texts
+    // ("Home", "Read more", a menu) come back on every page of a site: pooled, they share one copy.
     if (entry->linkText && !entry->linkText->isEmpty())
-        return *entry->linkText;
+        return KstvTextPool::intern(*entry->linkText);
     if (entry->altText)
-        return QStringLiteral("[alt]: ") + *entry->altText;
+        return KstvTextPool::intern(QStringLiteral("[alt]: ") + *entry->altText);
     return QString();
 }
 

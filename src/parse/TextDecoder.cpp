@@ -275,12 +275,18 @@ QString TextDecoder::unescapedStringFromBufferLengthReturnsAreSeparators(
     if (length <= 0 || !buffer)
         return QString();
     QString text = unescapeEntities(decodeWithFallbacks(QByteArrayView(buffer, length))).trimmed();
-    if (returnsAreSeparators)
-        return foldLineBreaksIntoSpaces(std::move(text));
-    if (text.contains(u'\r'))
-        text.remove(u'\r');
-    if (text.contains(u'\n'))
-        text.remove(u'\n');
+    if (returnsAreSeparators) {
+        text = foldLineBreaksIntoSpaces(std::move(text));
+    } else {
+        if (text.contains(u'\r'))
+            text.remove(u'\r');
+        if (text.contains(u'\n'))
+            text.remove(u'\n');
+    }
+    // Titles, link texts and headings stay in the records for the whole scan. Decoding sizes
+    // the text for the bytes it came from, and trimming, folding and entities only shorten it
+    // in place, so hand back exactly the room the characters need.
+    text.squeeze();
     return text;
 }
 

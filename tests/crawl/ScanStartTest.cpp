@@ -3,7 +3,11 @@
 #include "crawl/ScanStarter.h"
 #include "crawl/StartingUrl.h"
 
+#include "../platform/ScriptedHttpServer.h"
+
 #include <QThread>
+#include <QCoreApplication>
+#include <QThreadPool>
 
 // A web start reads robots.txt and then the page, limits the crawl to the page's folder and
 // sends the starting page as the first request.
@@ -195,4 +199,24 @@ TEST_F(CrawlFixture, OtherSchemesAreNotRequested)
     ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->progress().numberDone() == 1; }));
     EXPECT_TRUE(hooks.sent.isEmpty());
     EXPECT_EQ(hub->urlAt(0)->getStatus(), QStringLiteral("Not checked"));
+}
+
+// A window closed while its scan is starting: the start's fetches end after the controller is
+// gone, and what they bring back must not reach it.
+TEST_F(CrawlFixture, ControllerGoneBeforeTheStartsFetchesEnd)
+{
+    ScriptedHttpServer server;
+    server.route("/", [](ScriptedHttpServer::Exchange& exchange) {
+        if (exchange.pause(std::chrono::milliseconds(300)))
+            exchange.respond(200, { { "Content-Type", "text/html" } }, "<html><body><a href=\"a.html\">a</a></body></html>");
+    });
+    ASSERT_TRUE(server.start());
+    site.url = server.url(QStringLiteral("/"));
+    hub->startScan();
+    ASSERT_EQ(hub->runState(), ScanRunState::Starting);
+    hub.reset();
+    QThreadPool::globalInstance()->waitForDone(10000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(server.requestCount("/"), 1);
 }

@@ -240,6 +240,8 @@ TEST(KstvParser, CollectsHeadingsWithLevelPrefixes)
     ASSERT_TRUE(parser);
     const QStringList expected = { "Top one", "\tSecond", "\t\tThird & last" };
     EXPECT_EQ(parser->getHeadings(), expected);
+    // The list goes on into the page's record: no room is left over from growing it.
+    EXPECT_EQ(parser->getHeadings()->capacity(), expected.size());
 }
 
 // Word count and page text: styles and comments count words but give no text; scripts give

@@ -115,6 +115,24 @@ TEST(TextDecoder, DecodesCapturedRuns)
     EXPECT_EQ(latin2.unescapedStringFromBufferLength("\xB1", 1), QStringLiteral("\u0105"));
 }
 
+// Decoded texts are kept in records for a whole scan: whatever trimming, folding, line-break
+// removal or references shortened, the text holds no room beyond its characters.
+TEST(TextDecoder, DecodedTextsHoldNoSpareRoom)
+{
+    const TextDecoder utf8(TextEncodings::Utf8);
+    const QByteArray padded = QByteArray(200, ' ') + "title" + QByteArray(200, ' ');
+    const QByteArray broken = "line\r\n" + QByteArray(100, '\n') + "end";
+    const QByteArray references = "a" + QByteArray("&amp;").repeated(50);
+    for (const QByteArray& bytes : { padded, broken, references }) {
+        for (const bool separators : { true, false }) {
+            const QString text
+                = utf8.unescapedStringFromBufferLengthReturnsAreSeparators(bytes.constData(), bytes.size(), separators);
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_EQ(text.capacity(), text.size()) << bytes.left(20).toStdString() << separators;
+        }
+    }
+}
+
 // Leading and trailing occurrences go, inner ones stay.
 TEST(TextDecoder, TrimsCharacterInPlace)
 {

@@ -1,0 +1,114 @@
+#include "CrawlFixture.h"
+
+#include "../platform/ScriptedHttpServer.h"
+
+#include "crawl/CrawlEngine.h"
+#include "model/KstvLinkInstance.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A site whose image checking is switched from the test.
+class ImageSwitchSite : public FakeCrawlSite {
+public:
+    bool imagesOn() const override { return images; }
+    bool images = false;
+};
+
+/// A controller with defaults of its own (never the shared ones) crawling a one-page site with an
+/// image on 127.0.0.1.
+class ScanOwnDefaultsTest : public ::testing::Test {
+protected:
+    ScanOwnDefaultsTest()
+        : defaults(std::make_unique<Defaults>())
+    {
+        Log::setDefaults(defaults.get());
+        Log::setFilePath({});
+        ZozoRidazavHub::Services services;
+        services.site = &site;
+        services.defaults = defaults.get();
+        services.observer = &observer;
+        services.hooks = &hooks;
+        services.ui = &ui;
+        services.freeDiscSpace = [] { return qint64(10) * 1024 * 1024 * 1024; };
+        hub = std::make_unique<ZozoRidazavHub>(services);
+        site.form().setText(QStringLiteral("timeoutField"), QStringLiteral("5"));
+        site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
+        engine = std::make_unique<CrawlEngine>(*hub);
+
+        EXPECT_TRUE(server.start());
+        server.route("/index.html", [](ScriptedHttpServer::Exchange& exchange) {
+            exchange.respond(200, { { "Content-Type", "text/html; charset=utf-8" } },
+                "<html><head><title>Home</title></head><body><img src=\"pic.png\" alt=\"a picture\">"
+                "<a href=\"other.html\">other</a></body></html>");
+        });
+        server.route("/other.html", [](ScriptedHttpServer::Exchange& exchange) {
+            exchange.respond(200, { { "Content-Type", "text/html; charset=utf-8" } }, "<html><body>x</body></html>");
+        });
+        server.route("/pic.png", [](ScriptedHttpServer::Exchange& exchange) {
+            exchange.respond(200, { { "Content-Type", "image/png" } }, QByteArray(64, 'p'));
+        });
+    }
+    ~ScanOwnDefaultsTest() override
+    {
+        engine.reset();
+        hub.reset();
+        server.stop();
+        Log::setDefaults(nullptr);
+    }
+
+    const KstvUrl* recordEndingWith(const QString& path) const
+    {
+        for (std::int64_t i = 0; i < hub->getCount(); ++i) {
+            if (hub->urlAt(i)->getLinkUrl().endsWith(path))
+                return hub->urlAt(i);
+        }
+        return nullptr;
+    }
+
+    TestSupport::IsolatedHome home;
+    std::unique_ptr<Defaults> defaults;
+    ImageSwitchSite site;
+    RecordingScanObserver observer;
+    RecordingHooks hooks;
+    AnsweringScanUi ui;
+    std::unique_ptr<ZozoRidazavHub> hub;
+    std::unique_ptr<CrawlEngine> engine;
+    ScriptedHttpServer server;
+};
+
+} // namespace
+
+// The page parser follows the image setting of the scan's own defaults: with images on the page's
+// image becomes a record linked from the page, with images off it does not, whatever the shared
+// defaults hold (set to the opposite here so that reading them would show).
+TEST_F(ScanOwnDefaultsTest, ImagesFollowTheScansOwnSetting)
+{
+    Defaults& shared = Defaults::shared();
+    const QVariant sharedBefore = shared.object(QStringLiteral("checkImages"));
+    for (const bool imagesOn : { true, false }) {
+        SCOPED_TRACE(imagesOn ? "images on" : "images off");
+        site.images = imagesOn;
+        shared.set(QStringLiteral("checkImages"), !imagesOn);
+        site.url = server.url(QStringLiteral("/index.html"));
+        hub->startScan();
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, 15s));
+        ASSERT_NE(recordEndingWith(QStringLiteral("/other.html")), nullptr);
+        const KstvUrl* image = recordEndingWith(QStringLiteral("/pic.png"));
+        if (!imagesOn) {
+            EXPECT_EQ(image, nullptr);
+            continue;
+        }
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->getStatus().startsWith(QLatin1String("200"))) << qPrintable(image->getStatus());
+        ASSERT_EQ(image->getInboundInstances().size(), 1);
+        const KstvUrl* home = recordEndingWith(QStringLiteral("/index.html"));
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->getLinkedImagesArray().size(), 1);
+    }
+    if (sharedBefore.isValid())
+        shared.set(QStringLiteral("checkImages"), sharedBefore);
+    else
+        shared.remove(QStringLiteral("checkImages"));
+}
