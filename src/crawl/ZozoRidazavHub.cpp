@@ -2,6 +2,7 @@
 
 #include "crawl/CrawlHooks.h"
 #include "crawl/CrawlSite.h"
+#include "crawl/ScanFinisher.h"
 #include "crawl/HeadlessScanUi.h"
 #include "crawl/NullScanServices.h"
 #include "crawl/ScanObserver.h"
@@ -199,7 +200,23 @@ void ZozoRidazavHub::emergencyMemoryStop()
 
 void ZozoRidazavHub::viewPartialResults()
 {
+    Log::line(1, QStringLiteral("request to view partial results"));
+    if (m_runState != ScanRunState::Paused) {
+        m_ui->beep();
+        return;
+    }
+    const std::int32_t bad = countBadCollection();
+    m_site->setStatusAndDateStampForCurrentSite(ScanFinisher::statusStamp(m_progress.numberDone(), getCount(), bad));
+    if (m_defaults->boolean(QStringLiteral("animateDockIcon")))
+        m_observer->setDockProgress(10, false, 1.0);
+    // A paused scan becomes a finished one, without the autosave, archive or help offer of a
+    // scan that ran to its end.
+    m_state.crawlFinished = true;
+    setRunState(ScanRunState::Finished);
     populateDataSources();
+    reloadAllData();
+    if (m_state.actionWhenFinished != 0)
+        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached").arg(m_state.actionWhenFinished));
     updateV7CountFields();
 }
 

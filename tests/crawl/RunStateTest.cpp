@@ -1,5 +1,7 @@
 #include "CrawlFixture.h"
 
+#include "crawl/ScanFinisher.h"
+
 // Pause, continue, full stop and a new scan move the run state and the Go title as the window
 // shows them.
 TEST_F(CrawlFixture, RunStateMoves)
@@ -80,10 +82,35 @@ TEST_F(CrawlFixture, LowDiscSpace)
     hub->setActionWhenFinished(ZozoRidazavHub::scheduledScanCode);
     hub->checkDiscSpace();
     EXPECT_TRUE(ui.asked.isEmpty());
-    EXPECT_EQ(hub->runState(), ScanRunState::Paused);
+    // Nobody can answer: the scan stops and what it found so far becomes its result.
+    EXPECT_EQ(hub->runState(), ScanRunState::Finished);
+    EXPECT_EQ(site.stamps.size(), 1);
 
-    // Already paused: the memory alert is not shown again.
+    // Already stopped: the memory alert is not shown again.
     hub->setActionWhenFinished(0);
     hub->emergencyMemoryStop();
     EXPECT_TRUE(ui.asked.isEmpty());
+}
+
+// Viewing partial results needs a paused scan: then the scan becomes finished and the site is
+// stamped with what was checked so far; while running it only beeps.
+TEST_F(CrawlFixture, PartialResultsOfAPausedScan)
+{
+    TestHttpServer server;
+    server.put(QStringLiteral("index.html"), "<html><body><a href=\"a.html\">a</a></body></html>");
+    site.url = server.host() + QStringLiteral("/index.html");
+    hub->go();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }));
+    hub->viewPartialResults();
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_TRUE(site.stamps.isEmpty());
+    EXPECT_EQ(hub->runState(), ScanRunState::Running);
+
+    hub->go(); // Pause
+    hub->viewPartialResults();
+    EXPECT_EQ(hub->runState(), ScanRunState::Finished);
+    EXPECT_TRUE(hub->state().crawlFinished);
+    ASSERT_EQ(site.stamps.size(), 1);
+    EXPECT_EQ(site.stamps.first(),
+        ScanFinisher::statusStamp(hub->progress().numberDone(), hub->getCount(), hub->countBadCollection()));
 }
