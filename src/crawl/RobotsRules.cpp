@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/Percent.h"
 
+#include <cstring>
+
 namespace {
 
 // RFC 9309 section 2.2.2: paths are compared after percent-encoding normalisation. Escapes are
@@ -58,7 +60,8 @@ RobotsRules RobotsRules::parse(const QString& text, const Url& origin)
     RobotsRules rules;
     rules.m_scheme = origin.scheme().toLower();
     rules.m_host = origin.host().toLower();
-    rules.m_port = origin.port().value_or(defaultPort(rules.m_scheme));
+    rules.m_defaultPort = defaultPort(rules.m_scheme);
+    rules.m_port = origin.port().value_or(rules.m_defaultPort);
 
     QStringList lines = text.split(u'\n');
     if (lines.size() < 2)
@@ -104,13 +107,30 @@ RobotsRules RobotsRules::parse(const QString& text, const Url& origin)
     return rules;
 }
 
+namespace {
+
+// Links are nearly always written in the lower case the origin is kept in: an exact comparison
+// of the units settles most of them before the letter-by-letter one.
+bool sameTextIgnoringCase(QStringView text, const QString& lowered)
+{
+    if (text.size() != lowered.size())
+        return false;
+    if (text.isEmpty())
+        return true;
+    if (std::memcmp(text.utf16(), lowered.utf16(), size_t(text.size()) * sizeof(char16_t)) == 0)
+        return true;
+    return AsciiText::equalsIgnoringCase(text, lowered);
+}
+
+} // namespace
+
 bool RobotsRules::sameOrigin(const Url& url) const
 {
-    if (!AsciiText::equalsIgnoringCase(url.schemeView(), m_scheme))
+    if (!sameTextIgnoringCase(url.schemeView(), m_scheme))
         return false;
-    if (!AsciiText::equalsIgnoringCase(url.hostView(), m_host))
+    if (!sameTextIgnoringCase(url.hostView(), m_host))
         return false;
-    return url.port().value_or(defaultPort(m_scheme)) == m_port;
+    return url.port().value_or(m_defaultPort) == m_port;
 }
 
 // RFC 9309 section 2.2.3: "*" stands for any sequence of characters and a "$" at the end of the

@@ -49,4 +49,7 @@ private:
     QString m_scheme;
     QString m_host;
     int m_port = -1;
+    /// The port a URL of the file's scheme means when it names none; kept so that the origin
+    /// test per link compares numbers rather than scheme names.
+    int m_defaultPort = -1;
 };

@@ -4,6 +4,10 @@
 
 #include <QStringView>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 char16_t asciiLower(char16_t c)
@@ -20,28 +24,96 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// Containment ignoring case. Rule patterns and URLs are nearly always ASCII, where a plain
-// folded comparison is several times faster than the general Unicode search.
-bool containsIgnoringCase(QStringView text, QStringView pattern)
+// Patterns are a few characters long: a plain loop costs less than the general search's setup.
+qsizetype indexOfIn(QStringView text, char16_t wanted, qsizetype from = 0)
 {
-    if (!isAscii(pattern))
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i].unicode() == wanted)
+            return i;
+    }
+    return -1;
+}
+
+// Four UTF-16 units are read as one 64-bit word so that the scans below test them together.
+constexpr std::uint64_t kLaneOnes = 0x0001000100010001ULL;
+constexpr std::uint64_t kLaneHighBits = 0x8000800080008000ULL;
+constexpr std::uint64_t kNonAsciiBits = 0xFF80FF80FF80FF80ULL;
+
+std::uint64_t wordAt(const char16_t* units)
+{
+    std::uint64_t word;
+    std::memcpy(&word, units, sizeof word);
+    return word;
+}
+
+// Whether any of the four units is zero. A borrow can only mark a unit above one that really is
+// zero, so the answer for the word as a whole is exact.
+bool anyZeroUnit(std::uint64_t word)
+{
+    return ((word - kLaneOnes) & ~word & kLaneHighBits) != 0;
+}
+
+// The high bit of each unit that is zero, and of no other: exact per unit, unlike the test above.
+std::uint64_t zeroUnits(std::uint64_t word)
+{
+    constexpr std::uint64_t low = ~kLaneHighBits;
+    return ~(((word & low) + low) | word | low);
+}
+
+// Containment ignoring case. Rule patterns and URLs are nearly always ASCII, where a plain
+// folded comparison is several times faster than the general Unicode search; any other text
+// takes the general search, whose case folding also pairs some non-ASCII letters with ASCII ones.
+// `mayHaveEscapes` tells whether the text holds a "%" at all, learnt in the same pass.
+bool containsIgnoringCase(QStringView text, QStringView pattern, bool& mayHaveEscapes)
+{
+    const char16_t* t = text.utf16();
+    const qsizetype n = text.size();
+    std::uint64_t high = 0;
+    bool percent = false;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const std::uint64_t word = wordAt(t + i);
+        high |= word;
+        percent = percent || anyZeroUnit(word ^ (kLaneOnes * u'%'));
+    }
+    for (; i < n; ++i) {
+        high |= t[i];
+        percent = percent || t[i] == u'%';
+    }
+    mayHaveEscapes = percent;
+    if ((high & kNonAsciiBits) != 0 || !isAscii(pattern))
         return text.contains(pattern, Qt::CaseInsensitive);
-    const char16_t first = asciiLower(pattern[0].unicode());
-    const qsizetype last = text.size() - pattern.size();
-    for (qsizetype i = 0; i <= last; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80)
-            return text.contains(pattern, Qt::CaseInsensitive);
-        if (asciiLower(c) != first)
-            continue;
+
+    const char16_t* p = pattern.utf16();
+    const qsizetype m = pattern.size();
+    const qsizetype last = n - m;
+    const char16_t first = asciiLower(p[0]);
+    // An ASCII letter and its other case differ only in bit 0x20.
+    const char16_t firstMask = first >= u'a' && first <= u'z' ? 0x20 : 0;
+    auto matchesAt = [&](qsizetype at) {
+        if (char16_t(t[at] | firstMask) != first)
+            return false;
         qsizetype k = 1;
-        while (k < pattern.size() && text[i + k].unicode() < 0x80
-            && asciiLower(text[i + k].unicode()) == asciiLower(pattern[k].unicode()))
+        while (k < m && asciiLower(t[at + k]) == asciiLower(p[k]))
             ++k;
-        if (k == pattern.size())
+        return k == m;
+    };
+    i = 0;
+    for (; i + 4 <= last + 1; i += 4) {
+        // Only the units that can start a match are tried.
+        std::uint64_t candidates = zeroUnits((wordAt(t + i) | (kLaneOnes * firstMask)) ^ (kLaneOnes * first));
+        while (candidates != 0) {
+            qsizetype unit = std::countr_zero(candidates) / 16;
+            if constexpr (std::endian::native == std::endian::big)
+                unit = 3 - unit;
+            if (matchesAt(i + unit))
+                return true;
+            candidates &= candidates - 1;
+        }
+    }
+    for (; i <= last; ++i) {
+        if (matchesAt(i))
             return true;
-        if (text[i + k].unicode() >= 0x80)
-            return text.contains(pattern, Qt::CaseInsensitive);
     }
     return false;
 }
@@ -55,7 +127,13 @@ bool piecesMatch(QStringView text, QStringView pattern)
         pattern.chop(1);
 
     // The last non-empty piece, which an anchored pattern must find at the very end.
-    qsizetype lastPieceStart = pattern.lastIndexOf(u'*') + 1;
+    qsizetype lastPieceStart = 0;
+    for (qsizetype i = pattern.size(); i > 0; --i) {
+        if (pattern[i - 1] == u'*') {
+            lastPieceStart = i;
+            break;
+        }
+    }
     const QStringView lastPiece = pattern.mid(lastPieceStart);
     if (anchored && lastPiece.isEmpty())
         return false;
@@ -64,7 +142,7 @@ bool piecesMatch(QStringView text, QStringView pattern)
     qsizetype position = 0;
     qsizetype pieceStart = 0;
     while (pieceStart <= earlierPieces.size()) {
-        qsizetype pieceEnd = earlierPieces.indexOf(u'*', pieceStart);
+        qsizetype pieceEnd = indexOfIn(earlierPieces, u'*', pieceStart);
         if (pieceEnd < 0)
             pieceEnd = earlierPieces.size();
         const QStringView piece = earlierPieces.mid(pieceStart, pieceEnd - pieceStart);
@@ -100,11 +178,12 @@ bool KstvPatternMatcher::stringMatchesPattern(const QString& text, const QString
         return negated;
 
     bool matched = false;
-    if (!rest.contains(u'*')) {
-        matched = containsIgnoringCase(text, rest);
-        if (!matched && Percent::hasEscapes(text)) {
+    if (indexOfIn(rest, u'*') < 0) {
+        bool mayHaveEscapes = false;
+        matched = containsIgnoringCase(text, rest, mayHaveEscapes);
+        if (!matched && mayHaveEscapes && Percent::hasEscapes(text)) {
             const std::optional<QString> decoded = Percent::decode(text);
-            matched = decoded && containsIgnoringCase(*decoded, rest);
+            matched = decoded && containsIgnoringCase(*decoded, rest, mayHaveEscapes);
         }
         // Without "*" or "$" the piece test would repeat the search with case respected: it
         // cannot find what the search ignoring case did not.

@@ -303,44 +303,68 @@ Url Url::resolved(const Url& r, ExcessParentSegments excess) const
 
     QString target;
     target.reserve(base.m_text.size() + r.m_text.size());
-    auto appendAuthority = [&target](const Url& from) {
-        target.append(u"//");
-        target.append(from.authorityView());
+    // The components' places are noted while the text is put together, so that the common
+    // result (scheme and authority) needs no second parse.
+    Url out;
+    auto mark = [&target, &out](Part part, qsizetype start) {
+        out.m_spans[part] = Span { static_cast<std::int32_t>(start), static_cast<std::int32_t>(target.size() - start) };
     };
-    auto appendQuery = [&target](const Url& from) {
+    auto appendScheme = [&target, &mark](const Url& from) {
+        target.append(from.schemeView());
+        mark(Scheme, 0);
+        target.append(u':');
+    };
+    auto appendAuthority = [&target, &out](const Url& from) {
+        target.append(u"//");
+        const QStringView authority = from.authorityView();
+        const std::int32_t authorityStart = from.has(User) ? from.m_spans[User].start : from.m_spans[Host].start;
+        const std::int32_t shift = static_cast<std::int32_t>(target.size()) - authorityStart;
+        for (Part part : { User, Password, Host, Port }) {
+            if (from.has(part))
+                out.m_spans[part] = Span { from.m_spans[part].start + shift, from.m_spans[part].length };
+        }
+        target.append(authority);
+    };
+    auto appendQuery = [&target, &mark](const Url& from) {
         if (from.hasQuery()) {
             target.append(u'?');
+            const qsizetype start = target.size();
             target.append(from.queryView());
+            mark(Query, start);
         }
+    };
+    const auto appendPath = [&](auto&& write) {
+        const qsizetype start = target.size();
+        write();
+        mark(Path, start);
     };
 
     if (r.hasScheme()) {
-        target.append(r.schemeView());
-        target.append(u':');
+        appendScheme(r);
         if (r.hasAuthority())
             appendAuthority(r);
-        appendWithoutDotSegments(target, r.pathView(), excess);
+        appendPath([&] { appendWithoutDotSegments(target, r.pathView(), excess); });
         appendQuery(r);
     } else {
-        if (base.hasScheme()) {
-            target.append(base.schemeView());
-            target.append(u':');
-        }
+        if (base.hasScheme())
+            appendScheme(base);
         if (r.hasAuthority()) {
             appendAuthority(r);
-            appendWithoutDotSegments(target, r.pathView(), excess);
+            appendPath([&] { appendWithoutDotSegments(target, r.pathView(), excess); });
             appendQuery(r);
         } else {
             if (base.hasAuthority())
                 appendAuthority(base);
             const QStringView referencePath = r.pathView();
             if (referencePath.isEmpty()) {
-                target.append(base.pathView());
+                appendPath([&] { target.append(base.pathView()); });
                 appendQuery(r.hasQuery() ? r : base);
             } else {
-                if (referencePath.startsWith(u'/')) {
-                    appendWithoutDotSegments(target, referencePath, excess);
-                } else {
+                appendPath([&] {
+                    if (referencePath.startsWith(u'/')) {
+                        appendWithoutDotSegments(target, referencePath, excess);
+                        return;
+                    }
                     // Section 5.2.3, Merge Paths.
                     const QStringView basePath = base.pathView();
                     const QStringView baseDirectory = base.hasAuthority() && basePath.isEmpty()
@@ -357,18 +381,27 @@ Url Url::resolved(const Url& r, ExcessParentSegments excess) const
                         merged.append(referencePath);
                         appendWithoutDotSegments(target, merged, excess);
                     }
-                }
+                });
                 appendQuery(r);
             }
         }
     }
     if (r.hasFragment()) {
         target.append(u'#');
+        const qsizetype start = target.size();
         target.append(r.fragmentView());
+        mark(Fragment, start);
     }
 
-    // Every piece came from a valid URL, so the recomposed text parses; the fallback only
-    // guards against a path that would now read as an authority ("//" without one).
+    // Every piece came from a valid URL and was copied whole, so with a scheme and an authority
+    // the text reads back into exactly the places noted: the authority holds no "/" or "?", the
+    // path then starts with "/" (or is empty) and holds no "?", the query no "#".
+    if (out.has(Scheme) && out.has(Host) && target.size() <= std::numeric_limits<std::int32_t>::max()) {
+        out.m_text = std::move(target);
+        return out;
+    }
+    // Without them a ":" in the first segment could read as a scheme, or a path starting "//" as
+    // an authority: the text is parsed again, and the reference kept if it no longer parses.
     std::optional<Url> result = parse(target);
     return result ? std::move(*result) : r;
 }

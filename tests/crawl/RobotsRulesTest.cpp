@@ -47,6 +47,10 @@ TEST(RobotsRules, DecidesEachCase)
         { "query is part of the path", "User-agent: *\nDisallow: /search?q=\n", "http://site.test/search?q=x", true },
         { "other host is never blocked", "User-agent: *\nDisallow: /\n", "http://other.test/", false },
         { "other port is never blocked", "User-agent: *\nDisallow: /\n", "http://site.test:8080/", false },
+        { "the default port named is the same origin", "User-agent: *\nDisallow: /\n", "http://site.test:80/a", true },
+        { "scheme and host in any case", "User-agent: *\nDisallow: /\n", "HTTP://Site.TEST/a", true },
+        { "other scheme is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test/a", false },
+        { "other scheme on the same port is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test:80/a", false },
         { "escapes compare in any case", "User-agent: *\nDisallow: /%c3%a4\n", "http://site.test/%C3%A4", true },
     };
     for (const RobotsCase& c : cases) {

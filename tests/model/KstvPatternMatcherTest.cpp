@@ -19,11 +19,35 @@ TEST(KstvPatternMatcher, PatternTable)
         { "anything", "", false },
         { "http://example.com/Über/Key", "key", true },
         { "http://example.com/über", "ÜBER", true },
+        // Case is ignored for letters only: "@" and "`", "[" and "{" differ in the same bit as
+        // "A" and "a" do.
+        { "http://example.com/LogOut", "logout", true },
+        { "http://example.com/x@y", "`y", false },
+        { "http://example.com/[y", "{y", false },
+        { "http://example.com/a@b", "a`b", false },
+        { "http://example.com/lo", "logout", false },
+        // Matches and escapes at every place of a short text, inside and after a group of four.
+        { "B", "b", true },
+        { "xyzAB", "ab", true },
+        { "xyzwAB", "ab", true },
+        { "xyzwvAB", "ab", true },
+        { "xyzwvA", "ab", false },
+        { "lLlLOG", "log", true },
+        { "/a/b/c/d", "/d", true },
+        { "/a/b/c/d", "/e", false },
+        { "abcdefg%4A", "j", true },
+        { "abc%4A", "j", true },
+        // Non-ASCII text keeps the Unicode folding, where the Kelvin sign is a "k".
+        { "http://example.com/Key", "key", true },
+        { "http://example.com/über/lost", "LOST", true },
         // The plain test also looks at the percent-decoded text, when it is valid UTF-8.
         { "http://example.com/caf%C3%A9", "caf\u00E9", true },
         { "http://example.com/CAF%C3%89", "caf\u00E9", true },
         { "http://example.com/caf%C3", "caf\u00E9", false },
         { "http://example.com/caf%C3", "%c3", true },
+        { "http://example.com/100%", "100%", true },
+        { "http://example.com/%41bc", "abc", true },
+        { "http://example.com/%4", "abc", false },
         // A plain pattern keeps its "$" as text.
         { "http://example.com/?price=$", "price=$", true },
         // Pieces occur in order, respecting case.

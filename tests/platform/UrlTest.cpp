@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <tuple>
 
 // Components are answered as written, nothing normalised.
 TEST(Url, ParsesComponentsAsWritten)
@@ -205,4 +206,43 @@ TEST(Url, ResolutionEdges)
 
     EXPECT_EQ(Url::resolve(QStringLiteral("g"), std::nullopt)->absoluteString(), QStringLiteral("g"));
     EXPECT_EQ(base.withoutFragment().absoluteString(), QStringLiteral("https://u:p@Example.com:8443/dir/page.html"));
+}
+
+// A resolved URL answers the same components as its own text parsed afresh, whichever parts
+// came from the base and which from the reference.
+TEST(Url, ResolvedComponentsMatchAFreshParse)
+{
+    const char* const bases[] = {
+        "http://a/b/c/d;p?q#f",
+        "https://u:p@Example.com:8443/dir/page.html",
+        "http://@host:/x",
+        "http://[::1]:8080/a/",
+        "http://example.com",
+        "http://example.com?q",
+        "foo:/a/b",
+        "mailto:someone@site.test",
+        "a/b/c",
+    };
+    const char* const references[] = {
+        "g", "./g/../h", "../../../g", "/g?y#s", "//other:1/p/./q?", "?y", "#s", "#", "?", "g:h",
+        "HTTP://x.test/a/../b", "g;x=1/../y", "..//g", "x%20y.html", "//u@h", "a:b", "./a:b", ".",
+    };
+    for (const char* baseText : bases) {
+        const Url base = *Url::parse(QString::fromLatin1(baseText));
+        for (const char* reference : references) {
+            for (Url::ExcessParentSegments excess : { Url::ExcessParentSegments::Drop, Url::ExcessParentSegments::Keep }) {
+                const std::optional<Url> resolved = base.resolved(QString::fromLatin1(reference), excess);
+                ASSERT_TRUE(resolved.has_value()) << baseText << " + " << reference;
+                const std::optional<Url> fresh = Url::parse(resolved->absoluteString());
+                ASSERT_TRUE(fresh.has_value()) << baseText << " + " << reference;
+                const auto components = [](const Url& url) {
+                    return std::make_tuple(url.hasScheme(), url.scheme(), url.hasAuthority(), url.hasUser(), url.user(),
+                        url.hasPassword(), url.password(), url.host(), url.port(), url.path(), url.hasQuery(), url.query(),
+                        url.hasFragment(), url.fragment());
+                };
+                EXPECT_TRUE(components(*resolved) == components(*fresh))
+                    << baseText << " + " << reference << " -> " << resolved->absoluteString().toStdString();
+            }
+        }
+    }
 }
