@@ -67,19 +67,8 @@ void KstvPaneActions::refreshPath()
 
 KstvPathSegments::State KstvPaneActions::pathState() const
 {
-    KstvPathSegments::State state;
-    state.organiseIntoFolders = folderMode();
-    if (const KstvSiteFolder* folder = m_list.selectedFolder()) {
-        state.folderSelected = true;
-        state.folderName = folder->name;
-    }
-    if (const auto site = m_list.manager().currentSelectedWebsite()) {
-        state.siteCurrent = true;
-        state.siteName = site->value(QStringLiteral("name")).toString();
-    }
-    state.tabInView = m_panes ? m_panes->tabInView() : QStringLiteral("1");
-    state.finishActionCode = m_finishActionCode ? m_finishActionCode() : 0;
-    return state;
+    return KstvPathSegments::windowState(m_list, m_panes ? m_panes->tabInView() : QStringLiteral("1"),
+        m_finishActionCode ? m_finishActionCode() : 0);
 }
 
 QList<int> KstvPaneActions::getSegmentNames() const { return KstvPathSegments::numbers(pathState()); }

@@ -1,8 +1,28 @@
 #include "sites/KstvPathSegments.h"
 
+#include "platform/Defaults.h"
 #include "platform/Localiser.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/KstvSitesListModel.h"
 
 namespace KstvPathSegments {
+
+State windowState(KstvSitesListModel& list, const QString& tabInView, int finishActionCode)
+{
+    State state;
+    state.organiseIntoFolders = list.manager().defaults().boolean(QStringLiteral("organiseIntoFolders"));
+    if (const KstvSiteFolder* folder = list.selectedFolder()) {
+        state.folderSelected = true;
+        state.folderName = folder->name;
+    }
+    if (const auto site = list.manager().currentSelectedWebsite()) {
+        state.siteCurrent = true;
+        state.siteName = site->value(QStringLiteral("name")).toString();
+    }
+    state.tabInView = tabInView;
+    state.finishActionCode = finishActionCode;
+    return state;
+}
 
 QList<int> numbers(const State& state)
 {

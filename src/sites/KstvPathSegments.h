@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class KstvSitesListModel;
+
 /// The segments of the main window's path bar for the window's current state.
 namespace KstvPathSegments {
 
@@ -31,6 +33,10 @@ struct Segment {
     /// The slot of the main tab view, e.g. "showSites"; empty for a segment that does nothing.
     QByteArray action;
 };
+
+/// The state of a window: its list's folder mode, selected folder and current site, with the pane
+/// in view and the crawl's finish action code.
+State windowState(KstvSitesListModel& list, const QString& tabInView, int finishActionCode);
 
 /// The segment numbers for a state, left to right.
 QList<int> numbers(const State& state);

@@ -70,6 +70,25 @@ public:
 
     QWidget* currentBox() const { return m_box; }
 
+    /// Three name and value fields side by side, one line each: the controls named by `keyPattern`
+    /// and `valuePattern` with 1, 2 and 3 for "%1".
+    void nameValuePairs(const char* keyPattern, const char* valuePattern)
+    {
+        for (int index = 1; index <= 3; ++index) {
+            auto* pair = new QWidget(m_box);
+            auto* line = new QHBoxLayout(pair);
+            line->setContentsMargins(0, 0, 0, 0);
+            auto* key = qobject_cast<QLineEdit*>(m_binder.makeWidget(QString::fromLatin1(keyPattern).arg(index), pair));
+            key->setPlaceholderText(tr8("Name"));
+            auto* value
+                = qobject_cast<QLineEdit*>(m_binder.makeWidget(QString::fromLatin1(valuePattern).arg(index), pair));
+            value->setPlaceholderText(tr8("Value"));
+            line->addWidget(key, 1);
+            line->addWidget(value, 2);
+            add(nullptr, pair, nullptr);
+        }
+    }
+
     /// A labelled control of the form.
     QWidget* field(const char* label, const char* control, const char* helpAction = nullptr)
     {
@@ -388,20 +407,7 @@ QWidget* KstvSettingsPane::buildUrlsSection()
     rows.check("Trust invalid server certificates", "trustInvalidCert", "trustinvalid");
 
     rows.group("Custom header fields", "customheaders");
-    for (int index = 1; index <= 3; ++index) {
-        auto* pair = new QWidget(rows.currentBox());
-        auto* line = new QHBoxLayout(pair);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* key = qobject_cast<QLineEdit*>(
-            m_binder->makeWidget(QStringLiteral("customHeaderKey%1").arg(index), pair));
-        key->setPlaceholderText(tr8("Name"));
-        auto* value = qobject_cast<QLineEdit*>(
-            m_binder->makeWidget(QStringLiteral("customHeaderValue%1").arg(index), pair));
-        value->setPlaceholderText(tr8("Value"));
-        line->addWidget(key, 1);
-        line->addWidget(value, 2);
-        rows.add(nullptr, pair, nullptr);
-    }
+    rows.nameValuePairs("customHeaderKey%1", "customHeaderValue%1");
     return rows.finish();
 }
 
@@ -421,20 +427,7 @@ QWidget* KstvSettingsPane::buildAuthenticationSection()
     rows.check("Handle cookies", "handleCookies", "cookie");
 
     rows.group("Custom post fields", "customposts");
-    for (int index = 1; index <= 3; ++index) {
-        auto* pair = new QWidget(rows.currentBox());
-        auto* line = new QHBoxLayout(pair);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* key
-            = qobject_cast<QLineEdit*>(m_binder->makeWidget(QStringLiteral("customPostKey%1").arg(index), pair));
-        key->setPlaceholderText(tr8("Name"));
-        auto* value
-            = qobject_cast<QLineEdit*>(m_binder->makeWidget(QStringLiteral("customPostValue%1").arg(index), pair));
-        value->setPlaceholderText(tr8("Value"));
-        line->addWidget(key, 1);
-        line->addWidget(value, 2);
-        rows.add(nullptr, pair, nullptr);
-    }
+    rows.nameValuePairs("customPostKey%1", "customPostValue%1");
     return rows.finish();
 }
 

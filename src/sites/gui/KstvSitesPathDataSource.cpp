@@ -15,19 +15,8 @@ KstvSitesPathDataSource::KstvSitesPathDataSource(KstvSitesListModel& list)
 
 KstvPathSegments::State KstvSitesPathDataSource::state() const
 {
-    KstvPathSegments::State state;
-    state.organiseIntoFolders = m_list.manager().defaults().boolean(QStringLiteral("organiseIntoFolders"));
-    if (const KstvSiteFolder* folder = m_list.selectedFolder()) {
-        state.folderSelected = true;
-        state.folderName = folder->name;
-    }
-    if (const auto site = m_list.manager().currentSelectedWebsite()) {
-        state.siteCurrent = true;
-        state.siteName = site->value(QStringLiteral("name")).toString();
-    }
-    state.tabInView = m_tabInView ? m_tabInView() : QStringLiteral("1");
-    state.finishActionCode = m_finishActionCode ? m_finishActionCode() : 0;
-    return state;
+    return KstvPathSegments::windowState(
+        m_list, m_tabInView ? m_tabInView() : QStringLiteral("1"), m_finishActionCode ? m_finishActionCode() : 0);
 }
 
 int KstvSitesPathDataSource::numberOfSegments() { return int(KstvPathSegments::numbers(state()).size()); }
