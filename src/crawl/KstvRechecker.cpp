@@ -19,14 +19,6 @@ constexpr qint32 crawlIdentifier = 16;
 /// More than the recheck's own limit, so that the limit is the recheck's.
 constexpr int connectionRedirectLimit = 1000;
 
-QByteArray hostHeader(const Url& url, bool withPort)
-{
-    const std::optional<int> port = url.port();
-    if (withPort && port)
-        return QStringLiteral("%1:%2").arg(url.host()).arg(*port).toUtf8();
-    return url.host().toUtf8();
-}
-
 } // namespace
 
 KstvRechecker::KstvRechecker(KstvUrl* record, Spinner progIndicator, Defaults& defaults)
@@ -122,7 +114,7 @@ void KstvRechecker::sendAsyncServerRequest()
     if (!referer.isEmpty())
         request.setHeader("Referer", referer.toUtf8());
     if (!file)
-        request.setHeader("Host", hostHeader(*url, true));
+        request.setHeader("Host", RequestBuilder::hostHeader(url->absoluteString()).toUtf8());
 
     m_lcurl->setSentRequest();
     m_numberOfRedirects = 0;
@@ -139,8 +131,7 @@ std::optional<UrlRequest> KstvRechecker::willSendRequest(UrlConnection*, const U
     if (m_numberOfRedirects < maximumRedirects) {
         ++m_numberOfRedirects;
         UrlRequest next = request;
-        if (const std::optional<Url> url = Url::parse(request.url()))
-            next.setHeader("Host", hostHeader(*url, false));
+        next.setHeader("Host", RequestBuilder::hostHeader(request.url()).toUtf8());
         return next;
     }
     Log::line(1, QStringLiteral("recurring redirect"));

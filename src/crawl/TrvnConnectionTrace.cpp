@@ -26,14 +26,6 @@ bool isSecretHeader(const QString& name)
     return false;
 }
 
-QByteArray hostHeader(const Url& url, bool withPort)
-{
-    const std::optional<int> port = url.port();
-    if (withPort && port)
-        return QStringLiteral("%1:%2").arg(url.host()).arg(*port).toUtf8();
-    return url.host().toUtf8();
-}
-
 } // namespace
 
 TrvnConnectionTrace::TrvnConnectionTrace(Defaults& defaults)
@@ -125,7 +117,7 @@ void TrvnConnectionTrace::sendAsyncServerRequestToURL(const Url& url)
     }
     if (!referer.isEmpty())
         request.setHeader("Referer", referer.toUtf8());
-    request.setHeader("Host", hostHeader(url, true));
+    request.setHeader("Host", RequestBuilder::hostHeader(url.absoluteString()).toUtf8());
 
     cancel();
     m_connection = std::make_unique<UrlConnection>(request, this, crawlIdentifier);
@@ -143,8 +135,7 @@ std::optional<UrlRequest> TrvnConnectionTrace::willSendRequest(UrlConnection*, c
                .arg(redirectResponse->statusCode())
                .arg(redirectResponse->reasonPhrase()));
     UrlRequest next = request;
-    if (const std::optional<Url> url = Url::parse(request.url()))
-        next.setHeader("Host", hostHeader(*url, false));
+    next.setHeader("Host", RequestBuilder::hostHeader(request.url()).toUtf8());
     return next;
 }
 

@@ -26,6 +26,7 @@ class H(http.server.BaseHTTPRequestHandler):
     def log_message(self, *a): pass
     def do_GET(self):
         print("UA " + str(self.headers.get("User-Agent")), flush=True)
+        print("HOST " + str(self.headers.get("Host")), flush=True)
         p = self.path
         if p.startswith("/r") and int(p[2:]) > 0:
             self.send_response(302); self.send_header("Location", "/r%d" % (int(p[2:]) - 1))
@@ -118,6 +119,11 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
             EXPECT_EQ(run.spins, QList<bool> { true }) << "a forgotten spinner is not stopped";
     }
     EXPECT_TRUE(server.output().contains("UA TestAgent"));
+    // The first request and every redirect keep the server's non-default port in Host.
+    const QByteArray output = server.output();
+    const QByteArray withPort = "HOST " + server.url(QString()).mid(7).toUtf8() + "\n";
+    EXPECT_GT(output.count("HOST "), 100);
+    EXPECT_EQ(output.count(withPort), output.count("HOST "));
 }
 
 namespace {
