@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QStorageInfo>
+
+#include <sys/statvfs.h>
 
 namespace AppPaths {
 
@@ -98,10 +99,12 @@ qint64 freeSpace(const QString& path)
             break;
         existing = parent;
     }
-    const QStorageInfo storage(existing);
-    if (!storage.isValid() || !storage.isReady())
+    // statvfs answers for the one path; a volume lookup would read the whole mount table, and
+    // the crawl asks after every page.
+    struct statvfs volume {};
+    if (existing.isEmpty() || statvfs(QFile::encodeName(existing).constData(), &volume) != 0)
         return -1;
-    return storage.bytesAvailable();
+    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
 }
 
 Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)

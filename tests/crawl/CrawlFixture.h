@@ -45,11 +45,12 @@ public:
     QStringList ignoreList() const override { return ignore; }
     void synchronise() override { ++storedWrites; }
     void setStatusAndDateStampForCurrentSite(const QString& text) override { stamps.append(text); }
-    bool imagesOn() const override { return false; }
+    bool imagesOn() const override { return images; }
     bool countKeywords() const override { return false; }
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return std::nullopt; }
 
     QString url;
+    bool images = false;
     QStringList checkList, followList, whiteList, ignore;
     int storedWrites = 0;
     QStringList stamps;

@@ -9,32 +9,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// A site whose image checking is switched from the test.
-class ImageSwitchSite : public FakeCrawlSite {
-public:
-    bool imagesOn() const override { return images; }
-    bool images = false;
-};
-
 /// A controller with defaults of its own (never the shared ones) crawling a one-page site with an
 /// image on 127.0.0.1.
-class ScanOwnDefaultsTest : public ::testing::Test {
+class ScanOwnDefaultsTest : public CrawlFixture {
 protected:
     ScanOwnDefaultsTest()
-        : defaults(std::make_unique<Defaults>())
     {
-        Log::setDefaults(defaults.get());
-        Log::setFilePath({});
-        ZozoRidazavHub::Services services;
-        services.site = &site;
-        services.defaults = defaults.get();
-        services.observer = &observer;
-        services.hooks = &hooks;
-        services.ui = &ui;
-        services.freeDiscSpace = [] { return qint64(10) * 1024 * 1024 * 1024; };
-        hub = std::make_unique<ZozoRidazavHub>(services);
-        site.form().setText(QStringLiteral("timeoutField"), QStringLiteral("5"));
-        site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
+        form().setText(QStringLiteral("timeoutField"), QStringLiteral("5"));
+        form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
         engine = std::make_unique<CrawlEngine>(*hub);
 
         EXPECT_TRUE(server.start());
@@ -53,9 +35,7 @@ protected:
     ~ScanOwnDefaultsTest() override
     {
         engine.reset();
-        hub.reset();
         server.stop();
-        Log::setDefaults(nullptr);
     }
 
     const KstvUrl* recordEndingWith(const QString& path) const
@@ -67,13 +47,6 @@ protected:
         return nullptr;
     }
 
-    TestSupport::IsolatedHome home;
-    std::unique_ptr<Defaults> defaults;
-    ImageSwitchSite site;
-    RecordingScanObserver observer;
-    RecordingHooks hooks;
-    AnsweringScanUi ui;
-    std::unique_ptr<ZozoRidazavHub> hub;
     std::unique_ptr<CrawlEngine> engine;
     ScriptedHttpServer server;
 };

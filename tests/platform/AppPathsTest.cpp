@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <gtest/gtest.h>
 
@@ -58,5 +59,8 @@ TEST(AppPaths, FreeSpace)
     TestSupport::IsolatedHome home;
     EXPECT_GT(AppPaths::freeSpace(home.path()), 0);
     EXPECT_GT(AppPaths::freeSpace(home.path() + "/not/yet/made"), 0);
+    // In bytes, as the volume itself reports them (other processes may write meanwhile).
+    const double reported = double(QStorageInfo(home.path()).bytesAvailable());
+    EXPECT_NEAR(double(AppPaths::freeSpace(home.path())), reported, 256.0 * 1024 * 1024);
     EXPECT_FALSE(AppPaths::downloadsFolder().isEmpty());
 }
