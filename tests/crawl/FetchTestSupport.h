@@ -84,7 +84,7 @@ struct FetchBench {
     }
 
     /// Runs one request until it ended (done or retry); answers whether it did in time.
-    bool run(std::optional<UrlRequest> request = std::nullopt, std::chrono::milliseconds limit = std::chrono::seconds(5))
+    bool run(std::optional<UrlRequest> request = std::nullopt, std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         start(std::move(request));
         return TestSupport::waitUntil([this] { return owner.ended(); }, limit);

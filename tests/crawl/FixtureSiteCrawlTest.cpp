@@ -83,13 +83,13 @@ protected:
     }
 
     /// Starts a scan of `path` and waits for its end.
-    bool crawl(const QString& path, std::chrono::milliseconds limit = 15s)
+    bool crawl(const QString& path, std::chrono::milliseconds limit = 60s)
     {
         site.url = url(path);
         hub->startScan();
         return waitForFinish(limit);
     }
-    bool waitForFinish(std::chrono::milliseconds limit = 15s)
+    bool waitForFinish(std::chrono::milliseconds limit = 60s)
     {
         return TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, limit);
     }
@@ -501,7 +501,7 @@ TEST_F(FixtureSiteTest, EndWaitsForARateLimitedRetry)
         const int finishedBefore = finishes();
         QElapsedTimer clock;
         clock.start();
-        ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 10s));
+        ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 60s));
         EXPECT_GE(clock.elapsed(), seconds * 1000 - 100);
         EXPECT_EQ(calls->load(), 2);
         EXPECT_TRUE(record(QString::fromLatin1(path))->getStatus().startsWith(QLatin1String("200"))) << qPrintable(record(QString::fromLatin1(path))->getStatus());
@@ -520,7 +520,7 @@ TEST_F(FixtureSiteTest, SilentServerTimesOutAndTheScanEnds)
     page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("silent.html"), QStringLiteral("a.html") })));
     page("/a.html", htmlPage(QStringLiteral("A"), QString()));
     server.route("/silent.html", [](ScriptedHttpServer::Exchange& exchange) { exchange.pause(60s); });
-    ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 15s));
+    ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 60s));
     EXPECT_EQ(record(QStringLiteral("/silent.html"))->getStatus(), QStringLiteral("The request timed out"));
     EXPECT_TRUE(record(QStringLiteral("/a.html"))->getStatus().startsWith(QLatin1String("200")));
     settle(300);

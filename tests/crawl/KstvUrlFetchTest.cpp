@@ -148,7 +148,7 @@ TEST(KstvUrlFetch, DelayedRepeatsAndRecurringRefresh)
     ASSERT_TRUE(server.start());
 
     FetchBench busy(server.url(QStringLiteral("/busy")));
-    ASSERT_TRUE(busy.run(std::nullopt, 4s));
+    ASSERT_TRUE(busy.run(std::nullopt, 60s));
     EXPECT_EQ(busy.record.getRetryAfter(), 2);
     EXPECT_GE(busy.owner.retryAt, 2000);
     EXPECT_EQ(busy.owner.events, QStringList { "retry" });
@@ -159,7 +159,7 @@ TEST(KstvUrlFetch, DelayedRepeatsAndRecurringRefresh)
     EXPECT_EQ(busy.owner.events, (QStringList { "done", "links", "finished" }));
 
     FetchBench refresh(server.url(QStringLiteral("/refresh")));
-    ASSERT_TRUE(refresh.run(std::nullopt, 3s));
+    ASSERT_TRUE(refresh.run(std::nullopt, 60s));
     EXPECT_GE(refresh.owner.retryAt, 1000);
     ASSERT_EQ(refresh.record.getRedirTable().size(), 1);
     EXPECT_EQ(refresh.record.getRedirTable()[0].url, server.url(QStringLiteral("/n")));

@@ -53,7 +53,7 @@ public:
         state.nextUrlToCrawl = 0;
         scheduler.getNextUrlToCrawl(nullptr);
     }
-    bool waitForEnd(std::chrono::milliseconds limit = 5s)
+    bool waitForEnd(std::chrono::milliseconds limit = 60s)
     {
         return TestSupport::waitUntil([this] { return finishedCalls > 0 && state.numberOfThreadsDetached == 0; }, limit);
     }

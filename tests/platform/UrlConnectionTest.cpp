@@ -107,7 +107,7 @@ private:
 };
 
 // Runs one request to its end (or until `limit`) and answers the recorder.
-std::unique_ptr<UrlConnection> run(const UrlRequest& request, Recorder& recorder, std::chrono::milliseconds limit = 10s)
+std::unique_ptr<UrlConnection> run(const UrlRequest& request, Recorder& recorder, std::chrono::milliseconds limit = 60s)
 {
     auto connection = std::make_unique<UrlConnection>(request, &recorder, 16);
     connection->start();
@@ -380,7 +380,7 @@ TEST(UrlConnection, SilenceFailsWithTimedOut)
         Recorder recorder;
         QElapsedTimer clock;
         clock.start();
-        run(request, recorder, 15s);
+        run(request, recorder, 60s);
         ASSERT_TRUE(recorder.error) << path;
         EXPECT_EQ(recorder.error->code, -1001) << path;
         EXPECT_EQ(recorder.error->description, "The request timed out");

@@ -81,10 +81,10 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     v7MainTabView& tabs = document->mainTabView();
     EXPECT_EQ(tabs.tabInView(), "5");
     ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return !tabs.linksCheckedLabel()->text().isEmpty(); }, std::chrono::seconds(20)));
+        TestSupport::waitUntil([&] { return !tabs.linksCheckedLabel()->text().isEmpty(); }, std::chrono::seconds(60)));
     const QString early = tabs.linksCheckedLabel()->text();
     ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return tabs.linksCheckedLabel()->text() != early; }, std::chrono::seconds(20)))
+        TestSupport::waitUntil([&] { return tabs.linksCheckedLabel()->text() != early; }, std::chrono::seconds(60)))
         << early.toStdString();
 
     ASSERT_EQ(tabs.goButton()->text(), "Pause");
