@@ -311,8 +311,11 @@ int main(int argc, char** argv)
     QTimer poll;
     poll.setInterval(50);
     bool timedOut = false;
+    // A start that fails (no URL can be made, a file that cannot be read) ends as well: there is
+    // nothing more to wait for.
+    const auto ended = [&hub] { return hub.runState() == ScanRunState::Finished || hub.runState() == ScanRunState::Failed; };
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (hub.runState() == ScanRunState::Finished)
+        if (ended())
             QCoreApplication::quit();
         else if (options->maxSeconds > 0 && clock.elapsed() > qint64(options->maxSeconds) * 1000) {
             timedOut = true;
@@ -322,10 +325,18 @@ int main(int argc, char** argv)
     });
     poll.start();
     hub.startScan();
-    if (hub.runState() != ScanRunState::Finished)
+    // Without a starting URL nothing starts at all.
+    const bool started = hub.runState() != ScanRunState::Idle;
+    if (started && !ended())
         QCoreApplication::exec();
     progress.stop();
     poll.stop();
+    if (!started || hub.runState() == ScanRunState::Failed) {
+        const QString reason = started ? hub.startError() : QStringLiteral("the site has no starting URL");
+        std::fprintf(stderr, "headless_scan: the scan could not start: %s\n", qPrintable(reason));
+        std::printf("finished no (start failed)\n");
+        return 1;
+    }
 
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;

@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     settings.ignoreSubdomain = true;
     settings.followBlacklist = ScopeSettings::compileTerms({ QStringLiteral("/private/"), QStringLiteral("logout") });
     settings.checkBlacklist = ScopeSettings::compileTerms({ QStringLiteral("*.zip$") });
-    settings.robots = std::make_shared<RobotsRules>(RobotsRules::parse(
+    settings.robots = std::make_shared<RobotsRuleSet>(RobotsRules::parse(
         QStringLiteral("User-agent: *\nDisallow: /cgi-bin/\nDisallow: /*?print=\n"), *Url::parse(QStringLiteral("http://site.test/"))));
     hub.scope() = ScopeRules(settings);
 

@@ -8,6 +8,7 @@ void CrawlLookup::clear()
     m_lookup.reset();
     m_redirects.clear();
     m_byPage.clear();
+    m_pagesRead.clear();
 }
 
 bool CrawlLookup::addToLookupWithKey(KstvUrl* record, const QString& key)
@@ -155,4 +156,13 @@ std::optional<int> CrawlLookup::getNnumberOfRedirectsTo(const QString& url, bool
 void CrawlLookup::addLinkForPage(KstvLinkInstance* link, const QString& pageKey)
 {
     m_byPage[pageKey].append(link);
+}
+
+bool CrawlLookup::claimPageRead(const QString& key)
+{
+    if (key.isEmpty())
+        return true;
+    const qsizetype before = m_pagesRead.size();
+    m_pagesRead.insert(key);
+    return m_pagesRead.size() > before;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -55,10 +56,14 @@ public:
 
     qsizetype size() const { return m_lookup ? qsizetype(m_lookup->size()) : 0; }
 
+    /// Whether no page was read under `key` yet; from now on one was.
+    bool claimPageRead(const QString& key);
+
 private:
     KstvUrl* find(QStringView key) const;
 
     std::optional<FlatUrlIndex> m_lookup;
     QHash<QString, int> m_redirects;
     QHash<QString, QList<KstvLinkInstance*>> m_byPage;
+    QSet<QString> m_pagesRead;
 };

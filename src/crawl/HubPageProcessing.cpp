@@ -50,6 +50,7 @@ KstvUrl* HubPageProcessing::weHaveThisOneAlready(
 
 bool HubPageProcessing::weHaveThisTitleAlready(const KstvUrl& page) const { return m_hub.weHaveThisTitleAlready(page); }
 void HubPageProcessing::addToLookupWithKey(KstvUrl* record, const QString& key) { m_hub.addToLookupWithKey(record, key); }
+bool HubPageProcessing::claimPageRead(const QString& key) { return m_hub.lookup().claimPageRead(key); }
 KstvUrl* HubPageProcessing::createUrl() { return m_hub.createUrl(); }
 
 void HubPageProcessing::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,

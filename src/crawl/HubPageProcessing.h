@@ -38,6 +38,7 @@ public:
         const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const override;
     bool weHaveThisTitleAlready(const KstvUrl& page) const override;
     void addToLookupWithKey(KstvUrl* record, const QString& key) override;
+    bool claimPageRead(const QString& key) override;
     KstvUrl* createUrl() override;
     void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
         const QString& targetAttr, const QString& hreflang) override;

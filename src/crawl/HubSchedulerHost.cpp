@@ -1,7 +1,9 @@
 #include "crawl/HubSchedulerHost.h"
 
 #include "crawl/CrawlSite.h"
+#include "crawl/RobotsTxtReader.h"
 #include "crawl/ZozoRidazavHub.h"
+#include "model/KstvUrl.h"
 #include "sites/KstvSettingsForm.h"
 
 HubSchedulerHost::HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> isFinished)
@@ -38,3 +40,24 @@ RequestSettings HubSchedulerHost::requestSettings() const
 Defaults& HubSchedulerHost::defaults() { return m_hub.defaults(); }
 
 Diagnostic& HubSchedulerHost::diagnostic() { return m_hub.diagnostic(); }
+
+SchedulerHost::RequestVerdict HubSchedulerHost::requestVerdict(
+    const KstvUrl& record, const QString& url, QObject* context, std::function<void()> whenKnown)
+{
+    const std::optional<Url> parsed = Url::parse(url);
+    // A text that makes no URL is left to the request, which reports what is wrong with it.
+    if (!parsed)
+        return RequestVerdict::Send;
+    if (!m_hub.scope().schemeMayBeRequested(*parsed))
+        return RequestVerdict::NotChecked;
+    RobotsTxtReader* robots = m_hub.robotsReader();
+    // The start is always requested: it is what the user asked to scan.
+    if (!robots || !record.isInternal() || record.isStartingPoint()
+        || parsed->schemeView().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        return RequestVerdict::Send;
+    if (!robots->knowsOrReads(*parsed, context, std::move(whenKnown)))
+        return RequestVerdict::WaitForRobots;
+    if (m_hub.site().form().isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")) && robots->rules()->disallows(*parsed))
+        return RequestVerdict::Disallowed;
+    return RequestVerdict::Send;
+}

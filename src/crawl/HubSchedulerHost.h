@@ -21,6 +21,7 @@ public:
     RequestSettings requestSettings() const override;
     Defaults& defaults() override;
     Diagnostic& diagnostic() override;
+    RequestVerdict requestVerdict(const KstvUrl& record, const QString& url, QObject* context, std::function<void()> whenKnown) override;
 
 private:
     ZozoRidazavHub& m_hub;

@@ -2,6 +2,7 @@
 
 #include "crawl/RequestBuilder.h"
 #include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
@@ -69,6 +70,7 @@ void KstvRechecker::sendAsyncServerRequest()
     const double timeout = m_defaults.real(QStringLiteral("timeout"));
     if (m_lcurl->directoryTooHigh()) {
         m_lcurl->setStatus(localised(QStringLiteral("badly formed url")));
+        statusChanged();
         // The view waits for the notification to show the status it already has.
         finish(true);
         return;
@@ -85,6 +87,17 @@ void KstvRechecker::sendAsyncServerRequest()
         return;
     }
     const bool file = url->schemeView().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    // As in the crawl: only web pages, and the files of a local scan (its records are internal),
+    // are ever requested. Anything else keeps the verdict the crawl gives it.
+    const bool web = url->schemeView().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+        || url->schemeView().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (!web && !(file && m_lcurl->isInternal())) {
+        Log::line(1, QStringLiteral("%1 is not rechecked: the crawl never requests it").arg(url->absoluteString()));
+        m_lcurl->setStatus(localised(QStringLiteral("Not checked")));
+        statusChanged();
+        finish(true);
+        return;
+    }
     if (file && QFileInfo(url->path()).isDir()) {
         QString withName = url->absoluteString();
         if (!withName.endsWith(u'/'))
@@ -143,6 +156,7 @@ void KstvRechecker::didReceiveResponse(UrlConnection*, const UrlResponse& respon
 {
     m_lcurl->setResponseTimeInterval(m_lcurl->getTimeSinceSent());
     m_lcurl->updateStatus(QStringLiteral("%1 %2").arg(response.statusCode()).arg(localised(response.reasonPhrase())));
+    statusChanged();
     finish(true);
 }
 
@@ -150,5 +164,13 @@ void KstvRechecker::didFailWithError(UrlConnection*, const UrlError& error)
 {
     m_lcurl->setResponseTimeInterval(m_lcurl->getTimeSinceSent());
     m_lcurl->updateStatus(error.description);
+    statusChanged();
     finish(true);
+}
+
+void KstvRechecker::statusChanged()
+{
+    // The scan's bad list and count follow the new answer: a link fixed on the server leaves it.
+    if (KstvUrlOwner* owner = m_lcurl->getOwner())
+        owner->statusHasChangedFordO(m_lcurl);
 }

@@ -13,8 +13,9 @@ class Defaults;
 class KstvUrl;
 class UrlConnection;
 
-/// Requests one URL record again outside the scan machinery, updates its status from the answer
-/// and posts "KstvUrlStatusUpdated" with itself as the object. Made by the by-page view's recheck
+/// Requests one URL record again outside the scan machinery, updates its status (and, through its
+/// owner, its bad flag) from the answer and posts "KstvUrlStatusUpdated" with itself as the object.
+/// Like the crawl it requests web URLs only, and files of a local scan. Made by the by-page view's recheck
 /// queue and the link inspector; it lives while its request runs. Main thread only.
 class KstvRechecker final : public UrlConnectionDelegate {
 public:
@@ -54,6 +55,8 @@ public:
 
 private:
     void animate(bool on);
+    /// Tells the record's owner that its status changed.
+    void statusChanged();
     void finish(bool notify);
 
     std::int32_t m_numberOfRedirects = 0;

@@ -41,6 +41,9 @@ public:
         const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const = 0;
     virtual bool weHaveThisTitleAlready(const KstvUrl& page) const = 0;
     virtual void addToLookupWithKey(KstvUrl* record, const QString& key) = 0;
+    /// Whether no page has been read under `key` (a page's normalised actual URL) in this scan;
+    /// from now on one has. A page that is also where other records redirect to is read once.
+    virtual bool claimPageRead(const QString& /*key*/) { return true; }
     /// A new record owned by the controller.
     virtual KstvUrl* createUrl() = 0;
     virtual void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,

@@ -85,6 +85,15 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_pt
         tail(page);
         return Outcome::NotRead;
     }
+    // A page reached both under its own URL and through a redirect (or a refresh) of another
+    // record is one page: its links are filed once, by whichever record got there first. A
+    // recheck reads pages again without filing links.
+    if (!m_host.scanState().rechecking
+        && !m_host.claimPageRead(CrawlLookup::keyFor(page.getActualLinkUrl(), page.isInternal(), settings.lookup))) {
+        Log::line(2, QStringLiteral("%1 was read already as the page of another record").arg(page.getActualLinkUrl()));
+        tail(page);
+        return Outcome::NotRead;
+    }
 
     page.setcrawlStatus(8);
     std::unique_ptr<KstvParser> parser = parsed ? std::move(parsed) : makeParser(page, settings);

@@ -6,12 +6,23 @@
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 void ProgressCounters::reset()
 {
     m_numberDone = 0;
     m_bad = 0;
     m_dubious = 0;
     m_shownPercent = -1;
+}
+
+void ProgressCounters::settleBadFlag(KstvUrl& record)
+{
+    const bool bad = !record.shouldBeMemberOfBadCollection();
+    if (bad == record.isInBadCollection())
+        return;
+    record.setIsInBadCollection(bad);
+    m_bad = bad ? m_bad + 1 : std::max(0, m_bad - 1);
 }
 
 QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size)
@@ -28,10 +39,7 @@ void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
     const std::uint64_t size = context.collectionSize > 0 ? std::uint64_t(context.collectionSize) : 0;
     if (m_numberDone < size)
         ++m_numberDone;
-    if (!record.shouldBeMemberOfBadCollection()) {
-        record.setIsInBadCollection(true);
-        ++m_bad;
-    }
+    settleBadFlag(record);
     if (record.shouldBeMemberOfDubiusCollection())
         ++m_dubious;
 

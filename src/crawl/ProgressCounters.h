@@ -30,10 +30,14 @@ public:
     /// Zeroes the counters and the percentage last shown (a new scan).
     void reset();
 
-    /// Counts one settled record: never beyond the collection size; flags a bad record and counts
-    /// it; counts a dubious one; and updates the displays when the whole percentage changes or the
-    /// last record is done.
+    /// Counts one settled record: never beyond the collection size; settles its bad flag; counts a
+    /// dubious one; and updates the displays when the whole percentage changes or the last record
+    /// is done.
     void incNumberDone(KstvUrl& record, const Context& context);
+    /// Sets the record's bad flag from its status and moves the bad count with the flag, so that a
+    /// record answered again (a recheck, a retry) is counted once and leaves the bad list when its
+    /// new answer is good.
+    void settleBadFlag(KstvUrl& record);
 
     /// "%i %@ %i %@": done, "of", size, "links checked" (localised words).
     static QString linksCheckedText(std::uint64_t done, std::int64_t size);

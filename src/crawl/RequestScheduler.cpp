@@ -7,8 +7,10 @@
 #include "crawl/ScanState.h"
 #include "crawl/SchedulerHost.h"
 #include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
 #include "model/KstvUrlRendering.h"
 #include "parse/KstvFormFieldParser.h"
+#include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 
@@ -57,7 +59,7 @@ double RequestScheduler::delay() const
 
 bool RequestScheduler::isBusy(KstvUrl* record) const
 {
-    if (m_delayed.contains(record))
+    if (m_delayed.contains(record) || m_awaitingRetry.contains(record))
         return true;
     const auto it = m_fetches.find(record);
     return it != m_fetches.end()
@@ -90,12 +92,51 @@ void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)
 {
     if (!record)
         return;
+    m_awaitingRetry.remove(record);
+    if (m_host.scanState().requestsHeld) {
+        // A delayed send or a retry fell due while a question is open: it goes out after the answer.
+        m_delayed.insert(record);
+        if (!m_parked.contains(record))
+            m_parked.append(record);
+        return;
+    }
     m_delayed.remove(record);
     forget(record);
     const bool retry = RequestBuilder::prepareRecord(*record);
     m_host.scanState().dataEdited = true;
+    sendPrepared(record, retry);
+}
+
+void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
+{
     const RequestSettings settings = m_host.requestSettings();
     const RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry);
+    const auto whenKnown = [this, record, retry] {
+        if (!m_delayed.contains(record))
+            return;
+        if (m_host.scanState().requestsHeld) {
+            if (!m_parked.contains(record))
+                m_parked.append(record);
+            return;
+        }
+        m_delayed.remove(record);
+        sendPrepared(record, retry);
+    };
+    switch (m_host.requestVerdict(*record, built.request.url(), m_context.get(), whenKnown)) {
+    case SchedulerHost::RequestVerdict::Send:
+        break;
+    case SchedulerHost::RequestVerdict::NotChecked:
+        settleWithoutRequest(record, localised(QStringLiteral("Not checked")));
+        return;
+    case SchedulerHost::RequestVerdict::Disallowed:
+        record->setIsBlacklisted(true);
+        settleWithoutRequest(record, localised(QStringLiteral("Disallowed by robots.txt")));
+        return;
+    case SchedulerHost::RequestVerdict::WaitForRobots:
+        // The record keeps its slot while the file of its origin is read.
+        m_delayed.insert(record);
+        return;
+    }
     if (!built.needsLoginPage) {
         start(record, retry, nullptr);
         return;
@@ -137,6 +178,10 @@ void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<
     auto fetch = std::make_unique<KstvUrlFetch>(*record, m_host.defaults(), m_context.get(), [this, record](KstvUrlFetch* ended) {
         const auto it = m_fetches.find(record);
         if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering) {
+            // A retry reaches the retry queue on a later pass, or after the delay a 429 or a
+            // "Refresh" header asked for: until then the record is neither in flight nor queued.
+            if (ended->outcome() == KstvUrlFetch::Outcome::Retry)
+                m_awaitingRetry.insert(record);
             forget(record);
             if (m_watchEnded)
                 m_watchEnded(record);
@@ -160,6 +205,27 @@ void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<
         Log::line(4, QStringLiteral("request: %1 headers: %2").arg(built.request.url(), RequestBuilder::headersForDisplay(built.request, settings)));
 }
 
+void RequestScheduler::settleWithoutRequest(KstvUrl* record, const QString& status)
+{
+    Log::line(2, QStringLiteral("%1 not requested: %2").arg(record->getActualLinkUrl(), status));
+    record->setStatus(status);
+    KstvUrlOwner* owner = record->getOwner();
+    if (!owner)
+        return;
+    owner->incNumberDone(record);
+    // The slot is given back from the main loop, as a request that ended would give it back.
+    MainQueue::performLater([owner, record] { owner->threadHasFinished(record); }, m_context.get());
+}
+
+void RequestScheduler::sendParked()
+{
+    const QList<KstvUrl*> parked = std::exchange(m_parked, {});
+    for (KstvUrl* record : parked) {
+        if (m_delayed.remove(record))
+            sendAsyncServerResponse(record);
+    }
+}
+
 void RequestScheduler::sendLater(KstvUrl* record, double seconds)
 {
     if (seconds > 0.000001) {
@@ -178,6 +244,10 @@ void RequestScheduler::getNextUrlToCrawl(KstvUrl* finished) { fillSlots(finished
 bool RequestScheduler::fillSlots(KstvUrl* finished)
 {
     ScanState& state = m_host.scanState();
+    if (state.requestsHeld)
+        return false;
+    if (!m_parked.isEmpty())
+        sendParked();
     if (state.rechecking)
         getNextUrlToRecheck();
 
@@ -236,6 +306,8 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
 bool RequestScheduler::getNextUrlToRecheck()
 {
     ScanState& state = m_host.scanState();
+    if (state.requestsHeld)
+        return false;
     if (state.numberOfThreadsDetached == 0 && m_recheckQueue.isEmpty()) {
         Log::line(2, QStringLiteral("finished rechecking - reloading and doing report"));
         m_host.endRecheck();
@@ -283,6 +355,7 @@ void RequestScheduler::addToRemedialQueue(KstvUrl* record)
     Log::line(1, QStringLiteral("adding %1 to remedial queue. It has status %2").arg(record->getActualLinkUrl(), record->getStatus()));
     ScanState& state = m_host.scanState();
     state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
+    m_awaitingRetry.remove(record);
     m_remedialQueue.append(record);
     fillSlots(record);
 }
@@ -329,7 +402,12 @@ void RequestScheduler::cancelAllRequests()
         leaveUnanswered(record);
     for (KstvUrl* record : std::as_const(m_remedialQueue))
         leaveUnanswered(record);
+    // Their delayed retries went with the context: they are asked again when the scan goes on.
+    for (KstvUrl* record : std::as_const(m_awaitingRetry))
+        leaveUnanswered(record);
     m_delayed.clear();
+    m_parked.clear();
+    m_awaitingRetry.clear();
     m_remedialQueue.clear();
     m_recheckQueue.clear();
     m_recheckWalk = false;

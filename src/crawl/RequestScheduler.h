@@ -21,9 +21,12 @@ class SchedulerHost;
 ///
 /// Three sources are served in order: records the user asked to recheck (while a recheck is under
 /// way), records waiting to be requested again, then the scan's URL collection walked by index.
-/// A record has at most one request in flight. A pause, a new scan or a full stop
-/// (`cancelAllRequests`) cancels every request in flight, every delayed send and every delayed
-/// retry; records they held are left unanswered, so continuing requests them again.
+/// A record has at most one request in flight. Just before a request goes out the host may settle
+/// the record instead (a scheme never requested, a URL robots.txt keeps out) or have it wait for
+/// the robots.txt of its origin. A pause, a new scan or a full stop (`cancelAllRequests`) cancels
+/// every request in flight, every delayed send and every delayed retry (after a 429 or a "Refresh"
+/// header); records they held are left unanswered, so continuing requests them again. While the
+/// scan's requests are held (a question is open) nothing goes out: sends that fall due wait.
 /// Main thread only.
 class RequestScheduler final : public CrawlHooks {
 public:
@@ -59,8 +62,8 @@ public:
     void setRenderer(std::function<bool(KstvUrlFetch&)> render) { m_render = std::move(render); }
     /// Renders pages through `queue` (null: none), each within its request's time-out.
     void setJsRenderQueue(JsRenderQueue* queue);
-    /// Records waiting in the recheck queue and the retry queue.
-    int queuedRecords() const { return int(m_remedialQueue.size() + m_recheckQueue.size()); }
+    /// Records waiting in the recheck queue and the retry queue, or for the delay of a retry.
+    int queuedRecords() const { return int(m_remedialQueue.size() + m_recheckQueue.size() + m_awaitingRetry.size()); }
     /// Told when a request goes out, when it ends or is given up, and when every request is
     /// dropped (a pause, a new scan): the end-of-scan watch keeps its time-out timers by these.
     void setRequestWatch(std::function<void(KstvUrl*)> sent, std::function<void(KstvUrl*)> ended, std::function<void()> dropped);
@@ -69,14 +72,24 @@ private:
     bool slotsFull() const;
     double delay() const;
     void sendLater(KstvUrl* record, double seconds);
+    void sendPrepared(KstvUrl* record, bool retry);
     void start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage);
+    /// Gives the record a status without a request and ends it as a finished request would.
+    void settleWithoutRequest(KstvUrl* record, const QString& status);
     void forget(KstvUrl* record);
+    /// Sends what fell due while the requests were held.
+    void sendParked();
 
     SchedulerHost& m_host;
     CrawlHooks* m_pageProcessing;
     std::unique_ptr<QObject> m_context;
     std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>> m_fetches;
     QSet<KstvUrl*> m_delayed;
+    /// Records whose request ended in a retry that has not reached the retry queue yet (a 429 or a
+    /// "Refresh" header waits for its delay).
+    QSet<KstvUrl*> m_awaitingRetry;
+    /// Sends that fell due while the requests were held; each keeps its slot.
+    QList<KstvUrl*> m_parked;
     QList<KstvUrl*> m_remedialQueue;
     QList<KstvUrl*> m_recheckQueue;
     std::function<bool(KstvUrlFetch&)> m_render;

@@ -34,13 +34,14 @@ int defaultPort(const QString& scheme)
     return -1;
 }
 
-QString afterFirstColon(const QString& line)
+QString afterFirstColon(const QString& line) { return line.mid(line.indexOf(u':') + 1).trimmed(); }
+
+// RFC 9309 section 2.2: a comment runs from "#" to the end of the line, wherever it starts, so it
+// is cut before the line is split: "# Disallow: /" is no rule at all.
+QStringView withoutComment(const QString& line)
 {
-    QString value = line.mid(line.indexOf(u':') + 1);
-    const qsizetype comment = value.indexOf(u'#');
-    if (comment >= 0)
-        value.truncate(comment);
-    return value.trimmed();
+    const qsizetype hash = line.indexOf(u'#');
+    return hash < 0 ? QStringView(line) : QStringView(line).left(hash);
 }
 
 } // namespace
@@ -71,7 +72,7 @@ RobotsRules RobotsRules::parse(const QString& text, const Url& origin)
     bool sawAllRobots = false;
     bool sawSearchRobot = false;
     for (const QString& rawLine : std::as_const(lines)) {
-        const QString line = rawLine.trimmed();
+        const QString line = withoutComment(rawLine).trimmed().toString();
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;

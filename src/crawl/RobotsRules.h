@@ -34,6 +34,13 @@ public:
     /// scan data).
     const QStringList& disallowValues() const { return m_disallowValues; }
     bool isEmpty() const { return m_rules.isEmpty(); }
+    /// Whether `url` has the scheme, host and port of the file these rules were read from.
+    bool isForOriginOf(const Url& url) const { return sameOrigin(url); }
+    /// Whether both were read from the same origin.
+    bool sameOriginAs(const RobotsRules& other) const
+    {
+        return m_scheme == other.m_scheme && m_host == other.m_host && m_port == other.m_port;
+    }
 
 private:
     struct Rule {

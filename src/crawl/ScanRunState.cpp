@@ -15,6 +15,8 @@ QString scanRunStateName(ScanRunState state)
         return QStringLiteral("finished");
     case ScanRunState::Rechecking:
         return QStringLiteral("rechecking");
+    case ScanRunState::Failed:
+        return QStringLiteral("failed");
     }
     return {};
 }
@@ -35,6 +37,7 @@ QString goButtonTitle(ScanRunState state, bool orphanCheckRunning, bool orphanCh
             return QStringLiteral("Continue");
         return QStringLiteral("Go");
     case ScanRunState::Idle:
+    case ScanRunState::Failed:
         break;
     }
     return QStringLiteral("Go");

@@ -10,6 +10,7 @@ enum class ScanRunState {
     Paused, ///< answers of requests in flight are ignored; continuing walks the collection again
     Finished, ///< every record has a status
     Rechecking, ///< chosen records are being requested again
+    Failed, ///< the start failed before anything was requested; as after a finished scan, Go starts anew
 };
 
 /// A name for traces.

@@ -3,6 +3,7 @@
 #include "crawl/CrawlHooks.h"
 #include "crawl/CrawlSite.h"
 #include "crawl/RobotsRules.h"
+#include "crawl/RobotsTxtReader.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ScanUi.h"
 #include "crawl/StartingUrl.h"
@@ -191,11 +192,9 @@ bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
         const QString description = QStringLiteral("%1 %2").arg(
             localised(QStringLiteral("Tarvelin encountered the following error when trying to open the selected file:")),
             file.errorString());
-        if (m_hub.isUnattended())
-            Log::line(0, description);
-        else
+        if (!m_hub.isUnattended())
             m_hub.ui().showErrorOpeningFile(description);
-        m_hub.observer().crawlDidntGetOffGround();
+        m_hub.failStart(description);
         return false;
     }
     bytes = file.readAll();
@@ -232,12 +231,9 @@ void ScanStarter::start()
     if (!url) {
         Log::line(0, QStringLiteral("no url"));
         const QString message = QStringLiteral("%1\n%2").arg(localised(QStringLiteral("Tarvelin can not make a valid url from:\n")), text);
-        if (hub.isUnattended())
-            Log::line(0, message);
-        else
+        if (!hub.isUnattended())
             hub.ui().showUnsupportedUrl(message);
-        hub.observer().crawlDidntGetOffGround();
-        hub.setRunState(ScanRunState::Idle);
+        hub.failStart(message);
         return;
     }
     if (url->absoluteString() != text) {
@@ -249,10 +245,8 @@ void ScanStarter::start()
     const bool local = url->schemeView().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
     QByteArray localBytes;
     if (local) {
-        if (!readLocalFile(*url, localBytes)) {
-            hub.setRunState(ScanRunState::Idle);
+        if (!readLocalFile(*url, localBytes))
             return;
-        }
         text = url->absoluteString();
         state.urlField = text;
         if (localBytes.count('<') <= 2) {
@@ -342,17 +336,23 @@ void ScanStarter::start()
     scope.actionWhenFinished = state.actionWhenFinished;
     scope.plainTextMode = state.plainTextMode;
     scope.readDefaults(defaults);
+    const bool wantsRobots = !local
+        && (defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt")) || form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")));
+    if (wantsRobots)
+        scope.robots = std::make_shared<RobotsRuleSet>();
     hub.m_scope = ScopeRules(scope);
 
     // robots.txt and the starting page, off the main thread.
-    const bool wantsRobots = !local
-        && (defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt")) || form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")));
+
     FetchRequest base;
     base.userAgent = defaults.string(QStringLiteral("userAgentString"));
     base.handleCookies = form.isOn(QStringLiteral("handleCookies")) ? HandleCookies::Yes : HandleCookies::No;
     base.certificateCheck = form.isOn(QStringLiteral("trustInvalidCert")) ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
     base.followRedirects = FollowRedirects::Yes;
     base.maxBodyBytes = 10 * 1024 * 1024;
+    // Every other origin the scan reaches has its file read with the same settings.
+    if (wantsRobots)
+        hub.m_robots = std::make_unique<RobotsTxtReader>(scope.robots, hub.m_fetch, base);
 
     hub.setRunState(ScanRunState::Starting);
     const quint64 generation = m_generation;
@@ -360,37 +360,37 @@ void ScanStarter::start()
     if (local) {
         Fetched fetched;
         fetched.page = localBytes;
-        MainQueue::performLater([this, generation, startUrl, fetched] { finish(generation, startUrl, fetched); }, hub.context());
+        MainQueue::performLater([this, generation, fetched] { finish(generation, fetched); }, hub.context());
         return;
     }
     auto fetch = hub.m_fetch;
-    const QString robotsUrl = wantsRobots ? RobotsRules::robotsUrlFor(startUrl) : QString();
     const QString pageUrl = UrlStrings::encodedURLString(startUrl.absoluteString());
     // The weak reference is made here, on the main thread: by the time the fetches end the
     // controller (and this starter with it) may be gone, and only the main thread may find out.
     const QPointer<QObject> context(hub.context());
-    QThreadPool::globalInstance()->start([this, generation, startUrl, fetch, base, robotsUrl, pageUrl, context] {
+    QThreadPool::globalInstance()->start([this, generation, startUrl, fetch, base, wantsRobots, pageUrl, context] {
         Fetched fetched;
-        if (!robotsUrl.isEmpty()) {
-            FetchRequest request = base;
-            request.url = robotsUrl;
-            const Result<FetchResponse> response = fetch(request);
-            if (response.ok() && response.value().statusCode >= 200 && response.value().statusCode < 300)
-                fetched.robotsText = QString::fromUtf8(response.value().body);
-        }
+        if (wantsRobots)
+            fetched.robots.push_back({ startUrl, RobotsTxtReader::fetchText(fetch, base, startUrl) });
         FetchRequest request = base;
         request.url = pageUrl;
         const Result<FetchResponse> response = fetch(request);
-        if (response.ok())
+        if (response.ok()) {
             fetched.page = response.value().body;
-        MainQueue::performLater([this, generation, startUrl, fetched, context] {
+            // A start that redirects (to https, to "www.", to another port) is crawled where it
+            // settles: that origin's own file decides there.
+            const std::optional<Url> settled = Url::parse(response.value().finalUrl);
+            if (wantsRobots && settled && RobotsRules::robotsUrlFor(*settled) != RobotsRules::robotsUrlFor(startUrl))
+                fetched.robots.push_back({ *settled, RobotsTxtReader::fetchText(fetch, base, *settled) });
+        }
+        MainQueue::performLater([this, generation, fetched, context] {
             if (context)
-                finish(generation, startUrl, fetched);
+                finish(generation, fetched);
         });
     });
 }
 
-void ScanStarter::finish(quint64 generation, const Url& url, const Fetched& fetched)
+void ScanStarter::finish(quint64 generation, const Fetched& fetched)
 {
     if (generation != m_generation)
         return;
@@ -399,11 +399,9 @@ void ScanStarter::finish(quint64 generation, const Url& url, const Fetched& fetc
     Defaults& defaults = hub.defaults();
     ScanState& state = hub.m_state;
 
-    if (fetched.robotsText) {
-        auto rules = std::make_shared<RobotsRules>(RobotsRules::parse(*fetched.robotsText, url));
-        ScopeSettings settings = hub.m_scope.settings();
-        settings.robots = std::move(rules);
-        hub.m_scope = ScopeRules(std::move(settings));
+    if (const std::shared_ptr<RobotsRuleSet>& robots = hub.m_scope.settings().robots) {
+        for (const RobotsFile& file : fetched.robots)
+            robots->add(RobotsRules::parse(file.text.value_or(QString()), file.origin));
     }
 
     // Running state and counters.

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ZozoRidazavHub;
 
@@ -53,13 +54,19 @@ public:
     static PageFacts examineStartingPage(const QByteArray& bytes);
 
 private:
+    /// The robots.txt of one origin; no text when it is missing or unreadable.
+    struct RobotsFile {
+        Url origin;
+        std::optional<QString> text;
+    };
     struct Fetched {
-        std::optional<QString> robotsText;
+        /// The starting origin's file and, when the start redirects to another origin, that one's.
+        std::vector<RobotsFile> robots;
         std::optional<QByteArray> page;
     };
 
     bool readLocalFile(Url& url, QByteArray& bytes);
-    void finish(quint64 generation, const Url& url, const Fetched& fetched);
+    void finish(quint64 generation, const Fetched& fetched);
 
     ZozoRidazavHub& m_hub;
     quint64 m_generation = 0;

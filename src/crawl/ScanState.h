@@ -24,6 +24,9 @@ struct ScanState {
     bool singlePage = false;
     bool dataEdited = false;
     bool carryOnRegardlessOfLowDiscSpace = false;
+    /// The crawl waits for a person to answer a question: answers of requests in flight are
+    /// still taken, but no request goes out.
+    bool requestsHeld = false;
     /// The start was ambiguous and, unattended, taken as a page for this scan only.
     bool treatStartAsPage = false;
     /// The URL of the folder the scan is limited to.

@@ -2,9 +2,12 @@
 
 #include "crawl/RequestBuilder.h"
 
+#include <functional>
+
 class Defaults;
 class Diagnostic;
 class KstvUrl;
+class QObject;
 struct ScanState;
 
 /// What the request scheduler needs from the crawl controller.
@@ -27,4 +30,21 @@ public:
     virtual RequestSettings requestSettings() const = 0;
     virtual Defaults& defaults() = 0;
     virtual Diagnostic& diagnostic() = 0;
+
+    /// What happens to a request of `record` for `url` just before it would go out.
+    enum class RequestVerdict {
+        Send,
+        /// A scheme the crawl never requests: the record is settled as "Not checked".
+        NotChecked,
+        /// The robots.txt of the URL's origin keeps it out: settled as "Disallowed by robots.txt".
+        Disallowed,
+        /// The robots.txt of the URL's origin is being read: `whenKnown` runs once it is known
+        /// (unless `context` is gone by then), and the record is asked about again.
+        WaitForRobots,
+    };
+    virtual RequestVerdict requestVerdict(const KstvUrl& /*record*/, const QString& /*url*/, QObject* /*context*/,
+        std::function<void()> /*whenKnown*/)
+    {
+        return RequestVerdict::Send;
+    }
 };

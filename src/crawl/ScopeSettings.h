@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crawl/RobotsRules.h"
+#include "crawl/RobotsRuleSet.h"
 #include "platform/TextCodec.h"
 
 #include <QStringList>
@@ -21,7 +21,9 @@ struct ScopeSettings {
     QStringList followWhitelist;
     QStringList ignoreList;
     QStringList soft404Terms;
-    std::shared_ptr<const RobotsRules> robots;
+    /// The robots.txt rules of the scan's origins; shared by every copy of the settings, so that a
+    /// file read during the scan counts at once.
+    std::shared_ptr<RobotsRuleSet> robots;
     bool scanningHttpsSite = false;
     bool httpIsExternal = false;
     bool tolerateUpADirectory = false;

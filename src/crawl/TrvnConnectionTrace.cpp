@@ -56,9 +56,35 @@ bool TrvnConnectionTrace::isRunning() const
     return m_connection && m_connection->state() == UrlConnection::State::Running;
 }
 
+KstvUrl* TrvnConnectionTrace::lcurl() const
+{
+    if (m_scan && m_scan->expired())
+        return nullptr;
+    return m_lcurl;
+}
+
+void TrvnConnectionTrace::setLcurl(KstvUrl* record)
+{
+    m_lcurl = record;
+    m_scan.reset();
+    m_traced.reset();
+    if (!record)
+        return;
+    Traced traced;
+    traced.linkUrl = record->getLinkUrl();
+    traced.actualLinkUrl = record->getActualLinkUrl();
+    if (const KstvUrl* onPage = record->getLastOnPageUrl())
+        traced.referer = onPage->getLinkUrlForTesting();
+    if (!record->getRedir().isEmpty())
+        traced.referer = record->getRedir();
+    traced.internal = record->isInternal();
+    traced.pdf = record->getIsPDF();
+    m_traced = traced;
+}
+
 bool TrvnConnectionTrace::getIsPDF() const
 {
-    return m_lcurl && m_lcurl->getIsPDF();
+    return m_traced && m_traced->pdf;
 }
 
 QString TrvnConnectionTrace::printedHeaders(const UrlResponse& response)
@@ -71,11 +97,12 @@ QString TrvnConnectionTrace::printedHeaders(const UrlResponse& response)
     return printed + u'}';
 }
 
-void TrvnConnectionTrace::sendAsyncServerRequest(KstvUrl* record)
+void TrvnConnectionTrace::sendAsyncServerRequest(KstvUrl* record, std::optional<std::weak_ptr<const void>> scan)
 {
     if (!record)
         return;
-    m_lcurl = record;
+    setLcurl(record);
+    m_scan = std::move(scan);
     append(QStringLiteral("getting server response for %1").arg(shown(record->getLinkUrl())));
     if (record->directoryTooHigh()) {
         append(QStringLiteral("badly formed url - directory too high"));
@@ -108,13 +135,7 @@ void TrvnConnectionTrace::sendAsyncServerRequestToURL(const Url& url)
     }
     if (!agent.isEmpty())
         request.setHeader("User-Agent", agent.toUtf8());
-    QString referer;
-    if (m_lcurl) {
-        if (const KstvUrl* onPage = m_lcurl->getLastOnPageUrl())
-            referer = onPage->getLinkUrlForTesting();
-        if (!m_lcurl->getRedir().isEmpty())
-            referer = m_lcurl->getRedir();
-    }
+    const QString referer = m_traced ? m_traced->referer : QString();
     if (!referer.isEmpty())
         request.setHeader("Referer", referer.toUtf8());
     request.setHeader("Host", RequestBuilder::hostHeader(url.absoluteString()).toUtf8());
@@ -163,8 +184,8 @@ void TrvnConnectionTrace::didReceiveResponse(UrlConnection*, const UrlResponse& 
     append(QStringLiteral("response headers - %1").arg(printedHeaders(response)));
     const QString type = response.valueForHeader(QStringLiteral("Content-Type"));
     const bool image = response.isHttp() && type.contains(QLatin1String("image/"));
-    if (Log::enabled(2) && m_lcurl)
-        Log::line(2, QStringLiteral("content type of %1 is %2").arg(shown(m_lcurl->getActualLinkUrl()), type));
+    if (Log::enabled(2) && m_traced)
+        Log::line(2, QStringLiteral("content type of %1 is %2").arg(shown(m_traced->actualLinkUrl), type));
     bool page = type.contains(QLatin1String("html"));
     if (type.isEmpty()) {
         QString length = response.valueForHeader(QStringLiteral("content-length"));
@@ -188,24 +209,24 @@ void TrvnConnectionTrace::didReceiveData(UrlConnection*, const QByteArray& piece
 
 void TrvnConnectionTrace::didFinishLoading(UrlConnection*)
 {
-    if (!m_data || !m_lcurl || !KstvParser::pageIsMetaRefresh(*m_data))
+    if (!m_data || !m_traced || !KstvParser::pageIsMetaRefresh(*m_data))
         return;
     const std::unique_ptr<KstvParser> parser
         = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(*m_data, true, false, TextEncodings::Utf8, false);
     const std::optional<QString> target = parser ? parser->getNextHref() : std::nullopt;
-    const QString actual = m_lcurl->getActualLinkUrl();
+    const QString& actual = m_traced->actualLinkUrl;
     if (!target || !Url::parse(actual)) {
         Log::line(1, QStringLiteral("meta refresh encountered but unable to extract redirect url or this url cannot be understood."));
         return;
     }
-    const QString trimmed = m_lcurl->trimHashQuery(*target, true);
+    const QString trimmed = KstvUrl::trimHashQuery(*target, true, m_traced->internal);
     std::optional<Url> resolved = Url::resolve(trimmed, Url::parse(actual));
     if (!resolved)
         resolved = Url::resolve(UrlStrings::encodedURLString(trimmed), Url::parse(UrlStrings::encodedURLString(actual)));
     if (!resolved)
         return;
     const QString text = resolved->absoluteString();
-    if (text == m_lcurl->getLinkUrl() || text == m_redirectURL) {
+    if (text == m_traced->linkUrl || text == m_redirectURL) {
         Log::line(1, QStringLiteral("meta redirect to identical url, ignoring"));
         return;
     }

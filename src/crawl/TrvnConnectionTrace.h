@@ -33,8 +33,10 @@ public:
     TrvnConnectionTrace(const TrvnConnectionTrace&) = delete;
     TrvnConnectionTrace& operator=(const TrvnConnectionTrace&) = delete;
 
-    /// Starts the trace of `record`.
-    void sendAsyncServerRequest(KstvUrl* record);
+    /// Starts the trace of `record`. `scan` is the generation of the scan that holds it (see
+    /// `KstvScanStore::generation`): once that scan is thrown away the trace no longer hands the
+    /// record out, and goes on from what it took from the record at the start.
+    void sendAsyncServerRequest(KstvUrl* record, std::optional<std::weak_ptr<const void>> scan = std::nullopt);
     /// Requests one URL (also each meta refresh followed).
     void sendAsyncServerRequestToURL(const Url& url);
     /// Appends the source of every page fetched since the last display.
@@ -45,8 +47,9 @@ public:
     int getRedirectCount() const { return m_redirectCount; }
     void incRedirectCount() { ++m_redirectCount; }
 
-    KstvUrl* lcurl() const { return m_lcurl; }
-    void setLcurl(KstvUrl* record) { m_lcurl = record; }
+    /// The record being traced; null once the scan that held it is gone.
+    KstvUrl* lcurl() const;
+    void setLcurl(KstvUrl* record);
     QString trace() const { return m_trace; }
     void setTrace(const QString& trace) { m_trace = trace; }
     /// Where the trace is shown: called with the whole trace text after every entry.
@@ -76,6 +79,17 @@ private:
     std::int32_t m_redirectCount = 0;
     QString m_redirectURL;
     KstvUrl* m_lcurl = nullptr;
+    std::optional<std::weak_ptr<const void>> m_scan;
+    /// What the trace needs of the record, taken when it starts: the record may be gone before the
+    /// trace's requests end.
+    struct Traced {
+        QString linkUrl;
+        QString actualLinkUrl;
+        QString referer;
+        bool internal = false;
+        bool pdf = false;
+    };
+    std::optional<Traced> m_traced;
     QString m_trace;
     std::function<void(const QString&)> m_tv;
     std::unique_ptr<UrlConnection> m_connection;

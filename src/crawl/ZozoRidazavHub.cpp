@@ -2,6 +2,7 @@
 
 #include "crawl/CrawlHooks.h"
 #include "crawl/CrawlSite.h"
+#include "crawl/RobotsTxtReader.h"
 #include "crawl/ScanFinisher.h"
 #include "crawl/HeadlessScanUi.h"
 #include "crawl/NullScanServices.h"
@@ -135,6 +136,7 @@ void ZozoRidazavHub::go(int finishCode)
         }
         break;
     case ScanRunState::Idle:
+    case ScanRunState::Failed:
         break;
     }
     startScan(finishCode);
@@ -156,13 +158,29 @@ void ZozoRidazavHub::stop()
         m_observer->crawlDidntGetOffGround();
         return;
     }
+    pauseAndDropRequests();
+    reloadData();
+    m_observer->crawlHasPaused();
+}
+
+void ZozoRidazavHub::pauseAndDropRequests()
+{
+    // A low-disc question not asked yet is dropped with the rest; continuing may ask it again.
+    m_discQuestionPending = false;
+    m_state.requestsHeld = false;
     setRunState(ScanRunState::Paused);
     // Answers arriving after the pause must not change records the continue will request again.
     m_hooks->cancelAllRequests();
     m_state.numberOfThreadsDetached = 0;
     m_state.nextUrlToCrawl = 0;
-    reloadData();
-    m_observer->crawlHasPaused();
+}
+
+void ZozoRidazavHub::failStart(const QString& error)
+{
+    Log::line(0, QStringLiteral("the scan could not start: %1").arg(error));
+    m_startError = error;
+    m_observer->crawlDidntGetOffGround();
+    setRunState(ScanRunState::Failed);
 }
 
 void ZozoRidazavHub::continueCrawl()
@@ -195,7 +213,11 @@ void ZozoRidazavHub::emergencyMemoryStop()
         Log::line(0, QStringLiteral("Failed to allocate memory"));
     else
         m_ui->showMemoryAlert();
-    setRunState(ScanRunState::Paused);
+    // As a pause: the slots of the requests dropped are given back, or Continue would find them
+    // all still taken and send nothing.
+    pauseAndDropRequests();
+    reloadData();
+    m_observer->crawlHasPaused();
 }
 
 void ZozoRidazavHub::viewPartialResults()
@@ -226,6 +248,10 @@ void ZozoRidazavHub::resetScan()
 {
     m_starter->cancel();
     m_hooks->cancelAllRequests();
+    m_robots.reset();
+    m_startError.clear();
+    m_discQuestionPending = false;
+    m_state.requestsHeld = false;
     m_observer->setLimitCrawl(QString());
     Log::line(3, QStringLiteral("Go - startingUrl is %1").arg(m_site->startingUrl()));
     m_state.numberOfThreadsDetached = 0;
@@ -442,17 +468,47 @@ void ZozoRidazavHub::checkDiscSpace()
     Log::line(3, QStringLiteral("disc space: %1 bytes").arg(free));
     if (free < 0 || free > lowDiscSpaceBytes)
         return;
+    if (m_discQuestionPending || (m_runState != ScanRunState::Running && m_runState != ScanRunState::Rechecking))
+        return;
+    // This runs inside the callback of the fetch whose page was just read: a dialog's nested loop
+    // here could free that fetch under it, and every other page finishing meanwhile would ask
+    // again. The crawl is held instead (answers are still taken, nothing new goes out) and the
+    // question is asked once, from the main loop.
+    m_discQuestionPending = true;
+    m_state.requestsHeld = true;
+    const std::weak_ptr<const void> scan = m_store.generation();
+    MainQueue::performLater([this, scan] {
+        if (!scan.expired() && m_discQuestionPending)
+            askLowDiscSpace();
+    }, m_context.get());
+}
+
+void ZozoRidazavHub::askLowDiscSpace()
+{
+    ScanUi::LowDiscSpaceAnswer answer = ScanUi::LowDiscSpaceAnswer::Pause;
+    if (isUnattended())
+        Log::line(0, QStringLiteral("low disc space: stopping the scan and keeping its results"));
+    else
+        answer = m_ui->askLowDiscSpace();
+    if (!m_discQuestionPending)
+        return; // a new scan or a stop came while the question was open
+    m_discQuestionPending = false;
+    m_state.requestsHeld = false;
+    if (m_runState != ScanRunState::Running && m_runState != ScanRunState::Rechecking)
+        return;
     if (isUnattended()) {
         // Nobody can answer: keep what the scan has rather than fill the disc.
-        Log::line(0, QStringLiteral("low disc space: stopping the scan and keeping its results"));
         stop();
         viewPartialResults();
         return;
     }
-    if (m_ui->askLowDiscSpace() == ScanUi::LowDiscSpaceAnswer::Continue)
-        m_state.carryOnRegardlessOfLowDiscSpace = true;
-    else
+    if (answer == ScanUi::LowDiscSpaceAnswer::Pause) {
         stop();
+        return;
+    }
+    m_state.carryOnRegardlessOfLowDiscSpace = true;
+    // Slots freed while the crawl was held were left empty.
+    m_hooks->getNextUrlToCrawl(nullptr);
 }
 
 void ZozoRidazavHub::updateV7CountFields()
@@ -608,7 +664,21 @@ bool ZozoRidazavHub::redirectUrlIsExternalOfUrl(const QString& target, const QSt
 
 void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
 {
-    MainQueue::performLater([this, line] { m_diagnostic.addToTrace(line); }, m_context.get());
+    // A line queued for a scan that has since been thrown away belongs to no trace shown now.
+    const std::weak_ptr<const void> scan = m_store.generation();
+    MainQueue::performLater([this, line, scan] {
+        if (!scan.expired())
+            m_diagnostic.addToTrace(line);
+    }, m_context.get());
+}
+
+void ZozoRidazavHub::statusHasChangedFordO(KstvUrl* record)
+{
+    if (!record)
+        return;
+    m_progress.settleBadFlag(*record);
+    if (m_state.rechecking)
+        reloadAllData();
 }
 
 void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html)

@@ -23,6 +23,7 @@ class CrawlSite;
 class Defaults;
 class NullScanServices;
 class OrphanFinderService;
+class RobotsTxtReader;
 class ScanObserver;
 class ScanStarter;
 class ScanUi;
@@ -114,6 +115,8 @@ public:
     /// Hands what a paused scan has collected to the result views.
     void viewPartialResults();
     bool isPaused() const { return m_runState == ScanRunState::Paused; }
+    /// Why the last start failed (run state failed): the alert's text; empty otherwise.
+    const QString& startError() const { return m_startError; }
     /// The end of a scan and rechecks move the state through here.
     void setRunState(ScanRunState state);
 
@@ -147,8 +150,11 @@ public:
 
     // Disc space.
     qint64 getFreeDiskspacePrivate() const;
-    /// After a page's links: asks (once per scan) when the system disc runs low.
+    /// After a page's links: when the system disc runs low, holds the crawl and asks (once per
+    /// scan) whether to go on, from the main loop rather than from inside the caller.
     void checkDiscSpace();
+    /// Whether the low-disc question is waiting to be asked or answered.
+    bool isAskingAboutDiscSpace() const { return m_discQuestionPending; }
 
     /// The count fields and the sitemap (or page-search) info line from the counters.
     void updateV7CountFields();
@@ -169,6 +175,8 @@ public:
     bool startingPointWasXML() const override { return m_state.scanningXMLFile; }
     std::optional<Percent::CharacterSet> qbURLPathAllowedCharacterSet() const override;
     bool stopPressed() const override { return m_state.stopPressed; }
+    /// Recomputes the record's bad flag from its status and keeps the bad count with it.
+    void statusHasChangedFordO(KstvUrl* record) override;
     void incNumberDone(KstvUrl* record) override;
     void extractLinks(KstvUrl* record) override;
     void threadHasFinished(KstvUrl* record) override;
@@ -195,11 +203,19 @@ public:
 
     /// The object delayed calls of this controller are tied to.
     QObject* context() const { return m_context.get(); }
+    /// Reads the robots.txt of each origin the scan reaches; null when robots.txt is not observed.
+    RobotsTxtReader* robotsReader() const { return m_robots.get(); }
 
 private:
     friend class ScanStarter;
 
     void resetScan();
+    /// Pauses: every request in flight or waiting is dropped and its slot given back, so that
+    /// continuing requests those records again.
+    void pauseAndDropRequests();
+    /// The start failed: the scan ends with `error` (the alert's text) without a request.
+    void failStart(const QString& error);
+    void askLowDiscSpace();
     void showRunning();
     void showPaused();
     void tellSecrets();
@@ -232,4 +248,7 @@ private:
     Diagnostic m_diagnostic;
     std::unique_ptr<KstvUrl> m_scratch;
     std::unique_ptr<ScanStarter> m_starter;
+    std::unique_ptr<RobotsTxtReader> m_robots;
+    QString m_startError;
+    bool m_discQuestionPending = false;
 };

@@ -31,4 +31,5 @@ void KstvScanStore::clear()
     // Occurrences first: nothing reads through their pointers while the records go.
     m_instances.clear();
     m_urls.clear();
+    m_generation = std::make_shared<const int>(0);
 }

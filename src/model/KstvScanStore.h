@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 
 class KstvUrlOwner;
 
@@ -43,10 +44,14 @@ public:
 
     /// Drops every record and occurrence; every pointer handed out becomes invalid.
     void clear();
+    /// A token of the records held now: it expires when `clear()` drops them or the store goes, so
+    /// whatever keeps a record pointer or a queued call for them can tell that they are gone.
+    std::weak_ptr<const void> generation() const { return m_generation; }
 
 private:
     // An arena never moves what it holds, so the pointers handed out stay valid as the scan
     // grows; a scan makes millions of occurrences, so they come in large blocks.
     BlockArena<KstvUrl> m_urls;
     BlockArena<KstvLinkInstance> m_instances;
+    std::shared_ptr<const int> m_generation = std::make_shared<const int>(0);
 };

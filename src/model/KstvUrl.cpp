@@ -161,7 +161,7 @@ QString KstvUrl::getRedir() const
     return target.isNull() ? QStringLiteral("") : target;
 }
 
-QString KstvUrl::trimHashQuery(const QString& text, bool trimQuery) const
+QString KstvUrl::trimHashQuery(const QString& text, bool trimQuery, bool internal)
 {
     // "#!" marks a page addressed by its fragment (AJAX crawling), so the whole text names it.
     if (text.size() <= 1 || text.contains(QLatin1String("#!")))
@@ -173,7 +173,7 @@ QString KstvUrl::trimHashQuery(const QString& text, bool trimQuery) const
         hash = result.indexOf(QLatin1Char('#'), hash + 1);
     if (hash >= 0)
         result.truncate(hash);
-    if (trimQuery && m_isInternal) {
+    if (trimQuery && internal) {
         const qsizetype query = result.indexOf(QLatin1Char('?'));
         if (query >= 0)
             result.truncate(query);

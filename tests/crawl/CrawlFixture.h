@@ -214,7 +214,9 @@ protected:
         site.url = url;
         hooks.sent.clear();
         hub->startScan(finishCode);
-        return TestSupport::waitUntil([this] { return !hooks.sent.isEmpty() || hub->runState() == ScanRunState::Idle; });
+        return TestSupport::waitUntil([this] {
+            return !hooks.sent.isEmpty() || hub->runState() == ScanRunState::Idle || hub->runState() == ScanRunState::Failed;
+        });
     }
 
     TestSupport::IsolatedHome home;

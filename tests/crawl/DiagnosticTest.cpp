@@ -77,3 +77,13 @@ TEST_F(CrawlFixture, QueriesReadTheFormLive)
     EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(4), QStringLiteral("weekly"));
     EXPECT_EQ(queries.getDetectedEncoding(), TextEncodings::Utf8);
 }
+
+// A trace line queued for a scan that is then thrown away never shows in the next scan's trace.
+TEST_F(CrawlFixture, TraceLinesOfAnOldScanAreDropped)
+{
+    hub->addStringToDiagnosticTrace(QStringLiteral("line of the old scan"));
+    hub->clear();
+    hub->addStringToDiagnosticTrace(QStringLiteral("line of the new scan"));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->diagnostic().trace().contains(QLatin1String("line of the new scan")); }));
+    EXPECT_FALSE(hub->diagnostic().trace().contains(QLatin1String("old scan")));
+}

@@ -126,7 +126,7 @@ TEST_F(PageProcessorTest, UnrequestedUrlsAreSettledAndCountedOnce)
 {
     host.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& s) {
         s.checkBlacklist = { QStringLiteral("/skip") };
-        s.robots = std::make_shared<RobotsRules>(
+        s.robots = std::make_shared<RobotsRuleSet>(
             RobotsRules::parse(QStringLiteral("User-agent: *\nDisallow: /private"), *Url::parse(QStringLiteral("http://site.test/"))));
     });
     host.site.form().setOn(QStringLiteral("blacklistByRobotsTxtCheckBox"), true);

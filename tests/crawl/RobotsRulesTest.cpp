@@ -18,7 +18,7 @@ Url origin()
 
 } // namespace
 
-// Group choice, line ends, Allow beside Disallow and RFC 9309 path matching, case by case.
+// Group choice, comments, line ends, Allow beside Disallow and RFC 9309 path matching, case by case.
 TEST(RobotsRules, DecidesEachCase)
 {
     const RobotsCase cases[] = {
@@ -51,6 +51,9 @@ TEST(RobotsRules, DecidesEachCase)
         { "scheme and host in any case", "User-agent: *\nDisallow: /\n", "HTTP://Site.TEST/a", true },
         { "other scheme is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test/a", false },
         { "other scheme on the same port is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test:80/a", false },
+        { "a commented rule is no rule", "User-agent: *\n# Disallow: /\nDisallow: /private\n", "http://site.test/a", false },
+        { "a comment after a value is cut", "User-agent: * # everyone\nDisallow: /private # keep out\n", "http://site.test/private/x", true },
+        { "a commented group line opens no group", "# User-agent: *\nDisallow: /\n", "http://site.test/a", false },
         { "escapes compare in any case", "User-agent: *\nDisallow: /%c3%a4\n", "http://site.test/%C3%A4", true },
     };
     for (const RobotsCase& c : cases) {

@@ -66,7 +66,8 @@ TEST_F(CrawlFixture, PauseWhileStartingCancelsTheStart)
     EXPECT_EQ(hub->runState(), ScanRunState::Idle);
 }
 
-// Low disc space asks once when the person carries on; an unattended scan stops without asking.
+// Low disc space asks once, from the main loop, when the person carries on; meanwhile the crawl is
+// held. An unattended scan stops without asking.
 TEST_F(CrawlFixture, LowDiscSpace)
 {
     freeSpace = 100 * 1024 * 1024;
@@ -74,13 +75,20 @@ TEST_F(CrawlFixture, LowDiscSpace)
     hub->setRunState(ScanRunState::Running);
     hub->checkDiscSpace();
     hub->checkDiscSpace();
+    EXPECT_TRUE(ui.asked.isEmpty()) << "never inside the caller";
+    EXPECT_TRUE(hub->state().requestsHeld);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !hub->isAskingAboutDiscSpace(); }));
     EXPECT_EQ(ui.asked, QStringList { QStringLiteral("disc") });
+    EXPECT_FALSE(hub->state().requestsHeld);
     EXPECT_EQ(hub->runState(), ScanRunState::Running);
+    hub->checkDiscSpace();
+    EXPECT_FALSE(hub->isAskingAboutDiscSpace());
 
     ui.asked.clear();
     hub->state().carryOnRegardlessOfLowDiscSpace = false;
     hub->setActionWhenFinished(ZozoRidazavHub::scheduledScanCode);
     hub->checkDiscSpace();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }));
     EXPECT_TRUE(ui.asked.isEmpty());
     // Nobody can answer: the scan stops and what it found so far becomes its result.
     EXPECT_EQ(hub->runState(), ScanRunState::Finished);

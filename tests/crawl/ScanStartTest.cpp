@@ -220,3 +220,43 @@ TEST_F(CrawlFixture, ControllerGoneBeforeTheStartsFetchesEnd)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(server.requestCount("/"), 1);
 }
+
+// A start that cannot get going (a port no URL can have, a text that makes no URL, a local file
+// that is not there) ends the scan as failed, with the reason, after telling the person; nothing
+// is requested. A port nothing listens on is a start like any other: its first request fails.
+TEST_F(CrawlFixture, FailedStartEndsTheScan)
+{
+    struct Case {
+        const char* name;
+        QString url;
+    };
+    const Case cases[] = {
+        { "port out of range", QStringLiteral("http://127.0.0.1:99999/index.html") },
+        { "no url at all", QStringLiteral("http://exa mple.com:x/") },
+        { "missing local file", QStringLiteral("file:///nonexistent-%1/index.html").arg(QCoreApplication::applicationPid()) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.asked.clear();
+        const int didntStart = observer.didntStart;
+        ASSERT_TRUE(startAndWait(c.url));
+        EXPECT_EQ(hub->runState(), ScanRunState::Failed);
+        EXPECT_FALSE(hub->startError().isEmpty());
+        EXPECT_EQ(ui.asked.size(), 1) << "the alert with the reason";
+        EXPECT_EQ(observer.didntStart, didntStart + 1);
+        EXPECT_EQ(observer.titles.last(), QStringLiteral("Go"));
+        EXPECT_TRUE(hooks.sent.isEmpty());
+    }
+
+    // An unattended scan logs the reason instead of asking anybody.
+    ui.asked.clear();
+    ASSERT_TRUE(startAndWait(QStringLiteral("http://127.0.0.1:99999/"), ZozoRidazavHub::scheduledScanCode));
+    EXPECT_EQ(hub->runState(), ScanRunState::Failed);
+    EXPECT_TRUE(ui.asked.isEmpty());
+
+    // The next start, of a good URL, runs as ever.
+    ASSERT_TRUE(startAndWait(QStringLiteral("http://127.0.0.1:9/index.html")));
+    EXPECT_EQ(hub->runState(), ScanRunState::Running);
+    EXPECT_TRUE(hub->startError().isEmpty());
+    EXPECT_EQ(hooks.sent.size(), 1);
+}

@@ -152,3 +152,19 @@ TEST_F(TraceTest, SourceDisplay)
     trace->displayCode();
     EXPECT_EQ(trace->trace().size(), once);
 }
+
+// The scan holding the traced record is thrown away while the trace runs: the trace no longer
+// hands the record out and still follows the page's refreshes to their end from what it took at
+// the start.
+TEST_F(TraceTest, RecordOfAThrownAwayScan)
+{
+    KstvUrl* record = store.createUrl(nullptr);
+    record->setLinkUrlTrimQuery(server.url("/meta3"), false);
+    trace = std::make_unique<TrvnConnectionTrace>(defaults);
+    trace->sendAsyncServerRequest(record, store.generation());
+    EXPECT_EQ(trace->lcurl(), record);
+    store.clear();
+    EXPECT_EQ(trace->lcurl(), nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return trace->trace().contains(QLatin1String("/meta0")) && !trace->isRunning(); }));
+    EXPECT_EQ(trace->trace().count(QStringLiteral("meta http refresh to: ")), 3) << qPrintable(trace->trace());
+}

@@ -39,7 +39,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
-#include <QThreadPool>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -134,12 +133,10 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
 TrvlnDocument::~TrvlnDocument()
 {
     m_autosaveTimer.stop();
-    // The start's two fetches run on the shared thread pool and then post to the controller; it
-    // must still exist when they end, so a window closed during a start waits for them.
-    if (m_hub && m_hub->runState() == ScanRunState::Starting) {
+    // The start's fetches may still be running on the shared thread pool: what they post back is
+    // tied to the controller's context, which goes with it, so the window closes at once.
+    if (m_hub && m_hub->runState() == ScanRunState::Starting)
         m_hub->fullStop();
-        QThreadPool::globalInstance()->waitForDone(60000);
-    }
     // The engine detaches from the controller, which goes before the displays it reports to; the
     // window's panes refer to the list model and the manager, so the window goes before them.
     delete m_diagnosis.data();

@@ -10,7 +10,10 @@
 #include "sites/KstvConfigManager.h"
 #include "views/v7MainTabView.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <atomic>
 
 namespace {
 
@@ -155,4 +158,34 @@ TEST_F(DocumentTest, ScanDataShowsItsSite)
     EXPECT_FALSE(document->importDataFromDictionary({ { "selectedSiteID", "zz" } }));
     EXPECT_FALSE(document->importDataFromDictionary({}));
     EXPECT_EQ(messages.size(), 2);
+}
+
+// A window closed while its scan's start still waits for the server closes at once; what the
+// start's fetches bring back later goes nowhere.
+TEST_F(DocumentTest, ClosedDuringASlowStartClosesAtOnce)
+{
+    ScriptedHttpServer server;
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    server.route("/index.html", [asked](ScriptedHttpServer::Exchange& exchange) {
+        *asked = true;
+        if (exchange.pause(std::chrono::seconds(120)))
+            exchange.respond(200, { { "Content-Type", "text/html" } }, "<html></html>");
+    });
+    ASSERT_TRUE(server.start());
+    storeSites({ site("slow", "Slow", server.url("/index.html")) });
+    auto document = makeDocument();
+    document->windowControllerDidLoadNib();
+    ASSERT_TRUE(document->configManager().selectSiteWithID("slow"));
+    document->hub().go();
+    ASSERT_EQ(document->hub().runState(), ScanRunState::Starting);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked->load(); }));
+
+    QElapsedTimer clock;
+    clock.start();
+    document.reset();
+    // Far below the 120 s the server holds the request; the old wait was 60 s.
+    EXPECT_LT(clock.elapsed(), 30000);
+    // The held request ends now; its late answer reaches no window.
+    server.stop();
+    TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
 }
