@@ -50,12 +50,15 @@ public:
         TextEncoding encoding = TextEncodings::None;
         bool siteBuilder = false;
     };
-    static PageFacts examineStartingPage(const QByteArray& bytes);
+    /// `contentType` is the page's Content-Type header value (empty for a local file): its
+    /// charset outweighs the page's own declaration, a byte-order mark outweighs both.
+    static PageFacts examineStartingPage(const QByteArray& bytes, const QByteArray& contentType = {});
 
 private:
     struct Fetched {
         std::optional<QString> robotsText;
         std::optional<QByteArray> page;
+        QByteArray pageContentType;
     };
 
     bool readLocalFile(Url& url, QByteArray& bytes);
