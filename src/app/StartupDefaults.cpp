@@ -97,6 +97,7 @@ QVariantMap table()
         { QStringLiteral("shouldCheckForSoft404"), no },
         { QStringLiteral("runAllToCompletion"), no },
         { QStringLiteral("alwaysUseGET"), no },
+        { QStringLiteral("maximumBodyMegabytes"), 50 },
         { QStringLiteral("caseSensitiveFileURLs"), yes },
         { QStringLiteral("showPiecharts"), yes },
         { QStringLiteral("animateDockIcon"), yes },

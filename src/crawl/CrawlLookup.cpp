@@ -78,15 +78,22 @@ QStringView CrawlLookup::keyViewFor(const QString& text, bool internal, const Op
         end = query;
     if (options.ignoreSlash && end > 0 && chars[end - 1] == u'/')
         --end;
+    QStringView key = QStringView(text).left(end);
     if (fold >= 0 && fold + 1 < end) {
         const QStringView whole(text);
         scratch.clear();
         scratch.reserve(end - 1);
         scratch.append(whole.left(fold));
         scratch.append(whole.mid(fold + 1, end - fold - 1));
-        return scratch;
+        key = scratch;
     }
-    return QStringView(text).left(end);
+    // Links that differ only in their session id are one page, whichever id came first: a site
+    // handing out a fresh id on every link would otherwise never end.
+    if (options.ignoreSessid && options.removeSessionId && query >= 0 && key.contains(options.sessidParam)) {
+        scratch = options.removeSessionId(key.toString());
+        key = scratch;
+    }
+    return key;
 }
 
 KstvUrl* CrawlLookup::weHaveThisOneAlready(
@@ -122,14 +129,6 @@ KstvUrl* CrawlLookup::weHaveThisOneAlready(
                     return other;
                 }
             }
-        }
-    }
-    if (options.ignoreSessid && options.removeSessionId && key.contains(options.sessidParam)) {
-        const QString withoutId = options.removeSessionId(key.toString());
-        KstvUrl* other = find(withoutId);
-        if (other && other != ignore) {
-            Log::line(2, QStringLiteral("ignoring %1 because we found a match by removing the ?sid").arg(key));
-            return other;
         }
     }
     return nullptr;

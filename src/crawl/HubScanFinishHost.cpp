@@ -6,6 +6,7 @@
 #include "crawl/ScanUi.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "platform/Log.h"
+#include "platform/UrlRequest.h"
 #include "sites/KstvSettingsForm.h"
 
 HubScanFinishHost::HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler)
@@ -32,11 +33,12 @@ int HubScanFinishHost::queuedRecords() const { return m_scheduler.queuedRecords(
 
 double HubScanFinishHost::timeoutSeconds() const
 {
-    // A blank field would give up every request within a millisecond of sending it.
+    // A blank field would give up every request within a millisecond of sending it, and an
+    // absurd one would never give up.
     const KstvSettingsForm& form = m_hub.site().form();
     const double seconds
         = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 0.0;
-    return seconds > 0.0 ? seconds : 60.0;
+    return UrlRequest::sanitisedTimeoutSeconds(seconds);
 }
 
 void HubScanFinishHost::cancelRequest(KstvUrl* record) { m_scheduler.cancelRequest(record); }

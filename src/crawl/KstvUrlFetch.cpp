@@ -333,6 +333,8 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
         return;
     trace(QStringLiteral("connection failed: %1").arg(error.description));
     m_record.setStatus(error.description);
+    // What arrived of a body cut at its limit is no page to read.
+    m_record.clearData();
     m_record.setResponseTimeInterval(m_record.getTimeSinceSent());
 
     if (error.code == UrlError::TimedOut && m_record.getRetryCount() == 0) {

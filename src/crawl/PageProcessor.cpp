@@ -286,7 +286,8 @@ void PageProcessor::copyPageData(KstvUrl& page, KstvParser& parser, const PageSe
     }
     if (settings.checkGrammar) {
         Log::line(3, QStringLiteral("setting grammar count for %1").arg(page.getActualLinkUrl()));
-        page.setGrammarCount(parser.getGrammarCount());
+        const GrammarCount grammar = parser.getGrammarCount();
+        page.setGrammarCount(grammar.issues, grammar.partial);
     }
 }
 

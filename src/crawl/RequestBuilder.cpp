@@ -58,7 +58,15 @@ QByteArray formEscape(const QString& text)
 RequestSettings RequestSettings::read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries)
 {
     RequestSettings settings;
-    settings.timeoutSeconds = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 60.0;
+    settings.timeoutSeconds = UrlRequest::sanitisedTimeoutSeconds(
+        form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 60.0);
+    const QString bodyLimitKey = QStringLiteral("maximumBodyMegabytes");
+    if (defaults.hasValueForKey(bodyLimitKey)) {
+        const double megabytes = defaults.real(bodyLimitKey);
+        // Up to a terabyte: anything beyond, or no number at all, is a mistake.
+        if (megabytes > 0 && megabytes <= 1024.0 * 1024.0)
+            settings.maximumBodyBytes = qint64(megabytes * 1024 * 1024);
+    }
     if (defaults.hasValueForKey(QStringLiteral("userAgentString")))
         settings.userAgent = defaults.string(QStringLiteral("userAgentString"));
     settings.wixSite = defaults.boolean(QStringLiteral("wixSite"));
@@ -218,6 +226,8 @@ RequestBuilder::Built RequestBuilder::build(
 
     UrlRequest& request = built.request;
     request = UrlRequest(urlText, settings.timeoutSeconds);
+    request.setDeadlineSeconds(settings.deadlineSeconds);
+    request.setMaximumBodyBytes(settings.maximumBodyBytes);
     request.setAllowsFileUrls(isFile);
     request.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     request.setHeader("Cache-Control", "max-age=0");

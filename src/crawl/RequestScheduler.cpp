@@ -167,6 +167,13 @@ void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<
         copy->method = built.request.method();
         copy->headers = built.request.headers();
         copy->body = built.request.body();
+        copy->trustInvalidCertificate = built.request.trustsInvalidCertificate();
+        copy->handleCookies = built.request.handlesCookies();
+        for (const auto& [name, value] : settings.customHeaders) {
+            // The request holds them only when the page is internal.
+            if (!name.isEmpty() && built.request.hasHeader(name.toUtf8()))
+                copy->siteHeaders.append({ name.toUtf8(), built.request.header(name.toUtf8()) });
+        }
         record->setRunJS(copy);
     }
 

@@ -10,11 +10,13 @@
 #include "crawl/ZozoRidazavHub.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
+#include "parse/TextDecoder.h"
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/Percent.h"
+#include "platform/UrlRequest.h"
 #include "sites/KstvSettingsForm.h"
 
 #include <QFile>
@@ -151,11 +153,14 @@ QStringList ScanStarter::domainsFor(const Url& url, bool ignoreSubdomain)
     return {};
 }
 
-ScanStarter::PageFacts ScanStarter::examineStartingPage(const QByteArray& bytes)
+ScanStarter::PageFacts ScanStarter::examineStartingPage(const QByteArray& bytes, const QByteArray& contentType)
 {
     PageFacts facts;
-    if (const std::optional<QString> charset = KstvParser::extractCharsetFromHTML(bytes))
-        facts.encoding = KstvParser::encodingForCharset(*charset);
+    facts.encoding = TextDecoder::encodingOfByteOrderMark(bytes);
+    if (facts.encoding == TextEncodings::None)
+        facts.encoding = TextDecoder::encodingOfContentType(contentType);
+    if (facts.encoding == TextEncodings::None)
+        facts.encoding = TextDecoder::encodingDeclaredByPage(bytes);
     const TextEncoding decodeAs = facts.encoding == TextEncodings::None ? TextEncodings::Utf8 : facts.encoding;
     const QString text = TextCodec::decode(bytes, decodeAs).value_or(QString::fromLatin1(bytes));
     // A generator meta naming the hosted site builder, attributes in either order.
@@ -187,17 +192,26 @@ bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
             url = *withFile;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Log::line(1, QStringLiteral("Error opening file - %1").arg(file.errorString()));
+    // A device or a pipe may never end, or block the open itself: only regular files are read,
+    // and no more of them than any page body.
+    const QFileInfo info(path);
+    const bool regular = info.isFile();
+    if (!regular || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = regular || !info.exists() ? file.errorString() : QStringLiteral("Not a regular file");
+        Log::line(1, QStringLiteral("Error opening file - %1").arg(reason));
         const QString description = QStringLiteral("%1 %2").arg(
             localised(QStringLiteral("Tarvelin encountered the following error when trying to open the selected file:")),
-            file.errorString());
-        if (!m_hub.isUnattended())
+            reason);
+        if (m_hub.isUnattended())
+            Log::line(0, description);
+        else
             m_hub.ui().showErrorOpeningFile(description);
         m_hub.failStart(description);
         return false;
     }
-    bytes = file.readAll();
+    bytes = file.read(UrlRequest::defaultMaximumBodyBytes);
+    if (!file.atEnd())
+        Log::line(0, QStringLiteral("%1 is longer than %2 bytes: only its start is read").arg(path).arg(bytes.size()));
     return true;
 }
 
@@ -377,6 +391,7 @@ void ScanStarter::start()
         const Result<FetchResponse> response = fetch(request);
         if (response.ok()) {
             fetched.page = response.value().body;
+            fetched.pageContentType = response.value().header("Content-Type");
             // A start that redirects (to https, to "www.", to another port) is crawled where it
             // settles: that origin's own file decides there.
             const std::optional<Url> settled = Url::parse(response.value().finalUrl);
@@ -415,13 +430,16 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     state.detectedEncoding = TextEncodings::None;
     defaults.set(QStringLiteral("wixSite"), false);
     if (fetched.page) {
-        const PageFacts facts = examineStartingPage(*fetched.page);
+        const PageFacts facts = examineStartingPage(*fetched.page, fetched.pageContentType);
         if (facts.siteBuilder) {
             defaults.set(QStringLiteral("wixSite"), true);
             defaults.set(QStringLiteral("wordpressUrls"), true);
         }
         // A page that reads as UTF-8 keeps no detected encoding; UTF-8 is what is assumed then.
-        if (facts.encoding != TextEncodings::None && !TextCodec::decode(*fetched.page, TextEncodings::Utf8))
+        // Nor does a UTF-16 page: each such page says so with its own byte-order mark, and the
+        // site's other pages are not read as UTF-16 without one.
+        const bool utf16 = facts.encoding == TextEncodings::Utf16LE || facts.encoding == TextEncodings::Utf16BE;
+        if (facts.encoding != TextEncodings::None && !utf16 && !TextCodec::decode(*fetched.page, TextEncodings::Utf8))
             state.detectedEncoding = facts.encoding;
     }
     if (state.detectedEncoding != TextEncodings::None)

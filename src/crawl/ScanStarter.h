@@ -51,7 +51,9 @@ public:
         TextEncoding encoding = TextEncodings::None;
         bool siteBuilder = false;
     };
-    static PageFacts examineStartingPage(const QByteArray& bytes);
+    /// `contentType` is the page's Content-Type header value (empty for a local file): its
+    /// charset outweighs the page's own declaration, a byte-order mark outweighs both.
+    static PageFacts examineStartingPage(const QByteArray& bytes, const QByteArray& contentType = {});
 
 private:
     /// The robots.txt of one origin; no text when it is missing or unreadable.
@@ -63,6 +65,7 @@ private:
         /// The starting origin's file and, when the start redirects to another origin, that one's.
         std::vector<RobotsFile> robots;
         std::optional<QByteArray> page;
+        QByteArray pageContentType;
     };
 
     bool readLocalFile(Url& url, QByteArray& bytes);

@@ -564,7 +564,11 @@ void ZozoRidazavHub::addToLookupWithKey(KstvUrl* record, const QString& key)
 {
     if (record == m_scratch.get())
         return;
-    if (!m_lookup.addToLookupWithKey(record, key)) {
+    // Stored under the key a lookup makes, session id dropped when the site says to ignore it.
+    const QString stored = m_queries.shouldIgnoreSessid() && key.contains(m_queries.getSessidParam())
+        ? m_scratch->removeSessionIdFrom(key)
+        : key;
+    if (!m_lookup.addToLookupWithKey(record, stored)) {
         Log::line(1, QStringLiteral("**** unable to add %1 to lookup").arg(key));
         stop();
     }

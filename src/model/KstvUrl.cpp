@@ -438,7 +438,11 @@ bool KstvUrl::hasData() const { return m_transient && m_transient->hasData; }
 void KstvUrl::appendData(const QByteArray& bytes)
 {
     TransientData& held = transient();
-    held.data.append(bytes);
+    // The first piece is shared rather than copied: a body that arrives in one piece is held once.
+    if (held.data.isEmpty())
+        held.data = bytes;
+    else
+        held.data.append(bytes);
     held.hasData = true;
 }
 

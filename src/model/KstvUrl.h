@@ -330,8 +330,10 @@ public:
     std::int32_t getWordcount() const { return getWordCount(); }
     void setSpellingCount(std::int64_t count);
     std::int64_t getSpellingCount() const;
-    void setGrammarCount(std::int64_t count);
+    /// `partial`: some sentences of the page were not judged, so the count may be short.
+    void setGrammarCount(std::int64_t count, bool partial = false);
     std::int64_t getGrammarCount() const;
+    bool isGrammarCountPartial() const;
     int getTitlelength() const;
     int getDescriptionlength() const;
     /// Outbound links that are neither media nor files the page loads; cached.
@@ -442,6 +444,7 @@ private:
         std::optional<double> priority;
         std::int64_t spelling = 0;
         std::int64_t grammar = 0;
+        bool grammarPartial = false;
         std::array<std::int32_t, CounterCount> counters {};
         std::int32_t totalOcurrences = 0;
         std::optional<QList<KstvUrl*>> duplicates;

@@ -104,7 +104,10 @@ const QHash<QString, TextAccessor>& textAccessors()
             return quantity == 0 ? QStringLiteral("") : integerText(quantity);
         });
         add({ "spelling" }, [](const KstvUrl& u) { return integerText(u.getSpellingCount()); });
-        add({ "grammar" }, [](const KstvUrl& u) { return integerText(u.getGrammarCount()); });
+        // "12+": at least that many, as some sentences of the page were not judged.
+        add({ "grammar" }, [](const KstvUrl& u) {
+            return integerText(u.getGrammarCount()) + (u.isGrammarCountPartial() ? QStringLiteral("+") : QString());
+        });
         add({ "totalOcurrences" }, [](const KstvUrl& u) { return integerText(u.getTotalOccurrences()); });
         add({ "ocurrencesInArchive" }, [](const KstvUrl& u) { return integerText(u.getOcurrencesInArchive()); });
         add({ "lastModified", "lastmodified" }, [](const KstvUrl& u) { return u.getLastModified(); });

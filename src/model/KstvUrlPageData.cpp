@@ -263,9 +263,16 @@ void KstvUrl::setSpellingCount(std::int64_t count) { page().more().spelling = co
 
 std::int64_t KstvUrl::getSpellingCount() const { return m_page && m_page->extras ? m_page->extras->spelling : 0; }
 
-void KstvUrl::setGrammarCount(std::int64_t count) { page().more().grammar = count; }
+void KstvUrl::setGrammarCount(std::int64_t count, bool partial)
+{
+    PageExtras& extras = page().more();
+    extras.grammar = count;
+    extras.grammarPartial = partial;
+}
 
 std::int64_t KstvUrl::getGrammarCount() const { return m_page && m_page->extras ? m_page->extras->grammar : 0; }
+
+bool KstvUrl::isGrammarCountPartial() const { return m_page && m_page->extras && m_page->extras->grammarPartial; }
 
 int KstvUrl::getTitlelength() const { return int(getLinkPageTitle().size()); }
 

@@ -14,6 +14,14 @@ struct KstvRenderRequest {
     QByteArray method;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    /// The site's custom headers among `headers`: the renderer sends them to the page's own
+    /// origin only, as a fetch drops them when a redirect leaves it.
+    QList<QPair<QByteArray, QByteArray>> siteHeaders;
+    /// The site trusts invalid certificates and the page is internal: certificate errors of the
+    /// page's host are overlooked.
+    bool trustInvalidCertificate = false;
+    /// The scan handles cookies: the renderer starts from the cookies the scan holds.
+    bool handleCookies = false;
 };
 
 /// The JavaScript renderer that has taken over a record's page; the record tells it to stop when

@@ -203,11 +203,8 @@ std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithData(const QBy
         return nullptr;
     }
     std::unique_ptr<KstvFormFieldParser> parser(new KstvFormFieldParser(data, pageUrl));
-    if (const std::optional<QString> charset = TextDecoder::extractCharsetFromHTML(data)) {
-        const TextEncoding declared = TextDecoder::encodingForCharset(*charset);
-        if (declared != TextEncodings::None)
-            parser->m_decoder.setUseEncoding(declared);
-    }
+    if (const TextEncoding declared = TextDecoder::encodingDeclaredByPage(data); declared != TextEncodings::None)
+        parser->m_decoder.setUseEncoding(declared);
     parser->parse();
     return parser;
 }

@@ -8,6 +8,8 @@
 #include "platform/Log.h"
 #include "platform/Url.h"
 
+#include <QStringDecoder>
+
 #include <array>
 #include <cstring>
 #include <limits>
@@ -76,9 +78,25 @@ bool mayHoldLinks(QByteArrayView data)
     return findIgnoringCase(data, "frameset") >= 0;
 }
 
+// Quotes are not separators: "o'neil.html" is one URL. Quotes around an item are trimmed instead.
 bool isListSeparator(unsigned char c)
 {
-    return c < 0x21 || c == 0x7F || c == ',' || c == '"' || c == '\'';
+    return c < 0x21 || c == 0x7F || c == ',';
+}
+
+bool isQuote(char c)
+{
+    return c == '\'' || c == '"';
+}
+
+void trimQuotes(const char*& item, qint64& length)
+{
+    while (length > 0 && isQuote(*item)) {
+        ++item;
+        --length;
+    }
+    while (length > 0 && isQuote(item[length - 1]))
+        --length;
 }
 
 QString trimmedOf(const QString& text, QStringView characters)
@@ -142,23 +160,8 @@ namespace {
 
 TextEncoding encodingOfContentType(const QByteArray& contentType)
 {
-    const qsizetype at = contentType.toLower().indexOf("charset=");
-    if (at < 0)
-        return TextEncodings::Utf8;
-    QByteArray charset = contentType.mid(at + 8).trimmed();
-    const qsizetype end = charset.indexOf(';');
-    if (end >= 0)
-        charset.truncate(end);
-    charset = charset.trimmed();
-    if (charset.startsWith('"'))
-        charset = charset.mid(1, charset.size() - 2);
-    const QString token = QString::fromLatin1(charset);
-    if (token.compare(u"utf-8", Qt::CaseInsensitive) == 0 || token.compare(u"utf8", Qt::CaseInsensitive) == 0)
-        return TextEncodings::Utf8;
-    if (token.compare(u"us-ascii", Qt::CaseInsensitive) == 0)
-        return TextEncodings::Ascii;
-    const TextEncoding encoding = TextDecoder::encodingForCharset(token);
-    return encoding == TextEncodings::None ? TextEncodings::Utf8 : encoding;
+    const TextEncoding declared = TextDecoder::encodingOfContentType(contentType);
+    return declared == TextEncodings::None ? TextEncodings::Utf8 : declared;
 }
 
 } // namespace
@@ -210,6 +213,15 @@ std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodi
     const Settings& settings)
 {
     Q_UNUSED(checkNoIndex);
+    // Tags and links are found by their ASCII bytes, which a UTF-16 page does not have: such a
+    // page is read from its UTF-8 form. A page's own byte-order mark outweighs everything else.
+    const TextEncoding declared = TextDecoder::encodingDeclaredByPage(data);
+    if (declared == TextEncodings::Utf16LE || declared == TextEncodings::Utf16BE) {
+        QStringDecoder toText(declared == TextEncodings::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = toText(QByteArrayView(data).sliced(2));
+        return initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+            text.toUtf8(), withSEO, checkNoIndex, TextEncodings::Utf8, plainTextMode, settings);
+    }
     std::optional<QString> refreshTarget;
     if (!plainTextMode) {
         if (pageIsMetaRefresh(data)) {
@@ -222,11 +234,8 @@ std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodi
     }
     if (useEncoding == TextEncodings::None)
         Log::line(1, QStringLiteral("parser initiated with nil text encoding"));
-    if (const auto charset = extractCharsetFromHTML(data)) {
-        const TextEncoding declared = encodingForCharset(*charset);
-        if (declared != TextEncodings::None)
-            useEncoding = declared;
-    }
+    if (declared != TextEncodings::None)
+        useEncoding = declared;
     if (data.isEmpty()) {
         Log::line(1, QStringLiteral("parser initiated with nil or no data"));
         return nullptr;
@@ -545,19 +554,25 @@ std::optional<QString> KstvParser::getNextXml()
 std::optional<QString> KstvParser::getNextHttp()
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(m_data.constData());
-    while (m_counter < m_length && isListSeparator(bytes[m_counter]))
-        ++m_counter;
-    if (m_counter >= m_length)
-        return std::nullopt;
-    const qint64 start = m_counter;
-    while (m_counter < m_length && !isListSeparator(bytes[m_counter]))
-        ++m_counter;
-    qint64 length = m_counter - start;
-    const char* item = m_data.constData() + start;
-    if (length > kListItemBytes) {
-        Log::format(1, "URL list item of %lld bytes cut to %lld bytes", static_cast<long long>(length),
-            static_cast<long long>(kListItemBytes));
-        length = wholeUtf8Length(item, kListItemBytes);
+    const char* item = nullptr;
+    qint64 length = 0;
+    // An item that is only quotes gives nothing: read on.
+    while (length == 0) {
+        while (m_counter < m_length && isListSeparator(bytes[m_counter]))
+            ++m_counter;
+        if (m_counter >= m_length)
+            return std::nullopt;
+        const qint64 start = m_counter;
+        while (m_counter < m_length && !isListSeparator(bytes[m_counter]))
+            ++m_counter;
+        length = m_counter - start;
+        item = m_data.constData() + start;
+        if (length > kListItemBytes) {
+            Log::format(1, "URL list item of %lld bytes cut to %lld bytes", static_cast<long long>(length),
+                static_cast<long long>(kListItemBytes));
+            length = wholeUtf8Length(item, kListItemBytes);
+        }
+        trimQuotes(item, length);
     }
     QString text;
     if (auto utf8 = TextCodec::decode(QByteArrayView(item, length), TextEncodings::Utf8))

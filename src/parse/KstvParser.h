@@ -3,6 +3,7 @@
 #include "parse/KstvTextRange.h"
 #include "parse/KstvXmlTag.h"
 #include "parse/TextDecoder.h"
+#include "platform/GrammarChecker.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArray>
@@ -157,7 +158,8 @@ public:
     KstvTextRange getNextSpelling();
     /// Sets the cursor to the end of `range` unless its location is not found.
     void spellingCursorBackTo(KstvTextRange range);
-    qint64 getGrammarCount();
+    /// The grammar issues of the page text, and whether some sentences were left unjudged.
+    GrammarCount getGrammarCount();
     KstvTextRange getFirstGrammar();
     KstvTextRange getNextGrammar();
     /// The details the checker reported for the grammar issue found last; empty when none.

@@ -4,7 +4,6 @@
 #include "platform/GrammarChecker.h"
 #include "platform/SpellChecker.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QVariantMap>
 
@@ -13,9 +12,6 @@
 namespace {
 
 constexpr float kDefaultKeywordDensity = 4.0f;
-// Link Grammar needs tens of milliseconds per sentence, and the crawl counts on the main thread:
-// a long page is counted for this long and its remaining sentences are not judged.
-constexpr qint64 kGrammarCountBudgetMs = 1500;
 
 KstvTextRange toRange(const TextSpan& span) { return KstvTextRange { span.location, span.length }; }
 
@@ -130,24 +126,12 @@ void KstvParser::spellingCursorBackTo(KstvTextRange range)
         m_spellingCursor = range.end();
 }
 
-qint64 KstvParser::getGrammarCount()
+GrammarCount KstvParser::getGrammarCount()
 {
-    GrammarChecker& checker = GrammarChecker::forCurrentThread();
-    const QString& text = m_textContent;
     m_spellingCursor = 0;
-    qint64 count = 0;
     if (!grammarApplies())
-        return 0;
-    const QDeadlineTimer deadline(kGrammarCountBudgetMs);
-    for (;;) {
-        const std::optional<GrammarIssue> issue = checker.nextIssue(text, qsizetype(m_spellingCursor), deadline);
-        if (!issue)
-            return count;
-        m_spellingCursor = issue->range.end();
-        ++count;
-        if (m_spellingCursor >= text.size())
-            return count;
-    }
+        return {};
+    return GrammarChecker::forCurrentThread().countIssues(m_textContent);
 }
 
 KstvTextRange KstvParser::getFirstGrammar()

@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -188,6 +190,132 @@ QString foldLineBreaksIntoSpaces(QString text)
     return text;
 }
 
+struct EncodingLabel {
+    std::string_view label;
+    TextEncoding encoding;
+};
+
+// The labels of the WHATWG Encoding standard (https://encoding.spec.whatwg.org/#names-and-labels),
+// sorted, for the encodings the converters can read. The "ISO-8859-1" labels keep Latin-1 rather
+// than the standard's windows-1252, as scan files have always stored them; "tis-620" keeps its own
+// table. ISO-8859-16, x-user-defined and the labels the standard maps to "replacement" (except
+// HZ, which was always read) are not here: they fall back like any unknown charset.
+constexpr EncodingLabel kEncodingLabels[] = {
+    { "866", TextEncodings::Ibm866 }, { "ansi_x3.4-1968", TextEncodings::Windows1252 },
+    { "arabic", TextEncodings::Arabic }, { "ascii", TextEncodings::Windows1252 },
+    { "asmo-708", TextEncodings::Arabic }, { "big5", TextEncodings::Big5 },
+    { "big5-hkscs", TextEncodings::Big5 }, { "chinese", TextEncodings::Cp936 },
+    { "cn-big5", TextEncodings::Big5 }, { "cp1250", TextEncodings::Windows1250 },
+    { "cp1251", TextEncodings::Windows1251 }, { "cp1252", TextEncodings::Windows1252 },
+    { "cp1253", TextEncodings::Windows1253 }, { "cp1254", TextEncodings::Windows1254 },
+    { "cp1255", TextEncodings::Windows1255 }, { "cp1256", TextEncodings::Windows1256 },
+    { "cp1257", TextEncodings::Windows1257 }, { "cp1258", TextEncodings::Windows1258 },
+    { "cp819", TextEncodings::Windows1252 }, { "cp866", TextEncodings::Ibm866 },
+    { "csbig5", TextEncodings::Big5 }, { "cseuckr", TextEncodings::EucKr },
+    { "cseucpkdfmtjapanese", TextEncodings::EucJp }, { "csgb2312", TextEncodings::Cp936 },
+    { "csibm866", TextEncodings::Ibm866 }, { "csiso2022jp", TextEncodings::Iso2022Jp },
+    { "csiso58gb231280", TextEncodings::Cp936 }, { "csiso88596e", TextEncodings::Arabic },
+    { "csiso88596i", TextEncodings::Arabic }, { "csiso88598e", TextEncodings::Hebrew },
+    { "csiso88598i", TextEncodings::Hebrew }, { "csisolatin1", TextEncodings::Latin1 },
+    { "csisolatin2", TextEncodings::Latin2 }, { "csisolatin3", TextEncodings::Latin3 },
+    { "csisolatin4", TextEncodings::Latin4 }, { "csisolatin5", TextEncodings::Windows1254 },
+    { "csisolatin6", TextEncodings::Latin6 }, { "csisolatin9", TextEncodings::Latin9 },
+    { "csisolatinarabic", TextEncodings::Arabic }, { "csisolatincyrillic", TextEncodings::Cyrillic },
+    { "csisolatingreek", TextEncodings::Greek }, { "csisolatinhebrew", TextEncodings::Hebrew },
+    { "cskoi8r", TextEncodings::Koi8R }, { "csksc56011987", TextEncodings::EucKr },
+    { "csmacintosh", TextEncodings::MacRoman }, { "csshiftjis", TextEncodings::ShiftJis },
+    { "csunicode", TextEncodings::Utf16LE }, { "cyrillic", TextEncodings::Cyrillic },
+    { "dos-874", TextEncodings::Cp874 }, { "ecma-114", TextEncodings::Arabic },
+    { "ecma-118", TextEncodings::Greek }, { "elot_928", TextEncodings::Greek },
+    { "euc-jp", TextEncodings::EucJp }, { "euc-kr", TextEncodings::EucKr },
+    { "gb18030", TextEncodings::Gb18030 }, { "gb2312", TextEncodings::Cp936 },
+    { "gb_2312", TextEncodings::Cp936 }, { "gb_2312-80", TextEncodings::Cp936 },
+    { "gbk", TextEncodings::Cp936 }, { "greek", TextEncodings::Greek }, { "greek8", TextEncodings::Greek },
+    { "hebrew", TextEncodings::Hebrew }, { "hz-gb-2312", TextEncodings::HzGb2312 },
+    { "ibm819", TextEncodings::Windows1252 }, { "ibm866", TextEncodings::Ibm866 },
+    { "iso-10646-ucs-2", TextEncodings::Utf16LE }, { "iso-2022-jp", TextEncodings::Iso2022Jp },
+    { "iso-8859-1", TextEncodings::Latin1 }, { "iso-8859-10", TextEncodings::Latin6 },
+    { "iso-8859-11", TextEncodings::Cp874 }, { "iso-8859-13", TextEncodings::Latin7 },
+    { "iso-8859-14", TextEncodings::Latin8 }, { "iso-8859-15", TextEncodings::Latin9 },
+    { "iso-8859-2", TextEncodings::Latin2 }, { "iso-8859-3", TextEncodings::Latin3 },
+    { "iso-8859-4", TextEncodings::Latin4 }, { "iso-8859-5", TextEncodings::Cyrillic },
+    { "iso-8859-6", TextEncodings::Arabic }, { "iso-8859-6-e", TextEncodings::Arabic },
+    { "iso-8859-6-i", TextEncodings::Arabic }, { "iso-8859-7", TextEncodings::Greek },
+    { "iso-8859-8", TextEncodings::Hebrew }, { "iso-8859-8-e", TextEncodings::Hebrew },
+    { "iso-8859-8-i", TextEncodings::Hebrew }, { "iso-8859-9", TextEncodings::Windows1254 },
+    { "iso-ir-100", TextEncodings::Latin1 }, { "iso-ir-101", TextEncodings::Latin2 },
+    { "iso-ir-109", TextEncodings::Latin3 }, { "iso-ir-110", TextEncodings::Latin4 },
+    { "iso-ir-126", TextEncodings::Greek }, { "iso-ir-127", TextEncodings::Arabic },
+    { "iso-ir-138", TextEncodings::Hebrew }, { "iso-ir-144", TextEncodings::Cyrillic },
+    { "iso-ir-148", TextEncodings::Windows1254 }, { "iso-ir-149", TextEncodings::EucKr },
+    { "iso-ir-157", TextEncodings::Latin6 }, { "iso-ir-58", TextEncodings::Cp936 },
+    { "iso8859-1", TextEncodings::Latin1 }, { "iso8859-10", TextEncodings::Latin6 },
+    { "iso8859-11", TextEncodings::Cp874 }, { "iso8859-13", TextEncodings::Latin7 },
+    { "iso8859-14", TextEncodings::Latin8 }, { "iso8859-15", TextEncodings::Latin9 },
+    { "iso8859-2", TextEncodings::Latin2 }, { "iso8859-3", TextEncodings::Latin3 },
+    { "iso8859-4", TextEncodings::Latin4 }, { "iso8859-5", TextEncodings::Cyrillic },
+    { "iso8859-6", TextEncodings::Arabic }, { "iso8859-7", TextEncodings::Greek },
+    { "iso8859-8", TextEncodings::Hebrew }, { "iso8859-9", TextEncodings::Windows1254 },
+    { "iso88591", TextEncodings::Latin1 }, { "iso885910", TextEncodings::Latin6 },
+    { "iso885911", TextEncodings::Cp874 }, { "iso885913", TextEncodings::Latin7 },
+    { "iso885914", TextEncodings::Latin8 }, { "iso885915", TextEncodings::Latin9 },
+    { "iso88592", TextEncodings::Latin2 }, { "iso88593", TextEncodings::Latin3 },
+    { "iso88594", TextEncodings::Latin4 }, { "iso88595", TextEncodings::Cyrillic },
+    { "iso88596", TextEncodings::Arabic }, { "iso88597", TextEncodings::Greek },
+    { "iso88598", TextEncodings::Hebrew }, { "iso88599", TextEncodings::Windows1254 },
+    { "iso_8859-1", TextEncodings::Latin1 }, { "iso_8859-15", TextEncodings::Latin9 },
+    { "iso_8859-1:1987", TextEncodings::Latin1 }, { "iso_8859-2", TextEncodings::Latin2 },
+    { "iso_8859-2:1987", TextEncodings::Latin2 }, { "iso_8859-3", TextEncodings::Latin3 },
+    { "iso_8859-3:1988", TextEncodings::Latin3 }, { "iso_8859-4", TextEncodings::Latin4 },
+    { "iso_8859-4:1988", TextEncodings::Latin4 }, { "iso_8859-5", TextEncodings::Cyrillic },
+    { "iso_8859-5:1988", TextEncodings::Cyrillic }, { "iso_8859-6", TextEncodings::Arabic },
+    { "iso_8859-6:1987", TextEncodings::Arabic }, { "iso_8859-7", TextEncodings::Greek },
+    { "iso_8859-7:1987", TextEncodings::Greek }, { "iso_8859-8", TextEncodings::Hebrew },
+    { "iso_8859-8:1988", TextEncodings::Hebrew }, { "iso_8859-9", TextEncodings::Windows1254 },
+    { "iso_8859-9:1989", TextEncodings::Windows1254 }, { "koi", TextEncodings::Koi8R },
+    { "koi8", TextEncodings::Koi8R }, { "koi8-r", TextEncodings::Koi8R }, { "koi8-ru", TextEncodings::Koi8U },
+    { "koi8-u", TextEncodings::Koi8U }, { "koi8_r", TextEncodings::Koi8R },
+    { "korean", TextEncodings::EucKr }, { "ks_c_5601-1987", TextEncodings::EucKr },
+    { "ks_c_5601-1989", TextEncodings::EucKr }, { "ksc5601", TextEncodings::EucKr },
+    { "ksc_5601", TextEncodings::EucKr }, { "l1", TextEncodings::Latin1 }, { "l2", TextEncodings::Latin2 },
+    { "l3", TextEncodings::Latin3 }, { "l4", TextEncodings::Latin4 }, { "l5", TextEncodings::Windows1254 },
+    { "l6", TextEncodings::Latin6 }, { "l9", TextEncodings::Latin9 }, { "latin1", TextEncodings::Latin1 },
+    { "latin2", TextEncodings::Latin2 }, { "latin3", TextEncodings::Latin3 },
+    { "latin4", TextEncodings::Latin4 }, { "latin5", TextEncodings::Windows1254 },
+    { "latin6", TextEncodings::Latin6 }, { "logical", TextEncodings::Hebrew },
+    { "mac", TextEncodings::MacRoman }, { "macintosh", TextEncodings::MacRoman },
+    { "ms932", TextEncodings::ShiftJis }, { "ms_kanji", TextEncodings::ShiftJis },
+    { "shift-jis", TextEncodings::ShiftJis }, { "shift_jis", TextEncodings::ShiftJis },
+    { "sjis", TextEncodings::ShiftJis }, { "sun_eu_greek", TextEncodings::Greek },
+    { "tis-620", TextEncodings::Tis620 }, { "ucs-2", TextEncodings::Utf16LE },
+    { "unicode", TextEncodings::Utf16LE }, { "unicode-1-1-utf-8", TextEncodings::Utf8 },
+    { "unicode11utf8", TextEncodings::Utf8 }, { "unicode20utf8", TextEncodings::Utf8 },
+    { "unicodefeff", TextEncodings::Utf16LE }, { "unicodefffe", TextEncodings::Utf16BE },
+    { "us-ascii", TextEncodings::Windows1252 }, { "utf-16", TextEncodings::Utf16LE },
+    { "utf-16be", TextEncodings::Utf16BE }, { "utf-16le", TextEncodings::Utf16LE },
+    { "utf-8", TextEncodings::Utf8 }, { "utf8", TextEncodings::Utf8 }, { "visual", TextEncodings::Hebrew },
+    { "windows-1250", TextEncodings::Windows1250 }, { "windows-1251", TextEncodings::Windows1251 },
+    { "windows-1252", TextEncodings::Windows1252 }, { "windows-1253", TextEncodings::Windows1253 },
+    { "windows-1254", TextEncodings::Windows1254 }, { "windows-1255", TextEncodings::Windows1255 },
+    { "windows-1256", TextEncodings::Windows1256 }, { "windows-1257", TextEncodings::Windows1257 },
+    { "windows-1258", TextEncodings::Windows1258 }, { "windows-31j", TextEncodings::ShiftJis },
+    { "windows-874", TextEncodings::Cp874 }, { "windows-949", TextEncodings::EucKr },
+    { "x-cp1250", TextEncodings::Windows1250 }, { "x-cp1251", TextEncodings::Windows1251 },
+    { "x-cp1252", TextEncodings::Windows1252 }, { "x-cp1253", TextEncodings::Windows1253 },
+    { "x-cp1254", TextEncodings::Windows1254 }, { "x-cp1255", TextEncodings::Windows1255 },
+    { "x-cp1256", TextEncodings::Windows1256 }, { "x-cp1257", TextEncodings::Windows1257 },
+    { "x-cp1258", TextEncodings::Windows1258 }, { "x-euc-jp", TextEncodings::EucJp },
+    { "x-gbk", TextEncodings::Cp936 }, { "x-mac-cyrillic", TextEncodings::MacCyrillic },
+    { "x-mac-roman", TextEncodings::MacRoman }, { "x-mac-ukrainian", TextEncodings::MacCyrillic },
+    { "x-sjis", TextEncodings::ShiftJis }, { "x-unicode20utf8", TextEncodings::Utf8 },
+    { "x-x-big5", TextEncodings::Big5 },
+};
+
+bool isLabelCharacter(char16_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+}
+
 bool isTrimmedCharsetByte(char c)
 {
     return c == ' ' || c == '=' || c == '"' || c == '\'';
@@ -228,27 +356,90 @@ std::optional<QString> TextDecoder::extractCharsetFromHTML(QByteArrayView page)
 
 TextEncoding TextDecoder::encodingForCharset(QStringView token)
 {
-    if (token.contains(u"8859-1") && !token.contains(u"8859-10"))
+    // The label is the token's first word, lower-cased: a meta element leaves '" /' or
+    // '" http-equiv=...' after it, a header '; format=flowed'.
+    char label[32];
+    std::size_t length = 0;
+    qsizetype i = 0;
+    while (i < token.size() && (token[i].isSpace() || token[i] == u'"' || token[i] == u'\''))
+        ++i;
+    for (; i < token.size() && length < sizeof label; ++i) {
+        char16_t c = token[i].unicode();
+        if (c >= 'A' && c <= 'Z')
+            c = char16_t(c + ('a' - 'A'));
+        if (!isLabelCharacter(c))
+            break;
+        label[length++] = char(c);
+    }
+    const std::string_view key(label, length);
+    const auto found = std::lower_bound(std::begin(kEncodingLabels), std::end(kEncodingLabels), key,
+        [](const EncodingLabel& entry, std::string_view k) { return entry.label < k; });
+    if (found != std::end(kEncodingLabels) && found->label == key)
+        return found->encoding;
+
+    // Spellings outside the standard's list, read by the parts of their names.
+    const auto has = [&token](QStringView part) { return token.contains(part, Qt::CaseInsensitive); };
+    if (has(u"8859-1") && !has(u"8859-10"))
         return TextEncodings::Latin1;
-    if (token.contains(u"8859-2"))
+    if (has(u"8859-2"))
         return TextEncodings::Latin2;
-    if (token.contains(u"1252"))
+    if (has(u"1252"))
         return TextEncodings::Windows1252;
-    if (token.contains(u"620"))
+    if (has(u"620"))
         return TextEncodings::Tis620;
-    if (token.contains(u"874"))
+    if (has(u"874"))
         return TextEncodings::Cp874;
-    if (token.contains(u"Shift_JIS"))
+    if (has(u"shift_jis"))
         return TextEncodings::ShiftJis;
-    if (token.contains(u"HZ-GB-2312"))
+    if (has(u"hz-gb-2312"))
         return TextEncodings::HzGb2312;
-    if (token.contains(u"2312-80"))
+    if (has(u"2312-80"))
         return TextEncodings::Gb2312;
-    if (token.contains(u"Big5"))
+    if (has(u"big5"))
         return TextEncodings::Big5;
-    if (token.contains(u"2312"))
+    if (has(u"2312"))
         return TextEncodings::Cp936;
     return TextEncodings::None;
+}
+
+TextEncoding TextDecoder::encodingOfContentType(QByteArrayView contentType)
+{
+    // RFC 9110 section 8.3: type/subtype followed by ";"-separated parameters, names in any case,
+    // values perhaps quoted.
+    const QByteArray lower = contentType.toByteArray().toLower();
+    for (const QByteArray& parameter : lower.split(';').mid(1)) {
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0 || parameter.first(equals).trimmed() != "charset")
+            continue;
+        return encodingForCharset(QString::fromLatin1(parameter.sliced(equals + 1)).trimmed());
+    }
+    return TextEncodings::None;
+}
+
+TextEncoding TextDecoder::encodingOfByteOrderMark(QByteArrayView page)
+{
+    if (page.startsWith("\xEF\xBB\xBF"))
+        return TextEncodings::Utf8;
+    if (page.startsWith("\xFF\xFE"))
+        return TextEncodings::Utf16LE;
+    if (page.startsWith("\xFE\xFF"))
+        return TextEncodings::Utf16BE;
+    return TextEncodings::None;
+}
+
+TextEncoding TextDecoder::encodingDeclaredByPage(QByteArrayView page)
+{
+    if (const TextEncoding mark = encodingOfByteOrderMark(page); mark != TextEncodings::None)
+        return mark;
+    const std::optional<QString> charset = extractCharsetFromHTML(page);
+    if (!charset)
+        return TextEncodings::None;
+    const TextEncoding declared = encodingForCharset(*charset);
+    // HTML "prescan a byte stream to determine its encoding": a meta element that could be read
+    // as ASCII cannot be UTF-16, and the page is UTF-8.
+    if (declared == TextEncodings::Utf16LE || declared == TextEncodings::Utf16BE)
+        return TextEncodings::Utf8;
+    return declared;
 }
 
 QString TextDecoder::decodeWithFallbacks(QByteArrayView bytes) const

@@ -26,9 +26,21 @@ public:
     /// charset and the next ">", trimmed of spaces, "=", and both quotes); none when there is none.
     static std::optional<QString> extractCharsetFromHTML(QByteArrayView page);
 
-    /// The encoding a charset token names (case-sensitive substring tests); 0 when it is not
-    /// recognised, which means the caller keeps the encoding it had.
+    /// The encoding a charset token names: any label of the WHATWG Encoding standard that can be
+    /// read, in any case, then a few older spellings by the parts of their names; 0 when it is
+    /// not recognised, which means the caller keeps the encoding it had.
     static TextEncoding encodingForCharset(QStringView token);
+
+    /// The encoding the charset parameter of a Content-Type header value names; 0 when it names
+    /// none that is known.
+    static TextEncoding encodingOfContentType(QByteArrayView contentType);
+
+    /// The encoding a byte-order mark at the start of `page` names (UTF-8, UTF-16LE, UTF-16BE);
+    /// 0 without one.
+    static TextEncoding encodingOfByteOrderMark(QByteArrayView page);
+    /// The encoding a page gives itself: its byte-order mark, else its charset declaration (a
+    /// UTF-16 one read as UTF-8, as HTML does); 0 when it gives none that is known.
+    static TextEncoding encodingDeclaredByPage(QByteArrayView page);
 
     /// Bytes decoded with the page encoding, else UTF-8, ISO Latin-1, UTF-16, ASCII; character
     /// references replaced; trimmed. With `returnsAreSeparators` line breaks become spaces and

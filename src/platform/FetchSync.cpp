@@ -163,6 +163,9 @@ Result<FetchResponse> fetchFile(const QUrl& url, const FetchRequest& request)
         return makeError(ErrorKind::NotFound, QStringLiteral("The file “%1” doesn’t exist.").arg(path));
     if (info.isDir())
         return makeError(ErrorKind::InvalidInput, QStringLiteral("“%1” is a folder, not a file.").arg(path));
+    // A device or a pipe may never end, or block the open itself.
+    if (!info.isFile())
+        return makeError(ErrorKind::InvalidInput, QStringLiteral("“%1” is not a regular file.").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(ErrorKind::Io, QStringLiteral("Could not read “%1”: %2").arg(path, file.errorString()));

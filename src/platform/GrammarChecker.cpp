@@ -6,6 +6,7 @@
 #include <link-grammar/link-includes.h>
 #include <unicode/ubrk.h>
 
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -103,7 +104,8 @@ struct GrammarChecker::Private {
     {
         Parse_Options options = parse_options_create();
         parse_options_set_verbosity(options, 0);
-        parse_options_set_max_parse_time(options, maxParseSeconds);
+        // No time limit: an answer that depended on the machine's speed would differ from run
+        // to run. The sentence length bounds the work instead.
         parse_options_set_linkage_limit(options, 50);
         parse_options_set_short_length(options, 10);
         parse_options_set_spell_guess(options, 0);
@@ -114,7 +116,7 @@ struct GrammarChecker::Private {
         return options;
     }
 
-    // None when the sentence parses (or could not be judged in time).
+    // None when the sentence parses.
     std::optional<GrammarIssue> checkSentence(QStringView sentence, qsizetype offset)
     {
         Dictionary dictionary = sharedDictionary();
@@ -124,7 +126,7 @@ struct GrammarChecker::Private {
         std::unique_ptr<Sentence_s, SentenceDeleter> parsed(sentence_create(utf8.constData(), dictionary));
         if (!parsed || sentence_split(parsed.get(), strict.get()) != 0)
             return std::nullopt;
-        if (sentence_parse(parsed.get(), strict.get()) > 0 || parse_options_timer_expired(strict.get()))
+        if (sentence_parse(parsed.get(), strict.get()) > 0)
             return std::nullopt;
 
         GrammarIssue issue;
@@ -193,7 +195,7 @@ bool GrammarChecker::supportsLanguage(const QString& language)
     return language == u"en" || language.startsWith(u"en_") || language.startsWith(u"en-");
 }
 
-std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetype from, QDeadlineTimer deadline)
+std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetype from, int* sentencesLeft, bool* skipped)
 {
     if (from < 0)
         from = 0;
@@ -212,7 +214,7 @@ std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetyp
         return std::nullopt;
 
     int32_t start = ubrk_isBoundary(d->sentences, int32_t(from)) ? int32_t(from) : ubrk_current(d->sentences);
-    while (start != UBRK_DONE && start < length && !deadline.hasExpired()) {
+    while (start != UBRK_DONE && start < length) {
         const int32_t end = ubrk_next(d->sentences);
         if (end == UBRK_DONE)
             break;
@@ -224,12 +226,40 @@ std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetyp
         }
         sentence = sentence.trimmed();
         const qsizetype words = countWords(sentence);
-        if (words >= 2 && words <= maxWordsPerSentence && endsSentence(sentence)) {
-            std::optional<GrammarIssue> issue = d->checkSentence(sentence, offset);
-            if (issue)
-                return issue;
+        if (words >= 2 && endsSentence(sentence)) {
+            if (words > maxWordsPerSentence) {
+                if (skipped)
+                    *skipped = true;
+            } else {
+                if (sentencesLeft) {
+                    if (*sentencesLeft <= 0) {
+                        if (skipped)
+                            *skipped = true;
+                        return std::nullopt;
+                    }
+                    --*sentencesLeft;
+                }
+                std::optional<GrammarIssue> issue = d->checkSentence(sentence, offset);
+                if (issue)
+                    return issue;
+            }
         }
         start = end;
     }
     return std::nullopt;
+}
+
+GrammarCount GrammarChecker::countIssues(QStringView text, int maxSentences)
+{
+    GrammarCount count;
+    int sentencesLeft = maxSentences;
+    qsizetype cursor = 0;
+    while (cursor < text.size()) {
+        const std::optional<GrammarIssue> issue = nextIssue(text, cursor, &sentencesLeft, &count.partial);
+        if (!issue)
+            break;
+        ++count.issues;
+        cursor = issue->range.end();
+    }
+    return count;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/TextSpan.h"
 
-#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -25,11 +24,19 @@ struct GrammarIssue {
     QList<GrammarDetail> details;
 };
 
+/// How far a count of a text's issues went.
+struct GrammarCount {
+    qint64 issues = 0;
+    /// Some sentences were not judged: more than `maxSentencesPerText`, or longer than
+    /// `maxWordsPerSentence` words.
+    bool partial = false;
+};
+
 /// English grammar through Link Grammar, sentence by sentence. A sentence is checked only when it
 /// ends with ".", "!" or "?" and holds 2 to `maxWordsPerSentence` words, so menus, headings and
 /// run-on navigation text are not reported; a sentence that can only be parsed by leaving words
-/// unlinked is one issue. Each parse is bounded in time; a parse that runs out of time counts as
-/// no issue. One checker per thread; the dictionary is shared.
+/// unlinked is one issue. The limits are counts, never times, so a text gives the same answer on
+/// every run and every machine. One checker per thread; the dictionary is shared.
 class GrammarChecker {
 public:
     GrammarChecker(const GrammarChecker&) = delete;
@@ -43,13 +50,20 @@ public:
     /// Whether texts in the spelling language `language` ("en_GB") can be checked: English only.
     static bool supportsLanguage(const QString& language);
 
-    static constexpr int maxWordsPerSentence = 25;
-    static constexpr int maxParseSeconds = 1;
+    /// Longer sentences than any ordinary prose uses are run-on text (menus, lists, footers).
+    static constexpr int maxWordsPerSentence = 40;
+    /// Enough for a long article; counting runs on the crawl's thread, a sentence costs tens of
+    /// milliseconds.
+    static constexpr int maxSentencesPerText = 150;
 
-    /// The first issue in a sentence that starts at or after `from`; none when there is none or
-    /// when `deadline` passes first (sentences after it are not judged).
+    /// The first issue in a sentence that starts at or after `from`; none when there is none.
+    /// With `sentencesLeft`, each sentence judged uses one, and none is judged once it is 0.
+    /// With `skipped`, it is set when a sentence was passed over for its length.
     std::optional<GrammarIssue> nextIssue(
-        QStringView text, qsizetype from, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+        QStringView text, qsizetype from, int* sentencesLeft = nullptr, bool* skipped = nullptr);
+
+    /// The issues of the whole text, judging at most `maxSentences` sentences.
+    GrammarCount countIssues(QStringView text, int maxSentences = maxSentencesPerText);
 
 private:
     GrammarChecker();

@@ -17,8 +17,8 @@ struct EncodingInfo {
 
 // ICU names chosen for the byte mappings pages in these encodings use in practice: the Windows
 // tables for 874 and 936, EUC-CN for GB 2312, the Windows-950 table for Big5 (which holds the
-// common vendor extensions).
-constexpr std::array<EncodingInfo, 13> kEncodings { {
+// common vendor extensions), Windows-949 for EUC-KR (its superset, as browsers read it).
+constexpr auto kEncodings = std::to_array<EncodingInfo>({
     { TextEncodings::Ascii, "US-ASCII", "ASCII" },
     { TextEncodings::Utf8, "UTF-8", "UTF-8" },
     { TextEncodings::Latin1, "ISO-8859-1", "ISO-8859-1" },
@@ -32,7 +32,36 @@ constexpr std::array<EncodingInfo, 13> kEncodings { {
     { TextEncodings::Gb2312, "GB2312", "GB2312" },
     { TextEncodings::Big5, "windows-950", "Big5" },
     { TextEncodings::HzGb2312, "HZ", "HZ-GB-2312" },
-} };
+    { TextEncodings::EucJp, "EUC-JP", "EUC-JP" },
+    { TextEncodings::Windows1251, "windows-1251", "windows-1251" },
+    { TextEncodings::Windows1253, "windows-1253", "windows-1253" },
+    { TextEncodings::Windows1254, "windows-1254", "windows-1254" },
+    { TextEncodings::Windows1250, "windows-1250", "windows-1250" },
+    { TextEncodings::Iso2022Jp, "ISO-2022-JP", "ISO-2022-JP" },
+    { TextEncodings::MacRoman, "macintosh", "macintosh" },
+    { TextEncodings::Utf16BE, "UTF-16BE", "UTF-16BE" },
+    { TextEncodings::Utf16LE, "UTF-16LE", "UTF-16LE" },
+    { TextEncodings::MacCyrillic, "x-mac-cyrillic", "x-mac-cyrillic" },
+    { TextEncodings::Latin3, "ISO-8859-3", "ISO-8859-3" },
+    { TextEncodings::Latin4, "ISO-8859-4", "ISO-8859-4" },
+    { TextEncodings::Cyrillic, "ISO-8859-5", "ISO-8859-5" },
+    { TextEncodings::Arabic, "ISO-8859-6", "ISO-8859-6" },
+    { TextEncodings::Greek, "ISO-8859-7", "ISO-8859-7" },
+    { TextEncodings::Hebrew, "ISO-8859-8", "ISO-8859-8" },
+    { TextEncodings::Latin6, "ISO-8859-10", "ISO-8859-10" },
+    { TextEncodings::Latin7, "ISO-8859-13", "ISO-8859-13" },
+    { TextEncodings::Latin8, "ISO-8859-14", "ISO-8859-14" },
+    { TextEncodings::Latin9, "ISO-8859-15", "ISO-8859-15" },
+    { TextEncodings::Ibm866, "IBM866", "IBM866" },
+    { TextEncodings::Windows1255, "windows-1255", "windows-1255" },
+    { TextEncodings::Windows1256, "windows-1256", "windows-1256" },
+    { TextEncodings::Windows1257, "windows-1257", "windows-1257" },
+    { TextEncodings::Windows1258, "windows-1258", "windows-1258" },
+    { TextEncodings::Gb18030, "GB18030", "gb18030" },
+    { TextEncodings::EucKr, "windows-949", "EUC-KR" },
+    { TextEncodings::Koi8R, "KOI8-R", "KOI8-R" },
+    { TextEncodings::Koi8U, "KOI8-U", "KOI8-U" },
+});
 
 int indexOf(TextEncoding encoding)
 {

@@ -10,9 +10,9 @@
 /// A text-encoding identifier as stored in settings and scan files; 0 means that none is known.
 using TextEncoding = quint64;
 
-/// The identifiers the parsers and the crawl use. The first seven are small fixed numbers; the
-/// rest carry the high bit over the number of a wider encoding table, which keeps the two ranges
-/// from ever colliding.
+/// The identifiers the parsers and the crawl use. The small ones are fixed numbers; the rest carry
+/// the high bit over the number of a wider encoding table, which keeps the two ranges from ever
+/// colliding. Stored scan files hold these numbers: never renumber one.
 namespace TextEncodings {
 inline constexpr TextEncoding None = 0;
 inline constexpr TextEncoding Ascii = 1;
@@ -29,6 +29,35 @@ inline constexpr TextEncoding Cp936 = 0x80000421;
 inline constexpr TextEncoding Gb2312 = 0x80000630;
 inline constexpr TextEncoding Big5 = 0x80000A03;
 inline constexpr TextEncoding HzGb2312 = 0x80000A05;
+inline constexpr TextEncoding EucJp = 3;
+inline constexpr TextEncoding Windows1251 = 11;
+inline constexpr TextEncoding Windows1253 = 13;
+inline constexpr TextEncoding Windows1254 = 14;
+inline constexpr TextEncoding Windows1250 = 15;
+inline constexpr TextEncoding Iso2022Jp = 21;
+inline constexpr TextEncoding MacRoman = 30;
+inline constexpr TextEncoding Utf16BE = 0x90000100;
+inline constexpr TextEncoding Utf16LE = 0x94000100;
+inline constexpr TextEncoding MacCyrillic = 0x80000007;
+inline constexpr TextEncoding Latin3 = 0x80000203;
+inline constexpr TextEncoding Latin4 = 0x80000204;
+inline constexpr TextEncoding Cyrillic = 0x80000205;
+inline constexpr TextEncoding Arabic = 0x80000206;
+inline constexpr TextEncoding Greek = 0x80000207;
+inline constexpr TextEncoding Hebrew = 0x80000208;
+inline constexpr TextEncoding Latin6 = 0x8000020A;
+inline constexpr TextEncoding Latin7 = 0x8000020D;
+inline constexpr TextEncoding Latin8 = 0x8000020E;
+inline constexpr TextEncoding Latin9 = 0x8000020F;
+inline constexpr TextEncoding Ibm866 = 0x80000413;
+inline constexpr TextEncoding Windows1255 = 0x80000505;
+inline constexpr TextEncoding Windows1256 = 0x80000506;
+inline constexpr TextEncoding Windows1257 = 0x80000507;
+inline constexpr TextEncoding Windows1258 = 0x80000508;
+inline constexpr TextEncoding Gb18030 = 0x80000632;
+inline constexpr TextEncoding EucKr = 0x80000940;
+inline constexpr TextEncoding Koi8R = 0x80000A02;
+inline constexpr TextEncoding Koi8U = 0x80000A08;
 } // namespace TextEncodings
 
 /// Strict conversion between bytes and text in the encodings above. A conversion that meets a

@@ -25,7 +25,6 @@ namespace {
 // a server streaming an endless one is cut here.
 constexpr qsizetype heldBodyLimit = 1024 * 1024;
 constexpr qint64 filePieceSize = 256 * 1024;
-constexpr double defaultTimeoutSeconds = 60.0;
 
 bool isRedirectStatus(int code)
 {
@@ -121,6 +120,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
     qint64 lastActivityMs = 0;
     curl_off_t uploadedSoFar = 0;
     bool idleTimedOut = false;
+    // The overall deadline runs from start() over every hop.
+    QElapsedTimer requestClock;
+    // Body bytes of the current hop, counted after content decoding.
+    qint64 bodyBytes = 0;
+    bool bodyTooLarge = false;
+    qint64 fileBytes = 0;
 
     // The response being read, written from inside libcurl's callbacks.
     int statusCode = 0;
@@ -323,6 +328,13 @@ struct UrlConnection::Private final : CurlMulti::Client {
         heldBodyCut = false;
         heldBody.clear();
         heldResponse.reset();
+        bodyBytes = 0;
+        bodyTooLarge = false;
+    }
+
+    UrlError tooLarge() const
+    {
+        return UrlError::withCode(UrlError::DataLengthExceedsMaximum, current.url(), current.maximumBodyBytes());
     }
 
     CookieJar& cookieJar() const { return current.cookieJar() ? *current.cookieJar() : CookieJar::shared(); }
@@ -390,6 +402,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        // The URL asked for is exactly the URL given: a link that climbs above the root ("/../")
+        // must get the answer for its own URL, not for another page whose links would climb
+        // again, level after level.
+        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
         // Decoding is switched on for every encoding libcurl knows; which encodings are asked for
         // is the request's own "Accept-Encoding" header (or none).
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -400,10 +416,15 @@ struct UrlConnection::Private final : CurlMulti::Client {
         // over several, so it notices a silence late and can cut a steady download under a
         // short time-out; the progress callback measures the silence itself. The low-speed
         // check stays, with a margin, to end a server trickling less than a byte a second.
-        double timeout = current.timeoutSeconds();
-        if (!(timeout > 0))
-            timeout = defaultTimeoutSeconds;
+        const double timeout = UrlRequest::sanitisedTimeoutSeconds(current.timeoutSeconds());
         timeoutMs = static_cast<qint64>(std::ceil(timeout * 1000));
+        // The deadline cuts a body dripped slowly enough to pass the idle watch.
+        const qint64 remainingMs = static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed();
+        if (remainingMs <= 0) {
+            fail(UrlError::withCode(UrlError::TimedOut, current.url()));
+            return;
+        }
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(remainingMs));
         hopClock.start();
         lastActivityMs = 0;
         uploadedSoFar = 0;
@@ -560,6 +581,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
             self->heldBody.append(buffer, static_cast<qsizetype>(length));
             return length;
         }
+        if (static_cast<qint64>(length) > self->current.maximumBodyBytes() - self->bodyBytes) {
+            self->bodyTooLarge = true;
+            return 0; // ends the transfer with CURLE_WRITE_ERROR
+        }
+        self->bodyBytes += static_cast<qint64>(length);
         self->pushData(buffer, static_cast<qsizetype>(length));
         return length;
     }
@@ -570,6 +596,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
     {
         if (idleTimedOut) {
             fail(UrlError::withCode(UrlError::TimedOut, current.url()));
+            return;
+        }
+        if (bodyTooLarge) {
+            fail(tooLarge());
             return;
         }
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && heldBodyCut)) {
@@ -717,6 +747,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
             fail(UrlError::withCode(UrlError::FileIsDirectory, current.url()));
             return;
         }
+        // A device or a pipe may never end (or never answer the open): only regular files are read.
+        if (!info.isFile()) {
+            fail(UrlError::withCode(UrlError::FileIsNotRegular, current.url()));
+            return;
+        }
         file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly)) {
             fail(UrlError::withCode(UrlError::NoPermissionsToReadFile, current.url()));
@@ -738,6 +773,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (!file)
             return;
         const QByteArray piece = file->read(filePieceSize);
+        fileBytes += piece.size();
+        if (fileBytes > current.maximumBodyBytes()) {
+            file.reset();
+            fail(tooLarge());
+            return;
+        }
         if (piece.isEmpty()) {
             const bool failed = file->error() != QFileDevice::NoError;
             file.reset();
@@ -775,6 +816,7 @@ void UrlConnection::start()
     if (d->state != State::Idle)
         return;
     d->setState(State::Running);
+    d->requestClock.start();
     d->push(Private::Event { Private::Event::Kind::BeginHop });
 }
 

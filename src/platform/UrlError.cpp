@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-UrlError UrlError::withCode(int code, const QString& failingUrl)
+UrlError UrlError::withCode(int code, const QString& failingUrl, qint64 limitBytes)
 {
     QString text;
     switch (code) {
@@ -45,6 +45,12 @@ UrlError UrlError::withCode(int code, const QString& failingUrl)
         break;
     case NoPermissionsToReadFile:
         text = QStringLiteral("No permission to read file");
+        break;
+    case DataLengthExceedsMaximum:
+        text = QStringLiteral("Resource exceeds maximum size (%1 MB)").arg(QString::number(double(limitBytes) / (1024 * 1024), 'g', 4));
+        break;
+    case FileIsNotRegular:
+        text = QStringLiteral("Not a regular file");
         break;
     case SecureConnectionFailed:
         text = QStringLiteral("An SSL error has occurred and a secure connection to the server cannot be made");

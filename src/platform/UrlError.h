@@ -21,6 +21,9 @@ struct UrlError {
         FileDoesNotExist = -1100,
         FileIsDirectory = -1101,
         NoPermissionsToReadFile = -1102,
+        DataLengthExceedsMaximum = -1103,
+        /// A "file:" URL naming a device, a pipe or a socket.
+        FileIsNotRegular = -1104,
         SecureConnectionFailed = -1200,
         ServerCertificateUntrusted = -1202,
     };
@@ -31,7 +34,8 @@ struct UrlError {
     QString failingUrl;
 
     /// The error with our fixed description of the code.
-    static UrlError withCode(int code, const QString& failingUrl = {});
+    /// `limitBytes` is the size limit that was passed, for DataLengthExceedsMaximum.
+    static UrlError withCode(int code, const QString& failingUrl = {}, qint64 limitBytes = 0);
     /// The error for a failed libcurl transfer (a CURLcode): the one place libcurl's codes are
     /// translated.
     static UrlError fromCurlCode(int curlCode, const QString& failingUrl = {});

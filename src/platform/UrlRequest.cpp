@@ -1,9 +1,27 @@
 #include "platform/UrlRequest.h"
 
+#include <algorithm>
+#include <cmath>
+
 UrlRequest::UrlRequest(QString url, double timeoutSeconds)
     : m_url(std::move(url))
-    , m_timeoutSeconds(timeoutSeconds)
+    , m_timeoutSeconds(sanitisedTimeoutSeconds(timeoutSeconds))
 {
+}
+
+double UrlRequest::sanitisedTimeoutSeconds(double seconds)
+{
+    // A NaN fails both tests too.
+    if (!(seconds > 0) || !(seconds <= maximumTimeoutSeconds))
+        return defaultTimeoutSeconds;
+    return seconds;
+}
+
+double UrlRequest::deadlineSeconds() const
+{
+    if (m_deadlineSeconds > 0 && m_deadlineSeconds <= maximumTimeoutSeconds * 10)
+        return m_deadlineSeconds;
+    return std::max(10 * m_timeoutSeconds, 300.0);
 }
 
 void UrlRequest::setHeader(const QByteArray& name, const QByteArray& value)

@@ -15,6 +15,17 @@ class UrlRequest {
 public:
     using Header = QPair<QByteArray, QByteArray>;
 
+    /// The time-out used when none (or an absurd one) is given.
+    static constexpr double defaultTimeoutSeconds = 60.0;
+    /// The longest time-out taken as meant; anything longer, infinite, zero or negative is a
+    /// mistake and gives the default.
+    static constexpr double maximumTimeoutSeconds = 24 * 60 * 60;
+    /// Bodies longer than this (decoded) are cut and the request fails.
+    static constexpr qint64 defaultMaximumBodyBytes = 50 * 1024 * 1024;
+
+    /// `seconds` when it is a usable time-out, else the default.
+    static double sanitisedTimeoutSeconds(double seconds);
+
     UrlRequest() = default;
     /// A GET of `url` (the wire form: percent-encoded, host in IDNA form).
     explicit UrlRequest(QString url, double timeoutSeconds = 60.0);
@@ -41,7 +52,18 @@ public:
     /// Connect time plus idle time: the request fails when connecting takes longer, or when no
     /// byte arrives for this long. A long download that keeps moving is never cut.
     double timeoutSeconds() const { return m_timeoutSeconds; }
-    void setTimeoutSeconds(double seconds) { m_timeoutSeconds = seconds; }
+    void setTimeoutSeconds(double seconds) { m_timeoutSeconds = sanitisedTimeoutSeconds(seconds); }
+
+    /// The whole request, every hop and the body included, fails with a time-out after this long
+    /// even while bytes keep trickling in. 0 (the default) means ten times the time-out, and at
+    /// least five minutes, so an ordinary slow download still completes.
+    double deadlineSeconds() const;
+    void setDeadlineSeconds(double seconds) { m_deadlineSeconds = seconds; }
+
+    /// The request fails once more body bytes than this have arrived (counted after content
+    /// decoding, so a small compressed body cannot unpack without end); reading stops there.
+    qint64 maximumBodyBytes() const { return m_maximumBodyBytes; }
+    void setMaximumBodyBytes(qint64 bytes) { m_maximumBodyBytes = bytes > 0 ? bytes : defaultMaximumBodyBytes; }
 
     /// Whether the cookie jar adds its cookies and keeps the cookies the server sets (every hop).
     bool handlesCookies() const { return m_handleCookies; }
@@ -68,7 +90,9 @@ private:
     QByteArray m_method = "GET";
     QByteArray m_body;
     QList<Header> m_headers;
-    double m_timeoutSeconds = 60.0;
+    double m_timeoutSeconds = defaultTimeoutSeconds;
+    double m_deadlineSeconds = 0;
+    qint64 m_maximumBodyBytes = defaultMaximumBodyBytes;
     bool m_handleCookies = false;
     CookieJar* m_cookieJar = nullptr;
     bool m_trustInvalidCertificate = false;

@@ -50,7 +50,8 @@ TEST(KstvParserListInput, ReadsSitemapLocations)
         QStringList { "https://example.com/a" });
 }
 
-// Plain URL lists split at control bytes, spaces, commas and quotes; other bytes belong to the URL.
+// Plain URL lists split at control bytes, spaces and commas; quotes around an item are trimmed,
+// quotes inside it belong to the URL.
 TEST(KstvParserListInput, ReadsPlainUrlLists)
 {
     const struct {
@@ -63,6 +64,9 @@ TEST(KstvParserListInput, ReadsPlainUrlLists)
         { "https://x.test/?a=1&amp;b=2", { "https://x.test/?a=1&b=2" } },
         { "https://x.test/a&#32;b", { "https://x.test/a%20b" } },
         { " , \n", {} },
+        { "http://h/o'neil.html\nhttp://h/say\"hi\".html", { "http://h/o'neil.html", "http://h/say\"hi\".html" } },
+        { "'http://h/o'neil.html',\"'a.html'\"", { "http://h/o'neil.html", "a.html" } },
+        { "'' \"\" b.html", { "b.html" } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(readAll(c.input, false), c.expected) << c.input.toStdString();

@@ -371,6 +371,40 @@ TEST(KstvParser, DecodesDeclaredEncodings)
     EXPECT_EQ(polish->getLinkText(), QStringLiteral("Następna strona"));
 }
 
+// Pages in the encodings their labels name, in any case, or their byte-order mark names: titles,
+// link texts and non-ASCII links come out as written, whatever the scan's own encoding.
+TEST(KstvParser, DecodesEveryLabelledEncodingAndByteOrderMarks)
+{
+    const struct {
+        const char* label;
+        TextEncoding encoding;
+        QString words;
+        QByteArray byteOrderMark;
+    } cases[] = {
+        { "euc-kr", TextEncodings::EucKr, QStringLiteral("한국어 페이지"), {} },
+        { "EUC-JP", TextEncodings::EucJp, QStringLiteral("日本語のページ"), {} },
+        { "shift_jis", TextEncodings::ShiftJis, QStringLiteral("日本語のページ"), {} },
+        { "windows-1251", TextEncodings::Windows1251, QStringLiteral("Русская страница"), {} },
+        { "", TextEncodings::Utf16LE, QStringLiteral("日本語のページ"), "\xFF\xFE" },
+        { "", TextEncodings::Utf16BE, QStringLiteral("한국어 페이지"), "\xFE\xFF" },
+        { "iso-8859-2", TextEncodings::Utf8, QStringLiteral("Zażółć gęślą"), "\xEF\xBB\xBF" },
+    };
+    for (const auto& c : cases) {
+        const QString head = *c.label ? QStringLiteral("<meta charset=\"%1\">").arg(QLatin1String(c.label)) : QString();
+        const QString html = QStringLiteral("<html><head>%1<title>%2</title></head><body><a href=\"/%2.html\">%2</a></body></html>")
+                                 .arg(head, c.words);
+        const std::optional<QByteArray> bytes = TextCodec::encode(html, c.encoding);
+        ASSERT_TRUE(bytes) << c.label;
+        for (const TextEncoding scanEncoding : { TextEncodings::Utf8, TextEncodings::Latin1 }) {
+            auto parser = parse(c.byteOrderMark + *bytes, defaultSettings(), scanEncoding);
+            ASSERT_TRUE(parser) << c.label;
+            EXPECT_EQ(parser->getTitle(), c.words) << c.label;
+            EXPECT_EQ(parser->getNextHref(), QStringLiteral("/%1.html").arg(c.words)) << c.label;
+            EXPECT_EQ(parser->getLinkText(), c.words) << c.label;
+        }
+    }
+}
+
 // srcset values split into their URLs, duplicates dropped.
 TEST(KstvParser, SplitsSrcset)
 {

@@ -64,7 +64,7 @@ TEST(KstvParserTextChecks, WebAddressesAndEmptyText)
     ASSERT_TRUE(empty);
     ASSERT_TRUE(empty->getTextContent().isEmpty());
     EXPECT_EQ(empty->getSpellingCount(), 0);
-    EXPECT_EQ(empty->getGrammarCount(), 0);
+    EXPECT_EQ(empty->getGrammarCount().issues, 0);
     EXPECT_FALSE(empty->getFirstSpelling().found());
     EXPECT_FALSE(empty->getFirstGrammar().found());
     EXPECT_FALSE(empty->isKeywordStuffed());
@@ -98,12 +98,12 @@ TEST(KstvParserTextChecks, GrammarIssues)
 {
     const auto good = parserWithText(QStringLiteral("The cat sat on the mat. The dog ran home."));
     ASSERT_TRUE(good);
-    EXPECT_EQ(good->getGrammarCount(), 0);
+    EXPECT_EQ(good->getGrammarCount().issues, 0);
 
     const auto bad = parserWithText(QStringLiteral("The cat sat on the mat. The dog the ran quickly of."));
     ASSERT_TRUE(bad);
     const QString& text = bad->getTextContent();
-    EXPECT_EQ(bad->getGrammarCount(), 1);
+    EXPECT_EQ(bad->getGrammarCount().issues, 1);
 
     const KstvTextRange issue = bad->getFirstGrammar();
     ASSERT_TRUE(issue.found());

@@ -68,7 +68,8 @@ TEST(TextDecoder, ExtractsCharsetBeforeBody)
         EXPECT_EQ(TextDecoder::extractCharsetFromHTML(QByteArrayView(c.page)), c.expected) << c.page;
 }
 
-// Charset tokens map by case-sensitive substrings, first match wins.
+// Charset tokens map by the labels of the Encoding standard, in any case, with what a meta
+// element leaves after the label; other spellings by the parts of their names.
 TEST(TextDecoder, MapsCharsetTokensToEncodings)
 {
     const struct {
@@ -76,24 +77,72 @@ TEST(TextDecoder, MapsCharsetTokensToEncodings)
         TextEncoding expected;
     } cases[] = {
         { u"windows-1252", TextEncodings::Windows1252 },
-        { u"ISO-8859-15", TextEncodings::Latin1 },
+        { u"ISO-8859-15", TextEncodings::Latin9 },
         { u"iso-8859-1", TextEncodings::Latin1 },
-        { u"iso-8859-10", TextEncodings::None },
+        { u"Latin1", TextEncodings::Latin1 },
+        { u"iso-8859-10", TextEncodings::Latin6 },
         { u"ISO-8859-2", TextEncodings::Latin2 },
         { u"GB2312", TextEncodings::Cp936 },
-        { u"GB_2312-80", TextEncodings::Gb2312 },
+        { u"GB_2312-80", TextEncodings::Cp936 },
         { u"HZ-GB-2312", TextEncodings::HzGb2312 },
         { u"Shift_JIS", TextEncodings::ShiftJis },
-        { u"shift_jis", TextEncodings::None },
+        { u"shift_jis", TextEncodings::ShiftJis },
+        { u"x-sjis", TextEncodings::ShiftJis },
         { u"Big5", TextEncodings::Big5 },
         { u"TIS-620", TextEncodings::Tis620 },
         { u"windows-874", TextEncodings::Cp874 },
-        { u"UTF-8", TextEncodings::None },
+        { u"UTF-8", TextEncodings::Utf8 },
+        { u"utf-8\" /", TextEncodings::Utf8 },
+        { u"EUC-KR", TextEncodings::EucKr },
+        { u"ks_c_5601-1987", TextEncodings::EucKr },
+        { u"euc-jp", TextEncodings::EucJp },
+        { u"ISO-2022-JP", TextEncodings::Iso2022Jp },
+        { u"Windows-1251\" http-equiv=\"Content-Type\"", TextEncodings::Windows1251 },
+        { u"koi8-r", TextEncodings::Koi8R },
+        { u"utf-16le", TextEncodings::Utf16LE },
+        { u"x-user-defined", TextEncodings::None },
+        { u"ISO_8859-1_custom", TextEncodings::Latin1 },
+        { u"klingon", TextEncodings::None },
+        { u"", TextEncodings::None },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextDecoder::encodingForCharset(QString::fromUtf16(c.token)), c.expected)
             << QString::fromUtf16(c.token).toStdString();
     }
+}
+
+// A page's own encoding: a byte-order mark first, then its charset declaration, where a declared
+// UTF-16 means UTF-8 (the declaration could be read as ASCII). A header's charset parameter is
+// found among its parameters in any case.
+TEST(TextDecoder, FindsTheEncodingAPageGivesItself)
+{
+    const struct {
+        QByteArray page;
+        TextEncoding expected;
+    } pages[] = {
+        { "\xEF\xBB\xBF<html><meta charset=\"iso-8859-2\"><body>", TextEncodings::Utf8 },
+        { QByteArray("\xFF\xFE<\0h\0", 6), TextEncodings::Utf16LE },
+        { QByteArray("\xFE\xFF\0<\0h", 6), TextEncodings::Utf16BE },
+        { "<meta charset=\"EUC-JP\"><body>", TextEncodings::EucJp },
+        { "<meta charset=\"utf-16\"><body>", TextEncodings::Utf8 },
+        { "<html><body>", TextEncodings::None },
+    };
+    for (const auto& c : pages)
+        EXPECT_EQ(TextDecoder::encodingDeclaredByPage(c.page), c.expected) << c.page.toHex().toStdString();
+
+    const struct {
+        QByteArray header;
+        TextEncoding expected;
+    } headers[] = {
+        { "text/html; charset=ISO-8859-2", TextEncodings::Latin2 },
+        { "text/html;Charset=\"shift_jis\"", TextEncodings::ShiftJis },
+        { "text/html; format=flowed; CHARSET = euc-kr", TextEncodings::EucKr },
+        { "text/html", TextEncodings::None },
+        { "text/html; xcharset=euc-kr", TextEncodings::None },
+        { "", TextEncodings::None },
+    };
+    for (const auto& c : headers)
+        EXPECT_EQ(TextDecoder::encodingOfContentType(c.header), c.expected) << c.header.toStdString();
 }
 
 // Line breaks become folded spaces with the separator flag and vanish without it; bytes that are

@@ -27,18 +27,42 @@ TEST(GrammarChecker, ReportsSentencesThatDoNotParse)
     EXPECT_FALSE(checker.nextIssue(text, issue->range.end()).has_value());
 }
 
-// Fragments without a closing full stop (menus, headings), over-long sentences and sentences after
-// the deadline are not judged.
+// Fragments without a closing full stop (menus, headings) and over-long sentences are not judged;
+// nor is any sentence once the sentences allowed are used up.
 TEST(GrammarChecker, SkipsFragments)
 {
     GrammarChecker& checker = GrammarChecker::forCurrentThread();
     EXPECT_FALSE(checker.nextIssue(QStringLiteral("Home About the of Contact"), 0).has_value());
     QString longSentence;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < GrammarChecker::maxWordsPerSentence; ++i)
         longSentence += QStringLiteral("of ");
     longSentence += QStringLiteral("the.");
-    EXPECT_FALSE(checker.nextIssue(longSentence, 0).has_value());
-    EXPECT_FALSE(checker.nextIssue(QStringLiteral("The dog the ran quickly of."), 0, QDeadlineTimer(0)).has_value());
+    bool skipped = false;
+    EXPECT_FALSE(checker.nextIssue(longSentence, 0, nullptr, &skipped).has_value());
+    EXPECT_TRUE(skipped);
+    int none = 0;
+    skipped = false;
+    EXPECT_FALSE(checker.nextIssue(QStringLiteral("The dog the ran quickly of."), 0, &none, &skipped).has_value());
+    EXPECT_TRUE(skipped);
+}
+
+// A count depends on the text alone: the same long text gives the same count, and the same
+// partial flag, on every run; a text within the limits is counted whole.
+TEST(GrammarChecker, CountsTheSameOnEveryRun)
+{
+    GrammarChecker& checker = GrammarChecker::forCurrentThread();
+    const GrammarCount small = checker.countIssues(QStringLiteral("The cat sat on the mat. The dog the ran quickly of."));
+    EXPECT_EQ(small.issues, 1);
+    EXPECT_FALSE(small.partial);
+
+    const QString text = QStringLiteral("The cat sat on the mat. The dog the ran quickly of. ").repeated(6);
+    const GrammarCount first = checker.countIssues(text, 8);
+    const GrammarCount second = checker.countIssues(text, 8);
+    EXPECT_EQ(first.issues, second.issues);
+    // Half the sentences judged are broken: the count stops at the limit, and says so.
+    EXPECT_EQ(first.issues, 4);
+    EXPECT_TRUE(first.partial);
+    EXPECT_TRUE(second.partial);
 }
 
 // Threads share the dictionary and check at the same time, each finding the same issue.

@@ -83,10 +83,11 @@ void ScriptedHttpServer::Exchange::respond(int status, const QList<QPair<QByteAr
     write(request.method == "HEAD" ? head : head + body);
 }
 
-void ScriptedHttpServer::Exchange::write(const QByteArray& bytes)
+bool ScriptedHttpServer::Exchange::write(const QByteArray& bytes)
 {
     if (!sendAll(m_socket, bytes))
         m_close = true;
+    return !m_close;
 }
 
 bool ScriptedHttpServer::Exchange::pause(std::chrono::milliseconds duration)

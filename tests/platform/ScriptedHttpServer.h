@@ -43,8 +43,8 @@ public:
         /// A whole response: status line, the headers given, "Content-Length" unless the headers
         /// name a length or a transfer coding, then the body.
         void respond(int status, const QList<QPair<QByteArray, QByteArray>>& headers = {}, const QByteArray& body = {});
-        /// Raw bytes, for responses built piece by piece.
-        void write(const QByteArray& bytes);
+        /// Raw bytes, for responses built piece by piece; false once the client has gone.
+        bool write(const QByteArray& bytes);
         /// Waits; answers false when the server is stopping (the handler should return).
         bool pause(std::chrono::milliseconds duration);
         /// Closes the connection after this exchange.

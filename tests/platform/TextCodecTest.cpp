@@ -30,6 +30,18 @@ const std::vector<CodecCase>& codecCases()
         { TextEncodings::HzGb2312, "~{VPND~}", u"\u4E2D\u6587" },
         { TextEncodings::Big5, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587" },
         { TextEncodings::Utf16, QByteArray("\xFE\xFF\x00\x41\x00\xE9", 6), u"A\u00E9" },
+        { TextEncodings::Utf16LE, QByteArray("A\x00\xE9\x00", 4), u"A\u00E9" },
+        { TextEncodings::Utf16BE, QByteArray("\x00\x41\x00\xE9", 4), u"A\u00E9" },
+        { TextEncodings::EucKr, "\xC7\xD1\xB1\xB9", u"\uD55C\uAD6D" },
+        { TextEncodings::EucJp, "\xC6\xFC\xCB\xDC", u"\u65E5\u672C" },
+        { TextEncodings::Iso2022Jp, "\x1B$BF|K\\\x1B(B", u"\u65E5\u672C" },
+        { TextEncodings::Gb18030, "\xD6\xD0\x81\x30\x81\x30", u"\u4E2D\u0080" },
+        { TextEncodings::Windows1250, "\x8A", u"\u0160" },
+        { TextEncodings::Windows1251, "\xCF\xF0\xE8", u"\u041F\u0440\u0438" },
+        { TextEncodings::Koi8R, "\xF0\xD2\xC9", u"\u041F\u0440\u0438" },
+        { TextEncodings::Greek, "\xE1\xE2", u"\u03B1\u03B2" },
+        { TextEncodings::Latin9, "\xA4", u"\u20AC" },
+        { TextEncodings::MacRoman, "\x8E", u"\u00E9" },
     };
     return cases;
 }

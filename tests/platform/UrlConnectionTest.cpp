@@ -1,3 +1,4 @@
+#include "GzipBomb.h"
 #include "ScriptedHttpServer.h"
 #include "TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -414,6 +416,121 @@ TEST(UrlConnection, SlowSteadyDownloadOutlastsTheTimeout)
     EXPECT_GE(clock.elapsed(), 2500);
 }
 
+// A body dripped just fast enough to pass the idle watch is cut at the request's deadline.
+TEST(UrlConnection, DrippedBodyIsCutAtTheDeadline)
+{
+    ScriptedHttpServer server;
+    server.route("/drip", [](auto& exchange) {
+        exchange.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+        while (exchange.pause(100ms) && exchange.write("x")) {
+        }
+    });
+    ASSERT_TRUE(server.start());
+    UrlRequest request(server.url("/drip"), 1.0);
+    request.setDeadlineSeconds(2.0);
+    Recorder recorder;
+    QElapsedTimer clock;
+    clock.start();
+    run(request, recorder, 60s);
+    ASSERT_TRUE(recorder.error);
+    EXPECT_EQ(recorder.error->code, UrlError::TimedOut);
+    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_FALSE(recorder.body.isEmpty());
+    EXPECT_EQ(recorder.endings, 1);
+    server.stop();
+}
+
+// Time-outs nobody means (infinite, huge, zero, negative, not a number) become the default, and
+// a request carrying one still runs; the deadline is ten times the time-out, five minutes at least.
+TEST(UrlRequest, AbsurdTimeoutsFallBackToTheDefault)
+{
+    const struct {
+        double given;
+        double timeout;
+        double deadline;
+    } cases[] = {
+        { 1e300, 60, 600 },
+        { std::numeric_limits<double>::infinity(), 60, 600 },
+        { -5, 60, 600 },
+        { 0, 60, 600 },
+        { std::numeric_limits<double>::quiet_NaN(), 60, 600 },
+        { 0.5, 0.5, 300 },
+        { 45, 45, 450 },
+        { 86400, 86400, 864000 },
+    };
+    for (const auto& c : cases) {
+        const UrlRequest request(QStringLiteral("http://127.0.0.1/"), c.given);
+        EXPECT_EQ(request.timeoutSeconds(), c.timeout) << c.given;
+        EXPECT_EQ(request.deadlineSeconds(), c.deadline) << c.given;
+    }
+
+    ScriptedHttpServer server;
+    server.route("/hello", [](auto& exchange) { exchange.respond(200, {}, "hello"); });
+    ASSERT_TRUE(server.start());
+    for (const double absurd : { 1e300, -1.0, std::numeric_limits<double>::infinity() }) {
+        UrlRequest request(server.url("/hello"));
+        request.setTimeoutSeconds(absurd);
+        Recorder recorder;
+        run(request, recorder, 30s);
+        EXPECT_EQ(joined(recorder.events), "response 200, data, finish") << absurd;
+    }
+    server.stop();
+}
+
+// Every body stops at the request's limit, counted after decoding: an endless body, a small
+// compressed body that inflates without end and a local file all fail with the size error once
+// past it, having delivered no more than the limit; a body of exactly the limit is read whole.
+TEST(UrlConnection, BodiesStopAtTheirLimit)
+{
+    constexpr qint64 limit = 3 * GzipBomb::pieceInflatedBytes;
+    const GzipBomb bomb;
+    ScriptedHttpServer server;
+    server.route("/endless", [](auto& exchange) {
+        exchange.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
+        const QByteArray piece(64 * 1024, 'a');
+        // Bounded only so a broken client cannot keep the server busy for ever.
+        for (int i = 0; i < 100000 && exchange.write(piece); ++i) {
+        }
+    });
+    server.route("/bomb", [&bomb](auto& exchange) {
+        exchange.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n");
+        if (!exchange.write(bomb.head))
+            return;
+        for (int i = 0; i < 100000 && exchange.write(bomb.piece); ++i) {
+        }
+    });
+    server.route("/exact", [](auto& exchange) { exchange.respond(200, {}, QByteArray(limit, 'e')); });
+    ASSERT_TRUE(server.start());
+
+    QTemporaryDir folder;
+    QFile big(folder.filePath("big.html"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(limit + 1, 'f'));
+    big.close();
+
+    for (const QString& url : { server.url("/endless"), server.url("/bomb"), QUrl::fromLocalFile(big.fileName()).toString() }) {
+        UrlRequest request(url);
+        request.setAllowsFileUrls(true);
+        request.setMaximumBodyBytes(limit);
+        Recorder recorder;
+        run(request, recorder, 60s);
+        ASSERT_TRUE(recorder.error) << qPrintable(url);
+        EXPECT_EQ(recorder.error->code, UrlError::DataLengthExceedsMaximum) << qPrintable(url);
+        EXPECT_EQ(recorder.error->description, "Resource exceeds maximum size (3 MB)");
+        EXPECT_LE(recorder.body.size(), limit) << qPrintable(url);
+        EXPECT_EQ(recorder.endings, 1);
+    }
+
+    UrlRequest exact(server.url("/exact"));
+    exact.setMaximumBodyBytes(limit);
+    Recorder recorder;
+    run(exact, recorder, 60s);
+    EXPECT_EQ(lastEvent(recorder.events), "finish");
+    EXPECT_EQ(recorder.body.size(), limit);
+    EXPECT_EQ(UrlRequest().maximumBodyBytes(), 50 * 1024 * 1024);
+    server.stop();
+}
+
 // A 401 is offered as a challenge with this request's failure count; a credential answers it
 // for this request only, the default delivers the 401, cancel ends everything.
 TEST(UrlConnection, AnswersPasswordChallenges)
@@ -665,6 +782,8 @@ TEST(UrlConnection, ReadsLocalFilesOnlyWhenAllowed)
         { QUrl::fromLocalFile(folder.filePath("absent.html")).toString(), true, UrlError::FileDoesNotExist },
         { QUrl::fromLocalFile(folder.path()).toString(), true, UrlError::FileIsDirectory },
         { QStringLiteral("ftp://127.0.0.1/file"), true, UrlError::UnsupportedUrl },
+        // A device would be read for ever.
+        { QStringLiteral("file:///dev/zero"), true, UrlError::FileIsNotRegular },
     };
     for (const Case& c : failures) {
         UrlRequest request(c.url);

@@ -44,6 +44,17 @@ JsRenderService::Ticket WebEngineRenderService::render(const KstvRenderRequest& 
     if (options.userAgent.isEmpty())
         options.userAgent = m_userAgent;
     options.blockUrl = [](const QUrl& url) { return JsRenderQueue::isRequestImage(url.toString()); };
+    // As the scan's own requests do: the site's headers go to the page's origin only, and a
+    // certificate is waived for the page's host only when the site asks for it.
+    const QUrl page(request.url);
+    options.siteHeaders = request.siteHeaders;
+    options.isSiteUrl = [page](const QUrl& url) {
+        return url.scheme().compare(page.scheme(), Qt::CaseInsensitive) == 0
+            && url.host().compare(page.host(), Qt::CaseInsensitive) == 0 && url.port(-1) == page.port(-1);
+    };
+    if (request.trustInvalidCertificate)
+        options.trustsCertificateOf = [page](const QUrl& url) { return url.host().compare(page.host(), Qt::CaseInsensitive) == 0; };
+    options.pushesCookieJar = request.handleCookies;
     options.settleTime = m_settleTime;
     // A blank or absurd time-out would cut every render at once or never end it.
     const double seconds

@@ -14,7 +14,9 @@ class RenderQueue;
 /// The crawl's render service over the browser engine: a few renders at once on reused pages of
 /// one profile, whose cookies are those of the scan's own connections. Pages load with scripts
 /// and styles but no images, fonts, frames, plug-ins, media or blocked hosts
-/// (`JsRenderQueue::isRequestImage`), with the user agent the record's request was sent with.
+/// (`JsRenderQueue::isRequestImage`), with the user agent the record's request was sent with,
+/// the site's custom headers for the page's own origin, its certificate waived when the site
+/// trusts invalid certificates, and the scan's cookies only when the scan handles cookies.
 ///
 /// Each render's document is handed over once; a main-frame navigation after the first document
 /// is reported as a client redirect, up to the hand-over. Main thread only.

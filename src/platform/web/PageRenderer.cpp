@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 
 namespace {
@@ -48,6 +49,15 @@ PageRenderer::PageRenderer(RenderProfile& profile, QObject* parent)
     connect(m_page, &QWebEnginePage::loadStarted, this, &PageRenderer::loadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &PageRenderer::loadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] { m_committed = true; });
+    connect(m_page, &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
+        // Left unanswered, the error refuses the certificate.
+        if (m_state == State::Idle || !error.isOverridable() || !m_options.trustsCertificateOf
+            || !m_options.trustsCertificateOf(error.url()))
+            return;
+        Log::line(2, QStringLiteral("page renderer: accepting the certificate of %1 (%2)").arg(error.url().host(), error.description()));
+        QWebEngineCertificateError accepted = error;
+        accepted.acceptCertificate();
+    });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus, int exitCode) {
             Log::line(1,
@@ -122,7 +132,8 @@ void PageRenderer::render(const QUrl& url)
     m_committed = false;
     m_timedOut = false;
     setState(State::Loading);
-    m_profile.pushJarCookies();
+    if (m_options.pushesCookieJar)
+        m_profile.pushJarCookies();
     m_page->load(url);
     // A page without a view counts as a background tab, whose script timers the engine slows to
     // once a second. The setting takes only once the page has begun its first load.

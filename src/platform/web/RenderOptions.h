@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFlags>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -32,6 +35,15 @@ struct RenderOptions {
     /// A further rule (advertising and tracking hosts, say): answers true for a URL not to fetch.
     /// Runs on the main thread for every sub-resource request.
     std::function<bool(const QUrl&)> blockUrl;
+    /// Sent with every request of the page for a URL `isSiteUrl` accepts, and with no other (a
+    /// site's keys and tokens must not reach the hosts it links to).
+    QList<QPair<QByteArray, QByteArray>> siteHeaders;
+    /// Whether a URL belongs to the site these options were made for; none means no URL does.
+    std::function<bool(const QUrl&)> isSiteUrl;
+    /// Whether a certificate that fails verification is accepted for a URL; none means no URL's is.
+    std::function<bool(const QUrl&)> trustsCertificateOf;
+    /// Whether the profile's cookies are refreshed from its cookie jar before the page loads.
+    bool pushesCookieJar = true;
     /// Quiet time after the last main-frame load before the document is taken.
     std::chrono::milliseconds settleTime { 5000 };
     /// From the start of the render; the document is taken as it is then if it never settled.

@@ -42,9 +42,15 @@ bool RenderRequestFilter::isBlocked(
 void RenderRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     const bool blocked = isBlocked(m_options, info.resourceType(), info.requestUrl());
-    if (blocked)
+    if (blocked) {
         info.block(true);
-    else if (!m_options.userAgent.isEmpty())
-        info.setHttpHeader("User-Agent", m_options.userAgent.toUtf8());
+    } else {
+        if (!m_options.userAgent.isEmpty())
+            info.setHttpHeader("User-Agent", m_options.userAgent.toUtf8());
+        if (!m_options.siteHeaders.isEmpty() && m_options.isSiteUrl && m_options.isSiteUrl(info.requestUrl())) {
+            for (const auto& [name, value] : m_options.siteHeaders)
+                info.setHttpHeader(name, value);
+        }
+    }
     Q_EMIT requested(info.requestUrl(), info.resourceType(), blocked);
 }

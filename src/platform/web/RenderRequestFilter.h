@@ -4,7 +4,8 @@
 
 #include <QWebEngineUrlRequestInterceptor>
 
-/// Decides, request by request, what one page may fetch, and sets the render's user agent.
+/// Decides, request by request, what one page may fetch, and sets the render's user agent and the
+/// site's own headers.
 /// The engine calls it on the main thread.
 class RenderRequestFilter final : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT

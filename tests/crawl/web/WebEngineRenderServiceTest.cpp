@@ -7,11 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 using namespace std::chrono_literals;
 
 namespace {
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+// How long a test waits for something the engine does: never reached unless it is broken, so
+// that a loaded machine only makes the tests slower.
+constexpr auto kEventLimit = 120s;
 
 void serve(ScriptedHttpServer& server, const QByteArray& path, const QByteArray& type, const QByteArray& body)
 {
@@ -30,13 +38,17 @@ struct RenderRun {
 
     RenderRun() { service.setSettleTime(600ms); }
 
-    JsRenderService::Ticket render(const QString& url, double timeout = 15, const QByteArray& userAgent = {})
+    JsRenderService::Ticket render(const QString& url, double timeout = 60, const QByteArray& userAgent = {})
     {
         KstvRenderRequest request;
         request.url = url;
         request.method = "GET";
         if (!userAgent.isEmpty())
             request.headers.append({ "User-Agent", userAgent });
+        return render(request, timeout);
+    }
+    JsRenderService::Ticket render(const KstvRenderRequest& request, double timeout = 60)
+    {
         return service.render(
             request, timeout, [this](const QByteArray& html) { pages.append(html); },
             [this](const QString& target) { redirects.append(target); });
@@ -67,7 +79,7 @@ TEST(WebEngineRenderService, HandsOverScriptBuiltPageWithoutImages)
 
     RenderRun run;
     run.render(server.url(QStringLiteral("/app.html")), 15, "TarvelinTest/1.0");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, 20s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
     EXPECT_TRUE(run.pages.first().contains("href=\"/added-by-script.html\"")) << run.pages.first().constData();
     EXPECT_TRUE(run.redirects.isEmpty());
     EXPECT_EQ(run.service.pendingCount(), 0);
@@ -96,28 +108,129 @@ TEST(WebEngineRenderService, ScriptRedirectIsReported)
 
     RenderRun run;
     run.render(server.url(QStringLiteral("/old.html")));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, 20s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
     EXPECT_EQ(run.redirects, QStringList { server.url(QStringLiteral("/new.html")) });
     EXPECT_TRUE(run.pages.first().contains("arrived"));
 }
 
 // A page that never finishes loading is handed over at the time-out with what it holds then,
-// exactly once.
+// exactly once. The time-out must outlast the page's first part reaching the engine, which a
+// loaded machine can delay: it grows until it does.
 TEST(WebEngineRenderService, PageThatNeverSettlesIsHandedOverOnce)
 {
     ScriptedHttpServer server;
     serve(server, "/busy.html", "text/html",
         "<html><body><p>before the script</p><script src=\"/hang.js\"></script><p>after</p></body></html>");
-    server.route("/hang.js", [](ScriptedHttpServer::Exchange& ex) { ex.pause(60s); });
+    server.route("/hang.js", [](ScriptedHttpServer::Exchange& ex) { ex.pause(300s); });
     ASSERT_TRUE(server.start());
 
     RenderRun run;
-    run.render(server.url(QStringLiteral("/busy.html")), 1.5);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, 20s));
-    EXPECT_TRUE(run.pages.first().contains("before the script")) << run.pages.first().constData();
-    TestSupport::waitUntil([] { return false; }, 2s);
-    EXPECT_EQ(run.pages.size(), 1);
+    bool heldTheFirstPart = false;
+    for (const double timeout : { 1.5, 6.0, 24.0 }) {
+        run.pages.clear();
+        run.render(server.url(QStringLiteral("/busy.html")), timeout);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
+        TestSupport::waitUntil([] { return false; }, 2s);
+        EXPECT_EQ(run.pages.size(), 1);
+        EXPECT_FALSE(run.pages.first().contains("after")) << run.pages.first().constData();
+        heldTheFirstPart = run.pages.first().contains("before the script");
+        if (heldTheFirstPart)
+            break;
+    }
+    EXPECT_TRUE(heldTheFirstPart);
     server.stop();
+}
+
+// The site's custom headers go with the page and its sub-resources on the page's own origin,
+// never to another host the page loads from.
+TEST(WebEngineRenderService, SiteHeadersReachTheSiteOnly)
+{
+    ScriptedHttpServer site;
+    ScriptedHttpServer other;
+    ASSERT_TRUE(other.start());
+    serve(site, "/page.html", "text/html",
+        QStringLiteral("<html><head><script src=\"/own.js\"></script><script src=\"%1\"></script></head>"
+                       "<body>page</body></html>")
+            .arg(other.url(QStringLiteral("/other.js")))
+            .toUtf8());
+    serve(site, "/own.js", "application/javascript", "var own = 1;");
+    serve(other, "/other.js", "application/javascript", "var other = 1;");
+    ASSERT_TRUE(site.start());
+
+    RenderRun run;
+    KstvRenderRequest request;
+    request.url = site.url(QStringLiteral("/page.html"));
+    request.method = "GET";
+    request.siteHeaders = { { "X-Site-Key", "secret" } };
+    request.headers = request.siteHeaders;
+    run.render(request);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
+    ASSERT_EQ(site.requestCount("/page.html"), 1);
+    ASSERT_EQ(site.requestCount("/own.js"), 1);
+    ASSERT_EQ(other.requestCount("/other.js"), 1);
+    for (const ScriptedHttpServer::Request& sent : site.requests())
+        EXPECT_EQ(sent.header("X-Site-Key"), "secret") << sent.path.constData();
+    for (const ScriptedHttpServer::Request& sent : other.requests())
+        EXPECT_FALSE(sent.hasHeader("X-Site-Key")) << sent.path.constData();
+    site.stop();
+    other.stop();
+}
+
+// The scan's cookies go into the render only when the scan handles cookies.
+TEST(WebEngineRenderService, ScanCookiesOnlyWhenHandlingCookies)
+{
+    ScriptedHttpServer server;
+    serve(server, "/page.html", "text/html", "<html><body>page</body></html>");
+    ASSERT_TRUE(server.start());
+    RenderRun run;
+    run.jar.storeFromResponse(QUrl(server.url(QStringLiteral("/"))), { "session=s1; Path=/" });
+    for (const bool handleCookies : { false, true }) {
+        run.pages.clear();
+        KstvRenderRequest request;
+        request.url = server.url(QStringLiteral("/page.html"));
+        request.method = "GET";
+        request.handleCookies = handleCookies;
+        run.render(request);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
+        EXPECT_EQ(server.requests().last().header("Cookie").contains("session=s1"), handleCookies) << handleCookies;
+    }
+    server.stop();
+}
+
+// A self-signed certificate of the page's host is accepted when the site trusts invalid
+// certificates, and refused otherwise.
+TEST(WebEngineRenderService, SelfSignedSiteRendersWhenTrusted)
+{
+    const QString openssl = QStandardPaths::findExecutable("openssl");
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (openssl.isEmpty() || python.isEmpty())
+        GTEST_SKIP() << "openssl and python3 are needed for the https server";
+    QTemporaryDir folder;
+    QProcess make;
+    make.start(openssl, { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                            "-subj", "/CN=127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out", folder.filePath("cert.pem") });
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
+    QProcess server;
+    server.start(python, { QStringLiteral(TARVELIN_PLATFORM_TEST_DATA) + "/http-tls-server.py", folder.filePath("cert.pem"),
+                             folder.filePath("key.pem") });
+    ASSERT_TRUE(server.waitForReadyRead(60000));
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+
+    RenderRun run;
+    for (const bool trust : { false, true }) {
+        run.pages.clear();
+        KstvRenderRequest request;
+        request.url = QStringLiteral("https://127.0.0.1:%1/page.html").arg(port);
+        request.method = "GET";
+        request.trustInvalidCertificate = trust;
+        run.render(request);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
+        EXPECT_EQ(run.pages.first().contains("secure hello"), trust) << trust << " " << run.pages.first().left(300).constData();
+    }
+    server.kill();
+    server.waitForFinished();
 }
 
 // Cancelling one render, or every render when a new scan starts, means none of their callbacks
@@ -136,7 +249,7 @@ TEST(WebEngineRenderService, CancelledRendersDeliverNothing)
     run.render(server.url(QStringLiteral("/page.html")));
     run.service.cancel(one);
     EXPECT_EQ(run.service.pendingCount(), 2);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/page.html") >= 2; }, 20s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/page.html") >= 2; }, kEventLimit));
     run.service.cancelAll();
     EXPECT_EQ(run.service.pendingCount(), 0);
     TestSupport::waitUntil([] { return false; }, 2s);
@@ -145,5 +258,5 @@ TEST(WebEngineRenderService, CancelledRendersDeliverNothing)
 
     // The service still renders for the next scan.
     run.render(server.url(QStringLiteral("/other.html")));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return run.pages.size() == 1; }, 20s));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return run.pages.size() == 1; }, kEventLimit));
 }
