@@ -1,10 +1,20 @@
 #include "platform/CredentialStore.h"
 
+#include "platform/AppPaths.h"
 #include "platform/Log.h"
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <qt6keychain/keychain.h>
 
@@ -89,19 +99,20 @@ bool sessionHasKeyring()
     return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
 }
 
-void warnAboutMemory(const QString& reason)
+void warnAboutFile(const QString& reason, const QString& path)
 {
     Log::line(0,
-        QStringLiteral("no keyring available (%1): site passwords are kept in memory for this session only")
-            .arg(reason));
+        QStringLiteral("no keyring available (%1): site passwords are kept in %2, readable by this user only")
+            .arg(reason, path));
 }
 
 std::unique_ptr<CredentialStore::Backend> chooseBackend()
 {
     if (sessionHasKeyring())
         return std::make_unique<KeychainBackend>();
-    warnAboutMemory(QStringLiteral("no session bus"));
-    return std::make_unique<CredentialStore::MemoryBackend>();
+    const QString path = CredentialStore::FileBackend::defaultPath();
+    warnAboutFile(QStringLiteral("no session bus"), path);
+    return std::make_unique<CredentialStore::FileBackend>(path);
 }
 
 bool meansNoKeyring(const Error& error) { return error.kind == ErrorKind::Unsupported; }
@@ -135,6 +146,102 @@ int CredentialStore::MemoryBackend::count() const
 {
     std::lock_guard lock(m_mutex);
     return int(m_secrets.size());
+}
+
+CredentialStore::FileBackend::FileBackend(QString path)
+    : m_path(std::move(path))
+{
+}
+
+QString CredentialStore::FileBackend::defaultPath()
+{
+    return QDir(AppPaths::configFolder()).filePath(QStringLiteral("site-passwords.json"));
+}
+
+Result<void> CredentialStore::FileBackend::load()
+{
+    if (m_loaded)
+        return {};
+    QFile file(m_path);
+    if (!file.exists()) {
+        m_loaded = true;
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return makeError(ErrorKind::Io, QStringLiteral("cannot read %1: %2").arg(m_path, file.errorString()));
+    QJsonParseError parseError {};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    // A damaged file is not replaced by an empty one: the person may still mend it.
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return makeError(ErrorKind::Io, QStringLiteral("%1 is not a password file").arg(m_path));
+    const QJsonObject entries = document.object();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+        m_secrets.insert(entry.key(), entry.value().toString());
+    m_loaded = true;
+    return {};
+}
+
+Result<void> CredentialStore::FileBackend::store(const QHash<QString, QString>& secrets)
+{
+    QJsonObject entries;
+    for (auto entry = secrets.constBegin(); entry != secrets.constEnd(); ++entry)
+        entries.insert(entry.key(), entry.value());
+    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Indented);
+
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (Result<QString> made = AppPaths::ensureFolder(folder); !made)
+        return made.error();
+    // The temporary file is made with mode 0600 and renamed over the old one, so the secrets are
+    // never readable by others, not even for a moment, and a crash leaves the old file whole.
+    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".site-passwords-XXXXXX")));
+    if (!temporary.open())
+        return makeError(ErrorKind::Io, QStringLiteral("cannot write in %1: %2").arg(folder, temporary.errorString()));
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+        return makeError(ErrorKind::Io, QStringLiteral("cannot write %1").arg(temporary.fileName()));
+    (void)::fchmod(temporary.handle(), S_IRUSR | S_IWUSR);
+    if (::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return makeError(ErrorKind::Io, QStringLiteral("cannot replace %1").arg(m_path));
+    temporary.setAutoRemove(false);
+    return {};
+}
+
+Result<std::optional<QString>> CredentialStore::FileBackend::read(const QString& account)
+{
+    std::lock_guard lock(m_mutex);
+    if (Result<void> loaded = load(); !loaded)
+        return loaded.error();
+    const auto found = m_secrets.constFind(account);
+    if (found == m_secrets.constEnd())
+        return std::optional<QString> {};
+    return std::optional<QString>(*found);
+}
+
+Result<void> CredentialStore::FileBackend::write(const QString& account, const QString& secret)
+{
+    std::lock_guard lock(m_mutex);
+    if (Result<void> loaded = load(); !loaded)
+        return loaded;
+    QHash<QString, QString> changed = m_secrets;
+    changed.insert(account, secret);
+    if (Result<void> stored = store(changed); !stored)
+        return stored;
+    m_secrets = std::move(changed);
+    return {};
+}
+
+Result<void> CredentialStore::FileBackend::remove(const QString& account)
+{
+    std::lock_guard lock(m_mutex);
+    if (Result<void> loaded = load(); !loaded)
+        return loaded;
+    if (!m_secrets.contains(account))
+        return {};
+    QHash<QString, QString> changed = m_secrets;
+    changed.remove(account);
+    if (Result<void> stored = store(changed); !stored)
+        return stored;
+    m_secrets = std::move(changed);
+    return {};
 }
 
 CredentialStore::CredentialStore(std::unique_ptr<Backend> backend)
@@ -192,32 +299,40 @@ CredentialStore::Backend& CredentialStore::backend()
     return *m_backend;
 }
 
-void CredentialStore::fallBackToMemory(const QString& reason)
+void CredentialStore::fallBackToFile(const QString& reason)
 {
     std::lock_guard lock(m_switchMutex);
-    if (m_backend && !m_backend->isPersistent())
+    if (m_backend && !m_backend->filePath().isEmpty())
         return;
-    warnAboutMemory(reason);
-    m_backend = std::make_unique<MemoryBackend>();
+    const QString path = FileBackend::defaultPath();
+    warnAboutFile(reason, path);
+    m_backend = std::make_unique<FileBackend>(path);
 }
 
 bool CredentialStore::isPersistent() const { return m_backend && m_backend->isPersistent(); }
 
+QString CredentialStore::plainFilePath() { return backend().filePath(); }
+
 QString CredentialStore::password(const QString& ownerId, const QString& key)
 {
+    return readPassword(ownerId, key).valueOr(QString());
+}
+
+Result<QString> CredentialStore::readPassword(const QString& ownerId, const QString& key)
+{
     if (ownerId.isEmpty())
-        return {};
+        return QString();
     const QString account = accountFor(ownerId, key);
     if (const auto known = cached(account))
         return known->value_or(QString());
     auto answer = backend().read(account);
     if (!answer.ok() && meansNoKeyring(answer.error())) {
-        fallBackToMemory(answer.error().message);
+        fallBackToFile(answer.error().message);
         answer = backend().read(account);
     }
     if (!answer.ok()) {
         Log::line(1, QStringLiteral("unable to read a password from the keyring: %1").arg(answer.error().message));
-        return {};
+        return answer.error();
     }
     remember(account, answer.value());
     return answer.value().value_or(QString());
@@ -243,7 +358,7 @@ Result<void> CredentialStore::setPassword(const QString& ownerId, const QString&
         return {};
     auto done = backend().write(accountFor(ownerId, key), secret);
     if (!done.ok() && meansNoKeyring(done.error())) {
-        fallBackToMemory(done.error().message);
+        fallBackToFile(done.error().message);
         done = backend().write(accountFor(ownerId, key), secret);
     }
     if (!done.ok()) {
@@ -262,7 +377,7 @@ Result<void> CredentialStore::removePassword(const QString& ownerId, const QStri
         return {};
     auto done = backend().remove(accountFor(ownerId, key));
     if (!done.ok() && meansNoKeyring(done.error())) {
-        fallBackToMemory(done.error().message);
+        fallBackToFile(done.error().message);
         done = backend().remove(accountFor(ownerId, key));
     }
     if (done.ok())
@@ -274,7 +389,10 @@ Result<void> CredentialStore::copyPasswords(
     const QString& fromOwnerId, const QString& toOwnerId, const QStringList& keys)
 {
     for (const QString& key : keys) {
-        const Result<void> done = setPassword(toOwnerId, key, password(fromOwnerId, key));
+        const Result<QString> secret = readPassword(fromOwnerId, key);
+        if (!secret.ok())
+            return secret.error();
+        const Result<void> done = setPassword(toOwnerId, key, secret.value());
         if (!done.ok())
             return done;
     }

@@ -13,8 +13,9 @@
 /// and a key ("ftppassword"). Values never reach a log line.
 ///
 /// The store talks to a backend: the desktop keyring (Secret Service) when the session has one,
-/// else an in-memory map that lasts as long as the process (one warning is logged when that
-/// happens). Tests inject the in-memory backend directly.
+/// else a file only the user may read (mode 0600) in the configuration folder, so passwords
+/// survive a restart and reach a scheduled scan (one warning is logged when that happens).
+/// Tests inject the in-memory backend directly.
 class CredentialStore {
 public:
     /// Where the secrets actually live.
@@ -28,6 +29,8 @@ public:
         virtual Result<void> remove(const QString& account) = 0;
         /// Whether secrets survive the process (false for the in-memory fallback).
         virtual bool isPersistent() const = 0;
+        /// The file the secrets are kept in when it is a file of ours; "" for a keyring.
+        virtual QString filePath() const { return {}; }
     };
 
     /// A map in memory; thread-safe.
@@ -44,7 +47,31 @@ public:
         QHash<QString, QString> m_secrets;
     };
 
-    /// Uses `backend`; null picks the keyring when the session has one, else memory.
+    /// A file of account and secret pairs, readable by the user only; read once, written whole
+    /// and atomically on each change; thread-safe.
+    class FileBackend final : public Backend {
+    public:
+        explicit FileBackend(QString path);
+        Result<std::optional<QString>> read(const QString& account) override;
+        Result<void> write(const QString& account, const QString& secret) override;
+        Result<void> remove(const QString& account) override;
+        bool isPersistent() const override { return true; }
+        QString filePath() const override { return m_path; }
+
+        /// Where the application keeps it: the configuration folder.
+        static QString defaultPath();
+
+    private:
+        Result<void> load();
+        Result<void> store(const QHash<QString, QString>& secrets);
+
+        QString m_path;
+        std::mutex m_mutex;
+        bool m_loaded = false;
+        QHash<QString, QString> m_secrets;
+    };
+
+    /// Uses `backend`; null picks the keyring when the session has one, else the file.
     explicit CredentialStore(std::unique_ptr<Backend> backend = nullptr);
     ~CredentialStore();
 
@@ -55,6 +82,9 @@ public:
 
     /// The secret of `key` for `ownerId`; "" when there is none or it cannot be read.
     QString password(const QString& ownerId, const QString& key);
+    /// As `password`, but an error when the store could not answer (a locked keyring, an unlock
+    /// the person cancelled), so a caller can tell "no password" from "unknown".
+    Result<QString> readPassword(const QString& ownerId, const QString& key);
     /// Whether an entry exists.
     bool hasPassword(const QString& ownerId, const QString& key);
     /// Stores the secret; an empty secret removes the entry instead, so no empty entries linger.
@@ -68,6 +98,8 @@ public:
     Result<void> removePasswords(const QString& ownerId, const QStringList& keys);
 
     bool isPersistent() const;
+    /// The file passwords are kept in when no keyring answers; "" while a keyring keeps them.
+    QString plainFilePath();
 
     /// The keyring service name entries are filed under.
     static QString serviceName();
@@ -77,8 +109,8 @@ public:
 
 private:
     Backend& backend();
-    /// Switches to memory after the keyring failed in a way that says it is not there at all.
-    void fallBackToMemory(const QString& reason);
+    /// Switches to the file after the keyring failed in a way that says it is not there at all.
+    void fallBackToFile(const QString& reason);
 
     std::optional<std::optional<QString>> cached(const QString& account);
     void remember(const QString& account, std::optional<QString> secret);

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -147,7 +148,11 @@ public:
     void exportSelectedMenuItem() { exportMenuItem(); }
     /// Writes the current site (after synchronising the form) to `path`.
     Result<void> exportSettingsTo(const QString& path);
+    /// Opens a settings file. Only the schedule's own copy of a stored site scans at once; a
+    /// file a person opens with a stored id asks before it scans.
     KstvOpenSettingsOutcome openSettings(const QString& path);
+    /// Whether `path` is the copy `schedulePanelOK` writes for that site.
+    static bool isScheduleCopy(const QString& path, const QString& siteId);
     bool selectAppropriateWebsiteForName(const QString& id, const QString& name);
     bool selectAppropriateWebsiteFor(const QString& scanDataPath);
     /// Imports version 5 and 6 sites; answers how many were imported.
@@ -227,6 +232,8 @@ private:
     std::function<QVariantList(const QVariantList&)> m_fileListFilter;
     QString m_passedID;
     QString m_idOfImplementedSettings;
+    /// Password fields of the shown site whose stored value could not be read.
+    QSet<QString> m_unreadPasswordControls;
     QString m_sitemapSaveDirectory;
     QString m_sitemapSaveFilename;
     std::array<QStringList, 4> m_ruleLists;

@@ -73,6 +73,11 @@ bool sameSchedule(const QVariantMap& one, const QVariantMap& other)
     return KstvSiteSettings::integerOf(one.value(matrix)) == KstvSiteSettings::integerOf(other.value(matrix));
 }
 
+QString scheduleCopyName(const QString& siteId)
+{
+    return QStringLiteral("Tarvelin5Scan%1.%2").arg(siteId, settingsExtension);
+}
+
 QVariantMap withoutPasswords(QVariantMap site)
 {
     for (const QString& key : KstvSiteSettings::passwordKeys())
@@ -115,6 +120,13 @@ Result<void> KstvConfigManager::exportSettingsTo(const QString& path)
     if (!written.ok())
         Log::line(1, QStringLiteral("config not written successfully to %1").arg(path));
     return written;
+}
+
+bool KstvConfigManager::isScheduleCopy(const QString& path, const QString& siteId)
+{
+    const QFileInfo file(path);
+    return !siteId.isEmpty() && file.absolutePath() == QFileInfo(AppPaths::dataFolder()).absoluteFilePath()
+        && file.fileName() == scheduleCopyName(siteId);
 }
 
 KstvOpenSettingsOutcome KstvConfigManager::openSettings(const QString& path)
@@ -168,8 +180,9 @@ KstvOpenSettingsOutcome KstvConfigManager::openSettings(const QString& path)
     } else {
         Log::line(2, QStringLiteral("no existing settings matching id %1 / %2").arg(fileId, name));
         Log::line(2, QStringLiteral("adding it"));
-        // A file without a usable id would otherwise be added again at every synchronisation.
-        outcome.siteId = fileId.isEmpty() ? getNewFilename() : fileId;
+        // A file without a usable id would otherwise be added again at every synchronisation;
+        // an id of another form could reach outside the folders its file names are made in.
+        outcome.siteId = KstvSiteSettings::isSiteIdForm(fileId) ? fileId : getNewFilename();
         file.insert(QStringLiteral("id"), outcome.siteId);
         KstvSiteSettings::movePlainPasswords(file, outcome.siteId, credentials());
         replaceDefaultsWebsiteWithIDWithThisVersion(QString(), file);
@@ -180,9 +193,23 @@ KstvOpenSettingsOutcome KstvConfigManager::openSettings(const QString& path)
     }
 
     selectSiteWithID(outcome.siteId);
-    // Only the schedule's own copy (a stored id) scans at once, with its stored settings.
-    outcome.startsScan = outcome.action == KstvOpenSettingsOutcome::Action::SelectedStoredById;
-    outcome.finishActionCode = outcome.startsScan ? KstvOpenSettingsOutcome::scanWithEndActions : 0;
+    // Only the schedule's own copy (a stored id) scans unattended, with its stored settings and
+    // end-of-scan actions; a file a person opened with a stored id asks first.
+    if (outcome.action == KstvOpenSettingsOutcome::Action::SelectedStoredById) {
+        if (isScheduleCopy(path, outcome.siteId)) {
+            outcome.startsScan = true;
+            outcome.finishActionCode = KstvOpenSettingsOutcome::scanWithEndActions;
+        } else {
+            const QString siteName = getNameForCurrentSite();
+            outcome.startsScan = m_ui->runAlert({ localised(QStringLiteral("Scan this site now?")),
+                                     localised(QStringLiteral("The settings file belongs to \"%1\", which is "
+                                                              "now selected."))
+                                         .arg(siteName),
+                                     { localised(QStringLiteral("Don't Scan")), localised(QStringLiteral("Scan")) },
+                                     0 })
+                == 1;
+        }
+    }
     Q_EMIT settingsFileOpened(outcome);
     return outcome;
 }
@@ -323,7 +350,7 @@ Result<QString> KstvConfigManager::schedulePanelOK()
     const Result<QString> folder = AppPaths::ensureDataFolder();
     if (!folder.ok())
         return folder.error();
-    const QString path = QDir(folder.value()).filePath(QStringLiteral("Tarvelin5Scan%1.%2").arg(id, settingsExtension));
+    const QString path = QDir(folder.value()).filePath(scheduleCopyName(id));
     const Result<void> written
         = PropertyList::writeFile(path, withoutPasswords(stored.value_or(*current)), PropertyList::Format::Xml);
     if (!written.ok())

@@ -81,8 +81,19 @@ void KstvConfigManager::implementSettingsFromDictionary(const QVariantMap& site)
         const QVariant value = site.value(latin(entry.key));
         form.setText(latin(entry.control), value.isValid() ? value.toString() : latin(entry.fallback));
     }
-    for (const auto& entry : KstvSiteKeys::passwords)
-        form.setText(latin(entry.control), credentials().password(siteId, latin(entry.key)));
+    m_unreadPasswordControls.clear();
+    for (const auto& entry : KstvSiteKeys::passwords) {
+        // A plain value the store has not taken yet is the newest word on that password.
+        const QString plain = site.value(latin(entry.key)).toString();
+        if (!plain.isEmpty()) {
+            form.setText(latin(entry.control), plain);
+            continue;
+        }
+        const Result<QString> stored = credentials().readPassword(siteId, latin(entry.key));
+        form.setText(latin(entry.control), stored.valueOr(QString()));
+        if (!stored.ok())
+            m_unreadPasswordControls.insert(latin(entry.control));
+    }
     for (const auto& entry : KstvSiteKeys::matrices) {
         const QVariant value = site.value(latin(entry.key));
         form.selectCellWithTag(
@@ -191,9 +202,23 @@ void KstvConfigManager::synchronise()
         QStringLiteral("scheduleCalendarIntervalWeekday"), weekday.isEmpty() ? QStringLiteral("Monday") : weekday);
 
     for (const auto& entry : KstvSiteKeys::passwords) {
-        if (!siteId.isEmpty())
-            (void)credentials().setPassword(siteId, latin(entry.key), form.text(latin(entry.control)));
-        site.remove(latin(entry.key));
+        const QString control = latin(entry.control);
+        const QString text = form.text(control);
+        if (siteId.isEmpty()) {
+            site.remove(latin(entry.key));
+            continue;
+        }
+        // A field left empty because the store could not be read says nothing about the
+        // password: writing it back would erase the stored one.
+        if (text.isEmpty() && m_unreadPasswordControls.contains(control) && siteId == m_idOfImplementedSettings)
+            continue;
+        if (credentials().setPassword(siteId, latin(entry.key), text).ok()) {
+            site.remove(latin(entry.key));
+            m_unreadPasswordControls.remove(control);
+        } else if (!text.isEmpty()) {
+            // Kept with the site until the store takes it, rather than lost.
+            site.insert(latin(entry.key), text);
+        }
     }
 
     const Defaults& store = defaults();

@@ -19,8 +19,9 @@ struct KstvOpenSettingsOutcome {
     Action action = Action::Ignored;
     /// The id of the site shown ("" when ignored).
     QString siteId;
-    /// Only a file whose id is already stored (the schedule's own copy) starts a scan at once,
-    /// with the end-of-scan actions; any other file just adds or selects its site.
+    /// The schedule's own copy of a stored site starts a scan at once, with the end-of-scan
+    /// actions; another file with a stored id scans (without them) only when the person says
+    /// so; any other file just adds or selects its site.
     bool startsScan = false;
     /// The finish action code the scan uses when `startsScan`.
     int finishActionCode = 0;

@@ -123,6 +123,7 @@ void KstvPaneActions::closeFolderView(KstvFolderViewRequest request)
         return;
     }
     Log::line(1, QStringLiteral("hiding SubiewLeft"));
+    m_list.manager().synchronise();
     closeSteps();
 }
 
@@ -136,14 +137,17 @@ void KstvPaneActions::openFolderView()
 {
     if (folderMode())
         return;
+    m_list.manager().synchronise();
     const int wanted = m_lastLeftWidth > 0 ? m_lastLeftWidth : defaultFolderViewWidth;
     if (m_split) {
         m_split->setLeftHidden(false);
         m_split->setLeftWidth(clampedLeftWidth(wanted, m_split->totalWidth()));
     }
     setFolderMode(true);
-    if (m_split && m_split->selectedFolderRow() < 0)
-        m_split->selectFirstFolderRow();
+    // The folder of the current site opens, so the site stays current.
+    if (m_split && m_split->selectedFolderRow() < 0) {
+        m_split->selectFolderRow(std::max(m_list.folderRowOfCurrentSite(), 0));
+    }
     listChanged();
 }
 

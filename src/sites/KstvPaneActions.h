@@ -23,8 +23,8 @@ public:
     virtual void setLeftHidden(bool hidden) = 0;
     /// Places the divider so that the left part is this wide, and lets the split view adjust.
     virtual void setLeftWidth(int width) = 0;
-    /// Selects the first row of the folder table the way a click would.
-    virtual void selectFirstFolderRow() = 0;
+    /// Selects a row of the folder table the way a click would.
+    virtual void selectFolderRow(int row) = 0;
     virtual int selectedFolderRow() const = 0;
 };
 

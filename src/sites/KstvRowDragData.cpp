@@ -28,6 +28,13 @@ QList<int> decode(const QByteArray& data)
     return rows;
 }
 
+QByteArray encodeIds(const QStringList& siteIds) { return siteIds.join(QLatin1Char('\n')).toUtf8(); }
+
+QStringList decodeIds(const QByteArray& data)
+{
+    return QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 bool folderTableAccepts(const QString& type, DropPosition position)
 {
     if (type == fileType)

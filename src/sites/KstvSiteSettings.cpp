@@ -137,6 +137,18 @@ QString KstvSiteSettings::idOf(const QVariantMap& site)
     return id.toString();
 }
 
+bool KstvSiteSettings::isSiteIdForm(const QString& id)
+{
+    if (id.size() < 15 || id.at(8) != QLatin1Char('-'))
+        return false;
+    for (int index = 0; index < id.size(); ++index) {
+        const QChar character = id.at(index);
+        if (index != 8 && (character < QLatin1Char('0') || character > QLatin1Char('9')))
+            return false;
+    }
+    return true;
+}
+
 QStringList KstvSiteSettings::passwordKeys() { return KstvSiteKeys::passwordKeys(); }
 
 bool KstvSiteSettings::movePlainPasswords(QVariantMap& site, const QString& siteId, CredentialStore& store)
@@ -147,8 +159,9 @@ bool KstvSiteSettings::movePlainPasswords(QVariantMap& site, const QString& site
         if (found == site.constEnd())
             continue;
         const QString secret = found->toString();
-        if (!secret.isEmpty() && !siteId.isEmpty())
-            (void)store.setPassword(siteId, key, secret);
+        // A value the store refused (a locked keyring) stays until a later move succeeds.
+        if (!secret.isEmpty() && (siteId.isEmpty() || !store.setPassword(siteId, key, secret).ok()))
+            continue;
         site.remove(key);
         changed = true;
     }

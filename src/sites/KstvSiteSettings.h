@@ -30,12 +30,15 @@ public:
 
     /// The `id` of a site when it is a non-empty text, else "".
     static QString idOf(const QVariantMap& site);
+    /// Whether a text has the form of a site id: eight digits, "-", six digits, then the digits
+    /// an import adds. Ids become parts of file names, so a file's id must have this form.
+    static bool isSiteIdForm(const QString& id);
 
     /// The password keys a site may hold in the credential store.
     static QStringList passwordKeys();
     /// Moves every password held in plain text into the store under `siteId` and removes the
     /// keys from the dictionary; answers whether the dictionary changed. An empty plain value is
-    /// just dropped.
+    /// just dropped; a value the store did not take (or without a site id) stays.
     static bool movePlainPasswords(QVariantMap& site, const QString& siteId, CredentialStore& store);
 
     /// Diagnostics before a dictionary is stored: logs the keys whose values are of a type a

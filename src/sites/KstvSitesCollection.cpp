@@ -1,5 +1,6 @@
 #include "sites/KstvSitesCollection.h"
 
+#include "platform/AppPaths.h"
 #include "platform/CredentialStore.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
@@ -244,6 +245,10 @@ Result<void> KstvSitesCollection::push()
     if (lockPath.isEmpty()) {
         m_defaults.set(websitesKey, m_sites);
     } else {
+        // In a fresh home the configuration folder does not exist yet, and a lock file cannot
+        // be made in a folder that is missing.
+        if (Result<QString> folder = AppPaths::ensureFolder(QFileInfo(lockPath).absolutePath()); !folder)
+            Log::line(0, QStringLiteral("unable to make the settings folder: %1").arg(folder.error().message));
         QLockFile fileLock(lockPath);
         fileLock.setStaleLockTime(30000);
         if (!fileLock.tryLock(10000))

@@ -35,6 +35,20 @@ KstvSitesListModel::KstvSitesListModel(KstvConfigManager& manager, QObject* pare
     , m_manager(manager)
 {
     m_manager.setFileListFilter([this](const QVariantList& sites) { return sitesToShow(sites); });
+    // Another window (or a merge with another process) changed the shared sites: this window's
+    // table follows once the change is over, never in the middle of the edit that made it.
+    connect(&m_manager.collection(), &KstvSitesCollection::changed, this, [this] {
+        if (m_refreshQueued)
+            return;
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refreshQueued = false;
+                websitesListHasChanged();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 KstvSitesListModel::~KstvSitesListModel() { m_manager.setFileListFilter({}); }
@@ -221,7 +235,13 @@ QString KstvSitesListModel::newFolder()
 
 bool KstvSitesListModel::removeSelectedFolder()
 {
-    if (rowCount() > 0) {
+    // Every site counts, not only the rows a search leaves shown: a folder removed over hidden
+    // sites would leave them in no folder the table offers.
+    const KstvSiteFolder* chosen = selectedFolder();
+    const bool holdsSites = rowCount() > 0
+        || (chosen && std::any_of(m_manager.collection().sites().cbegin(), m_manager.collection().sites().cend(),
+                          [&](const QVariant& entry) { return folderOf(entry.toMap()) == chosen->name; }));
+    if (holdsSites) {
         KstvAlert alert;
         alert.message = localised(QStringLiteral("Delete Folder"));
         alert.informativeText = localised(
@@ -257,10 +277,18 @@ void KstvSitesListModel::renameFolder(int row, const QString& name)
 
 void KstvSitesListModel::moveSiteToFolder(int sourceRow, int folderRow)
 {
-    const KstvSiteFolder* folder = getNthVisibleFolder(folderRow);
-    if (sourceRow < 0 || sourceRow >= rowCount() || !folder)
+    if (sourceRow < 0 || sourceRow >= rowCount())
         return;
-    const QVariantMap site = siteAt(sourceRow);
+    moveSiteWithIDToFolder(KstvSiteSettings::idOf(siteAt(sourceRow)), folderRow);
+}
+
+void KstvSitesListModel::moveSiteWithIDToFolder(const QString& siteId, int folderRow)
+{
+    const KstvSiteFolder* folder = getNthVisibleFolder(folderRow);
+    const std::optional<QVariantMap> found = siteId.isEmpty() ? std::nullopt : m_manager.websiteWithID(siteId);
+    if (!found || !folder)
+        return;
+    const QVariantMap& site = *found;
     if (Log::enabled(2))
         Log::line(2, QStringLiteral("file dropped to folder from %1 to %2")
                          .arg(site.value(QStringLiteral("name")).toString(), folder->name));
@@ -362,19 +390,34 @@ void KstvSitesListModel::setEmptyFileList()
 
 void KstvSitesListModel::filter()
 {
-    setEmptyFileList();
-    populateFileList();
+    // The form's edits reach the site before the list is rebuilt, and the current site stays
+    // current when the new list still shows it.
+    if (!m_manager.getIDForCurrentSite().isEmpty())
+        m_manager.synchronise();
+    keepCurrentSiteWhileRebuilding();
     Q_EMIT sitesTableNeedsRefresh();
+}
+
+void KstvSitesListModel::keepCurrentSiteWhileRebuilding()
+{
+    const QString kept = m_manager.getIDForCurrentSite();
+    populateFileList();
+    // The list no longer shows it: nothing is current, and the window hears so.
+    if (!kept.isEmpty() && m_manager.getIDForCurrentSite().isEmpty())
+        m_manager.selectRow(-1);
 }
 
 void KstvSitesListModel::websitesListHasChanged()
 {
-    const int kept = m_manager.expandedRow();
-    populateFileList();
-    if (m_manager.expandedRow() != kept)
-        m_manager.selectRow(kept);
+    keepCurrentSiteWhileRebuilding();
     Q_EMIT sitesTableNeedsRefresh();
     Q_EMIT folderTableChanged();
+}
+
+int KstvSitesListModel::folderRowOfCurrentSite() const
+{
+    const std::optional<QVariantMap> current = m_manager.currentSelectedWebsite();
+    return current ? visibleRowOfFolderIndex(indexOfFolder(folderOf(*current))) : -1;
 }
 
 void KstvSitesListModel::sortFiles(int tag)

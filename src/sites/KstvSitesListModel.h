@@ -62,6 +62,8 @@ public:
     void renameFolder(int row, const QString& name);
     /// The site of list row `sourceRow` moves into the folder of folder-table row `folderRow`.
     void moveSiteToFolder(int sourceRow, int folderRow);
+    /// The site with that id (from any window's list) moves into the folder of that row.
+    void moveSiteWithIDToFolder(const QString& siteId, int folderRow);
     /// Folder-table row `sourceRow` moves above folder-table row `aboveRow`.
     void moveFolder(int sourceRow, int aboveRow);
 
@@ -69,13 +71,18 @@ public:
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text) { m_searchText = text; }
-    /// The search field's action: rebuilds the list, which leaves no current site.
+    /// The search field's and folder table's action: writes the form back and rebuilds the
+    /// list; the current site stays current when the list still shows it.
     void filter();
     /// Rebuilds the list keeping the current site by id.
     void populateFileList();
     void setEmptyFileList();
-    /// Rebuilds the list keeping the current row number.
+    /// Rebuilds the list keeping the current site by id (none when the list no longer shows
+    /// it) and redraws the tables. Runs by itself, after the change, whenever the shared sites
+    /// collection changes.
     void websitesListHasChanged();
+    /// The folder-table row of the current site's folder; -1 when none.
+    int folderRowOfCurrentSite() const;
     /// Chooses the sort key by tag: 1 "startingUrl", 2 "dateStamp", anything else "name".
     void sortFiles(int tag);
     QString sortKey() const;
@@ -117,6 +124,7 @@ private:
     void sortFoldersBySort();
     void storeFolderOrder();
     void reselectFolder(const QString* name);
+    void keepCurrentSiteWhileRebuilding();
     KstvSiteFolder* mutableVisibleFolder(int n);
 
     KstvConfigManager& m_manager;
@@ -124,4 +132,5 @@ private:
     int m_selectedFolderRow = -1;
     QString m_searchText;
     bool m_editMode = false;
+    bool m_refreshQueued = false;
 };

@@ -1,6 +1,11 @@
+#include "TestSupport.h"
+
 #include "platform/CredentialStore.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -79,13 +84,38 @@ TEST(CredentialStore, AccountTextsAreDistinct)
         CredentialStore::accountFor(QStringLiteral("a"), QStringLiteral("b/c")));
 }
 
-// Without a session bus the store keeps secrets in memory for the session.
-TEST(CredentialStore, FallsBackToMemoryWithoutKeyring)
+// Without a session bus the store keeps secrets in a file only the user may read, so they
+// survive a restart; a damaged file is left for the person to mend, not overwritten.
+TEST(CredentialStore, FallsBackToAUserOnlyFileWithoutKeyring)
 {
+    TestSupport::IsolatedHome home;
     NoSessionBus noBus;
-    CredentialStore store;
-    ASSERT_TRUE(
-        store.setPassword(QStringLiteral("site"), QStringLiteral("ftppassword"), QStringLiteral("secret")).ok());
-    EXPECT_FALSE(store.isPersistent());
-    EXPECT_EQ(store.password(QStringLiteral("site"), QStringLiteral("ftppassword")), QStringLiteral("secret"));
+    {
+        CredentialStore store;
+        ASSERT_TRUE(
+            store.setPassword(QStringLiteral("site"), QStringLiteral("ftppassword"), QStringLiteral("secret")).ok());
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_EQ(store.plainFilePath(), CredentialStore::FileBackend::defaultPath());
+    }
+    const QString path = CredentialStore::FileBackend::defaultPath();
+    EXPECT_TRUE(path.startsWith(home.path()));
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+        QFile::Permissions());
+    EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({ QStringLiteral(".site-passwords-*") }).isEmpty());
+
+    CredentialStore restarted;
+    EXPECT_EQ(restarted.password(QStringLiteral("site"), QStringLiteral("ftppassword")), QStringLiteral("secret"));
+    ASSERT_TRUE(restarted.removePassword(QStringLiteral("site"), QStringLiteral("ftppassword")).ok());
+    EXPECT_EQ(CredentialStore().password(QStringLiteral("site"), QStringLiteral("ftppassword")), QString());
+
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{ not json");
+    damaged.close();
+    CredentialStore afterDamage;
+    EXPECT_FALSE(afterDamage.readPassword(QStringLiteral("site"), QStringLiteral("ftppassword")).ok());
+    EXPECT_FALSE(
+        afterDamage.setPassword(QStringLiteral("site"), QStringLiteral("ftppassword"), QStringLiteral("new")).ok());
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("{ not json"));
 }

@@ -1,5 +1,6 @@
 #include "SitesFixture.h"
 
+#include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
         { "startingUrl", QStringLiteral("https://one.example/") }, { "numberOfThreads", QStringLiteral("6") },
         { "timeout", QStringLiteral("15") }, { "trimQuery", true }, { "linkedFiles", true }, { "checkImages", false },
         { "followBlacklist", QStringLiteral("/tmp/,!/keep/") }, { "linksLimit", qint64(900) } } });
-    const QString path = QDir(home.path()).filePath(QStringLiteral("Tarvelin5Scans1.zurorararo"));
+    const QString path = QDir(AppPaths::ensureDataFolder().value()).filePath(QStringLiteral("Tarvelin5Scans1.zurorararo"));
     ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap { { "id", QStringLiteral("s1") } }).ok());
 
     KstvHeadlessSiteManagerUi headless;

@@ -32,17 +32,17 @@ public:
     int totalWidth() const override { return total; }
     void setLeftHidden(bool on) override { hidden = on; }
     void setLeftWidth(int w) override { width = w; }
-    void selectFirstFolderRow() override
+    void selectFolderRow(int row) override
     {
-        ++firstRowSelections;
-        m_list.selectFolderRow(0);
+        ++folderRowSelections;
+        m_list.selectFolderRow(row);
     }
     int selectedFolderRow() const override { return m_list.selectedFolderRow(); }
 
     bool hidden = false;
     int width = 180;
     int total = 1000;
-    int firstRowSelections = 0;
+    int folderRowSelections = 0;
 
 private:
     KstvSitesListModel& m_list;
@@ -88,7 +88,7 @@ TEST_F(PaneActionsTest, FolderViewOpensClosesAndRemembersItsWidth)
     EXPECT_FALSE(split->hidden);
     EXPECT_EQ(split->width, KstvPaneActions::defaultFolderViewWidth);
     EXPECT_TRUE(defaults->boolean("organiseIntoFolders"));
-    EXPECT_EQ(split->firstRowSelections, 1);
+    EXPECT_EQ(split->folderRowSelections, 1);
     EXPECT_EQ(list->selectedFolderRow(), 0);
 
     split->width = 300;
@@ -107,9 +107,29 @@ TEST_F(PaneActionsTest, FolderViewOpensClosesAndRemembersItsWidth)
     split->total = 250;
     actions->openFolderView();
     EXPECT_EQ(split->width, KstvPaneActions::minimumFolderViewWidth);
-    EXPECT_EQ(split->firstRowSelections, 1) << "a folder was still selected";
+    EXPECT_EQ(split->folderRowSelections, 1) << "a folder was still selected";
 
     ASSERT_TRUE(TestSupport::waitUntil([this] { return pathReloads > 0; }));
+}
+
+// Toggling the folder view keeps the current site (by id, in whichever folder it is) and its
+// unsaved edits.
+TEST_F(PaneActionsTest, FolderToggleKeepsTheCurrentSiteAndItsEdits)
+{
+    start(false);
+    split->hidden = true;
+    ASSERT_TRUE(manager->selectSiteWithID("b"));
+    form().setText(QStringLiteral("timeoutField"), QStringLiteral("91"));
+    actions->openFolderView();
+    EXPECT_EQ(manager->getIDForCurrentSite(), "b");
+    EXPECT_EQ(list->selectedFolder()->name, "Two");
+    EXPECT_EQ(collection->websiteWithID("b")->value("timeout"), "91");
+
+    form().setText(QStringLiteral("timeoutField"), QStringLiteral("92"));
+    actions->closeFolderView(KstvFolderViewRequest::FromControl);
+    EXPECT_EQ(manager->getIDForCurrentSite(), "b");
+    EXPECT_EQ(form().text(QStringLiteral("timeoutField")), "92");
+    EXPECT_EQ(collection->websiteWithID("b")->value("timeout"), "92");
 }
 
 // The clamp never gives a maximum below the minimum.

@@ -25,8 +25,9 @@ QVariantMap readDictionary(const QString& path)
 
 }
 
-// Opening a file decides by its id: a stored id shows that site as stored and starts its
-// scheduled scan; an unknown id or a file without one adds the site and only selects it.
+// Opening a file decides by its id: a stored id shows that site as stored (and asks before a
+// scan, which the person declines here); an unknown id, one of another form, or a file without
+// one adds the site under an id of the site-id form and only selects it.
 TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
 {
     startWithStoredSites({ QVariantMap { { "id", QStringLiteral("known") }, { "name", QStringLiteral("Known") },
@@ -44,15 +45,17 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
         { "known id",
             { { "id", QStringLiteral("known") }, { "name", QStringLiteral("Other") },
                 { "timeout", QStringLiteral("99") } },
-            Action::SelectedStoredById, true, 11, 1 },
+            Action::SelectedStoredById, false, 0, 1 },
         { "unknown id",
-            { { "id", QStringLiteral("fresh") }, { "name", QStringLiteral("Fresh") },
+            { { "id", QStringLiteral("20240102-030405") }, { "name", QStringLiteral("Fresh") },
                 { "ftppassword", QStringLiteral("pw") } },
             Action::Added, false, 0, 2 },
-        { "no id", { { "name", QStringLiteral("Nameless") } }, Action::Added, false, 0, 3 },
-        { "empty id", { { "id", QString() }, { "name", QStringLiteral("Empty") } }, Action::Added, false, 0, 4 },
-        { "id not text", { { "id", qint64(5) }, { "name", QStringLiteral("Numbered") } }, Action::Added, false, 0, 5 },
-        { "same name", { { "name", QStringLiteral("Known") } }, Action::SelectedStoredByName, false, 0, 5 },
+        { "id of another form", { { "id", QStringLiteral("../../evil") }, { "name", QStringLiteral("Evil") } },
+            Action::Added, false, 0, 3 },
+        { "no id", { { "name", QStringLiteral("Nameless") } }, Action::Added, false, 0, 4 },
+        { "empty id", { { "id", QString() }, { "name", QStringLiteral("Empty") } }, Action::Added, false, 0, 5 },
+        { "id not text", { { "id", qint64(5) }, { "name", QStringLiteral("Numbered") } }, Action::Added, false, 0, 6 },
+        { "same name", { { "name", QStringLiteral("Known") } }, Action::SelectedStoredByName, false, 0, 6 },
     };
     for (const Case& testCase : cases) {
         const QString path = QDir(home.path()).filePath(QStringLiteral("site.zurorararo"));
@@ -63,7 +66,8 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
         EXPECT_EQ(outcome.finishActionCode, testCase.finishCode) << testCase.name;
         EXPECT_EQ(collection->count(), testCase.sitesAfter) << testCase.name;
         EXPECT_EQ(manager->getIDForCurrentSite(), outcome.siteId) << testCase.name;
-        EXPECT_FALSE(outcome.siteId.isEmpty()) << testCase.name;
+        EXPECT_TRUE(KstvSiteSettings::isSiteIdForm(outcome.siteId) || outcome.siteId == QLatin1String("known"))
+            << testCase.name;
         // Saving the shown site twice never adds it again.
         manager->synchronise();
         manager->synchronise();
@@ -72,8 +76,10 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
     // The stored settings win over the file's.
     ASSERT_TRUE(manager->selectSiteWithID(QStringLiteral("known")));
     EXPECT_EQ(form().text(QStringLiteral("timeoutField")), QStringLiteral("45"));
-    EXPECT_EQ(credentials.password(QStringLiteral("fresh"), QStringLiteral("ftppassword")), QStringLiteral("pw"));
-    EXPECT_FALSE(collection->websiteWithID(QStringLiteral("fresh"))->contains(QStringLiteral("ftppassword")));
+    EXPECT_EQ(credentials.password(QStringLiteral("20240102-030405"), QStringLiteral("ftppassword")),
+        QStringLiteral("pw"));
+    EXPECT_FALSE(collection->websiteWithID(QStringLiteral("20240102-030405"))->contains(QStringLiteral("ftppassword")));
+    EXPECT_FALSE(collection->websiteWithID(QStringLiteral("../../evil")));
 
     const KstvOpenSettingsOutcome missing
         = manager->openSettings(QDir(home.path()).filePath(QStringLiteral("missing.zurorararo")));
@@ -250,7 +256,7 @@ TEST_F(SitesFixture, ImportAsksFirst)
 }
 
 // The file a scheduled scan opens holds the stored site without passwords, and opening it
-// starts that site's scan.
+// starts that site's scan unattended.
 TEST_F(SitesFixture, ScheduledCopyStartsScan)
 {
     startWithStoredSites({ QVariantMap { { "id", QStringLiteral("s1") }, { "name", QStringLiteral("one") } } });
@@ -273,4 +279,15 @@ TEST_F(SitesFixture, ScheduledCopyStartsScan)
     EXPECT_TRUE(announced.at(0).startsScan);
     EXPECT_EQ(announced.at(0).finishActionCode, 11);
     EXPECT_EQ(form().text(QStringLiteral("ftppasswordField")), QStringLiteral("sched-secret"));
+    EXPECT_TRUE(ui.alerts.isEmpty());
+
+    // The same file opened by a person from elsewhere asks first, and scans without the
+    // end-of-scan actions when told to.
+    const QString copy = QDir(home.path()).filePath(QStringLiteral("Tarvelin5Scans1.zurorararo"));
+    ASSERT_TRUE(QFile::copy(path.value(), copy));
+    ui.answer = 1;
+    const KstvOpenSettingsOutcome asked = manager->openSettings(copy);
+    EXPECT_EQ(ui.alerts.size(), 1);
+    EXPECT_TRUE(asked.startsScan);
+    EXPECT_EQ(asked.finishActionCode, 0);
 }

@@ -138,3 +138,22 @@ TEST_F(SitesFixture, OldUserAgentIsMigrated)
     second->setUp();
     EXPECT_EQ(defaults->string(QStringLiteral("userAgentString")), QStringLiteral("Tarvelin/6 custom"));
 }
+
+// The first store in a fresh home, whose configuration folder does not exist yet, takes the lock
+// (no warning) and writes the sites.
+TEST_F(SitesFixture, FirstStoreInFreshHomeTakesTheLock)
+{
+    const QString logPath = QDir(home.path()).filePath(QStringLiteral("log.txt"));
+    Log::setFilePath(logPath);
+    Defaults fresh(QDir(home.path()).filePath(QStringLiteral("fresh/config/Tarvelin/defaults.plist")));
+    KstvSitesCollection sites(fresh, credentials);
+    sites.ensureLoaded();
+    sites.insertAtFront(site("one", "one"));
+    ASSERT_TRUE(sites.push().ok());
+    Log::setFilePath({});
+
+    QFile log(logPath);
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("could not lock"))) << logged.toStdString();
+    EXPECT_EQ(names(Defaults(fresh.path()).array(QStringLiteral("websites"))), QStringList({ "one" }));
+}

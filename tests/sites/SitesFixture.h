@@ -51,13 +51,42 @@ public:
     QStringList newSiteUrls;
 };
 
+/// An in-memory credential store that can be told to fail its reads or writes, as a locked
+/// keyring or a cancelled unlock does.
+class FlakyCredentialBackend final : public CredentialStore::Backend {
+public:
+    Result<std::optional<QString>> read(const QString& account) override
+    {
+        if (failReads)
+            return makeError(ErrorKind::Cancelled, QStringLiteral("the keyring is locked"));
+        return memory.read(account);
+    }
+    Result<void> write(const QString& account, const QString& secret) override
+    {
+        if (failWrites)
+            return makeError(ErrorKind::Cancelled, QStringLiteral("the keyring is locked"));
+        return memory.write(account, secret);
+    }
+    Result<void> remove(const QString& account) override
+    {
+        if (failWrites)
+            return makeError(ErrorKind::Cancelled, QStringLiteral("the keyring is locked"));
+        return memory.remove(account);
+    }
+    bool isPersistent() const override { return true; }
+
+    CredentialStore::MemoryBackend memory;
+    bool failReads = false;
+    bool failWrites = false;
+};
+
 /// One isolated home with its own defaults file, an in-memory credential store, a sites
 /// collection and a manager over them.
 class SitesFixture : public ::testing::Test {
 protected:
     SitesFixture()
         : defaults(std::make_unique<Defaults>(QDir(home.path()).filePath(QStringLiteral("defaults.plist"))))
-        , credentials(std::make_unique<CredentialStore::MemoryBackend>())
+        , credentials(std::unique_ptr<CredentialStore::Backend>(keyring = new FlakyCredentialBackend))
         , languages({ QStringLiteral("en_US"), QStringLiteral("de_DE") })
     {
         Log::setDefaults(defaults.get());
@@ -94,6 +123,8 @@ protected:
 
     TestSupport::IsolatedHome home;
     std::unique_ptr<Defaults> defaults;
+    /// Owned by `credentials`.
+    FlakyCredentialBackend* keyring = nullptr;
     CredentialStore credentials;
     KstvFixedSpellLanguages languages;
     RecordingUi ui;

@@ -154,7 +154,8 @@ TEST_F(SitesListFixture, SortingByEachKey)
     }
 }
 
-// The current site follows its id through a rebuild, is lost when filtered out, and filter: clears it.
+// The current site follows its id through every rebuild (a new sort, a search) and is lost only
+// when the list no longer shows it.
 TEST_F(SitesListFixture, CurrentSiteAcrossRebuilds)
 {
     start({ site("1", "b", "u1"), site("2", "c", "u2"), site("3", "a", "u3") });
@@ -173,8 +174,12 @@ TEST_F(SitesListFixture, CurrentSiteAcrossRebuilds)
     list->setSearchText({});
     list->populateFileList();
     list->clickRow(0);
+    const QString first = currentId();
     list->filter();
-    EXPECT_EQ(list->expandedRow(), -1);
+    EXPECT_EQ(currentId(), first);
+    list->setSearchText("c");
+    list->filter();
+    EXPECT_EQ(currentId(), first == "2" ? "2" : QString());
 }
 
 // A click selects a row, a second click collapses it, and with an edit open it only ends the edit.
@@ -249,6 +254,20 @@ TEST_F(SitesListFixture, RemovingFolders)
     EXPECT_EQ(folderNames(), QStringList({ "A" }));
     EXPECT_EQ(list->selectedFolderRow(), 0);
     EXPECT_EQ(shownNames(), QStringList({ "a" }));
+}
+
+// A folder whose sites a search hides still holds them: removing it is refused, so no site ends
+// up in a folder the table no longer offers.
+TEST_F(SitesListFixture, RemovingAFolderWhoseSitesASearchHides)
+{
+    start({ site("1", "alpha", "u1", "A"), site("2", "beta", "u2", "B") }, true);
+    list->selectFolderRow(list->visibleRowOfFolderIndex(list->indexOfFolder("B")));
+    list->setSearchText("alpha");
+    list->filter();
+    ASSERT_EQ(list->rowCount(), 0);
+    EXPECT_FALSE(list->removeSelectedFolder());
+    EXPECT_EQ(ui.alerts.size(), 1);
+    EXPECT_EQ(folderNames(), QStringList({ "A", "B" }));
 }
 
 // Folder moves by drag and drop, including drops that keep the order.

@@ -36,11 +36,11 @@ void SitesPaneSplit::setLeftWidth(int width)
     m_splitter->setSizes({ width, std::max(1, m_splitter->width() - width) });
 }
 
-void SitesPaneSplit::selectFirstFolderRow()
+void SitesPaneSplit::selectFolderRow(int row)
 {
     QTableView* table = m_pane.folderTable();
-    if (table->model()->rowCount() > 0)
-        table->setCurrentIndex(table->model()->index(0, KstvFolderTableModel::FolderName));
+    if (row >= 0 && row < table->model()->rowCount())
+        table->setCurrentIndex(table->model()->index(row, KstvFolderTableModel::FolderName));
 }
 
 int SitesPaneSplit::selectedFolderRow() const { return m_list.selectedFolderRow(); }

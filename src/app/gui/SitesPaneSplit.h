@@ -16,7 +16,7 @@ public:
     int totalWidth() const override;
     void setLeftHidden(bool hidden) override;
     void setLeftWidth(int width) override;
-    void selectFirstFolderRow() override;
+    void selectFolderRow(int row) override;
     int selectedFolderRow() const override;
 
 private:

@@ -106,13 +106,14 @@ bool KstvFolderTableModel::dropMimeData(const QMimeData* data, Qt::DropAction ac
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     const QString type = typeOf(data);
+    if (type == KstvRowDragData::fileType) {
+        for (const QString& siteId : KstvRowDragData::decodeIds(data->data(type)))
+            m_list.moveSiteWithIDToFolder(siteId, parent.row());
+        return true;
+    }
     const QList<int> rows = KstvRowDragData::decode(data->data(type));
     if (!rows.isEmpty())
         m_sourceIndex = rows.first();
-    if (type == KstvRowDragData::fileType) {
-        m_list.moveSiteToFolder(m_sourceIndex, parent.row());
-        return true;
-    }
     m_list.moveFolder(m_sourceIndex, row < 0 ? rowCount() : row);
     // The rows were already moved by the list; the view must not remove the dragged rows itself.
     return false;

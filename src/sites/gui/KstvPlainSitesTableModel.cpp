@@ -4,6 +4,7 @@
 #include "platform/Localiser.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvRowDragData.h"
+#include "sites/KstvSiteSettings.h"
 #include "sites/KstvSiteRowTexts.h"
 #include "sites/KstvSitesListModel.h"
 
@@ -108,8 +109,11 @@ QMimeData* KstvPlainSitesTableModel::mimeData(const QModelIndexList& indexes) co
             rows.append(index.row());
     }
     std::sort(rows.begin(), rows.end());
+    QStringList ids;
+    for (int row : std::as_const(rows))
+        ids.append(KstvSiteSettings::idOf(m_list.siteAt(row)));
     auto* mime = new QMimeData;
-    mime->setData(KstvRowDragData::fileType, KstvRowDragData::encode(rows));
+    mime->setData(KstvRowDragData::fileType, KstvRowDragData::encodeIds(ids));
     return mime;
 }
 

@@ -1,5 +1,6 @@
 #include "sites/gui/KstvSettingsPane.h"
 
+#include "platform/CredentialStore.h"
 #include "platform/Localiser.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvSettingsForm.h"
@@ -211,8 +212,14 @@ KstvSettingsPane::KstvSettingsPane(KstvConfigManager& manager, Manual* manual, Q
 
     m_sections = new QTabWidget(this);
     m_sections->setDocumentMode(true);
+    m_passwordFileNote = new QLabel(this);
+    m_passwordFileNote->setObjectName(QStringLiteral("passwordFileNote"));
+    m_passwordFileNote->setWordWrap(true);
+    m_passwordFileNote->setContentsMargins(8, 4, 8, 4);
+    m_passwordFileNote->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_passwordFileNote);
     layout->addWidget(m_sections);
 
     addSection(buildScanSection(), tr8("Scan"));
@@ -228,6 +235,10 @@ KstvSettingsPane::KstvSettingsPane(KstvConfigManager& manager, Manual* manual, Q
     // The rule tables follow the site shown and the content-search switch even when the window's
     // services do not forward `rulesChanged`.
     connect(&m_manager, &KstvConfigManager::siteDidSwitchTo, this, &KstvSettingsPane::reloadRules);
+    // Showing a site reads its passwords, which is when the store finds out whether a keyring
+    // answers at all.
+    connect(&m_manager, &KstvConfigManager::siteDidSwitchTo, this, &KstvSettingsPane::updatePasswordFileNote);
+    updatePasswordFileNote();
     connect(&m_manager.form(), &KstvSettingsForm::changed, this, [this](const QString& control) {
         if (control == QLatin1String("blacklistCheckContentCheckBox"))
             reloadRules();
@@ -236,6 +247,15 @@ KstvSettingsPane::KstvSettingsPane(KstvConfigManager& manager, Manual* manual, Q
 }
 
 KstvSettingsPane::~KstvSettingsPane() = default;
+
+void KstvSettingsPane::updatePasswordFileNote()
+{
+    const QString file = m_manager.credentials().plainFilePath();
+    m_passwordFileNote->setVisible(!file.isEmpty());
+    if (!file.isEmpty())
+        m_passwordFileNote->setText(
+            tr8("No keyring answers: site passwords are kept in %1, a file only you can read.").arg(file));
+}
 
 QWidget* KstvSettingsPane::controlWidget(const QString& control) const { return m_binder->widget(control); }
 

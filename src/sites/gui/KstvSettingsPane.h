@@ -11,6 +11,7 @@ class KstvRulesSitemapModel;
 class KstvRulesTableModel;
 class KstvSettingsBinder;
 class Manual;
+class QLabel;
 class QTabWidget;
 class QTableView;
 
@@ -44,6 +45,8 @@ public:
 public Q_SLOTS:
     /// The rule lists changed (the window's `rulesChanged`): both tables reload.
     void reloadRules();
+    /// Says where passwords are kept when no keyring keeps them.
+    void updatePasswordFileNote();
 
 private:
     QWidget* buildScanSection();
@@ -68,4 +71,5 @@ private:
     QTableView* m_rulesTable = nullptr;
     QTableView* m_sitemapRulesTable = nullptr;
     QHash<QString, QPointer<QToolButton>> m_helpButtons;
+    QLabel* m_passwordFileNote = nullptr;
 };

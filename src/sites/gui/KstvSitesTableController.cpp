@@ -159,11 +159,22 @@ TarvelinSitesTableRow* KstvSitesTableController::viewForRow(QBViewBasedTableView
 
 void KstvSitesTableController::connectRow(TarvelinSitesTableRow* view, int row)
 {
+    // The list may have been rebuilt since the row was made (another window changed the sites):
+    // each control finds its site's row by id when it is used, never by a row number kept from
+    // before.
+    const QString siteId = KstvSiteSettings::idOf(m_list.siteAt(row));
+    view->setSiteId(siteId);
+    const auto rowNow = [this, siteId, row] { return siteId.isEmpty() ? row : m_list.indexOfFileID(siteId); };
     view->mainButton()->setProperty(tagProperty, row);
-    connect(view->mainButton(), &QAbstractButton::clicked, this,
-        [this, button = view->mainButton()] { clickInViewBasedTableView(button); });
+    connect(view->mainButton(), &QAbstractButton::clicked, this, [this, rowNow] {
+        if (const int current = rowNow(); current >= 0)
+            m_list.clickRow(current);
+    });
     for (QLineEdit* field : { view->name(), view->startingUrl() })
-        connect(field, &QLineEdit::editingFinished, this, [this, row] { Q_EMIT rowTextEdited(row); });
+        connect(field, &QLineEdit::editingFinished, this, [this, rowNow] {
+            if (const int current = rowNow(); current >= 0)
+                Q_EMIT rowTextEdited(current);
+        });
 
     const std::pair<QAbstractButton*, KstvSiteRowAction> buttons[] = {
         { view->goButton(), KstvSiteRowAction::Go },
@@ -171,15 +182,21 @@ void KstvSitesTableController::connectRow(TarvelinSitesTableRow* view, int row)
     };
     for (const auto& [button, action] : buttons) {
         button->setProperty(tagProperty, row);
-        connect(button, &QAbstractButton::clicked, this, [this, action = action, row] { Q_EMIT rowActionTriggered(action, row); });
+        connect(button, &QAbstractButton::clicked, this, [this, action = action, rowNow] {
+            if (const int current = rowNow(); current >= 0)
+                Q_EMIT rowActionTriggered(action, current);
+        });
     }
     // The data button continues a paused scan or shows the data, as the row was last wired.
     view->showDataButton()->setProperty(tagProperty, row);
-    connect(view->showDataButton(), &QAbstractButton::clicked, this, [this, view, row] {
+    connect(view->showDataButton(), &QAbstractButton::clicked, this, [this, view, rowNow] {
+        const int current = rowNow();
+        if (current < 0)
+            return;
         Q_EMIT rowActionTriggered(view->dataButtonRole() == KstvSiteRowView::DataButtonRole::ContinueScan
                 ? KstvSiteRowAction::ContinueScan
                 : KstvSiteRowAction::ShowData,
-            row);
+            current);
     });
     const std::pair<QAction*, KstvSiteRowAction> items[] = {
         { view->singlePage(), KstvSiteRowAction::SinglePage },
@@ -197,7 +214,10 @@ void KstvSitesTableController::connectRow(TarvelinSitesTableRow* view, int row)
     };
     for (const auto& [item, action] : items) {
         item->setProperty(tagProperty, row);
-        connect(item, &QAction::triggered, this, [this, action = action, row] { Q_EMIT rowActionTriggered(action, row); });
+        connect(item, &QAction::triggered, this, [this, action = action, rowNow] {
+            if (const int current = rowNow(); current >= 0)
+                Q_EMIT rowActionTriggered(action, current);
+        });
     }
 }
 

@@ -227,7 +227,7 @@ void TarvelinSitesTableRow::mouseMoveEvent(QMouseEvent* event)
 void TarvelinSitesTableRow::startDrag(const QPointF& at)
 {
     auto* mime = new QMimeData;
-    mime->setData(KstvRowDragData::fileType, KstvRowDragData::encode({ int(m_rowIndex) }));
+    mime->setData(KstvRowDragData::fileType, KstvRowDragData::encodeIds({ m_siteId }));
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(QPixmap::fromImage(imageFromView()));

@@ -28,6 +28,9 @@ public:
     KstvSiteRowLayout::SizeClass sizeClass() const { return m_sizeClass; }
     qint64 rowIndex() const { return m_rowIndex; }
     void setRowIndex(qint64 row) { m_rowIndex = row; }
+    /// The id of the site shown; a drag carries it.
+    QString siteId() const { return m_siteId; }
+    void setSiteId(const QString& siteId) { m_siteId = siteId; }
     bool isUnfocussed() const { return m_isUnfocussed; }
     void setIsUnfocussed(bool unfocussed);
 
@@ -94,6 +97,7 @@ private:
     KstvSiteRowLayout::SizeClass m_sizeClass;
     bool m_isUnfocussed = false;
     qint64 m_rowIndex = -1;
+    QString m_siteId;
     QPointF m_lastMousePosition;
     bool m_dragging = false;
 

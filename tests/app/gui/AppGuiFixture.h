@@ -4,6 +4,7 @@
 
 #include "app/gui/TrvlnAppDelegate.h"
 #include "app/gui/TrvlnDocument.h"
+#include "app/gui/WindowSiteManagerUi.h"
 #include "model/ModelSettings.h"
 #include "platform/CredentialStore.h"
 #include "platform/Defaults.h"
@@ -76,6 +77,10 @@ protected:
         QDir().mkpath(services.windowsFolder);
         services.showWindows = showWindows;
         delegate = std::make_unique<TrvlnAppDelegate>(services);
+        // No window of a test waits for a person: every question takes its default answer.
+        QObject::connect(delegate.get(), &TrvlnAppDelegate::documentOpened, [](TrvlnDocument* document) {
+            document->siteManagerUi().alertAnswerer = [](const KstvAlert& alert) { return alert.defaultButton; };
+        });
         return *delegate;
     }
 

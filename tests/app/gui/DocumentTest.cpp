@@ -97,29 +97,42 @@ TEST_F(DocumentTest, SettingsFileScansOnlyAStoredSite)
         exchange.respond(200, { { "Content-Type", "text/html" } }, "<html><body>Home</body></html>");
     });
     ASSERT_TRUE(server.start());
-    storeSites({ site("stored", "Stored", server.url("/")) });
+    const QString storedId = QStringLiteral("20240101-000001");
+    const QString newId = QStringLiteral("20240101-000002");
+    storeSites({ site(storedId, "Stored", server.url("/")) });
+    const QString scheduleFolder = AppPaths::ensureDataFolder().value();
     struct Case {
         const char* name;
         QString fileId;
+        /// The schedule's own copy; else a file a person opened, who declines the scan.
+        bool scheduleCopy;
         bool beforeSetUp;
         bool scans;
     };
     const Case cases[] = {
-        { "stored, before set-up", "stored", true, true },
-        { "stored, after set-up", "stored", false, true },
-        { "new site", "newcomer", false, false },
+        { "stored, before set-up", storedId, true, true, true },
+        { "stored, after set-up", storedId, true, false, true },
+        { "stored, opened by a person", storedId, false, false, false },
+        { "new site", newId, false, false, false },
     };
     for (const Case& c : cases) {
-        const QString path = QDir(home.path()).filePath(QStringLiteral("%1.zurorararo").arg(c.fileId));
+        const QString path = QDir(c.scheduleCopy ? scheduleFolder : home.path())
+                                 .filePath(QStringLiteral("Tarvelin5Scan%1.zurorararo").arg(c.fileId));
         ASSERT_TRUE(PropertyList::writeFile(path, site(c.fileId, "From file", server.url("/"))).ok());
         const int before = int(server.requests().size());
         auto document = makeDocument();
+        int questions = 0;
+        document->siteManagerUi().alertAnswerer = [&](const KstvAlert&) {
+            ++questions;
+            return 0;
+        };
         if (c.beforeSetUp)
             document->implementSettings(path);
         document->windowControllerDidLoadNib();
         if (!c.beforeSetUp)
             document->implementSettings(path);
         EXPECT_EQ(document->configManager().getIDForCurrentSite(), c.fileId) << c.name;
+        EXPECT_EQ(questions, c.fileId == storedId && !c.scheduleCopy ? 1 : 0) << c.name;
         if (!c.scans) {
             EXPECT_EQ(document->hub().runState(), ScanRunState::Idle) << c.name;
             EXPECT_NE(document->hub().actionWhenFinished(), 11) << c.name;
@@ -138,7 +151,7 @@ TEST_F(DocumentTest, SettingsFileScansOnlyAStoredSite)
         EXPECT_EQ(int(server.requests().size()), afterScan) << c.name;
         EXPECT_EQ(document->hub().runState(), ScanRunState::Finished) << c.name;
     }
-    EXPECT_TRUE(collection->containsID("newcomer"));
+    EXPECT_TRUE(collection->containsID(newId));
 }
 
 // Saved scan data shows its site when it is stored and says plainly that the data itself cannot

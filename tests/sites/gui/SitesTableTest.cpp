@@ -118,14 +118,15 @@ TEST_F(SitesTableFixture, ResizingThumbnails)
     EXPECT_EQ(table.rowAtIndex(0)->height(), 44);
 }
 
-// The folder table takes a site on a folder row and a folder between rows, and refuses the rest.
+// The folder table takes a site on a folder row and a folder between rows, and refuses the rest;
+// a dropped site is found by its id (the drag may come from another window, whose rows differ).
 TEST_F(SitesTableFixture, FolderTableDrops)
 {
     start({ site("a", "A", "One"), site("b", "B", "Two") });
     KstvFolderTableModel folders(*list);
     ASSERT_EQ(folders.rowCount(), 2);
     QMimeData fileDrag;
-    fileDrag.setData(KstvRowDragData::fileType, KstvRowDragData::encode({ 0 }));
+    fileDrag.setData(KstvRowDragData::fileType, KstvRowDragData::encodeIds({ "a" }));
     QMimeData folderDrag;
     folderDrag.setData(KstvRowDragData::folderType, KstvRowDragData::encode({ 1 }));
     const QModelIndex secondRow = folders.index(1, KstvFolderTableModel::FolderName);
@@ -216,7 +217,7 @@ TEST_F(SitesTableFixture, PlainTable)
     defaults->set("sitesTableIconSize", 50.0);
     EXPECT_EQ(plain.data(plain.index(0, KstvPlainSitesTableModel::Website), Qt::SizeHintRole).toSize().height(), 50);
     std::unique_ptr<QMimeData> dragged(plain.mimeData({ plain.index(0, 1), plain.index(0, 2) }));
-    EXPECT_EQ(KstvRowDragData::decode(dragged->data(KstvRowDragData::fileType)), QList<int>({ 0 }));
+    EXPECT_EQ(KstvRowDragData::decodeIds(dragged->data(KstvRowDragData::fileType)), QStringList({ "a" }));
 }
 
 namespace {
