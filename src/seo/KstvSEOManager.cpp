@@ -59,6 +59,9 @@ void KstvSEOManager::add(KstvUrl* page)
     m_byActualUrl.insert(key, page);
     dropGroupTables();
     checkPage(*page);
+    // The crawl counts a URL done before it reads the page, so the text would otherwise lag one
+    // page behind, to the end of the scan.
+    incNumberDone();
 }
 
 void KstvSEOManager::checkPage(KstvUrl& page)

@@ -18,7 +18,11 @@
 class RecordingSeoEngine : public SeoEngineService {
 public:
     void add(KstvUrl* page) override { added.append(page); }
-    void linksWereWalked(KstvUrl* page) override { walked.append(page); }
+    void linksWereWalked(KstvUrl* page) override
+    {
+        walked.append(page);
+        linksWhenWalked.append(page->outboundLinkCount());
+    }
     void clear() override { }
     void addWordsForLCurl(const QSet<QString>&, KstvUrl*) override { }
     void incMixedContent() override { ++mixed; }
@@ -33,6 +37,7 @@ public:
     QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions() override { return {}; }
     QList<KstvUrl*> added;
     QList<KstvUrl*> walked;
+    QList<int> linksWhenWalked;
     int mixed = 0;
 };
 
