@@ -5,6 +5,7 @@
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "seo/SeoEngineHost.h"
+#include "seo/SeoImageList.h"
 #include "views/charts/RadarChart.h"
 
 namespace {
@@ -79,11 +80,15 @@ void KstvSEOManager::checkPage(KstvUrl& page)
     else if (description.size() > limits.metaDescriptionMax || description.size() < limits.metaDescriptionMin)
         ++m_counters.metadesclength;
 
-    // The crawl offers a page before walking its links; its link count is taken once they are in.
+    // The crawl offers a page before walking its links; its links are checked once they are in.
+    // A page still waiting when the next one comes is checked with the links it has.
+    if (m_awaitingLinks)
+        checkLinks(*m_awaitingLinks);
+    m_awaitingLinks = nullptr;
     if (page.getOutboundInstances().isEmpty())
         m_awaitingLinks = &page;
     else
-        countLinks(page);
+        checkLinks(page);
 
     if (page.isKeywordStuffed())
         ++m_counters.keywordstuffed;
@@ -96,10 +101,11 @@ void KstvSEOManager::checkPage(KstvUrl& page)
         ++m_counters.pagesExcludedNoIndex;
 }
 
-void KstvSEOManager::countLinks(const KstvUrl& page)
+void KstvSEOManager::checkLinks(const KstvUrl& page)
 {
     if (page.getLinkCount() > thresholds().tooManyLinks)
         ++m_counters.toomanylinks;
+    SeoImageList::noteMarkedOccurrences(page, m_markedImages);
 }
 
 void KstvSEOManager::linksWereWalked(KstvUrl* page)
@@ -107,7 +113,7 @@ void KstvSEOManager::linksWereWalked(KstvUrl* page)
     if (!page || page != m_awaitingLinks)
         return;
     m_awaitingLinks = nullptr;
-    countLinks(*page);
+    checkLinks(*page);
 }
 
 void KstvSEOManager::clear()
@@ -119,6 +125,7 @@ void KstvSEOManager::clear()
     m_byActualUrl = QHash<QString, KstvUrl*>();
     m_awaitingLinks = nullptr;
     m_images.reset();
+    m_markedImages = QList<KstvLinkInstance*>();
     m_counters = SeoCounters();
     // A new scan takes the thresholds as they are now.
     m_thresholds = SeoThresholds::read(m_defaults);

@@ -107,7 +107,8 @@ public:
 
 private:
     void checkPage(KstvUrl& page);
-    void countLinks(const KstvUrl& page);
+    /// The link checks of a page whose links are in: the link count and its marked images.
+    void checkLinks(const KstvUrl& page);
     void dropGroupTables();
     const SeoDuplicateGroups::Table& possibleDuplicates(const QList<KstvUrl*>& pages);
     const SeoDuplicateGroups::Table& duplicateTitles(const QList<KstvUrl*>& pages);
@@ -129,6 +130,8 @@ private:
     std::optional<SeoDuplicateGroups::Table> m_duplicateTitles;
     std::optional<SeoDuplicateGroups::Table> m_duplicateDescriptions;
     std::optional<QList<KstvLinkInstance*>> m_images;
+    // Occurrences with an alt-text marker, page by page in collection order.
+    QList<KstvLinkInstance*> m_markedImages;
     SeoMisspelledWords m_misspelled;
 
     std::shared_ptr<RadarChart> m_scanningChart;

@@ -62,29 +62,40 @@ SeoShortSummary::Options KstvSEOManager::summaryOptions() const
 
 QString KstvSEOManager::getShortSummary()
 {
+    if (m_awaitingLinks) {
+        checkLinks(*m_awaitingLinks);
+        m_awaitingLinks = nullptr;
+    }
     const QList<KstvUrl*> pages = getCollection();
+    if (!m_duplicates && !m_duplicateTitles && !m_duplicateDescriptions) {
+        SeoDuplicateGroups::Tables tables = SeoDuplicateGroups::buildAll(pages);
+        m_duplicates = std::move(tables.possibleDuplicates);
+        m_duplicateTitles = std::move(tables.titles);
+        m_duplicateDescriptions = std::move(tables.descriptions);
+    }
     const SeoDuplicateGroups::Table& duplicates = possibleDuplicates(pages);
     const SeoDuplicateGroups::Table& titles = duplicateTitles(pages);
     const SeoDuplicateGroups::Table& descriptions = duplicateDescriptions(pages);
 
+    // Every member of a group is a self-canonical page and each page sits in one group per table,
+    // so a table's qualifying groups add up to the pages that count; a page that names another URL
+    // as its canonical duplicates nothing, whatever its texts.
+    auto membersOfGroupsOf = [](const SeoDuplicateGroups::Table& table, qsizetype smallest) {
+        std::int32_t members = 0;
+        for (const QList<KstvUrl*>& group : table) {
+            if (group.size() >= smallest)
+                members += std::int32_t(group.size());
+        }
+        return members;
+    };
+    m_counters.possduplicates = membersOfGroupsOf(duplicates, 1);
+    m_counters.duplicatetitle = membersOfGroupsOf(titles, 2);
+    m_counters.duplicatedesc = membersOfGroupsOf(descriptions, 2);
+
     SeoImageList images;
     images.images.reserve(10);
-    m_counters.possduplicates = 0;
-    m_counters.duplicatetitle = 0;
-    m_counters.duplicatedesc = 0;
-    for (KstvUrl* page : pages) {
-        // A page that names another URL as its canonical duplicates nothing, whatever its texts.
-        if (SeoDuplicateGroups::isSelfCanonical(*page)) {
-            const QString title = page->getLinkPageTitle();
-            if (duplicates.contains(title))
-                ++m_counters.possduplicates;
-            if (titles.value(title).size() >= 2)
-                ++m_counters.duplicatetitle;
-            if (descriptions.value(page->getMetaDescription()).size() >= 2)
-                ++m_counters.duplicatedesc;
-        }
-        images.addImagesOf(*page);
-    }
+    for (KstvLinkInstance* occurrence : std::as_const(m_markedImages))
+        images.addIfImage(occurrence);
     m_counters.noalt = images.withoutAlt;
     m_images = std::move(images.images);
 

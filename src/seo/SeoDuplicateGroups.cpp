@@ -6,19 +6,15 @@
 
 bool SeoDuplicateGroups::isSelfCanonical(KstvUrl& page) { return page.canonicalMatchesUrl(); }
 
-SeoDuplicateGroups::Table SeoDuplicateGroups::buildPossibleDuplicates(const QList<KstvUrl*>& pages)
+namespace {
+
+// Keeps the groups in which two different pages have the same size; collection members are
+// distinct records (one per actual URL), so a size seen twice belongs to two different pages.
+void keepGroupsWithEqualSizes(SeoDuplicateGroups::Table& table)
 {
-    Table table;
-    table.reserve(pages.size());
-    for (KstvUrl* page : pages) {
-        if (isSelfCanonical(*page))
-            table[page->getLinkPageTitle()].append(page);
-    }
     for (auto it = table.begin(); it != table.end();) {
         bool sameSize = false;
         if (it->size() >= 2) {
-            // Collection members are distinct records (one per actual URL), so a size seen twice
-            // belongs to two different pages.
             QSet<std::int64_t> sizes;
             sizes.reserve(it->size());
             for (const KstvUrl* member : std::as_const(*it)) {
@@ -35,7 +31,41 @@ SeoDuplicateGroups::Table SeoDuplicateGroups::buildPossibleDuplicates(const QLis
         else
             it = table.erase(it);
     }
+}
+
+}
+
+SeoDuplicateGroups::Table SeoDuplicateGroups::buildPossibleDuplicates(const QList<KstvUrl*>& pages)
+{
+    Table table;
+    table.reserve(pages.size());
+    for (KstvUrl* page : pages) {
+        if (isSelfCanonical(*page))
+            table[page->getLinkPageTitle()].append(page);
+    }
+    keepGroupsWithEqualSizes(table);
     return table;
+}
+
+SeoDuplicateGroups::Tables SeoDuplicateGroups::buildAll(const QList<KstvUrl*>& pages)
+{
+    Tables tables;
+    tables.possibleDuplicates.reserve(pages.size());
+    tables.titles.reserve(pages.size());
+    tables.descriptions.reserve(pages.size());
+    for (KstvUrl* page : pages) {
+        if (!isSelfCanonical(*page))
+            continue;
+        const QString title = page->getLinkPageTitle();
+        tables.possibleDuplicates[title].append(page);
+        if (!title.isEmpty())
+            tables.titles[title].append(page);
+        const QString description = page->getMetaDescription();
+        if (!description.isEmpty())
+            tables.descriptions[description].append(page);
+    }
+    keepGroupsWithEqualSizes(tables.possibleDuplicates);
+    return tables;
 }
 
 namespace {

@@ -23,6 +23,14 @@ public:
     /// Pages with a non-empty meta description, under it; single-page groups included.
     static Table buildDuplicateDescriptions(const QList<KstvUrl*>& pages);
 
+    /// The three tables in one pass over the pages.
+    struct Tables {
+        Table possibleDuplicates;
+        Table titles;
+        Table descriptions;
+    };
+    static Tables buildAll(const QList<KstvUrl*>& pages);
+
     /// Whether `page` may be a member of a group.
     static bool isSelfCanonical(KstvUrl& page);
 };

@@ -3,14 +3,20 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 
-void SeoImageList::addImagesOf(const KstvUrl& page)
+void SeoImageList::noteMarkedOccurrences(const KstvUrl& page, QList<KstvLinkInstance*>& marked)
 {
-    for (KstvLinkInstance* image : page.getLinkedImagesArray()) {
-        const QString text = image->linkText();
-        if (!text.contains(altMarker))
-            continue;
-        images.append(image);
-        if (isWithoutAlt(text))
-            ++withoutAlt;
+    for (KstvLinkInstance* occurrence : page.getOutboundInstances()) {
+        if (occurrence->linkText().contains(altMarker))
+            marked.append(occurrence);
     }
+}
+
+void SeoImageList::addIfImage(KstvLinkInstance* occurrence)
+{
+    const KstvUrl* target = occurrence->target();
+    if (!target || !target->getIsImage())
+        return;
+    images.append(occurrence);
+    if (isWithoutAlt(occurrence->linkText()))
+        ++withoutAlt;
 }
