@@ -1,10 +1,8 @@
 #include "AppGuiFixture.h"
 
-#include "ScriptedHttpServer.h"
+#include "FixtureSite.h"
 
 #include "crawl/ZozoRidazavHub.h"
-#include "sites/gui/KstvNewSiteSheet.h"
-#include "sites/gui/KstvSiteSheets.h"
 #include "views/ChartRepaintThrottle.h"
 #include "views/QBPieChartView.h"
 #include "views/QBRadarChartView.h"
@@ -20,53 +18,21 @@ namespace {
 
 constexpr int pageCount = 40;
 
-/// A home page linking to `pageCount` pages, every other one without a title, each answered after
-/// a short wait so the scan lasts long enough to watch.
-void serveSite(ScriptedHttpServer& server)
-{
-    QByteArray home = "<html><head><title>Live charts</title></head><body>";
-    for (int i = 0; i < pageCount; ++i)
-        home += QStringLiteral("<a href=\"/p%1.html\">Page %1</a>\n").arg(i).toUtf8();
-    home += "</body></html>";
-    server.route("/", [home](ScriptedHttpServer::Exchange& exchange) {
-        exchange.respond(200, { { "Content-Type", "text/html" } }, home);
-    });
-    for (int i = 0; i < pageCount; ++i) {
-        server.route(QStringLiteral("/p%1.html").arg(i).toUtf8(), [i](ScriptedHttpServer::Exchange& exchange) {
-            if (!exchange.pause(std::chrono::milliseconds(100)))
-                return;
-            const QString title = i % 2 == 0 ? QString() : QStringLiteral("<title>Page %1</title>").arg(i);
-            exchange.respond(200, { { "Content-Type", "text/html" } },
-                QStringLiteral("<html><head>%1</head><body><a href=\"/\">Home</a></body></html>").arg(title).toUtf8());
-        });
-    }
-}
-
 }
 
 // A scan in the window draws the SEO engine's shares into the scanning pane's radar chart as pages
 // arrive, and the pages-checked text follows; the chart repaints far less often than pages come.
 TEST_F(AppGuiFixture, LiveRadarChartDuringAScan)
 {
+    // Every other page has no title.
     ScriptedHttpServer server;
-    serveSite(server);
+    serveLinkedPages(server, QStringLiteral("Live charts"), pageCount, std::chrono::milliseconds(100),
+        [](int i) { return i % 2 == 0 ? QString() : QStringLiteral("<title>Page %1</title>").arg(i); });
     ASSERT_TRUE(server.start());
     defaults->set(QStringLiteral("showPiecharts"), true);
 
-    TrvlnAppDelegate& delegateRef = makeDelegate(true);
-    delegateRef.applicationDidFinishLaunching();
-    ASSERT_EQ(delegateRef.documents().size(), 1);
-    TrvlnDocument* document = delegateRef.documents().first();
-    document->mainTabView().setAnimated(false);
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
-        return shown && shown->isVisible();
-    }));
-    KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
-    QTest::keyClicks(sheet->urlField(), server.url("/"));
-    QTest::keyClicks(sheet->nameField(), "Live charts");
-    QTest::keyClick(sheet, Qt::Key_Return);
-
+    TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Live charts"));
+    ASSERT_NE(document, nullptr);
     v7MainTabView& tabs = document->mainTabView();
     QBRadarChartView* radar = tabs.scanningRadarChart();
     ASSERT_NE(radar, nullptr);
