@@ -11,8 +11,10 @@
 // user's own stored sites and defaults, and the site it shows is scanned.
 //
 // Progress goes to stderr at most once a second. At the end, stdout gets "key value" lines
-// (seconds, cpu_seconds, records, occurrences, idle_rss_kb, peak_rss_kb, ...) for scripts, and
-// the CSV (url, status, referring page; one row per page linking to a broken URL) goes to FILE.
+// (seconds, cpu_seconds, records, occurrences, idle_rss_kb, peak_rss_kb, ...) for scripts, the
+// SEO engine's cost (seo_cpu_seconds: its share of the scan's CPU time; seo_summary_seconds: the
+// groups and summary at the end) and the SEO short summary, one "seo: " line per figure; the
+// CSV (url, status, referring page; one row per page linking to a broken URL) goes to FILE.
 
 #include "crawl/ConfigManagerCrawlSite.h"
 #include "crawl/CrawlEngine.h"
@@ -28,6 +30,7 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "seo/KstvSEOManager.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvFixedSpellLanguages.h"
 #include "sites/KstvHeadlessSiteManagerUi.h"
@@ -43,6 +46,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 #include <memory>
@@ -270,6 +274,59 @@ Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& 
     return {};
 }
 
+double threadCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+/// Passes every call on to the engine and adds up the CPU time the engine spends (the scan runs on
+/// this one thread).
+class TimedSeoEngine final : public SeoEngineService {
+public:
+    explicit TimedSeoEngine(KstvSEOManager& engine)
+        : m_engine(engine)
+    {
+    }
+
+    double seconds() const { return m_seconds; }
+
+    void add(KstvUrl* page) override { timed([&] { m_engine.add(page); }); }
+    void linksWereWalked(KstvUrl* page) override { timed([&] { m_engine.linksWereWalked(page); }); }
+    void clear() override { timed([&] { m_engine.clear(); }); }
+    void addWordsForLCurl(const QSet<QString>& words, KstvUrl* page) override
+    {
+        timed([&] { m_engine.addWordsForLCurl(words, page); });
+    }
+    void incMixedContent() override { timed([&] { m_engine.incMixedContent(); }); }
+    void updateScanningRadarChart() override { timed([&] { m_engine.updateScanningRadarChart(); }); }
+    void incNumberDone() override { timed([&] { m_engine.incNumberDone(); }); }
+    QList<KstvUrl*> getCollection() const override { return m_engine.getCollection(); }
+    std::int64_t getTotalPageCount() const override { return m_engine.getTotalPageCount(); }
+    QString getShortSummary() override { return m_engine.getShortSummary(); }
+    QList<KstvLinkInstance*> getImageCollection() const override { return m_engine.getImageCollection(); }
+    std::optional<MisspelledWordDictionary> getMisspelledWordDictionary() const override
+    {
+        return m_engine.getMisspelledWordDictionary();
+    }
+    QHash<QString, QList<KstvUrl*>> getDuplicates() override { return m_engine.getDuplicates(); }
+    QHash<QString, QList<KstvUrl*>> getDuplicateTitles() override { return m_engine.getDuplicateTitles(); }
+    QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions() override { return m_engine.getDuplicateDescriptions(); }
+
+private:
+    template <typename Call>
+    void timed(Call call)
+    {
+        const double start = threadCpuSeconds();
+        call();
+        m_seconds += threadCpuSeconds() - start;
+    }
+
+    KstvSEOManager& m_engine;
+    double m_seconds = 0;
+};
+
 }
 
 int main(int argc, char** argv)
@@ -291,7 +348,11 @@ int main(int argc, char** argv)
     services.site = &setup.site();
     services.defaults = &setup.defaults();
     services.ui = &ui;
+    KstvSEOManager seo(setup.defaults());
+    TimedSeoEngine timedSeo(seo);
+    services.seoEngine = &timedSeo;
     ZozoRidazavHub hub(services);
+    seo.setHost(&hub.seoEngineHost());
     CrawlEngine engine(hub);
 
     const long idleRss = currentRssKb();
@@ -351,6 +412,9 @@ int main(int argc, char** argv)
         if (!record->shouldBeMemberOfBadCollection() && !record->isInBadCollection())
             ++statusSaysBad;
     }
+    const double summaryStart = threadCpuSeconds();
+    const QString seoSummary = seo.getShortSummary();
+    const double summarySeconds = threadCpuSeconds() - summaryStart;
     qint64 brokenUrls = 0;
     qint64 rows = 0;
     const Result<void> written = writeBrokenLinks(hub, options->csvFile, brokenUrls, rows);
@@ -372,5 +436,11 @@ int main(int argc, char** argv)
     std::printf("idle_rss_kb %ld\n", idleRss);
     std::printf("idle_peak_rss_kb %ld\n", idlePeak);
     std::printf("peak_rss_kb %ld\n", peakRssKb());
+    std::printf("seo_pages %lld\n", static_cast<long long>(seo.getTotalPageCount()));
+    std::printf("seo_cpu_seconds %.3f\n", timedSeo.seconds());
+    std::printf("seo_cpu_share_percent %.2f\n", cpu > 0 ? timedSeo.seconds() / cpu * 100.0 : 0.0);
+    std::printf("seo_summary_seconds %.3f\n", summarySeconds);
+    for (const QString& line : seoSummary.split(u'\n', Qt::SkipEmptyParts))
+        std::printf("seo: %s\n", qPrintable(line));
     return written.ok() && !timedOut ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 #include "crawl/CrawlQueries.h"
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
-#include "crawl/SeoEngineService.h"
+#include "seo/SeoEngineService.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"

@@ -4,7 +4,7 @@
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
-#include "crawl/SeoEngineService.h"
+#include "seo/SeoEngineService.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
@@ -143,6 +143,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_pt
             if (givesLinks && parser->getLength() > 0) {
                 PageLinkWalker walker(m_host, settings);
                 walker.walk(page, *parser, base, firstHref);
+                m_host.seoEngine().linksWereWalked(&page);
             }
             if (Log::enabled(3))
                 Log::line(3, QStringLiteral("finished parsing all links on %1").arg(page.getActualLinkUrl()));

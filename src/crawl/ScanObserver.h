@@ -27,6 +27,8 @@ public:
     virtual void crawlDidntGetOffGround() { }
     virtual void updateScanningProgress(std::int64_t /*maximum*/, std::int64_t /*value*/, std::int64_t /*pages*/) { }
     virtual void updateInfoLinksChecked(const QString&) { }
+    /// The SEO engine's pages-checked text.
+    virtual void updateInfoPagesChecked(const QString&) { }
 
     // Charts and dock icon.
     /// Bad, dubious and other shares in percent; an empty list clears the chart.

@@ -5,6 +5,7 @@
 #include "crawl/RobotsTxtReader.h"
 #include "crawl/ScanFinisher.h"
 #include "crawl/HeadlessScanUi.h"
+#include "crawl/HubSeoEngineHost.h"
 #include "crawl/NullScanServices.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ScanStarter.h"
@@ -16,6 +17,7 @@
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
+#include "seo/KstvSEOManager.h"
 #include "sites/KstvSettingsForm.h"
 
 namespace {
@@ -44,9 +46,11 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_ownUi(std::make_unique<HeadlessScanUi>())
     , m_ownObserver(std::make_unique<ScanObserver>())
     , m_ownHooks(std::make_unique<CrawlHooks>())
+    , m_seoHost(std::make_unique<HubSeoEngineHost>(*this))
+    , m_ownSeoEngine(services.seoEngine ? nullptr : std::make_unique<KstvSEOManager>(*m_defaults, m_seoHost.get()))
     , m_ui(services.ui ? services.ui : m_ownUi.get())
     , m_observer(services.observer ? services.observer : m_ownObserver.get())
-    , m_seoEngine(services.seoEngine ? services.seoEngine : m_null.get())
+    , m_seoEngine(services.seoEngine ? services.seoEngine : m_ownSeoEngine.get())
     , m_seoView(services.seoView ? services.seoView : m_null.get())
     , m_spelling(services.spelling ? services.spelling : m_null.get())
     , m_sitemap(services.sitemap ? services.sitemap : m_null.get())
@@ -72,6 +76,8 @@ ZozoRidazavHub::~ZozoRidazavHub()
     m_hooks->cancelAllRequests();
     qbDataSource::clear();
 }
+
+SeoEngineHost& ZozoRidazavHub::seoEngineHost() { return *m_seoHost; }
 
 void ZozoRidazavHub::setHooks(CrawlHooks* hooks)
 {
@@ -543,7 +549,7 @@ void ZozoRidazavHub::populateDataSources()
         m_seoView->setImagesCollection(m_seoEngine->getImageCollection());
     m_spelling->clear();
     m_spelling->setCollection(pages);
-    m_spelling->setMisspelledWordDictionary(m_seoEngine->getMisspelledWordDictionary());
+    m_spelling->setMisspelledWordDictionary(m_seoEngine->getMisspelledWordDictionary().value_or(MisspelledWordDictionary()));
 }
 
 void ZozoRidazavHub::reloadData()
@@ -619,7 +625,7 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
             record->setChangeFrequency(m_site->form().selectedTitle(QStringLiteral("sitemapChangeFrequency")));
         }
     }
-    m_progress.incNumberDone(*record, { getCount(), m_seoView->getCount() });
+    m_progress.incNumberDone(*record, { getCount(), m_seoEngine->getTotalPageCount() });
     m_seoEngine->incNumberDone();
     if (record->isInternal() && !record->getRedir().isEmpty())
         addToRedirLookup(record->getRedir());

@@ -21,12 +21,15 @@
 class CrawlHooks;
 class CrawlSite;
 class Defaults;
+class HubSeoEngineHost;
+class KstvSEOManager;
 class NullScanServices;
 class OrphanFinderService;
 class RobotsTxtReader;
 class ScanObserver;
 class ScanStarter;
 class ScanUi;
+class SeoEngineHost;
 class SeoEngineService;
 class SeoViewService;
 class SitemapViewService;
@@ -52,6 +55,7 @@ public:
         Defaults* defaults = nullptr;
         ScanUi* ui = nullptr;
         ScanObserver* observer = nullptr;
+        /// Null: the controller's own `KstvSEOManager`.
         SeoEngineService* seoEngine = nullptr;
         SeoViewService* seoView = nullptr;
         SpellingViewService* spelling = nullptr;
@@ -78,6 +82,10 @@ public:
     ScanObserver& observer() { return *m_observer; }
     CrawlHooks& hooks() { return *m_hooks; }
     SeoEngineService& seoEngine() { return *m_seoEngine; }
+    /// The controller's own SEO engine; null when another was given.
+    KstvSEOManager* seoManager() const { return m_ownSeoEngine.get(); }
+    /// What an SEO engine made elsewhere asks of this controller.
+    SeoEngineHost& seoEngineHost();
     OrphanFinderService& orphans() { return *m_orphans; }
     ScopeRules& scope() { return m_scope; }
     const ScopeRules& scope() const { return m_scope; }
@@ -226,6 +234,8 @@ private:
     std::unique_ptr<ScanUi> m_ownUi;
     std::unique_ptr<ScanObserver> m_ownObserver;
     std::unique_ptr<CrawlHooks> m_ownHooks;
+    std::unique_ptr<HubSeoEngineHost> m_seoHost;
+    std::unique_ptr<KstvSEOManager> m_ownSeoEngine;
     ScanUi* m_ui;
     ScanObserver* m_observer;
     SeoEngineService* m_seoEngine;

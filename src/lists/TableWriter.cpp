@@ -1,5 +1,6 @@
 #include "lists/TableWriter.h"
 
+#include "lists/CsvWriter.h"
 #include "lists/DidovevProgressIndicator.h"
 #include "lists/OutlineExportSource.h"
 #include "lists/TableLayout.h"
@@ -249,17 +250,11 @@ void writeHtmlHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
 
 void writeCsvField(ChunkedWriter& out, const QString& text, bool indent = false)
 {
-    out.write('"');
-    if (indent)
-        out.write('\t');
-    if (text.contains(u'"')) {
-        QString doubled = text;
-        doubled.replace(u'"', QLatin1StringView("\"\""));
-        out.write(doubled);
-    } else {
-        out.write(text);
-    }
-    out.write('"');
+    // One scratch buffer per thread: exports run on threads of their own.
+    thread_local QString field;
+    field.clear();
+    CsvWriter::appendField(field, indent ? QString(u'\t' + text) : text, CsvWriter::Quoting::Always);
+    out.write(field);
 }
 
 void writeCsvHeader(ChunkedWriter& out, const QList<TableColumn>& columns)

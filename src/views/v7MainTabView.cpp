@@ -2,6 +2,8 @@
 
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "views/QBPieChartView.h"
+#include "views/QBRadarChartView.h"
 #include "views/v7MainTabViewHost.h"
 
 #include <QFont>
@@ -105,6 +107,17 @@ QWidget* v7MainTabView::makeScanningPane()
     buttons->addWidget(m_liveviewButton);
     buttons->addStretch(1);
 
+    auto* charts = new QHBoxLayout;
+    m_pieChart = new QBPieChartView(pane);
+    m_pieChart->setObjectName(QStringLiteral("scanningPieChart"));
+    m_pieChart->setFixedSize(160, 160);
+    m_radarChart = new QBRadarChartView(pane);
+    m_radarChart->setObjectName(QStringLiteral("scanningRadarChart"));
+    m_radarChart->setFixedSize(160, 160);
+    charts->addWidget(m_pieChart);
+    charts->addWidget(m_radarChart);
+    charts->addStretch(1);
+
     m_liveviewContainer = new QWidget(pane);
     m_liveviewContainer->setObjectName(QStringLiteral("liveview"));
     m_liveviewContainer->hide();
@@ -114,6 +127,7 @@ QWidget* v7MainTabView::makeScanningPane()
     layout->addWidget(m_progress);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
+    layout->addLayout(charts);
     layout->addWidget(m_liveviewContainer, 1);
     layout->addStretch(0);
 

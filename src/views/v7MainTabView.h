@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QBPieChartView;
+class QBRadarChartView;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -69,6 +71,9 @@ public:
     QPushButton* goButton() const { return m_goButton; }
     QPushButton* liveviewButton() const { return m_liveviewButton; }
     QWidget* liveviewContainer() const { return m_liveviewContainer; }
+    /// The live charts of a scan: the SEO problem shares and the bad and dubious link shares.
+    QBRadarChartView* scanningRadarChart() const { return m_radarChart; }
+    QBPieChartView* scanningPieChart() const { return m_pieChart; }
 
 public Q_SLOTS:
     void showSites() override;
@@ -109,6 +114,8 @@ private:
     QPushButton* m_goButton = nullptr;
     QPushButton* m_liveviewButton = nullptr;
     QWidget* m_liveviewContainer = nullptr;
+    QBRadarChartView* m_radarChart = nullptr;
+    QBPieChartView* m_pieChart = nullptr;
     QString m_goTitle = QStringLiteral("Go");
     bool m_liveview = false;
     bool m_liveviewWarned = false;

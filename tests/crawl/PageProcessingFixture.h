@@ -4,7 +4,7 @@
 
 #include "crawl/CrawlLookup.h"
 #include "crawl/CrawlQueries.h"
-#include "crawl/SeoEngineService.h"
+#include "seo/SeoEngineService.h"
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
@@ -18,19 +18,26 @@
 class RecordingSeoEngine : public SeoEngineService {
 public:
     void add(KstvUrl* page) override { added.append(page); }
+    void linksWereWalked(KstvUrl* page) override
+    {
+        walked.append(page);
+        linksWhenWalked.append(page->outboundLinkCount());
+    }
     void clear() override { }
     void addWordsForLCurl(const QSet<QString>&, KstvUrl*) override { }
     void incMixedContent() override { ++mixed; }
     void updateScanningRadarChart() override { }
     void incNumberDone() override { }
     QList<KstvUrl*> getCollection() const override { return added; }
-    QString getShortSummary() const override { return {}; }
-    QList<KstvUrl*> getImageCollection() const override { return {}; }
-    QHash<QString, QList<KstvUrl*>> getMisspelledWordDictionary() const override { return {}; }
+    QString getShortSummary() override { return {}; }
+    QList<KstvLinkInstance*> getImageCollection() const override { return {}; }
+    std::optional<MisspelledWordDictionary> getMisspelledWordDictionary() const override { return std::nullopt; }
     QHash<QString, QList<KstvUrl*>> getDuplicates() override { return {}; }
     QHash<QString, QList<KstvUrl*>> getDuplicateTitles() override { return {}; }
     QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions() override { return {}; }
     QList<KstvUrl*> added;
+    QList<KstvUrl*> walked;
+    QList<int> linksWhenWalked;
     int mixed = 0;
 };
 

@@ -62,6 +62,9 @@ TEST_F(PageProcessorTest, InternalPageFilesItsLinksWithOccurrences)
     EXPECT_FALSE(host.find(QStringLiteral("http://other.test/x"))->isInternal());
     EXPECT_TRUE(host.done.isEmpty()) << "records waiting for a request are not done";
     EXPECT_EQ(host.seo.added, QList<KstvUrl*> { page });
+    // The page is offered before its links are walked; the engine hears when they are all in.
+    EXPECT_EQ(host.seo.walked, QList<KstvUrl*> { page });
+    EXPECT_EQ(host.seo.linksWhenWalked, QList<int> { 3 });
 }
 
 // Pages the scan does not read are left alone apart from how far their treatment got.

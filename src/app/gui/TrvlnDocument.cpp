@@ -30,7 +30,9 @@
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/KstvSitesPathDataSource.h"
 #include "sites/gui/QBViewBasedTableView.h"
+#include "seo/KstvSEOManager.h"
 #include "views/QBPathManager.h"
+#include "views/QBRadarChartView.h"
 #include "views/v7MainTabView.h"
 
 #include <QAction>
@@ -69,6 +71,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     hubServices.observer = m_observer.get();
     hubServices.freeDiscSpace = services.freeDiscSpace;
     m_hub = std::make_unique<ZozoRidazavHub>(hubServices);
+    // The SEO engine draws its live chart into the scanning pane's radar chart.
+    m_hub->seoManager()->setScanningRadarChart(m_tabs->scanningRadarChart()->chart());
     m_engine = std::make_unique<CrawlEngine>(*m_hub, [this] { return m_tabs && m_tabs->isLiveview(); });
     m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
     if (services.webServices) {

@@ -2,6 +2,7 @@
 
 #include "app/gui/TaskbarProgress.h"
 #include "platform/Localiser.h"
+#include "views/QBPieChartView.h"
 #include "views/v7MainTabView.h"
 
 #include <QProgressBar>
@@ -78,6 +79,18 @@ void WindowScanObserver::updateInfoLinksChecked(const QString& text)
 {
     if (m_tabs)
         m_tabs->updateInfoLinksChecked(text);
+}
+
+void WindowScanObserver::updateInfoPagesChecked(const QString& text)
+{
+    if (m_tabs)
+        m_tabs->updateInfoPagesChecked(text);
+}
+
+void WindowScanObserver::setScanningPieChart(const QList<float>& percentages)
+{
+    if (m_tabs)
+        m_tabs->scanningPieChart()->setLinkShares(percentages);
 }
 
 void WindowScanObserver::setDockProgress(int step, bool, double barFraction)

@@ -31,6 +31,8 @@ public:
     void crawlDidntGetOffGround() override;
     void updateScanningProgress(std::int64_t maximum, std::int64_t value, std::int64_t pages) override;
     void updateInfoLinksChecked(const QString& text) override;
+    void updateInfoPagesChecked(const QString& text) override;
+    void setScanningPieChart(const QList<float>& percentages) override;
     void setDockProgress(int step, bool animated, double barFraction) override;
     void restoreDockIcon() override;
     void setCountFields(const QString& linksChecked, int badCount) override;

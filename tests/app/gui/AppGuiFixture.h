@@ -10,9 +10,14 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "sites/KstvFixedSpellLanguages.h"
+#include "sites/gui/KstvNewSiteSheet.h"
+#include "sites/gui/KstvSiteSheets.h"
+#include "views/v7MainTabView.h"
 #include "sites/KstvSitesCollection.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,32 @@ protected:
             document->siteManagerUi().alertAnswerer = [](const KstvAlert& alert) { return alert.defaultButton; };
         });
         return *delegate;
+    }
+
+    /// A person's first launch with windows shown: the new-site sheet asks for a site and gets
+    /// `url` and `name`. Null (with a test failure) when the sheet never showed.
+    TrvlnDocument* launchWithNewSite(const QString& url, const QString& name)
+    {
+        TrvlnAppDelegate& launched = makeDelegate(true);
+        launched.applicationDidFinishLaunching();
+        EXPECT_EQ(launched.documents().size(), 1);
+        if (launched.documents().size() != 1)
+            return nullptr;
+        TrvlnDocument* document = launched.documents().first();
+        document->mainTabView().setAnimated(false);
+        const bool shown = TestSupport::waitUntil([&] {
+            KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
+            return sheet && sheet->isVisible();
+        });
+        EXPECT_TRUE(shown) << "the new-site sheet shows";
+        if (!shown)
+            return nullptr;
+        KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
+        QTest::keyClicks(sheet->urlField(), url);
+        QTest::keyClicks(sheet->nameField(), name);
+        QTest::keyClick(sheet, Qt::Key_Return);
+        EXPECT_FALSE(sheet->isVisible());
+        return document;
     }
 
     /// Stores sites as an earlier run would have.

@@ -1,6 +1,6 @@
 #include "AppGuiFixture.h"
 
-#include "ScriptedHttpServer.h"
+#include "FixtureSite.h"
 
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
@@ -20,29 +20,6 @@ namespace {
 
 constexpr int pageCount = 60;
 
-/// A small site: the home page links to `pageCount` pages, each answered after a short wait so a
-/// scan lasts long enough to be paused.
-void serveFixtureSite(ScriptedHttpServer& server)
-{
-    QByteArray home = "<html><head><title>Fixture</title></head><body>";
-    for (int i = 0; i < pageCount; ++i)
-        home += QStringLiteral("<a href=\"/p%1.html\">Page %1</a>\n").arg(i).toUtf8();
-    home += "</body></html>";
-    server.route("/", [home](ScriptedHttpServer::Exchange& exchange) {
-        exchange.respond(200, { { "Content-Type", "text/html" } }, home);
-    });
-    for (int i = 0; i < pageCount; ++i) {
-        server.route(QStringLiteral("/p%1.html").arg(i).toUtf8(), [i](ScriptedHttpServer::Exchange& exchange) {
-            if (!exchange.pause(std::chrono::milliseconds(150)))
-                return;
-            exchange.respond(200, { { "Content-Type", "text/html" } },
-                QStringLiteral("<html><head><title>Page %1</title></head><body><a href=\"/\">Home</a></body></html>")
-                    .arg(i)
-                    .toUtf8());
-        });
-    }
-}
-
 }
 
 // A person's first session: the new-site sheet asks for a site, the scan starts from the window,
@@ -51,25 +28,13 @@ void serveFixtureSite(ScriptedHttpServer& server)
 TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
 {
     ScriptedHttpServer server;
-    serveFixtureSite(server);
+    serveLinkedPages(server, QStringLiteral("Fixture"), pageCount, std::chrono::milliseconds(150),
+        [](int i) { return QStringLiteral("<title>Page %1</title>").arg(i); });
     ASSERT_TRUE(server.start());
 
-    TrvlnAppDelegate& first = makeDelegate(true);
-    first.applicationDidFinishLaunching();
-    ASSERT_EQ(first.documents().size(), 1);
-    TrvlnDocument* document = first.documents().first();
-    document->mainTabView().setAnimated(false);
-
-    // With no sites yet, set-up asks for one.
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
-        return shown && shown->isVisible();
-    }));
-    KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
-    QTest::keyClicks(sheet->urlField(), server.url("/"));
-    QTest::keyClicks(sheet->nameField(), "Fixture");
-    QTest::keyClick(sheet, Qt::Key_Return);
-    ASSERT_FALSE(sheet->isVisible());
+    TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Fixture"));
+    ASSERT_NE(document, nullptr);
+    TrvlnAppDelegate& first = *delegate;
     KstvConfigManager& manager = document->configManager();
     ASSERT_EQ(manager.getNameForCurrentSite(), "Fixture");
     EXPECT_EQ(document->window()->windowTitle(), "Fixture");

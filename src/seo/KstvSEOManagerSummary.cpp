@@ -1,0 +1,131 @@
+// The duplicate groups, the short summary, the image list and the summary chart of the SEO engine.
+
+#include "seo/KstvSEOManager.h"
+
+#include "model/KstvUrl.h"
+#include "platform/Defaults.h"
+#include "seo/SeoEngineHost.h"
+#include "seo/SeoImageList.h"
+#include "views/charts/RadarChart.h"
+
+void KstvSEOManager::dropGroupTables()
+{
+    m_duplicates.reset();
+    m_duplicateTitles.reset();
+    m_duplicateDescriptions.reset();
+}
+
+const SeoDuplicateGroups::Table& KstvSEOManager::possibleDuplicates(const QList<KstvUrl*>& pages)
+{
+    if (!m_duplicates)
+        m_duplicates = SeoDuplicateGroups::buildPossibleDuplicates(pages);
+    return *m_duplicates;
+}
+
+const SeoDuplicateGroups::Table& KstvSEOManager::duplicateTitles(const QList<KstvUrl*>& pages)
+{
+    if (!m_duplicateTitles)
+        m_duplicateTitles = SeoDuplicateGroups::buildDuplicateTitles(pages);
+    return *m_duplicateTitles;
+}
+
+const SeoDuplicateGroups::Table& KstvSEOManager::duplicateDescriptions(const QList<KstvUrl*>& pages)
+{
+    if (!m_duplicateDescriptions)
+        m_duplicateDescriptions = SeoDuplicateGroups::buildDuplicateDescriptions(pages);
+    return *m_duplicateDescriptions;
+}
+
+QHash<QString, QList<KstvUrl*>> KstvSEOManager::getDuplicates()
+{
+    return m_duplicates ? *m_duplicates : possibleDuplicates(getCollection());
+}
+
+QHash<QString, QList<KstvUrl*>> KstvSEOManager::getDuplicateTitles()
+{
+    return m_duplicateTitles ? *m_duplicateTitles : duplicateTitles(getCollection());
+}
+
+QHash<QString, QList<KstvUrl*>> KstvSEOManager::getDuplicateDescriptions()
+{
+    return m_duplicateDescriptions ? *m_duplicateDescriptions : duplicateDescriptions(getCollection());
+}
+
+SeoShortSummary::Options KstvSEOManager::summaryOptions() const
+{
+    SeoShortSummary::Options options;
+    options.keywordsChecked = m_host && m_host->getCountKeywordsForCurrentSite();
+    options.imagesChecked = m_defaults.boolean(QStringLiteral("checkImages"));
+    options.tooManyLinks = m_thresholds.tooManyLinks;
+    return options;
+}
+
+QString KstvSEOManager::getShortSummary()
+{
+    if (m_awaitingLinks) {
+        checkLinks(*m_awaitingLinks);
+        m_awaitingLinks = nullptr;
+    }
+    const QList<KstvUrl*> pages = getCollection();
+    if (!m_duplicates && !m_duplicateTitles && !m_duplicateDescriptions) {
+        SeoDuplicateGroups::Tables tables = SeoDuplicateGroups::buildAll(pages);
+        m_duplicates = std::move(tables.possibleDuplicates);
+        m_duplicateTitles = std::move(tables.titles);
+        m_duplicateDescriptions = std::move(tables.descriptions);
+    }
+    const SeoDuplicateGroups::Table& duplicates = possibleDuplicates(pages);
+    const SeoDuplicateGroups::Table& titles = duplicateTitles(pages);
+    const SeoDuplicateGroups::Table& descriptions = duplicateDescriptions(pages);
+
+    // Every member of a group is a self-canonical page and each page sits in one group per table,
+    // so a table's qualifying groups add up to the pages that count; a page that names another URL
+    // as its canonical duplicates nothing, whatever its texts.
+    auto membersOfGroupsOf = [](const SeoDuplicateGroups::Table& table, qsizetype smallest) {
+        std::int32_t members = 0;
+        for (const QList<KstvUrl*>& group : table) {
+            if (group.size() >= smallest)
+                members += std::int32_t(group.size());
+        }
+        return members;
+    };
+    m_counters.possduplicates = membersOfGroupsOf(duplicates, 1);
+    m_counters.duplicatetitle = membersOfGroupsOf(titles, 2);
+    m_counters.duplicatedesc = membersOfGroupsOf(descriptions, 2);
+
+    SeoImageList images;
+    images.images.reserve(10);
+    for (KstvLinkInstance* occurrence : std::as_const(m_markedImages))
+        images.addIfImage(occurrence);
+    m_counters.noalt = images.withoutAlt;
+    m_images = std::move(images.images);
+
+    const SeoShortSummary::Options options = summaryOptions();
+    drawSummaryChart(options);
+    return SeoShortSummary::text(SeoShortSummary::rows(m_counters, options));
+}
+
+QString KstvSEOManager::getShortSummaryAsCSV() const
+{
+    return SeoShortSummary::csv(SeoShortSummary::rows(m_counters, summaryOptions()));
+}
+
+QList<KstvLinkInstance*> KstvSEOManager::getImageCollection() const { return m_images.value_or(QList<KstvLinkInstance*>()); }
+
+void KstvSEOManager::drawSummaryChart(const SeoShortSummary::Options& options)
+{
+    if (!m_seoChart)
+        return;
+    m_seoChart->clear();
+    m_seoChart->setColour(radarColour());
+    const std::int64_t images = m_images ? m_images->size() : 0;
+    for (const float value : SeoShortSummary::summaryRadarValues(m_counters, getCount(), images, options))
+        m_seoChart->addItemWithPercent(value);
+    m_seoChart->setNeedsDisplay();
+}
+
+QByteArray KstvSEOManager::getseoRadarChartPNGImage() const
+{
+    if (!m_seoChart)
+        return {};
+    return m_seoChart->getPNGImage();
+}

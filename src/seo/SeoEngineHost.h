@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+/// What the SEO engine asks of the crawl controller it serves.
+class SeoEngineHost {
+public:
+    virtual ~SeoEngineHost() = default;
+
+    /// The finish action code of the scan (17: a page search).
+    virtual int getActionWhenFinished() const = 0;
+    /// Whether keyword density is checked for the current site.
+    virtual bool getCountKeywordsForCurrentSite() const = 0;
+    /// Shows the scanning pane's pages-checked text.
+    virtual void updateInfoPagesChecked(const QString& text) = 0;
+};

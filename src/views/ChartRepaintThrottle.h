@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+/// Repaints a chart widget at most once per interval however often its values change: the first
+/// change repaints at once, later ones within the interval are folded into one repaint at its end.
+/// A scan changes the live charts once per page, far more often than anyone can see.
+class ChartRepaintThrottle final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int defaultIntervalMs = 250;
+
+    explicit ChartRepaintThrottle(QWidget& widget, int intervalMs = defaultIntervalMs);
+
+    /// The chart's values changed.
+    void changed();
+    /// Repaints asked of the widget so far.
+    int repaintCount() const { return m_repaints; }
+
+private:
+    void repaint();
+
+    QPointer<QWidget> m_widget;
+    QTimer m_timer;
+    bool m_pending = false;
+    int m_repaints = 0;
+};
