@@ -247,18 +247,34 @@ void writeHtmlHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
     out.write(QLatin1StringView("</tr>"));
 }
 
-void writeCsvField(ChunkedWriter& out, const QString& text, bool indent = false)
+void writeCsvField(ChunkedWriter& out, const QString& text, bool indent = false,
+    TableWriter::CsvLineBreaks lineBreaks = TableWriter::CsvLineBreaks::Keep)
 {
     out.write('"');
     if (indent)
         out.write('\t');
-    if (text.contains(u'"')) {
-        QString doubled = text;
-        doubled.replace(u'"', QLatin1StringView("\"\""));
-        out.write(doubled);
-    } else {
+    const bool flatten = lineBreaks == TableWriter::CsvLineBreaks::AsSpace
+        && (text.contains(u'\n') || text.contains(u'\r'));
+    if (!flatten && !text.contains(u'"')) {
         out.write(text);
+        out.write('"');
+        return;
     }
+    QString escaped;
+    escaped.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            escaped.append(QLatin1StringView("\"\""));
+        } else if (flatten && (c == u'\r' || c == u'\n')) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            escaped.append(u' ');
+        } else {
+            escaped.append(c);
+        }
+    }
+    out.write(escaped);
     out.write('"');
 }
 
@@ -411,6 +427,27 @@ Result<void> TableWriter::writeCsvForOutline(qbDataSource& model, const OutlineE
         }
         out.write('\n');
         progress.rowDone(row);
+    }
+    return out.finish();
+}
+
+Result<void> TableWriter::writeCsvRows(const QStringList& titles, qint64 rowCount,
+    const std::function<QString(qint64 row, int column)>& cell, QIODevice& device, CsvLineBreaks lineBreaks)
+{
+    ChunkedWriter out(device);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (i > 0)
+            out.write(',');
+        writeCsvField(out, titles[i], false, lineBreaks);
+    }
+    out.write('\n');
+    for (qint64 row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < titles.size(); ++column) {
+            if (column > 0)
+                out.write(',');
+            writeCsvField(out, cell(row, column), false, lineBreaks);
+        }
+        out.write('\n');
     }
     return out.finish();
 }
