@@ -32,6 +32,7 @@ void ByLinkRows::clear()
 {
     m_records.clear();
     m_rows.clear();
+    m_sort = {};
     m_sortedChildren.clear();
 }
 

@@ -29,6 +29,8 @@ void ByPageRows::clear()
 {
     m_pages.clear();
     m_listed.clear();
+    m_pageSort = {};
+    m_childSort = {};
     m_children.clear();
     m_children.shrink_to_fit();
     m_ownChildren = false;

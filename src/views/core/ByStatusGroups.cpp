@@ -21,6 +21,8 @@ void ByStatusGroups::clear()
 {
     m_source = nullptr;
     m_groups.clear();
+    m_childSort = {};
+    m_statusAscending = true;
     m_rows.clear();
     m_rows.shrink_to_fit();
 }

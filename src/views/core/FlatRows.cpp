@@ -14,6 +14,7 @@ void FlatRows::clear()
 {
     m_source = nullptr;
     m_rows.reset();
+    m_sort = {};
 }
 
 void FlatRows::filter(const LinkFilter& filter)

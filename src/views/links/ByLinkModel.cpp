@@ -165,8 +165,9 @@ QVariant ByLinkModel::data(const QModelIndex& index, int role) const
             return {};
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return recordText(*record, column);
+        case Qt::ToolTipRole:
+            return linkToolTip(recordText(*record, column));
         case LinkModelRoles::SortRole:
             return linkSortValue(column, recordText(*record, column));
         case LinkModelRoles::LabelColourRole: {
@@ -180,8 +181,10 @@ QVariant ByLinkModel::data(const QModelIndex& index, int role) const
     const KstvLinkInstance* occurrence = occurrenceAt(index);
     if (!occurrence)
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return occurrenceText(*occurrence, column);
+    if (role == Qt::ToolTipRole)
+        return linkToolTip(occurrenceText(*occurrence, column));
     if (role == LinkModelRoles::SortRole)
         return linkSortValue(column, occurrenceText(*occurrence, column));
     return {};

@@ -152,8 +152,9 @@ QVariant ByPageModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return text;
+    case Qt::ToolTipRole:
+        return linkToolTip(text);
     case LinkModelRoles::SortRole:
         return linkSortValue(column, text);
     case LinkModelRoles::LabelColourRole: {

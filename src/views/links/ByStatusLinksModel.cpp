@@ -147,8 +147,11 @@ QVariant ByStatusLinksModel::data(const QModelIndex& index, int role) const
         if (index.row() >= int(m_groups.groupCount()))
             return {};
         const bool statusColumn = column.identifier == QLatin1String("status");
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == LinkModelRoles::SortRole)
-            return statusColumn ? m_groups.groupStatus(std::size_t(index.row())) : QString();
+        const QString text = statusColumn ? m_groups.groupStatus(std::size_t(index.row())) : QString();
+        if (role == Qt::DisplayRole || role == LinkModelRoles::SortRole)
+            return text;
+        if (role == Qt::ToolTipRole)
+            return linkToolTip(text);
         return {};
     }
     const KstvLinkInstance* occurrence = occurrenceAt(index);
@@ -156,8 +159,9 @@ QVariant ByStatusLinksModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return cellText(*occurrence, column);
+    case Qt::ToolTipRole:
+        return linkToolTip(cellText(*occurrence, column));
     case LinkModelRoles::SortRole:
         return linkSortValue(column, cellText(*occurrence, column));
     case LinkModelRoles::LabelColourRole: {

@@ -87,8 +87,9 @@ QVariant FlatLinksModel::data(const QModelIndex& index, int role) const
     const LinkColumnSpec& column = columnSpecs()[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return LinkCells::occurrenceText(*occurrence, column.identifier, m_options);
+    case Qt::ToolTipRole:
+        return linkToolTip(LinkCells::occurrenceText(*occurrence, column.identifier, m_options));
     case LinkModelRoles::SortRole:
         return linkSortValue(column, LinkCells::occurrenceText(*occurrence, column.identifier, m_options));
     case LinkModelRoles::LabelColourRole: {

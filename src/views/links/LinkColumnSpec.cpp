@@ -2,6 +2,8 @@
 
 #include "platform/Localiser.h"
 
+#include <QTextDocument>
+
 QVariant linkColumnHeaderData(const QList<LinkColumnSpec>& columns, int section, Qt::Orientation orientation, int role)
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columns.size())
@@ -18,4 +20,11 @@ QVariant linkSortValue(const LinkColumnSpec& column, const QString& text)
     bool ok = false;
     const double number = text.toDouble(&ok);
     return ok ? QVariant(number) : QVariant(0.0);
+}
+
+QVariant linkToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }

@@ -34,5 +34,8 @@ enum class LinkRowKind : int { Record, Page, Occurrence, Group };
 /// The header data every link model answers for its columns.
 QVariant linkColumnHeaderData(const QList<LinkColumnSpec>& columns, int section, Qt::Orientation orientation, int role);
 
+/// A cell's tool tip: the text escaped, since tool tips would read markup in crawled texts.
+QVariant linkToolTip(const QString& text);
+
 /// The value of `text` for the sort role of a column.
 QVariant linkSortValue(const LinkColumnSpec& column, const QString& text);
