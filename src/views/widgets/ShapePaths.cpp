@@ -27,6 +27,10 @@ QRectF normalised(const QRectF& rect)
 // path draws a straight line to its start first when it has a current point.
 void appendArc(QPainterPath& path, const QPointF& centre, double radius, double startAngle, double endAngle)
 {
+    if (radius <= 0) {
+        path.lineTo(centre);
+        return;
+    }
     const QRectF bounds(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
     // QPainterPath measures angles with y downwards; negating them gives the y-up sense.
     path.arcTo(bounds, -startAngle, -(endAngle - startAngle));
