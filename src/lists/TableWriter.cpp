@@ -248,12 +248,19 @@ void writeHtmlHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
     out.write(QLatin1StringView("</tr>"));
 }
 
-void writeCsvField(ChunkedWriter& out, const QString& text, bool indent = false)
+void writeCsvField(ChunkedWriter& out, const QString& text, bool indent = false,
+    TableWriter::CsvLineBreaks lineBreaks = TableWriter::CsvLineBreaks::Keep)
 {
     // One scratch buffer per thread: exports run on threads of their own.
     thread_local QString field;
     field.clear();
-    CsvWriter::appendField(field, indent ? QString(u'\t' + text) : text, CsvWriter::Quoting::Always);
+    QString value = indent ? QString(u'\t' + text) : text;
+    if (lineBreaks == TableWriter::CsvLineBreaks::AsSpace && (value.contains(u'\n') || value.contains(u'\r'))) {
+        value.replace(QLatin1StringView("\r\n"), QLatin1StringView(" "));
+        value.replace(u'\r', u' ');
+        value.replace(u'\n', u' ');
+    }
+    CsvWriter::appendField(field, value, CsvWriter::Quoting::Always);
     out.write(field);
 }
 
@@ -406,6 +413,27 @@ Result<void> TableWriter::writeCsvForOutline(qbDataSource& model, const OutlineE
         }
         out.write('\n');
         progress.rowDone(row);
+    }
+    return out.finish();
+}
+
+Result<void> TableWriter::writeCsvRows(const QStringList& titles, qint64 rowCount,
+    const std::function<QString(qint64 row, int column)>& cell, QIODevice& device, CsvLineBreaks lineBreaks)
+{
+    ChunkedWriter out(device);
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (i > 0)
+            out.write(',');
+        writeCsvField(out, titles[i], false, lineBreaks);
+    }
+    out.write('\n');
+    for (qint64 row = 0; row < rowCount; ++row) {
+        for (int column = 0; column < titles.size(); ++column) {
+            if (column > 0)
+                out.write(',');
+            writeCsvField(out, cell(row, column), false, lineBreaks);
+        }
+        out.write('\n');
     }
     return out.finish();
 }

@@ -2,6 +2,10 @@
 
 #include "platform/Result.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class OutlineExportSource;
 class QIODevice;
 class TableLayout;
@@ -20,6 +24,20 @@ public:
     static Result<void> writeHtmlForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& out);
     static Result<void> writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& out);
     static Result<void> writeCsvForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& out);
+
+    /// What a CSV field does with a carriage return or line feed inside it.
+    enum class CsvLineBreaks {
+        /// Kept inside the quoted field (RFC 4180 section 2, rule 6).
+        Keep,
+        /// Each line break (CR LF, CR or LF) becomes one space, so every record is one line.
+        AsSpace,
+    };
+
+    /// Rows of any source: a header line of `titles`, then `rowCount` lines of `cell(row, column)`.
+    /// Fields are quoted with inner double quotes doubled (RFC 4180 section 2, rule 7).
+    static Result<void> writeCsvRows(const QStringList& titles, qint64 rowCount,
+        const std::function<QString(qint64 row, int column)>& cell, QIODevice& out,
+        CsvLineBreaks lineBreaks = CsvLineBreaks::Keep);
 
     /// The markup validator's check page that cells of a "validator" table link to.
     static constexpr const char* validatorCheckUrl = "https://validator.w3.org/check";

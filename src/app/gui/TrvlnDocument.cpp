@@ -4,6 +4,7 @@
 #include "app/gui/SitesPaneSplit.h"
 #include "app/gui/TarvelinMainDocumentWindowType.h"
 #include "app/gui/WindowCrawlControl.h"
+#include "app/gui/WindowLinkResults.h"
 #include "app/gui/WindowScanObserver.h"
 #include "app/gui/WindowScanUi.h"
 #include "app/gui/WindowSiteManagerUi.h"
@@ -33,6 +34,7 @@
 #include "seo/KstvSEOManager.h"
 #include "views/QBPathManager.h"
 #include "views/QBRadarChartView.h"
+#include "views/links/LinkResultsPane.h"
 #include "views/v7MainTabView.h"
 
 #include <QAction>
@@ -75,6 +77,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_hub->seoManager()->setScanningRadarChart(m_tabs->scanningRadarChart()->chart());
     m_engine = std::make_unique<CrawlEngine>(*m_hub, [this] { return m_tabs && m_tabs->isLiveview(); });
     m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
+    m_linkResults = std::make_unique<WindowLinkResults>(*m_hub, *m_engine, *m_linkResultsPane);
+    m_observer->setLinkResults(m_linkResults.get());
     if (services.webServices) {
         // Pages that need their scripts run are rendered by the browser engine, a few at a time.
         m_renderService = std::make_unique<WebEngineRenderService>();
@@ -148,6 +152,9 @@ TrvlnDocument::~TrvlnDocument()
     m_sheets.reset();
     m_siteActions.reset();
     m_thumbnails.reset();
+    if (m_observer)
+        m_observer->setLinkResults(nullptr);
+    m_linkResults.reset();
     m_engine.reset();
     m_jsQueue.reset();
     m_renderService.reset();
@@ -184,6 +191,8 @@ void TrvlnDocument::buildWindow()
     m_tabs->setPane(QStringLiteral("1"), m_sitesPane);
     m_settingsPane = new KstvSettingsPane(*m_manager);
     m_tabs->setPane(QStringLiteral("3"), m_settingsPane);
+    m_linkResultsPane = new LinkResultsPane(m_services.collection->defaults());
+    m_tabs->setPane(QStringLiteral("6"), m_linkResultsPane);
     m_window->statusBar();
 }
 
@@ -231,6 +240,10 @@ void TrvlnDocument::buildMenus()
     QAction* scanning
         = view->addAction(localised(QStringLiteral("Scanning")), this, [this] { m_paneActions->showScanning(); });
     scanning->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
+    QAction* linkResults
+        = view->addAction(localised(QStringLiteral("Link results")), this, [this] { m_tabs->showResultsLinks(); });
+    linkResults->setObjectName(QStringLiteral("linkResultsAction"));
+    linkResults->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
     view->addSeparator();
     QAction* folders = view->addAction(localised(QStringLiteral("Folders")));
     folders->setCheckable(true);
@@ -250,6 +263,7 @@ void TrvlnDocument::buildMenus()
     tools->addAction(sites);
     tools->addAction(settings);
     tools->addAction(scanning);
+    tools->addAction(linkResults);
     tools->addSeparator();
     tools->addAction(newSite);
     tools->addAction(go);

@@ -17,6 +17,8 @@ class CrawlEngine;
 class DiagnosticWindow;
 class JsRenderQueue;
 class KstvSiteActions;
+class LinkResultsPane;
+class WindowLinkResults;
 class KstvSiteSheets;
 class WebEngineRenderService;
 class WindowThumbnails;
@@ -111,6 +113,7 @@ public:
     CrawlEngine& engine() { return *m_engine; }
     WindowCrawlControl& crawlControl() { return *m_crawlControl; }
     v7MainTabView& mainTabView() { return *m_tabs; }
+    LinkResultsPane& linkResultsPane() { return *m_linkResultsPane; }
     KstvPaneActions& paneActions() { return *m_paneActions; }
     KstvSitesPane& sitesPane() { return *m_sitesPane; }
     KstvSettingsPane* settingsPane() const;
@@ -193,4 +196,6 @@ private:
     std::unique_ptr<JsRenderQueue> m_jsQueue;
     QPointer<DiagnosticWindow> m_diagnosis;
     QPointer<CookieGatherer> m_cookies;
+    LinkResultsPane* m_linkResultsPane = nullptr;
+    std::unique_ptr<WindowLinkResults> m_linkResults;
 };

@@ -1,6 +1,7 @@
 #include "app/gui/WindowScanObserver.h"
 
 #include "app/gui/TaskbarProgress.h"
+#include "app/gui/WindowLinkResults.h"
 #include "platform/Localiser.h"
 #include "views/QBPieChartView.h"
 #include "views/v7MainTabView.h"
@@ -123,4 +124,29 @@ void WindowScanObserver::setCountFields(const QString& linksChecked, int badCoun
                                  .arg(linksChecked)
                                  .arg(badCount)
                                  .arg(localised(QStringLiteral("bad"), Localiser::kestrovanTable)));
+}
+
+void WindowScanObserver::clearResultViews()
+{
+    if (m_linkResults)
+        m_linkResults->clear();
+}
+
+// Reloads come after each page while the live view is on; the pane gathers them.
+void WindowScanObserver::reloadFrontView()
+{
+    if (m_linkResults)
+        m_linkResults->reload();
+}
+
+void WindowScanObserver::reloadAllViews()
+{
+    if (m_linkResults)
+        m_linkResults->reload();
+}
+
+void WindowScanObserver::populateResultViews()
+{
+    if (m_linkResults)
+        m_linkResults->populate();
 }

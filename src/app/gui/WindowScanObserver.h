@@ -9,6 +9,7 @@
 #include <functional>
 
 class v7MainTabView;
+class WindowLinkResults;
 
 /// A scan's displays in the window: the scanning pane's texts, progress and scan button, the
 /// window's own progress bar (in place of a dock icon), the taskbar entry and the count line.
@@ -23,6 +24,8 @@ public:
         m_listener = std::move(listener);
     }
     QProgressBar* windowProgress() const { return m_windowProgress; }
+    /// The link-results pane's feeder (null detaches it).
+    void setLinkResults(WindowLinkResults* results) { m_linkResults = results; }
 
     void runStateChanged(ScanRunState state, const QString& goTitle) override;
     void clearInfo() override;
@@ -36,6 +39,10 @@ public:
     void setDockProgress(int step, bool animated, double barFraction) override;
     void restoreDockIcon() override;
     void setCountFields(const QString& linksChecked, int badCount) override;
+    void clearResultViews() override;
+    void reloadFrontView() override;
+    void reloadAllViews() override;
+    void populateResultViews() override;
 
 private:
     void showWindowProgress(double fraction);
@@ -44,4 +51,5 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QPointer<QProgressBar> m_windowProgress;
     std::function<void(ScanRunState, const QString&)> m_listener;
+    WindowLinkResults* m_linkResults = nullptr;
 };

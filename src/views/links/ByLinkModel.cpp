@@ -1,0 +1,231 @@
+#include "views/links/ByLinkModel.h"
+
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+#include "views/core/ClipboardText.h"
+#include "views/core/StatusColours.h"
+#include "views/links/LinkRowOrder.h"
+
+// A record row's index has internal id 0; an occurrence row's holds its record's row plus one.
+
+ByLinkModel::ByLinkModel(QObject* parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+const QList<LinkColumnSpec>& ByLinkModel::columnSpecs() const
+{
+    static const QList<LinkColumnSpec> columns {
+        { QStringLiteral("linkUrl"), QStringLiteral("URL"), QStringLiteral("linkUrl") },
+        { QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status") },
+        { QStringLiteral("onPageUrl"), QStringLiteral("Appears on"), QStringLiteral("onpageurl") },
+        { QStringLiteral("linkText"), QStringLiteral("Link text"), QStringLiteral("linktext") },
+        { QStringLiteral("redir"), QStringLiteral("Redirected to"), QStringLiteral("redir") },
+        { QStringLiteral("redirectCount"), QStringLiteral("Redir count"), QStringLiteral("redirectCount"), true, true },
+        { QStringLiteral("internal"), QStringLiteral("Internal"), QStringLiteral("internal"), false, true },
+        { QStringLiteral("timestamp"), QStringLiteral("Time stamp"), QStringLiteral("timeStamp"), false, true },
+        { QStringLiteral("filesize"), QStringLiteral("Size"), QStringLiteral("filesize"), false, true },
+        { QStringLiteral("distance"), QStringLiteral("Depth"), QStringLiteral("distance"), true, true },
+        { QStringLiteral("nofollow"), QStringLiteral("Nofollow"), QStringLiteral("nofollow"), false, true },
+        { QStringLiteral("rel"), QStringLiteral("Rel"), QStringLiteral("rel"), false, true },
+        { QStringLiteral("targetattr"), QStringLiteral("Target"), QStringLiteral("targetAttr"), false, true },
+        { QStringLiteral("hreflang"), QStringLiteral("Hreflang"), QStringLiteral("hreflang"), false, true },
+    };
+    return columns;
+}
+
+void ByLinkModel::setRecords(std::vector<KstvUrl*> records)
+{
+    beginResetModel();
+    m_rows.setRecords(std::move(records));
+    endResetModel();
+}
+
+void ByLinkModel::applyFilter(const LinkFilter& filter)
+{
+    beginResetModel();
+    m_rows.filter(filter);
+    endResetModel();
+}
+
+void ByLinkModel::setViewOptions(const LinkViewOptions& options)
+{
+    m_options = options;
+    m_rows.setOptions(options);
+}
+
+void ByLinkModel::clearResults()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ByLinkModel::reloadResults()
+{
+    // Marking as fixed drops a record's redirect hops, so its rows are read again whole; the
+    // list itself waits for the next filter.
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+QModelIndex ByLinkModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, quintptr(0));
+    return createIndex(row, column, quintptr(parent.row() + 1));
+}
+
+QModelIndex ByLinkModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int ByLinkModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(m_rows.rowCount());
+    if (parent.internalId() != 0 || parent.column() != 0)
+        return 0;
+    const KstvUrl* record = m_rows.rowAt(std::size_t(parent.row()));
+    return record ? int(record->getInboundInstances().size()) : 0;
+}
+
+int ByLinkModel::columnCount(const QModelIndex&) const { return ColumnCount; }
+
+bool ByLinkModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_rows.rowCount() > 0;
+    return rowCount(parent) > 0;
+}
+
+KstvUrl* ByLinkModel::recordAt(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    if (index.internalId() == 0)
+        return m_rows.rowAt(std::size_t(index.row()));
+    return m_rows.rowAt(std::size_t(index.internalId() - 1));
+}
+
+KstvLinkInstance* ByLinkModel::occurrenceAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() == 0)
+        return nullptr;
+    const KstvUrl* record = recordAt(index);
+    if (!record)
+        return nullptr;
+    const auto children = m_rows.children(*record);
+    return std::size_t(index.row()) < children.size() ? children[std::size_t(index.row())] : nullptr;
+}
+
+LinkRowKind ByLinkModel::rowKind(const QModelIndex& index) const
+{
+    return index.internalId() == 0 ? LinkRowKind::Record : LinkRowKind::Occurrence;
+}
+
+QString ByLinkModel::recordText(const KstvUrl& record, const LinkColumnSpec& column) const
+{
+    const QString& id = column.identifier;
+    if (id == QLatin1String("linkText") || id == QLatin1String("nofollow") || id == QLatin1String("rel"))
+        return QStringLiteral("");
+    if (id == QLatin1String("internal"))
+        return LinkCells::scopeText(record);
+    if (id == QLatin1String("redirectCount"))
+        return LinkCells::redirectCountText(record.getRedirectCount());
+    return record.getFieldByName(id);
+}
+
+QString ByLinkModel::occurrenceText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const
+{
+    const QString& id = column.identifier;
+    if (id == QLatin1String("onPageUrl"))
+        return occurrence.parent() ? occurrence.parent()->getActualLinkUrl() : QStringLiteral("");
+    if (id == QLatin1String("linkText") || id == QLatin1String("nofollow") || id == QLatin1String("rel")
+        || id == QLatin1String("targetattr") || id == QLatin1String("hreflang"))
+        return LinkCells::occurrenceText(occurrence, id, m_options);
+    return QStringLiteral("");
+}
+
+QVariant ByLinkModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= ColumnCount)
+        return {};
+    if (role == LinkModelRoles::RowKindRole)
+        return int(rowKind(index));
+    const LinkColumnSpec& column = columnSpecs()[index.column()];
+    if (index.internalId() == 0) {
+        const KstvUrl* record = recordAt(index);
+        if (!record)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return recordText(*record, column);
+        case Qt::ToolTipRole:
+            return linkToolTip(recordText(*record, column));
+        case LinkModelRoles::SortRole:
+            return linkSortValue(column, recordText(*record, column));
+        case LinkModelRoles::LabelColourRole: {
+            const std::optional<QColor> colour = StatusColours::forRecord(record, m_options.labels);
+            return colour ? QVariant(*colour) : QVariant();
+        }
+        default:
+            return {};
+        }
+    }
+    const KstvLinkInstance* occurrence = occurrenceAt(index);
+    if (!occurrence)
+        return {};
+    if (role == Qt::DisplayRole)
+        return occurrenceText(*occurrence, column);
+    if (role == Qt::ToolTipRole)
+        return linkToolTip(occurrenceText(*occurrence, column));
+    if (role == LinkModelRoles::SortRole)
+        return linkSortValue(column, occurrenceText(*occurrence, column));
+    return {};
+}
+
+QVariant ByLinkModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
+}
+
+void ByLinkModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    beginResetModel();
+    m_rows.sortBy({ columnSpecs()[column].sortKey, order == Qt::AscendingOrder });
+    endResetModel();
+}
+
+QString ByLinkModel::copyText(const QModelIndexList& indexes) const
+{
+    QStringList urls;
+    for (const KstvUrl* record : recordsForCommands(indexes))
+        urls.append(record->getActualurl());
+    return urls.isEmpty() ? QString() : ClipboardText::join(urls);
+}
+
+QList<KstvUrl*> ByLinkModel::recordsForCommands(const QModelIndexList& indexes) const
+{
+    QList<KstvUrl*> records;
+    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
+        if (row.internalId() == 0)
+            records.append(recordAt(row));
+    }
+    return records;
+}
+
+QString ByLinkModel::urlToVisit(const QModelIndex& index) const
+{
+    if (const KstvLinkInstance* occurrence = occurrenceAt(index))
+        return occurrence->parent() ? occurrence->parent()->getActualLinkUrl() : QString();
+    const KstvUrl* record = recordAt(index);
+    return record ? record->getActualLinkUrl() : QString();
+}

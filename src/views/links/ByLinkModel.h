@@ -1,0 +1,66 @@
+#pragma once
+
+#include "views/core/ByLinkRows.h"
+#include "views/links/LinkResultsModel.h"
+
+#include <QAbstractItemModel>
+
+/// The by-link view: one row per distinct URL of the scan and, under it, the links that point
+/// to it (the pages it was found on).
+class ByLinkModel final : public QAbstractItemModel, public LinkResultsModel {
+    Q_OBJECT
+public:
+    enum Column {
+        Url,
+        Status,
+        AppearsOn,
+        LinkText,
+        RedirectedTo,
+        RedirCount,
+        Internal,
+        TimeStamp,
+        Size,
+        Depth,
+        Nofollow,
+        Rel,
+        Target,
+        Hreflang,
+        ColumnCount
+    };
+
+    explicit ByLinkModel(QObject* parent = nullptr);
+
+    /// The scan's URL records in order of discovery.
+    void setRecords(std::vector<KstvUrl*> records);
+    const ByLinkRows& rows() const { return m_rows; }
+    KstvUrl* recordAt(const QModelIndex& index) const;
+
+    // LinkResultsModel.
+    const QList<LinkColumnSpec>& columnSpecs() const override;
+    void applyFilter(const LinkFilter& filter) override;
+    void setViewOptions(const LinkViewOptions& options) override;
+    void clearResults() override;
+    void reloadResults() override;
+    LinkRowKind rowKind(const QModelIndex& index) const override;
+    QString copyText(const QModelIndexList& rows) const override;
+    QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const override;
+    QString urlToVisit(const QModelIndex& index) const override;
+
+    // QAbstractItemModel.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    KstvLinkInstance* occurrenceAt(const QModelIndex& index) const;
+    QString recordText(const KstvUrl& record, const LinkColumnSpec& column) const;
+    QString occurrenceText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const;
+
+    ByLinkRows m_rows;
+    LinkViewOptions m_options;
+};

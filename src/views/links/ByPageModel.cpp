@@ -1,0 +1,212 @@
+#include "views/links/ByPageModel.h"
+
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+#include "views/core/ClipboardText.h"
+#include "views/core/StatusColours.h"
+#include "views/links/LinkRowOrder.h"
+
+// A page row's index has internal id 0; a link row's holds its page's row plus one.
+
+ByPageModel::ByPageModel(QObject* parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+const QList<LinkColumnSpec>& ByPageModel::columnSpecs() const
+{
+    static const QList<LinkColumnSpec> columns {
+        { QStringLiteral("linkUrl"), QStringLiteral("URL"), QStringLiteral("linkUrl") },
+        { QStringLiteral("linkText"), QStringLiteral("Link text"), QStringLiteral("linkText") },
+        { QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status") },
+        { QStringLiteral("redir"), QStringLiteral("Redirected to"), QString() },
+        { QStringLiteral("redirectCount"), QStringLiteral("Redir count"), QStringLiteral("redirectCount"), true, true },
+        { QStringLiteral("internal"), QStringLiteral("Internal"), QStringLiteral("internal"), false, true },
+        { QStringLiteral("nofollow"), QStringLiteral("Nofollow"), QStringLiteral("nofollow"), false, true },
+        { QStringLiteral("rel"), QStringLiteral("Rel"), QStringLiteral("rel"), false, true },
+        { QStringLiteral("targetattr"), QStringLiteral("Target"), QStringLiteral("targetAttr"), false, true },
+        { QStringLiteral("hreflang"), QStringLiteral("Hreflang"), QStringLiteral("hreflang"), false, true },
+    };
+    return columns;
+}
+
+void ByPageModel::setInternalPageArray(std::vector<KstvUrl*> pages)
+{
+    beginResetModel();
+    m_rows.setPages(std::move(pages));
+    endResetModel();
+}
+
+void ByPageModel::applyFilter(const LinkFilter& filter)
+{
+    beginResetModel();
+    m_rows.filter(filter);
+    endResetModel();
+}
+
+void ByPageModel::setViewOptions(const LinkViewOptions& options)
+{
+    m_options = options;
+    m_rows.setOptions(options);
+}
+
+void ByPageModel::clearResults()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ByPageModel::reloadResults()
+{
+    // The page list follows the records' current statuses: a page whose only bad link was marked
+    // fixed leaves a bad-only list at this reload.
+    beginResetModel();
+    m_rows.filter(m_rows.currentFilter());
+    endResetModel();
+}
+
+QModelIndex ByPageModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, quintptr(0));
+    return createIndex(row, column, quintptr(parent.row() + 1));
+}
+
+QModelIndex ByPageModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int ByPageModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(m_rows.rowCount());
+    if (parent.internalId() != 0 || parent.column() != 0)
+        return 0;
+    return int(m_rows.children(std::size_t(parent.row())).size());
+}
+
+int ByPageModel::columnCount(const QModelIndex&) const { return ColumnCount; }
+
+bool ByPageModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_rows.rowCount() > 0;
+    return rowCount(parent) > 0;
+}
+
+KstvUrl* ByPageModel::pageAt(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    const std::size_t row = index.internalId() == 0 ? std::size_t(index.row()) : std::size_t(index.internalId() - 1);
+    return m_rows.pageAt(row);
+}
+
+KstvLinkInstance* ByPageModel::linkAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() == 0)
+        return nullptr;
+    const auto children = m_rows.children(std::size_t(index.internalId() - 1));
+    return std::size_t(index.row()) < children.size() ? children[std::size_t(index.row())] : nullptr;
+}
+
+LinkRowKind ByPageModel::rowKind(const QModelIndex& index) const
+{
+    return index.internalId() == 0 ? LinkRowKind::Page : LinkRowKind::Occurrence;
+}
+
+QString ByPageModel::linkText(const KstvLinkInstance& link, const LinkColumnSpec& column) const
+{
+    const QString& id = column.identifier;
+    if (id == QLatin1String("internal"))
+        return link.getTargetInternal();
+    return LinkCells::occurrenceText(link, id, m_options);
+}
+
+QVariant ByPageModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= ColumnCount)
+        return {};
+    if (role == LinkModelRoles::RowKindRole)
+        return int(rowKind(index));
+    const LinkColumnSpec& column = columnSpecs()[index.column()];
+    const KstvUrl* shownRecord = nullptr;
+    QString text;
+    if (index.internalId() == 0) {
+        shownRecord = pageAt(index);
+        if (!shownRecord)
+            return {};
+        text = column.identifier == QLatin1String("linkUrl") ? shownRecord->getLinkUrl() : QStringLiteral("");
+    } else {
+        const KstvLinkInstance* link = linkAt(index);
+        if (!link)
+            return {};
+        shownRecord = link->target();
+        text = linkText(*link, column);
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return text;
+    case Qt::ToolTipRole:
+        return linkToolTip(text);
+    case LinkModelRoles::SortRole:
+        return linkSortValue(column, text);
+    case LinkModelRoles::LabelColourRole: {
+        const std::optional<QColor> colour = StatusColours::forRecord(shownRecord, m_options.labels);
+        return colour ? QVariant(*colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ByPageModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
+}
+
+void ByPageModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount || columnSpecs()[column].sortKey.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.sortBy({ columnSpecs()[column].sortKey, order == Qt::AscendingOrder });
+    endResetModel();
+}
+
+QString ByPageModel::copyText(const QModelIndexList& indexes) const
+{
+    QStringList urls;
+    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
+        if (row.internalId() == 0) {
+            if (const KstvUrl* page = pageAt(row))
+                urls.append(page->getLinkUrl());
+        } else if (const KstvLinkInstance* link = linkAt(row)) {
+            urls.append(link->getLinkUrl());
+        }
+    }
+    return urls.isEmpty() ? QString() : ClipboardText::join(urls);
+}
+
+QList<KstvUrl*> ByPageModel::recordsForCommands(const QModelIndexList& indexes) const
+{
+    QList<KstvUrl*> records;
+    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
+        const KstvLinkInstance* link = linkAt(row);
+        if (link && link->target())
+            records.append(link->target());
+    }
+    return records;
+}
+
+QString ByPageModel::urlToVisit(const QModelIndex& index) const
+{
+    const KstvUrl* page = pageAt(index);
+    return page ? page->getActualLinkUrl() : QString();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "views/core/ByPageRows.h"
+#include "views/links/LinkResultsModel.h"
+
+#include <QAbstractItemModel>
+
+/// The by-page view: the crawled pages and, under each, the links found on it that pass the
+/// view's filter.
+class ByPageModel final : public QAbstractItemModel, public LinkResultsModel {
+    Q_OBJECT
+public:
+    enum Column { Url, LinkText, Status, RedirectedTo, RedirCount, Internal, Nofollow, Rel, Target, Hreflang, ColumnCount };
+
+    explicit ByPageModel(QObject* parent = nullptr);
+
+    /// The page collection: one record per actual URL, in the order to list them. It is copied
+    /// (a list of pointers); the records must outlive the model or be replaced first.
+    void setInternalPageArray(std::vector<KstvUrl*> pages);
+    const ByPageRows& rows() const { return m_rows; }
+    KstvUrl* pageAt(const QModelIndex& index) const;
+
+    // LinkResultsModel.
+    const QList<LinkColumnSpec>& columnSpecs() const override;
+    void applyFilter(const LinkFilter& filter) override;
+    void setViewOptions(const LinkViewOptions& options) override;
+    void clearResults() override;
+    void reloadResults() override;
+    LinkRowKind rowKind(const QModelIndex& index) const override;
+    QString copyText(const QModelIndexList& rows) const override;
+    QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const override;
+    QString urlToVisit(const QModelIndex& index) const override;
+
+    // QAbstractItemModel.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    KstvLinkInstance* linkAt(const QModelIndex& index) const;
+    QString linkText(const KstvLinkInstance& link, const LinkColumnSpec& column) const;
+
+    ByPageRows m_rows;
+    LinkViewOptions m_options;
+};

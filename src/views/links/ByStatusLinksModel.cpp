@@ -1,0 +1,215 @@
+#include "views/links/ByStatusLinksModel.h"
+
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+#include "views/core/ClipboardText.h"
+#include "views/core/StatusColours.h"
+#include "views/links/LinkRowOrder.h"
+
+// A group row's index has internal id 0; an occurrence row's holds its group's row plus one, so
+// parent() needs no look-up.
+
+ByStatusLinksModel::ByStatusLinksModel(QObject* parent)
+    : QAbstractItemModel(parent)
+{
+}
+
+const QList<LinkColumnSpec>& ByStatusLinksModel::columnSpecs() const
+{
+    static const QList<LinkColumnSpec> columns {
+        { QStringLiteral("status"), QStringLiteral("Status"), QStringLiteral("status") },
+        { QStringLiteral("linkurl"), QStringLiteral("URL"), QStringLiteral("linkurl") },
+        { QStringLiteral("onpageurl"), QStringLiteral("Appears on"), QStringLiteral("onpageurl") },
+        { QStringLiteral("linktext"), QStringLiteral("Link text"), QStringLiteral("linktext") },
+        { QStringLiteral("redir"), QStringLiteral("Redirected to"), QStringLiteral("redir") },
+        { QStringLiteral("redirectCount"), QStringLiteral("Redir count"), QStringLiteral("redirectCount"), true, true },
+        { QStringLiteral("internal"), QStringLiteral("Internal"), QStringLiteral("internal"), false, true },
+        { QStringLiteral("nofollow"), QStringLiteral("Nofollow"), QStringLiteral("nofollow"), false, true },
+        { QStringLiteral("rel"), QStringLiteral("Rel"), QStringLiteral("rel"), false, true },
+        { QStringLiteral("targetattr"), QStringLiteral("Target"), QStringLiteral("targetAttr"), false, true },
+        { QStringLiteral("hreflang"), QStringLiteral("Hreflang"), QStringLiteral("hreflang"), false, true },
+    };
+    return columns;
+}
+
+void ByStatusLinksModel::setOccurrences(const OccurrenceSource* source)
+{
+    beginResetModel();
+    m_groups.setSource(source);
+    endResetModel();
+}
+
+void ByStatusLinksModel::changeRedirectDisplayMethod(int grouping)
+{
+    m_options.statusGrouping = grouping;
+    beginResetModel();
+    m_groups.setOptions(m_options);
+    m_groups.rebuild();
+    endResetModel();
+}
+
+void ByStatusLinksModel::applyFilter(const LinkFilter& filter)
+{
+    beginResetModel();
+    m_groups.filter(filter);
+    endResetModel();
+}
+
+void ByStatusLinksModel::setViewOptions(const LinkViewOptions& options)
+{
+    m_options = options;
+    m_groups.setOptions(options);
+}
+
+void ByStatusLinksModel::clearResults()
+{
+    beginResetModel();
+    m_groups.clear();
+    endResetModel();
+}
+
+void ByStatusLinksModel::reloadResults()
+{
+    // Groups are the statuses met when they were built; a changed status regroups at the next
+    // filter. The rows' texts and colours show the records as they are now.
+    for (int group = 0; group < rowCount(); ++group) {
+        const QModelIndex parent = index(group, 0);
+        const int children = rowCount(parent);
+        if (children > 0)
+            Q_EMIT dataChanged(index(0, 0, parent), index(children - 1, ColumnCount - 1, parent));
+    }
+}
+
+QModelIndex ByStatusLinksModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!hasIndex(row, column, parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, column, quintptr(0));
+    return createIndex(row, column, quintptr(parent.row() + 1));
+}
+
+QModelIndex ByStatusLinksModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
+}
+
+int ByStatusLinksModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(m_groups.groupCount());
+    if (parent.internalId() != 0 || parent.column() != 0)
+        return 0;
+    return int(m_groups.childCount(std::size_t(parent.row())));
+}
+
+int ByStatusLinksModel::columnCount(const QModelIndex&) const { return ColumnCount; }
+
+bool ByStatusLinksModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_groups.groupCount() > 0;
+    return parent.internalId() == 0 && parent.column() == 0;
+}
+
+KstvLinkInstance* ByStatusLinksModel::occurrenceAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.internalId() == 0)
+        return nullptr;
+    return m_groups.child(std::size_t(index.internalId() - 1), std::size_t(index.row()));
+}
+
+LinkRowKind ByStatusLinksModel::rowKind(const QModelIndex& index) const
+{
+    return index.internalId() == 0 ? LinkRowKind::Group : LinkRowKind::Occurrence;
+}
+
+QString ByStatusLinksModel::cellText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const
+{
+    // The status is shown by the group row; the page column always shows the page's URL.
+    if (column.identifier == QLatin1String("status"))
+        return QStringLiteral("");
+    if (column.identifier == QLatin1String("onpageurl"))
+        return occurrence.parent() ? occurrence.parent()->getActualLinkUrl() : QStringLiteral("");
+    return LinkCells::occurrenceText(occurrence, column.identifier, m_options);
+}
+
+QVariant ByStatusLinksModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= ColumnCount)
+        return {};
+    const LinkColumnSpec& column = columnSpecs()[index.column()];
+    if (role == LinkModelRoles::RowKindRole)
+        return int(rowKind(index));
+    if (index.internalId() == 0) {
+        if (index.row() >= int(m_groups.groupCount()))
+            return {};
+        const bool statusColumn = column.identifier == QLatin1String("status");
+        const QString text = statusColumn ? m_groups.groupStatus(std::size_t(index.row())) : QString();
+        if (role == Qt::DisplayRole || role == LinkModelRoles::SortRole)
+            return text;
+        if (role == Qt::ToolTipRole)
+            return linkToolTip(text);
+        return {};
+    }
+    const KstvLinkInstance* occurrence = occurrenceAt(index);
+    if (!occurrence)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(*occurrence, column);
+    case Qt::ToolTipRole:
+        return linkToolTip(cellText(*occurrence, column));
+    case LinkModelRoles::SortRole:
+        return linkSortValue(column, cellText(*occurrence, column));
+    case LinkModelRoles::LabelColourRole: {
+        const std::optional<QColor> colour = StatusColours::forRecord(occurrence->target(), m_options.labels);
+        return colour ? QVariant(*colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ByStatusLinksModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
+}
+
+void ByStatusLinksModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    beginResetModel();
+    m_groups.sortBy({ columnSpecs()[column].sortKey, order == Qt::AscendingOrder });
+    endResetModel();
+}
+
+QString ByStatusLinksModel::copyText(const QModelIndexList& indexes) const
+{
+    QStringList urls;
+    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
+        if (const KstvLinkInstance* occurrence = occurrenceAt(row))
+            urls.append(occurrence->getLinkUrl());
+    }
+    return urls.isEmpty() ? QString() : ClipboardText::join(urls);
+}
+
+QList<KstvUrl*> ByStatusLinksModel::recordsForCommands(const QModelIndexList& indexes) const
+{
+    QList<KstvUrl*> records;
+    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
+        const KstvLinkInstance* occurrence = occurrenceAt(row);
+        if (occurrence && occurrence->target())
+            records.append(occurrence->target());
+    }
+    return records;
+}
+
+QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const
+{
+    const KstvLinkInstance* occurrence = occurrenceAt(index);
+    return occurrence && occurrence->target() ? occurrence->target()->getActualLinkUrl() : QString();
+}

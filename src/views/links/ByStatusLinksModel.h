@@ -1,0 +1,51 @@
+#pragma once
+
+#include "views/core/ByStatusGroups.h"
+#include "views/links/LinkResultsModel.h"
+
+#include <QAbstractItemModel>
+
+class OccurrenceSource;
+
+/// The by-status view: one group row per status text, and under it the link occurrences whose
+/// target has that status.
+class ByStatusLinksModel final : public QAbstractItemModel, public LinkResultsModel {
+    Q_OBJECT
+public:
+    enum Column { Status, Url, AppearsOn, LinkText, RedirectedTo, RedirCount, Internal, Nofollow, Rel, Target, Hreflang, ColumnCount };
+
+    explicit ByStatusLinksModel(QObject* parent = nullptr);
+
+    void setOccurrences(const OccurrenceSource* source);
+    /// Takes a new "byStatusWhichStatus" choice and groups again.
+    void changeRedirectDisplayMethod(int grouping);
+    const ByStatusGroups& groups() const { return m_groups; }
+
+    // LinkResultsModel.
+    const QList<LinkColumnSpec>& columnSpecs() const override;
+    void applyFilter(const LinkFilter& filter) override;
+    void setViewOptions(const LinkViewOptions& options) override;
+    void clearResults() override;
+    void reloadResults() override;
+    LinkRowKind rowKind(const QModelIndex& index) const override;
+    QString copyText(const QModelIndexList& rows) const override;
+    QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const override;
+    QString urlToVisit(const QModelIndex& index) const override;
+
+    // QAbstractItemModel.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    KstvLinkInstance* occurrenceAt(const QModelIndex& index) const;
+    QString cellText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const;
+
+    ByStatusGroups m_groups;
+    LinkViewOptions m_options;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "views/core/LinkCells.h"
+#include "views/core/LinkFilter.h"
+#include "views/links/LinkColumnSpec.h"
+
+#include <QList>
+#include <QModelIndexList>
+#include <QString>
+
+class KstvUrl;
+
+/// What the results pane asks of each of the four link models beyond the item model itself.
+class LinkResultsModel {
+public:
+    virtual ~LinkResultsModel() = default;
+
+    virtual const QList<LinkColumnSpec>& columnSpecs() const = 0;
+    /// Rebuilds the view's own rows for the search text, filter tag and bad-only box.
+    virtual void applyFilter(const LinkFilter& filter) = 0;
+    /// The user defaults the cells and colours read; takes effect at the next reload.
+    virtual void setViewOptions(const LinkViewOptions& options) = 0;
+    /// Shows nothing until the next scan's results.
+    virtual void clearResults() = 0;
+    /// Shows the records' current statuses and flags (after a recheck or mark as fixed).
+    virtual void reloadResults() = 0;
+    virtual LinkRowKind rowKind(const QModelIndex& index) const = 0;
+    /// The text Copy puts on the clipboard for the selected rows, in row order.
+    virtual QString copyText(const QModelIndexList& rows) const = 0;
+    /// The records mark as fixed and recheck act on for the selected rows.
+    virtual QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const = 0;
+    /// The URL a double-click or "visit" opens for a row; "" for none.
+    virtual QString urlToVisit(const QModelIndex& index) const = 0;
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "views/core/LinkCells.h"
+#include "views/core/LinkFilter.h"
+// Complete for the signals that carry records.
+#include "model/KstvUrl.h"
+
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class ByLinkModel;
+class ByPageModel;
+class ByStatusLinksModel;
+class ColumnChooserButton;
+class Defaults;
+class FlatLinksModel;
+class LinkResultsModel;
+class OccurrenceSource;
+class QAbstractItemModel;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class ResultTreeView;
+
+/// The link-results pane of a site window: the by-link, by-page, by-status and flat views as
+/// sub-tabs, with the search field, the filter pop-up, the bad-links-only box and each view's
+/// "Columns" pull-down.
+///
+/// The search runs as the person types (after a short pause); only the view in front filters at
+/// once, the others when they come to the front. Reloads asked for while a scan runs are gathered
+/// and done a few times a second at most.
+class LinkResultsPane final : public QWidget {
+    Q_OBJECT
+public:
+    /// The link-results view kinds, in the order of the sub-tabs.
+    enum class View { ByLink = 0, ByPage = 1, ByStatus = 2, Flat = 3 };
+
+    explicit LinkResultsPane(Defaults& defaults, QWidget* parent = nullptr);
+    ~LinkResultsPane() override;
+
+    /// The finished scan's collections: its URL records in order of discovery, its page records
+    /// (one per actual URL) and every link occurrence. The records must outlive the pane's use of
+    /// them: `clear()` comes before they go.
+    void setResults(std::vector<KstvUrl*> records, std::vector<KstvUrl*> pages, const OccurrenceSource* occurrences);
+    /// Empties every view and resets the search, the filter and the bad-only box.
+    void clear();
+    /// Asks for the views to show the records as they are now; gathered with other requests.
+    void scheduleReload();
+    /// Does a pending reload now.
+    void reloadNow();
+
+    /// Adds the "http: links" item to the filter pop-up and selects it.
+    void showHttpLinks();
+    /// The filter the controls ask for.
+    LinkFilter currentFilter() const;
+    /// Filters the view in front now (the search field's pause skipped).
+    void filterNow();
+
+    View frontView() const;
+    void setFrontView(View view);
+    ResultTreeView* treeView(View view) const;
+    QAbstractItemModel* model(View view) const;
+    LinkResultsModel* resultsModel(View view) const;
+    ColumnChooserButton* columnChooser(View view) const;
+    QLineEdit* searchField() const { return m_search; }
+    QComboBox* filterPopUp() const { return m_filterPopUp; }
+    QCheckBox* badOnlyBox() const { return m_badOnly; }
+    QComboBox* groupingPopUp() const { return m_grouping; }
+
+    /// Copies what the front view's selection asks for to the clipboard.
+    void copySelection();
+    /// Writes the flat view's bad links with its visible columns; false (logged) on failure.
+    bool exportFlatBadLinks(const QString& path);
+
+    /// The records the front view's selection names for mark as fixed and recheck.
+    QList<KstvUrl*> selectedRecords() const;
+
+Q_SIGNALS:
+    void markAsFixedRequested(const QList<KstvUrl*>& records);
+    void recheckRequested(const QList<KstvUrl*>& records);
+    /// A view was filtered or reloaded.
+    void viewsUpdated();
+
+private:
+    struct Tab {
+        ResultTreeView* tree = nullptr;
+        ColumnChooserButton* chooser = nullptr;
+        QAbstractItemModel* model = nullptr;
+        LinkResultsModel* results = nullptr;
+        bool stale = false;
+    };
+
+    QWidget* makeTab(View view, QAbstractItemModel* model, LinkResultsModel* results, int chooserKind);
+    void buildMenus();
+    void readOptions();
+    void filterChanged();
+    void refreshFront();
+    void exportFlatBadLinksWithDialog();
+
+    Defaults& m_defaults;
+    ByLinkModel* m_byLink = nullptr;
+    ByPageModel* m_byPage = nullptr;
+    ByStatusLinksModel* m_byStatus = nullptr;
+    FlatLinksModel* m_flat = nullptr;
+    std::array<Tab, 4> m_tabs;
+    QTabWidget* m_tabWidget = nullptr;
+    QLineEdit* m_search = nullptr;
+    QComboBox* m_filterPopUp = nullptr;
+    QCheckBox* m_badOnly = nullptr;
+    QComboBox* m_grouping = nullptr;
+    QMenu* m_recordMenu = nullptr;
+    QMenu* m_linkMenu = nullptr;
+    QMenu* m_multipleMenu = nullptr;
+    QTimer m_searchPause;
+    QTimer m_reloadGate;
+    bool m_reloadPending = false;
+    LinkViewOptions m_options;
+};

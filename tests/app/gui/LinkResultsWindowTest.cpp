@@ -1,0 +1,113 @@
+#include "AppGuiFixture.h"
+
+#include "ScriptedHttpServer.h"
+
+#include "crawl/ZozoRidazavHub.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/gui/KstvNewSiteSheet.h"
+#include "sites/gui/KstvSiteSheets.h"
+#include "views/links/LinkResultsPane.h"
+#include "views/v7MainTabView.h"
+#include "views/widgets/ResultTreeView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+/// Home links to a good page, two missing pages, a server error and a redirect to the good page.
+void serveBrokenSite(ScriptedHttpServer& server)
+{
+    const QByteArray html = "text/html";
+    server.route("/", [html](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", html } },
+            "<html><head><title>Home</title></head><body>"
+            "<a href=\"/good.html\">Good page</a> <a href=\"/missing.html\">Spring sale</a>"
+            "<a href=\"/gone.html\">Old news</a> <a href=\"/error.html\">Reports</a>"
+            "<a href=\"/moved.html\">Moved</a></body></html>");
+    });
+    server.route("/good.html", [html](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", html } },
+            "<html><head><title>Good</title></head><body><a href=\"/missing.html\">Archive</a></body></html>");
+    });
+    server.route("/missing.html", [html](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(404, { { "Content-Type", html } }, "<html><body>Not here</body></html>");
+    });
+    server.route("/gone.html", [html](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(410, { { "Content-Type", html } }, "<html><body>Gone</body></html>");
+    });
+    server.route("/error.html", [html](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(500, { { "Content-Type", html } }, "<html><body>Broken</body></html>");
+    });
+    server.route("/moved.html", [&server](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(301, { { "Location", server.url("/good.html").toUtf8() } }, QByteArray());
+    });
+}
+
+int rows(LinkResultsPane& pane, LinkResultsPane::View view) { return pane.model(view)->rowCount(); }
+
+}
+
+// A person scans a site with broken links and opens the link results: every view lists them,
+// and typing a search term narrows the rows.
+TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
+{
+    ScriptedHttpServer server;
+    serveBrokenSite(server);
+    ASSERT_TRUE(server.start());
+
+    TrvlnAppDelegate& delegateUnderTest = makeDelegate(true);
+    delegateUnderTest.applicationDidFinishLaunching();
+    ASSERT_EQ(delegateUnderTest.documents().size(), 1);
+    TrvlnDocument* document = delegateUnderTest.documents().first();
+    document->mainTabView().setAnimated(false);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
+        return shown && shown->isVisible();
+    }));
+    KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
+    QTest::keyClicks(sheet->urlField(), server.url("/"));
+    QTest::keyClicks(sheet->nameField(), "Broken");
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_EQ(document->configManager().getNameForCurrentSite(), "Broken");
+
+    document->window()->findChild<QAction*>("goAction")->trigger();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(60)));
+
+    document->window()->findChild<QAction*>("linkResultsAction")->trigger();
+    EXPECT_EQ(document->mainTabView().tabInView(), "6");
+    LinkResultsPane& pane = document->linkResultsPane();
+    using View = LinkResultsPane::View;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }, std::chrono::seconds(30)));
+    EXPECT_EQ(rows(pane, View::ByLink), 6) << "home, good, missing, gone, error and moved";
+    EXPECT_EQ(rows(pane, View::ByPage), 2) << "home and the good page carry links";
+    EXPECT_EQ(rows(pane, View::Flat), 6);
+    EXPECT_GE(rows(pane, View::ByStatus), 4) << "200, 404, 410, 500 and the redirect's group";
+
+    pane.badOnlyBox()->setChecked(true);
+    EXPECT_EQ(rows(pane, View::ByLink), 3);
+    pane.setFrontView(View::Flat);
+    EXPECT_EQ(rows(pane, View::Flat), 4) << "two links to the missing page, one each to gone and error";
+
+    pane.badOnlyBox()->setChecked(false);
+    QTest::keyClicks(pane.searchField(), "spring");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::Flat) == 1; }, std::chrono::seconds(30)));
+    pane.setFrontView(View::ByPage);
+    EXPECT_EQ(rows(pane, View::ByPage), 1);
+    pane.setFrontView(View::ByStatus);
+    EXPECT_EQ(rows(pane, View::ByStatus), 1);
+
+    const QByteArray screenshot = qgetenv("TARVELIN_RESULTS_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        pane.searchField()->clear();
+        pane.setFrontView(View::ByLink);
+        pane.filterNow();
+        pane.treeView(View::ByLink)->expandAll();
+        document->window()->resize(1100, 560);
+        TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(document->window()->grab().save(QString::fromLocal8Bit(screenshot)));
+    }
+}
