@@ -16,6 +16,7 @@ class CookieGatherer;
 class CrawlEngine;
 class DiagnosticWindow;
 class JsRenderQueue;
+class KstvInspectors;
 class KstvSiteActions;
 class KstvSiteSheets;
 class WebEngineRenderService;
@@ -123,6 +124,9 @@ public:
     DiagnosticWindow& diagnosisWindow();
     /// Null without the browser engine.
     WindowThumbnails* thumbnails() const { return m_thumbnails.get(); }
+    /// The window's link and page inspectors and its route window: the result views open them
+    /// through `showInspector`, `showPageInspector` and `locateOccurrence`.
+    KstvInspectors& inspectors() { return *m_inspectors; }
 
     // v7MainTabViewHost.
     void clearSitesTableView() override;
@@ -159,6 +163,8 @@ private:
     void updateTitle();
     void showCookieWindow();
     void showChooser(int chooser);
+    void inspectBadLinks();
+    void inspectStartingPage();
 
     Services m_services;
     QString m_filePath;
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<WindowScanObserver> m_observer;
     std::unique_ptr<ZozoRidazavHub> m_hub;
     std::unique_ptr<CrawlEngine> m_engine;
+    std::unique_ptr<KstvInspectors> m_inspectors;
     std::unique_ptr<WindowCrawlControl> m_crawlControl;
     std::unique_ptr<KstvPaneActions> m_paneActions;
     std::unique_ptr<KstvSitesPathDataSource> m_pathSource;

@@ -111,3 +111,9 @@ void WindowScanObserver::setCountFields(const QString& linksChecked, int badCoun
                                  .arg(badCount)
                                  .arg(localised(QStringLiteral("bad"), Localiser::kestrovanTable)));
 }
+
+void WindowScanObserver::clearResultViews()
+{
+    if (m_resultViewsCleared)
+        m_resultViewsCleared();
+}

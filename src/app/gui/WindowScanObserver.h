@@ -23,6 +23,8 @@ public:
         m_listener = std::move(listener);
     }
     QProgressBar* windowProgress() const { return m_windowProgress; }
+    /// Called when a new scan is about to free the previous scan's records.
+    void setResultViewsClearedListener(std::function<void()> listener) { m_resultViewsCleared = std::move(listener); }
 
     void runStateChanged(ScanRunState state, const QString& goTitle) override;
     void clearInfo() override;
@@ -34,6 +36,7 @@ public:
     void setDockProgress(int step, bool animated, double barFraction) override;
     void restoreDockIcon() override;
     void setCountFields(const QString& linksChecked, int badCount) override;
+    void clearResultViews() override;
 
 private:
     void showWindowProgress(double fraction);
@@ -42,4 +45,5 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QPointer<QProgressBar> m_windowProgress;
     std::function<void(ScanRunState, const QString&)> m_listener;
+    std::function<void()> m_resultViewsCleared;
 };

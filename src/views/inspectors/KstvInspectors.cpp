@@ -147,10 +147,10 @@ void KstvInspectors::locate(KstvUrl* target, int index)
 {
     if (!target)
         return;
-    if (!m_route)
+    if (!m_route) {
         m_route = new KstvRouteWindow(m_window);
-    connect(m_route, &KstvRouteWindow::addressClicked, this,
-        [this](const QUrl& url) { m_services.openUrl(url); }, Qt::UniqueConnection);
+        connect(m_route, &KstvRouteWindow::addressClicked, this, [this](const QUrl& url) { m_services.openUrl(url); });
+    }
     const std::optional<QString> route = KstvRouteBuilder::locate(*target, index,
         m_route->isDark() ? KstvRouteBuilder::Appearance::Dark : KstvRouteBuilder::Appearance::Light);
     if (!route)
