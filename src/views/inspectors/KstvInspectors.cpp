@@ -127,6 +127,14 @@ int KstvInspectors::openInspectorCount() const
     return count;
 }
 
+void KstvInspectors::refreshAll()
+{
+    for (const auto& inspector : std::as_const(m_linkInspectors)) {
+        if (inspector)
+            inspector->shouldUpdateStatus();
+    }
+}
+
 void KstvInspectors::closeAll()
 {
     // Deleted at once, not on a later pass: the records they show may be freed right after.

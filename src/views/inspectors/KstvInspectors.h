@@ -68,6 +68,9 @@ public:
     KstvLinkInspectorWindowController* linkInspectorFor(const KstvUrl* record) const;
     KstvPageInspectorWindowController* pageInspectorFor(const KstvUrl* page) const;
     int openInspectorCount() const;
+    /// Every open link inspector shows its own record's status again (after rechecks that did not
+    /// go through an inspector, such as a view's recheck of its selection).
+    void refreshAll();
     /// Closes every inspector and the route window (the scan's records are about to go).
     void closeAll();
 

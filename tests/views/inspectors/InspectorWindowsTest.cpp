@@ -236,6 +236,11 @@ TEST_F(InspectorWindowsTest, MarkAsFixed)
     inspector->markAsFixedMenuItem();
     EXPECT_EQ(inspector->statusField()->text(), QStringLiteral("200 user marked fixed"));
     EXPECT_EQ(fixed, QList<KstvUrl*> { record });
+
+    // A recheck made elsewhere changed the record: the open inspector shows it when asked.
+    record->setStatus(QStringLiteral("503 Service Unavailable"));
+    inspectors->refreshAll();
+    EXPECT_EQ(inspector->statusField()->text(), QStringLiteral("503 Service Unavailable"));
 }
 
 // The page inspector's facts, robots boxes, duplicates and meta tags.
