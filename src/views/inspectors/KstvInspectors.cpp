@@ -40,6 +40,30 @@ Window* liveOf(const QHash<const KstvUrl*, QPointer<Window>>& windows, const Kst
     return it == windows.constEnd() ? nullptr : it->data();
 }
 
+/// The open window of `record` brought to the front, or a new one; the registry forgets a window
+/// when it is released.
+template <typename Window>
+Window* showOrRaise(QHash<const KstvUrl*, QPointer<Window>>& windows, KstvUrl* record, KstvInspectors& owner, QWidget* parent)
+{
+    if (!record)
+        return nullptr;
+    if (Window* open = liveOf(windows, record)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* made = new Window(owner, record, parent);
+    windows.insert(record, made);
+    QObject::connect(made, &QObject::destroyed, &owner, [&windows, record] {
+        auto it = windows.find(record);
+        if (it != windows.end() && it->isNull())
+            windows.erase(it);
+    });
+    centreAndRaise(*made);
+    return made;
+}
+
 } // namespace
 
 KstvInspectors::KstvInspectors(QWidget* window, Services services)
@@ -64,47 +88,13 @@ KstvInspectors::~KstvInspectors()
 
 KstvLinkInspectorWindowController* KstvInspectors::showInspector(KstvUrl* record)
 {
-    if (!record)
-        return nullptr;
     Log::line(2, QStringLiteral("showInspector:"));
-    KstvLinkInspectorWindowController* inspector = liveOf(m_linkInspectors, record);
-    if (inspector) {
-        inspector->show();
-        inspector->raise();
-        inspector->activateWindow();
-        return inspector;
-    }
-    inspector = new KstvLinkInspectorWindowController(*this, record, m_window);
-    m_linkInspectors.insert(record, inspector);
-    connect(inspector, &QObject::destroyed, this, [this, record] {
-        auto it = m_linkInspectors.find(record);
-        if (it != m_linkInspectors.end() && it->isNull())
-            m_linkInspectors.erase(it);
-    });
-    centreAndRaise(*inspector);
-    return inspector;
+    return showOrRaise(m_linkInspectors, record, *this, m_window);
 }
 
 KstvPageInspectorWindowController* KstvInspectors::showPageInspector(KstvUrl* page)
 {
-    if (!page)
-        return nullptr;
-    KstvPageInspectorWindowController* inspector = liveOf(m_pageInspectors, page);
-    if (inspector) {
-        inspector->show();
-        inspector->raise();
-        inspector->activateWindow();
-        return inspector;
-    }
-    inspector = new KstvPageInspectorWindowController(*this, page, m_window);
-    m_pageInspectors.insert(page, inspector);
-    connect(inspector, &QObject::destroyed, this, [this, page] {
-        auto it = m_pageInspectors.find(page);
-        if (it != m_pageInspectors.end() && it->isNull())
-            m_pageInspectors.erase(it);
-    });
-    centreAndRaise(*inspector);
-    return inspector;
+    return showOrRaise(m_pageInspectors, page, *this, m_window);
 }
 
 KstvLinkInspectorWindowController* KstvInspectors::linkInspectorFor(const KstvUrl* record) const
