@@ -35,9 +35,12 @@
 #include "views/QBPathManager.h"
 #include "views/QBRadarChartView.h"
 #include "views/links/LinkResultsPane.h"
+#include "views/inspectors/KstvHubInspectorServices.h"
+#include "views/inspectors/KstvInspectors.h"
 #include "views/v7MainTabView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -79,6 +82,9 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
     m_linkResults = std::make_unique<WindowLinkResults>(*m_hub, *m_engine, *m_linkResultsPane);
     m_observer->setLinkResults(m_linkResults.get());
+    m_inspectors = std::make_unique<KstvInspectors>(m_window, KstvHubInspectorServices::make(*m_hub, *m_engine));
+    // Inspectors show the scan's records: they go before a new scan frees them.
+    m_observer->setResultViewsClearedListener([this] { m_inspectors->closeAll(); });
     if (services.webServices) {
         // Pages that need their scripts run are rendered by the browser engine, a few at a time.
         m_renderService = std::make_unique<WebEngineRenderService>();
@@ -152,9 +158,12 @@ TrvlnDocument::~TrvlnDocument()
     m_sheets.reset();
     m_siteActions.reset();
     m_thumbnails.reset();
-    if (m_observer)
+    if (m_observer) {
         m_observer->setLinkResults(nullptr);
+        m_observer->setResultViewsClearedListener({});
+    }
     m_linkResults.reset();
+    m_inspectors.reset();
     m_engine.reset();
     m_jsQueue.reset();
     m_renderService.reset();
@@ -230,6 +239,13 @@ void TrvlnDocument::buildMenus()
     diagnosis->setObjectName(QStringLiteral("diagnosisAction"));
     if (m_services.webServices)
         scan->addAction(localised(QStringLiteral("Gather Cookies…")), this, [this] { showCookieWindow(); });
+    scan->addSeparator();
+    QAction* inspectBad = scan->addAction(localised(QStringLiteral("Inspect Bad Links")), this, [this] { inspectBadLinks(); });
+    inspectBad->setObjectName(QStringLiteral("inspectBadLinksAction"));
+    inspectBad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    QAction* inspectStart
+        = scan->addAction(localised(QStringLiteral("Inspect Starting Page")), this, [this] { inspectStartingPage(); });
+    inspectStart->setObjectName(QStringLiteral("inspectStartingPageAction"));
 
     QMenu* view = bar->addMenu(localised(QStringLiteral("View")));
     QAction* sites = view->addAction(localised(QStringLiteral("Sites")), this, [this] { m_paneActions->showSites(); });
@@ -318,6 +334,26 @@ void TrvlnDocument::showChooser(int which)
         break;
     }
     m_manager->chooserDidEnd(chooser, !path.isEmpty(), path);
+}
+
+void TrvlnDocument::inspectBadLinks()
+{
+    if (KstvUrl* bad = m_hub->getfirstBadItem()) {
+        m_inspectors->showInspector(bad);
+        return;
+    }
+    QMessageBox::information(m_window, QStringLiteral("Kestrovan"),
+        localised(QStringLiteral("There are no bad links"), Localiser::kestrovanTable));
+}
+
+void TrvlnDocument::inspectStartingPage()
+{
+    // The scan's first record is its starting page.
+    if (m_hub->getCount() == 0) {
+        QApplication::beep();
+        return;
+    }
+    m_inspectors->showPageInspector(m_hub->urlAt(0));
 }
 
 DiagnosticWindow& TrvlnDocument::diagnosisWindow()

@@ -16,6 +16,7 @@ class CookieGatherer;
 class CrawlEngine;
 class DiagnosticWindow;
 class JsRenderQueue;
+class KstvInspectors;
 class KstvSiteActions;
 class LinkResultsPane;
 class WindowLinkResults;
@@ -126,6 +127,9 @@ public:
     DiagnosticWindow& diagnosisWindow();
     /// Null without the browser engine.
     WindowThumbnails* thumbnails() const { return m_thumbnails.get(); }
+    /// The window's link and page inspectors and its route window: the result views open them
+    /// through `showInspector`, `showPageInspector` and `locateOccurrence`.
+    KstvInspectors& inspectors() { return *m_inspectors; }
 
     // v7MainTabViewHost.
     void clearSitesTableView() override;
@@ -162,6 +166,8 @@ private:
     void updateTitle();
     void showCookieWindow();
     void showChooser(int chooser);
+    void inspectBadLinks();
+    void inspectStartingPage();
 
     Services m_services;
     QString m_filePath;
@@ -181,6 +187,7 @@ private:
     std::unique_ptr<WindowScanObserver> m_observer;
     std::unique_ptr<ZozoRidazavHub> m_hub;
     std::unique_ptr<CrawlEngine> m_engine;
+    std::unique_ptr<KstvInspectors> m_inspectors;
     std::unique_ptr<WindowCrawlControl> m_crawlControl;
     std::unique_ptr<KstvPaneActions> m_paneActions;
     std::unique_ptr<KstvSitesPathDataSource> m_pathSource;

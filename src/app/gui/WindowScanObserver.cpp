@@ -128,6 +128,8 @@ void WindowScanObserver::setCountFields(const QString& linksChecked, int badCoun
 
 void WindowScanObserver::clearResultViews()
 {
+    if (m_resultViewsCleared)
+        m_resultViewsCleared();
     if (m_linkResults)
         m_linkResults->clear();
 }

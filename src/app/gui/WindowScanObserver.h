@@ -26,6 +26,8 @@ public:
     QProgressBar* windowProgress() const { return m_windowProgress; }
     /// The link-results pane's feeder (null detaches it).
     void setLinkResults(WindowLinkResults* results) { m_linkResults = results; }
+    /// Called when a new scan is about to free the previous scan's records.
+    void setResultViewsClearedListener(std::function<void()> listener) { m_resultViewsCleared = std::move(listener); }
 
     void runStateChanged(ScanRunState state, const QString& goTitle) override;
     void clearInfo() override;
@@ -52,4 +54,5 @@ private:
     QPointer<QProgressBar> m_windowProgress;
     std::function<void(ScanRunState, const QString&)> m_listener;
     WindowLinkResults* m_linkResults = nullptr;
+    std::function<void()> m_resultViewsCleared;
 };

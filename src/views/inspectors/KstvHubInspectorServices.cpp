@@ -1,0 +1,39 @@
+#include "views/inspectors/KstvHubInspectorServices.h"
+
+#include "crawl/CrawlEngine.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "model/KstvUrl.h"
+#include "views/inspectors/core/KstvBadLinkWalk.h"
+
+#include <algorithm>
+
+bool KstvHubInspectorServices::rederiveBadFlag(ZozoRidazavHub& hub, KstvUrl& record)
+{
+    const bool bad = !record.shouldBeMemberOfBadCollection();
+    if (bad == record.isInBadCollection())
+        return false;
+    record.setIsInBadCollection(bad);
+    ProgressCounters& progress = hub.progress();
+    progress.setBadCollectionCount(std::max(0, progress.badCollectionCount() + (bad ? 1 : -1)));
+    hub.state().dataEdited = true;
+    return true;
+}
+
+KstvInspectors::Services KstvHubInspectorServices::make(ZozoRidazavHub& hub, CrawlEngine& engine)
+{
+    KstvInspectors::Services services;
+    services.defaults = &hub.defaults();
+    services.markAsFixed = [&hub, &engine](KstvUrl* record) {
+        engine.rechecks().markThisUrlAsFixed(record);
+        hub.reloadAllData();
+    };
+    services.recheckAnswered = [&hub](KstvUrl* record) {
+        if (!record)
+            return;
+        rederiveBadFlag(hub, *record);
+        hub.updateV7CountFields();
+        hub.reloadAllData();
+    };
+    services.nextBadAfter = [&hub](const KstvUrl* current) { return KstvBadLinkWalk::nextBadAfter(hub, current); };
+    return services;
+}
