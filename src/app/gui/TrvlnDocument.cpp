@@ -22,9 +22,13 @@
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "seo/spelling/SpellingCountUpdator.h"
+#include "seo/spelling/TrvlnSpellingManager.h"
+#include "seo/spelling/gui/TrvlnSpellingPane.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvPaneActions.h"
 #include "sites/KstvSitesCollection.h"
+#include "sites/KstvSettingsForm.h"
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvSettingsPane.h"
 #include "sites/gui/KstvSitesPane.h"
@@ -60,6 +64,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_crawlSite = std::make_unique<ConfigManagerCrawlSite>(*m_manager);
 
     buildWindow();
+    buildSpellingPane();
 
     m_observer = std::make_unique<WindowScanObserver>(*m_tabs, *m_window->statusBar());
     m_scanUi = std::make_unique<WindowScanUi>(m_window, [this] { return m_hub && m_hub->isUnattended(); });
@@ -68,6 +73,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     hubServices.defaults = &services.collection->defaults();
     hubServices.ui = services.scanUi ? services.scanUi : m_scanUi.get();
     hubServices.observer = m_observer.get();
+    hubServices.spelling = m_spelling.get();
     hubServices.freeDiscSpace = services.freeDiscSpace;
     m_hub = std::make_unique<ZozoRidazavHub>(hubServices);
     m_engine = std::make_unique<CrawlEngine>(*m_hub, [this] { return m_tabs && m_tabs->isLiveview(); });
@@ -157,6 +163,8 @@ TrvlnDocument::~TrvlnDocument()
         m_pathBar->setDataSource(nullptr);
     m_observer.reset();
     delete m_window.data();
+    m_spelling.reset();
+    m_spellingUpdator.reset();
     m_pathSource.reset();
     m_split.reset();
     m_scanUi.reset();
@@ -184,6 +192,21 @@ void TrvlnDocument::buildWindow()
     m_settingsPane = new KstvSettingsPane(*m_manager);
     m_tabs->setPane(QStringLiteral("3"), m_settingsPane);
     m_window->statusBar();
+}
+
+void TrvlnDocument::buildSpellingPane()
+{
+    m_spellingUpdator = std::make_unique<SpellingCountUpdator>();
+    m_spelling = std::make_unique<TrvlnSpellingManager>(*m_spellingUpdator);
+    m_spelling->setDefaults(&m_services.collection->defaults());
+    // The current site's switches, read when the results are shown.
+    m_spelling->setChecks([this] {
+        const KstvSettingsForm& form = m_manager->form();
+        return TrvlnSpellingManager::Checks { form.isOn(QStringLiteral("checkSpellingButton")),
+            form.isOn(QStringLiteral("checkGrammarButton")) };
+    });
+    m_spellingPane = new TrvlnSpellingPane(*m_spelling);
+    m_tabs->setPane(QStringLiteral("10"), m_spellingPane);
 }
 
 void TrvlnDocument::buildMenus()
@@ -230,6 +253,9 @@ void TrvlnDocument::buildMenus()
     QAction* scanning
         = view->addAction(localised(QStringLiteral("Scanning")), this, [this] { m_paneActions->showScanning(); });
     scanning->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
+    QAction* spelling = view->addAction(
+        localised(QStringLiteral("Spelling and Grammar")), this, [this] { m_tabs->showResultsSpelling(); });
+    spelling->setObjectName(QStringLiteral("showResultsSpellingAction"));
     view->addSeparator();
     QAction* folders = view->addAction(localised(QStringLiteral("Folders")));
     folders->setCheckable(true);

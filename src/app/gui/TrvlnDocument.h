@@ -30,7 +30,10 @@ class KstvSitesPathDataSource;
 class KstvSpellLanguages;
 class QBPathManager;
 class ScanUi;
+class SpellingCountUpdator;
 class SitesPaneSplit;
+class TrvlnSpellingManager;
+class TrvlnSpellingPane;
 class v7MainTabView;
 class WindowCrawlControl;
 class WindowScanObserver;
@@ -121,6 +124,9 @@ public:
     KstvSiteSheets& siteSheets() { return *m_sheets; }
     /// The starting-URL diagnosis of this window's scans (made when first shown).
     DiagnosticWindow& diagnosisWindow();
+    /// The spelling and grammar results and their pane ("10").
+    TrvlnSpellingManager& spellingManager() { return *m_spelling; }
+    TrvlnSpellingPane& spellingPane() { return *m_spellingPane; }
     /// Null without the browser engine.
     WindowThumbnails* thumbnails() const { return m_thumbnails.get(); }
 
@@ -152,6 +158,7 @@ Q_SIGNALS:
 private:
     void buildWindow();
     void buildMenus();
+    void buildSpellingPane();
     void wireSiteManagerUi();
     void siteDidSwitchTo(const QString& siteId);
     /// Takes the path by value: it is often `m_autostart`, which this clears.
@@ -193,4 +200,7 @@ private:
     std::unique_ptr<JsRenderQueue> m_jsQueue;
     QPointer<DiagnosticWindow> m_diagnosis;
     QPointer<CookieGatherer> m_cookies;
+    std::unique_ptr<SpellingCountUpdator> m_spellingUpdator;
+    std::unique_ptr<TrvlnSpellingManager> m_spelling;
+    TrvlnSpellingPane* m_spellingPane = nullptr;
 };
