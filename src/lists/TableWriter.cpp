@@ -305,6 +305,21 @@ private:
 
 }
 
+QString TableWriter::exportStyleBlock()
+{
+    return QStringLiteral("<style> table{padding:2px;margin:2px;border:none; font-family:arial,sans-serif;"
+                          "text-align:left;font-weight:normal;} th{background:#eee;font-weight:normal;} "
+                          "td{height:1em;white-space:nowrap;overflow:hidden;} td.alt{background:#f0f0ff;} "
+                          "p{font-family:arial,sans-serif;}</style>");
+}
+
+QString TableWriter::exportPage(const QString& title, const QString& body)
+{
+    return QStringLiteral("<html><head><title>%1</title><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=UTF-8\" /></head><body>%2</body></html>")
+        .arg(title.toHtmlEscaped(), body);
+}
+
 Result<void> TableWriter::writeHtmlForTable(qbDataSource& model, const TableLayout& table, QIODevice& device)
 {
     ChunkedWriter out(device);
@@ -317,14 +332,14 @@ Result<void> TableWriter::writeHtmlForTable(qbDataSource& model, const TableLayo
     std::int64_t written = 0;
     for (std::int64_t row = 0; row < rowCount; ++row) {
         const KstvDataObject* record = model.getnthVisibleItem(row);
-        if (!record || !record->getVisible())
+        if (!record || !model.tableViewShowsRecord(*record))
             continue;
         const std::optional<QColor> colour = model.tableViewLabelColorForRow(table, int(row));
         const bool altRow = written % 2 == 1;
         out.write(QLatin1StringView("<tr>"));
         for (const TableColumn& column : columns) {
             writeCellStart(out, column.identifier, altRow, colour);
-            writeCellText(out, model, record->getFieldByName(column.identifier), linkForm);
+            writeCellText(out, model, model.tableViewCellText(table, *record, column.identifier), linkForm);
             out.write(QLatin1StringView("</td>"));
         }
         out.write(QLatin1StringView("</tr>"));
@@ -364,7 +379,7 @@ Result<void> TableWriter::writeHtmlForOutline(
     return out.finish();
 }
 
-Result<void> TableWriter::writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& device)
+Result<void> TableWriter::writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& device, CsvRows rows)
 {
     ChunkedWriter out(device);
     const QList<TableColumn> columns = visibleColumns(table);
@@ -372,7 +387,9 @@ Result<void> TableWriter::writeCsvForTable(qbDataSource& model, const TableLayou
     const bool logGaps = model.writerOptions().verbosity > 0;
     writeCsvHeader(out, columns);
 
-    const std::int64_t rowCount = model.numberOfRowsInTableView(table);
+    std::int64_t rowCount = model.numberOfRowsInTableView(table);
+    if (rows == CsvRows::SampleWhenAsked && model.writerOptions().sampleReports)
+        rowCount = std::min<std::int64_t>(rowCount, 10);
     for (std::int64_t row = 0; row < rowCount; ++row) {
         const KstvDataObject* record = model.getnthVisibleItem(row);
         if (!record) {

@@ -18,11 +18,19 @@ class qbDataSource;
 /// attribute values, so nothing read from a crawled page can add markup to an export or report.
 class TableWriter {
 public:
+    /// How many rows a flat table's CSV holds.
+    enum class CsvRows {
+        All,
+        /// At most 10 data rows while the model's writer options ask for sample reports.
+        SampleWhenAsked,
+    };
+
     /// The flat table: rows are the model's visible records, cells their column-key texts.
     static Result<void> writeHtmlForTable(qbDataSource& model, const TableLayout& table, QIODevice& out);
     /// Every displayed row of an outline, child rows indented in the outline column.
     static Result<void> writeHtmlForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& out);
-    static Result<void> writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& out);
+    static Result<void> writeCsvForTable(
+        qbDataSource& model, const TableLayout& table, QIODevice& out, CsvRows rows = CsvRows::All);
     static Result<void> writeCsvForOutline(qbDataSource& model, const OutlineExportSource& outline, QIODevice& out);
 
     /// What a CSV field does with a carriage return or line feed inside it.
@@ -38,6 +46,10 @@ public:
     static Result<void> writeCsvRows(const QStringList& titles, qint64 rowCount,
         const std::function<QString(qint64 row, int column)>& cell, QIODevice& out,
         CsvLineBreaks lineBreaks = CsvLineBreaks::Keep);
+    /// The style block that heads an exported HTML page (alternate rows tinted by "td.alt").
+    static QString exportStyleBlock();
+    /// A whole HTML page in UTF-8 around `body` (markup), with `title` escaped.
+    static QString exportPage(const QString& title, const QString& body);
 
     /// The markup validator's check page that cells of a "validator" table link to.
     static constexpr const char* validatorCheckUrl = "https://validator.w3.org/check";

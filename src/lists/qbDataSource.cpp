@@ -269,6 +269,13 @@ QString collectUtf8(const std::function<Result<void>(QIODevice&)>& write)
 
 }
 
+QString qbDataSource::tableViewCellText(const TableLayout&, const KstvDataObject& record, const QString& identifier) const
+{
+    return record.getFieldByName(identifier);
+}
+
+bool qbDataSource::tableViewShowsRecord(const KstvDataObject& record) const { return record.getVisible(); }
+
 QString qbDataSource::getDataAsHTMLusingTableView(const TableLayout& table)
 {
     return collectUtf8([&](QIODevice& out) { return TableWriter::writeHtmlForTable(*this, table, out); });

@@ -141,6 +141,14 @@ public:
     /// Rows of a flat table showing this model; subclasses answer their own count.
     virtual std::int64_t numberOfRowsInTableView(const TableLayout& table);
 
+    /// The text a flat table shows in a cell, which its HTML export writes: the record's column-key
+    /// text unless a model shows something else there.
+    virtual QString tableViewCellText(const TableLayout& table, const KstvDataObject& record, const QString& identifier) const;
+    /// Whether a flat table's HTML export writes the record's row: by default while the record's
+    /// visibility flag is on. A model whose rows are its own list (not filtered by that flag)
+    /// answers YES.
+    virtual bool tableViewShowsRecord(const KstvDataObject& record) const;
+
     /// HTML table fragment of what the table shows.
     virtual QString getDataAsHTMLusingTableView(const TableLayout& table);
     /// HTML table fragment of the rows an outline shows.

@@ -18,14 +18,27 @@
 
 namespace {
 
-const QStringList& dictionaryFolders()
+// The system's folders, then any added by the application.
+QStringList& dictionaryFolderList()
 {
-    static const QStringList folders = {
+    static QStringList folders = {
         QStringLiteral("/usr/share/hunspell"),
         QStringLiteral("/usr/share/myspell"),
         QStringLiteral("/usr/share/myspell/dicts"),
     };
     return folders;
+}
+
+QMutex& dictionaryFolderMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QStringList dictionaryFolders()
+{
+    QMutexLocker locker(&dictionaryFolderMutex());
+    return dictionaryFolderList();
 }
 
 // The process-wide part: the language every thread's checker follows and the learned words.
@@ -199,6 +212,13 @@ QString SpellChecker::displayName(const QString& language)
     if (!language.contains(u'_') && !language.contains(u'-'))
         return name;
     return QStringLiteral("%1 (%2)").arg(name, QLocale::territoryToString(locale.territory()));
+}
+
+void SpellChecker::addDictionaryFolder(const QString& folder)
+{
+    QMutexLocker locker(&dictionaryFolderMutex());
+    if (!dictionaryFolderList().contains(folder))
+        dictionaryFolderList().append(folder);
 }
 
 bool SpellChecker::setLanguage(const QString& language)

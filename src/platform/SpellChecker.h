@@ -22,6 +22,8 @@ public:
     /// The calling thread's checker.
     static SpellChecker& forCurrentThread();
 
+    /// Also looks for dictionaries ("<language>.aff" and ".dic") in `folder`, after the system's.
+    static void addDictionaryFolder(const QString& folder);
     /// Language codes ("en_US") of the installed dictionaries, sorted.
     static QStringList availableLanguages();
     /// English name of a language code, e.g. "English (United States)".

@@ -23,9 +23,13 @@
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "seo/spelling/SpellingCountUpdator.h"
+#include "seo/spelling/TrvlnSpellingManager.h"
+#include "seo/spelling/gui/TrvlnSpellingPane.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvPaneActions.h"
 #include "sites/KstvSitesCollection.h"
+#include "sites/KstvSettingsForm.h"
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvSettingsPane.h"
 #include "sites/gui/KstvSitesPane.h"
@@ -66,6 +70,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_crawlSite = std::make_unique<ConfigManagerCrawlSite>(*m_manager);
 
     buildWindow();
+    buildSpellingPane();
 
     m_observer = std::make_unique<WindowScanObserver>(*m_tabs, *m_window->statusBar());
     m_scanUi = std::make_unique<WindowScanUi>(m_window, [this] { return m_hub && m_hub->isUnattended(); });
@@ -74,6 +79,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     hubServices.defaults = &services.collection->defaults();
     hubServices.ui = services.scanUi ? services.scanUi : m_scanUi.get();
     hubServices.observer = m_observer.get();
+    hubServices.spelling = m_spelling.get();
     hubServices.freeDiscSpace = services.freeDiscSpace;
     m_hub = std::make_unique<ZozoRidazavHub>(hubServices);
     // The SEO engine draws its live chart into the scanning pane's radar chart.
@@ -174,6 +180,8 @@ TrvlnDocument::~TrvlnDocument()
         m_pathBar->setDataSource(nullptr);
     m_observer.reset();
     delete m_window.data();
+    m_spelling.reset();
+    m_spellingUpdator.reset();
     m_pathSource.reset();
     m_split.reset();
     m_scanUi.reset();
@@ -203,6 +211,21 @@ void TrvlnDocument::buildWindow()
     m_linkResultsPane = new LinkResultsPane(m_services.collection->defaults());
     m_tabs->setPane(QStringLiteral("6"), m_linkResultsPane);
     m_window->statusBar();
+}
+
+void TrvlnDocument::buildSpellingPane()
+{
+    m_spellingUpdator = std::make_unique<SpellingCountUpdator>();
+    m_spelling = std::make_unique<TrvlnSpellingManager>(*m_spellingUpdator);
+    m_spelling->setDefaults(&m_services.collection->defaults());
+    // The current site's switches, read when the results are shown.
+    m_spelling->setChecks([this] {
+        const KstvSettingsForm& form = m_manager->form();
+        return TrvlnSpellingManager::Checks { form.isOn(QStringLiteral("checkSpellingButton")),
+            form.isOn(QStringLiteral("checkGrammarButton")) };
+    });
+    m_spellingPane = new TrvlnSpellingPane(*m_spelling);
+    m_tabs->setPane(QStringLiteral("10"), m_spellingPane);
 }
 
 void TrvlnDocument::buildMenus()
@@ -260,6 +283,9 @@ void TrvlnDocument::buildMenus()
         = view->addAction(localised(QStringLiteral("Link results")), this, [this] { m_tabs->showResultsLinks(); });
     linkResults->setObjectName(QStringLiteral("linkResultsAction"));
     linkResults->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
+    QAction* spelling = view->addAction(
+        localised(QStringLiteral("Spelling and Grammar")), this, [this] { m_tabs->showResultsSpelling(); });
+    spelling->setObjectName(QStringLiteral("showResultsSpellingAction"));
     view->addSeparator();
     QAction* folders = view->addAction(localised(QStringLiteral("Folders")));
     folders->setCheckable(true);

@@ -33,7 +33,10 @@ class KstvSitesPathDataSource;
 class KstvSpellLanguages;
 class QBPathManager;
 class ScanUi;
+class SpellingCountUpdator;
 class SitesPaneSplit;
+class TrvlnSpellingManager;
+class TrvlnSpellingPane;
 class v7MainTabView;
 class WindowCrawlControl;
 class WindowScanObserver;
@@ -125,6 +128,9 @@ public:
     KstvSiteSheets& siteSheets() { return *m_sheets; }
     /// The starting-URL diagnosis of this window's scans (made when first shown).
     DiagnosticWindow& diagnosisWindow();
+    /// The spelling and grammar results and their pane ("10").
+    TrvlnSpellingManager& spellingManager() { return *m_spelling; }
+    TrvlnSpellingPane& spellingPane() { return *m_spellingPane; }
     /// Null without the browser engine.
     WindowThumbnails* thumbnails() const { return m_thumbnails.get(); }
     /// The window's link and page inspectors and its route window: the result views open them
@@ -159,6 +165,7 @@ Q_SIGNALS:
 private:
     void buildWindow();
     void buildMenus();
+    void buildSpellingPane();
     void wireSiteManagerUi();
     void siteDidSwitchTo(const QString& siteId);
     /// Takes the path by value: it is often `m_autostart`, which this clears.
@@ -205,4 +212,7 @@ private:
     QPointer<CookieGatherer> m_cookies;
     LinkResultsPane* m_linkResultsPane = nullptr;
     std::unique_ptr<WindowLinkResults> m_linkResults;
+    std::unique_ptr<SpellingCountUpdator> m_spellingUpdator;
+    std::unique_ptr<TrvlnSpellingManager> m_spelling;
+    TrvlnSpellingPane* m_spellingPane = nullptr;
 };

@@ -1,0 +1,193 @@
+#include "seo/spelling/SpellingCountUpdator.h"
+
+#include "model/KstvUrl.h"
+#include "parse/KstvParser.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <mutex>
+#include <thread>
+
+struct SpellingCountUpdator::Shared {
+    struct Entry {
+        KstvUrl* page = nullptr;
+        PageSnapshot snapshot;
+        std::uint64_t generation = 0;
+        bool counting = false;
+        // Added again while being counted: count once more.
+        bool again = false;
+    };
+
+    std::mutex lock;
+    QHash<QString, Entry> pending;
+    bool running = false;
+    // Bumped by forgetPages(); results of an older generation are dropped on arrival.
+    std::uint64_t generation = 0;
+    Recount recount = &SpellingCountUpdator::recountWithParser;
+    // Created on the main thread; copies are safe on any thread and read on the main thread only.
+    QPointer<SpellingCountUpdator> owner;
+};
+
+SpellingCountUpdator::SpellingCountUpdator(QObject* parent)
+    : QObject(parent)
+    , m_shared(std::make_shared<Shared>())
+{
+    m_shared->owner = this;
+}
+
+SpellingCountUpdator::~SpellingCountUpdator()
+{
+    // A running worker finishes its page and ends: it holds the shared state, and its results
+    // find no owner.
+    forgetPages();
+}
+
+std::optional<std::int64_t> SpellingCountUpdator::recountWithParser(const PageSnapshot& page)
+{
+    std::unique_ptr<KstvParser> parser = page.keptContent.isEmpty()
+        ? KstvParser::initWithUrl(page.linkUrl)
+        : KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+            page.keptContent, false, false, TextEncodings::Utf8, false);
+    if (!parser)
+        return std::nullopt;
+    return parser->getSpellingCount();
+}
+
+void SpellingCountUpdator::setRecount(Recount recount)
+{
+    std::lock_guard guard(m_shared->lock);
+    m_shared->recount = std::move(recount);
+}
+
+void SpellingCountUpdator::addPages(const QList<KstvUrl*>& pages)
+{
+    bool start = false;
+    {
+        std::lock_guard guard(m_shared->lock);
+        for (KstvUrl* page : pages) {
+            if (!page)
+                continue;
+            const QString key = page->getActualurl();
+            if (auto it = m_shared->pending.find(key); it != m_shared->pending.end()) {
+                if (it->counting)
+                    it->again = true;
+                continue;
+            }
+            Shared::Entry entry;
+            entry.page = page;
+            entry.snapshot = PageSnapshot { key, page->getActualLinkUrl(), page->getData(), page->getSpellingCount() };
+            entry.generation = m_shared->generation;
+            m_shared->pending.insert(key, std::move(entry));
+        }
+        if (!m_shared->running) {
+            m_shared->running = true;
+            start = true;
+        }
+    }
+    if (!start)
+        return;
+    ++m_runsStarted;
+    std::thread(&SpellingCountUpdator::run, m_shared).detach();
+}
+
+void SpellingCountUpdator::forgetPages()
+{
+    std::lock_guard guard(m_shared->lock);
+    ++m_shared->generation;
+    // Entries being counted stay until their worker removes them; the generation drops their
+    // results.
+    for (auto it = m_shared->pending.begin(); it != m_shared->pending.end();) {
+        if (it->counting) {
+            it->again = false;
+            ++it;
+        } else {
+            it = m_shared->pending.erase(it);
+        }
+    }
+}
+
+bool SpellingCountUpdator::isRunning() const
+{
+    std::lock_guard guard(m_shared->lock);
+    return m_shared->running;
+}
+
+void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
+{
+    for (;;) {
+        QStringList keys;
+        Recount recount;
+        {
+            std::lock_guard guard(shared->lock);
+            if (shared->pending.isEmpty()) {
+                // In the same locked step that finds nothing left, so a page added from now on
+                // starts a new worker.
+                shared->running = false;
+                break;
+            }
+            keys = shared->pending.keys();
+            recount = shared->recount;
+        }
+        for (const QString& key : std::as_const(keys)) {
+            Shared::Entry entry;
+            {
+                std::lock_guard guard(shared->lock);
+                auto it = shared->pending.find(key);
+                if (it == shared->pending.end())
+                    continue;
+                it->counting = true;
+                it->again = false;
+                entry = *it;
+            }
+            // A page without errors cannot lose any by a learned word.
+            std::optional<std::int64_t> count;
+            const bool counted = entry.snapshot.spellingCount > 0;
+            if (counted)
+                count = recount(entry.snapshot);
+            bool again = false;
+            {
+                std::lock_guard guard(shared->lock);
+                auto it = shared->pending.find(key);
+                if (it != shared->pending.end()) {
+                    again = it->again;
+                    if (again) {
+                        it->counting = false;
+                        it->again = false;
+                    } else {
+                        shared->pending.erase(it);
+                    }
+                }
+            }
+            if (!counted)
+                continue;
+            const QPointer<SpellingCountUpdator> owner = shared->owner;
+            KstvUrl* page = entry.page;
+            const std::uint64_t generation = entry.generation;
+            MainQueue::performLater([shared, owner, page, generation, count, key, url = entry.snapshot.linkUrl] {
+                {
+                    std::lock_guard guard(shared->lock);
+                    if (generation != shared->generation)
+                        return;
+                }
+                if (!owner)
+                    return;
+                if (!count) {
+                    // The old count is closer to the truth than none.
+                    Log::line(1, QStringLiteral("spelling recount could not read %1").arg(url));
+                    Q_EMIT owner->pageNotRecounted(key);
+                    return;
+                }
+                page->setSpellingCount(*count);
+                Q_EMIT owner->pageRecounted(key, qint64(*count));
+            });
+        }
+    }
+    const QPointer<SpellingCountUpdator> owner = shared->owner;
+    MainQueue::performLater([owner] {
+        if (owner)
+            Q_EMIT owner->spellingRunnerDidFinish();
+    });
+}

@@ -1,0 +1,180 @@
+#include "SpellingFixture.h"
+
+#include "ScriptedHttpServer.h"
+
+#include "seo/spelling/SpellingCountUpdator.h"
+
+#include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+namespace {
+
+constexpr auto waitLimit = std::chrono::seconds(30);
+
+/// Wraps the real recount and notes which page was counted on which thread with which checker;
+/// it can hold the worker until the test lets it go.
+class RecountProbe {
+public:
+    SpellingCountUpdator::Recount recount()
+    {
+        return [this](const SpellingCountUpdator::PageSnapshot& page) {
+            {
+                std::lock_guard guard(m_lock);
+                m_counted.append(page.key);
+                m_threads.insert(QThread::currentThread());
+                m_checkers.insert(&SpellChecker::forCurrentThread());
+            }
+            m_entered.store(true);
+            while (m_hold.load())
+                QThread::msleep(1);
+            return SpellingCountUpdator::recountWithParser(page);
+        };
+    }
+    void hold() { m_hold.store(true); }
+    void release() { m_hold.store(false); }
+    bool entered() const { return m_entered.load(); }
+    QStringList counted() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_counted;
+    }
+    std::set<QThread*> threads() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_threads;
+    }
+    std::set<SpellChecker*> checkers() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_checkers;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    QStringList m_counted;
+    std::set<QThread*> m_threads;
+    std::set<SpellChecker*> m_checkers;
+    std::atomic<bool> m_hold { false };
+    std::atomic<bool> m_entered { false };
+};
+
+bool waitForIdle(SpellingCountUpdator& updator, QSignalSpy& finished, int runs)
+{
+    return TestSupport::waitUntil([&] { return finished.count() >= runs && !updator.isRunning(); }, waitLimit);
+}
+
+} // namespace
+
+using SpellingCountUpdatorTest = SpellingFixture;
+
+// Pages handed over after a word was learned are counted again on one worker thread with its own
+// checker; a page listed twice is counted once, a page without errors is not counted, and the
+// new counts reach the pages on the main thread.
+TEST_F(SpellingCountUpdatorTest, RecountsEachPageOnceOnOneWorker)
+{
+    KstvUrl* a = page(QStringLiteral("http://127.0.0.1/a"), QStringLiteral("The cat sat on teh mat with zorp."), 2);
+    KstvUrl* b = page(QStringLiteral("http://127.0.0.1/b"), QStringLiteral("teh dog"), 1);
+    KstvUrl* clean = page(QStringLiteral("http://127.0.0.1/c"), QStringLiteral("The dog ran home."), 0);
+    learn(QStringLiteral("teh"));
+
+    SpellingCountUpdator updator;
+    RecountProbe probe;
+    updator.setRecount(probe.recount());
+    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
+    updator.addPages({ a, b, a, clean });
+    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+
+    QStringList counted = probe.counted();
+    counted.sort();
+    EXPECT_EQ(counted, (QStringList { a->getActualurl(), b->getActualurl() }));
+    EXPECT_EQ(a->getSpellingCount(), 1);
+    EXPECT_EQ(b->getSpellingCount(), 0);
+    EXPECT_EQ(clean->getSpellingCount(), 0);
+    ASSERT_EQ(probe.threads().size(), 1u);
+    EXPECT_NE(*probe.threads().begin(), QThread::currentThread());
+    ASSERT_EQ(probe.checkers().size(), 1u);
+    EXPECT_NE(*probe.checkers().begin(), &SpellChecker::forCurrentThread());
+    EXPECT_EQ(updator.runsStarted(), 1);
+    EXPECT_EQ(finished.count(), 1);
+}
+
+// Two quick requests share one worker; a page added again while it is being counted is counted once
+// more (the word list may have changed after its count began); once idle, a request starts a new
+// worker, and an empty request while idle starts one that ends at once.
+TEST_F(SpellingCountUpdatorTest, QuickRequestsShareOneWorker)
+{
+    KstvUrl* a = page(QStringLiteral("http://127.0.0.1/a"), QStringLiteral("teh zorp"), 2);
+    KstvUrl* b = page(QStringLiteral("http://127.0.0.1/b"), QStringLiteral("zorp"), 1);
+    SpellingCountUpdator updator;
+    RecountProbe probe;
+    probe.hold();
+    updator.setRecount(probe.recount());
+    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
+
+    updator.addPages({ a });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return probe.entered(); }, waitLimit));
+    updator.addPages({ b, a });
+    EXPECT_EQ(updator.runsStarted(), 1);
+    EXPECT_TRUE(updator.isRunning());
+    probe.release();
+    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    EXPECT_EQ(updator.runsStarted(), 1);
+    EXPECT_EQ(probe.counted().count(a->getActualurl()), 2);
+    EXPECT_EQ(probe.counted().count(b->getActualurl()), 1);
+    EXPECT_EQ(a->getSpellingCount(), 2);
+
+    updator.addPages({});
+    ASSERT_TRUE(waitForIdle(updator, finished, 2));
+    EXPECT_EQ(updator.runsStarted(), 2);
+    EXPECT_EQ(probe.counted().size(), 3);
+}
+
+// A page without kept content is fetched afresh from its URL; one that cannot be fetched keeps its
+// count (a failed fetch says nothing about the page's spelling).
+TEST_F(SpellingCountUpdatorTest, FetchesPagesWithoutContentAndKeepsCountOnFailure)
+{
+    ScriptedHttpServer server;
+    server.route("/fresh", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, SpellingFixture::pageBytes("teh zorp"));
+    });
+    server.route("/broken", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(500, { { "Content-Type", "text/plain" } }, "down");
+    });
+    ASSERT_TRUE(server.start());
+    KstvUrl* fresh = page(server.url("/fresh"), QString(), 7);
+    KstvUrl* broken = page(server.url("/broken"), QString(), 5);
+
+    SpellingCountUpdator updator;
+    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
+    QSignalSpy failed(&updator, &SpellingCountUpdator::pageNotRecounted);
+    updator.addPages({ fresh, broken });
+    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    EXPECT_EQ(fresh->getSpellingCount(), 2);
+    EXPECT_EQ(broken->getSpellingCount(), 5);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().toString(), broken->getActualurl());
+    EXPECT_EQ(server.requestCount("/fresh"), 1);
+}
+
+// Pages forgotten while being counted (a new scan frees them) get no result.
+TEST_F(SpellingCountUpdatorTest, ForgottenPagesGetNoResult)
+{
+    KstvUrl* a = page(QStringLiteral("http://127.0.0.1/a"), QStringLiteral("The cat sat."), 3);
+    SpellingCountUpdator updator;
+    RecountProbe probe;
+    probe.hold();
+    updator.setRecount(probe.recount());
+    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
+    QSignalSpy recounted(&updator, &SpellingCountUpdator::pageRecounted);
+    updator.addPages({ a });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return probe.entered(); }, waitLimit));
+    updator.forgetPages();
+    probe.release();
+    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    EXPECT_EQ(recounted.count(), 0);
+    EXPECT_EQ(a->getSpellingCount(), 3);
+}
