@@ -122,7 +122,7 @@ void SpellingReview::refreshForCurrentPage()
     } else {
         m_spellingCount = std::int32_t(m_parser->getSpellingCount());
     }
-    m_grammarCount = std::int32_t(m_parser->getGrammarCount());
+    m_grammarCount = std::int32_t(m_parser->getGrammarCount().issues);
 }
 
 QString SpellingReview::infoText() const
