@@ -96,3 +96,11 @@ std::span<KstvLinkInstance* const> ByLinkRows::children(const KstvUrl& record) c
     }
     return { cached->data(), cached->size() };
 }
+
+std::size_t ByLinkRows::listBytes() const
+{
+    std::size_t bytes = (m_records.capacity() + m_rows.capacity()) * sizeof(KstvUrl*);
+    for (const std::vector<KstvLinkInstance*>& children : m_sortedChildren)
+        bytes += children.capacity() * sizeof(KstvLinkInstance*);
+    return bytes;
+}

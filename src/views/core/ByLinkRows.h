@@ -37,6 +37,8 @@ public:
     std::size_t recordCount() const { return m_records.size(); }
     /// The record's inbound occurrences in the order of the current sort.
     std::span<KstvLinkInstance* const> children(const KstvUrl& record) const;
+    /// Bytes the view's own lists take, the sorted children made so far included.
+    std::size_t listBytes() const;
 
     /// Keys that order the occurrences under the records (matched exactly).
     static bool isOccurrenceKey(const QString& key);

@@ -54,6 +54,11 @@ public:
     KstvLinkInstance* child(std::size_t group, std::size_t index) const;
     /// Every occurrence held, grouped or not.
     std::size_t totalCount() const;
+    /// Bytes the view's own lists take.
+    std::size_t listBytes() const
+    {
+        return m_rows.capacity() * sizeof(KstvLinkInstance*) + m_groups.capacity() * sizeof(Group);
+    }
 
 private:
     struct Group {

@@ -37,6 +37,8 @@ public:
     bool hasOwnList() const { return m_rows.has_value(); }
     /// Every occurrence held, shown or not.
     std::size_t totalCount() const;
+    /// Bytes the view's own list takes.
+    std::size_t listBytes() const { return m_rows ? m_rows->capacity() * sizeof(KstvLinkInstance*) : 0; }
 
 private:
     void rebuild();
