@@ -33,6 +33,7 @@ void ByLinkRows::clear()
     m_records.clear();
     m_rows.clear();
     m_sort = {};
+    m_filter = {};
     m_sortedChildren.clear();
 }
 

@@ -24,6 +24,7 @@ class ByLinkRows {
 public:
     /// The records in order of discovery (copied: a list of pointers). Filters again.
     void setRecords(std::vector<KstvUrl*> records);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
 

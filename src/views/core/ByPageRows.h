@@ -23,6 +23,7 @@ public:
     /// The page records, one per actual URL, in the order to show them (copied: a list of
     /// pointers). Filters again.
     void setPages(std::vector<KstvUrl*> pages);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
 

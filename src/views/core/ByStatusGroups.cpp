@@ -25,6 +25,7 @@ void ByStatusGroups::clear()
     m_groups.clear();
     m_childSort = {};
     m_statusAscending = true;
+    m_filter = {};
     m_rows.clear();
     m_rows.shrink_to_fit();
 }

@@ -34,6 +34,7 @@ enum class StatusGrouping : int {
 class ByStatusGroups {
 public:
     void setSource(const OccurrenceSource* source);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
     const LinkViewOptions& options() const { return m_options; }

@@ -18,6 +18,7 @@ class FlatRows {
 public:
     /// The occurrences to show (not owned; null shows nothing). Filters and sorts again.
     void setSource(const OccurrenceSource* source);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
     const LinkViewOptions& options() const { return m_options; }

@@ -76,6 +76,13 @@ TEST(LinkResultsPane, TypingASearchNarrowsEachView)
     EXPECT_TRUE(pane.searchField()->text().isEmpty());
     EXPECT_FALSE(pane.badOnlyBox()->isChecked());
     EXPECT_EQ(pane.filterPopUp()->currentData().toInt(), 0);
+
+    // The next scan's results come unfiltered in every view.
+    pane.setResults(site.scan.records, { site.home, site.about }, &site.occurrences);
+    EXPECT_EQ(topRows(pane, View::ByLink), 4);
+    EXPECT_EQ(topRows(pane, View::ByPage), 2);
+    EXPECT_EQ(topRows(pane, View::ByStatus), 3);
+    EXPECT_EQ(topRows(pane, View::Flat), 4);
 }
 
 // Copy and the commands act on the front view's selection.
