@@ -33,6 +33,7 @@ void ByLinkRows::clear()
     m_records.clear();
     m_rows.clear();
     m_sort = {};
+    m_filter = {};
     m_sortedChildren.clear();
 }
 
@@ -95,4 +96,12 @@ std::span<KstvLinkInstance* const> ByLinkRows::children(const KstvUrl& record) c
         cached = m_sortedChildren.insert(&record, std::move(sorted));
     }
     return { cached->data(), cached->size() };
+}
+
+std::size_t ByLinkRows::listBytes() const
+{
+    std::size_t bytes = (m_records.capacity() + m_rows.capacity()) * sizeof(KstvUrl*);
+    for (const std::vector<KstvLinkInstance*>& children : m_sortedChildren)
+        bytes += children.capacity() * sizeof(KstvLinkInstance*);
+    return bytes;
 }

@@ -24,6 +24,7 @@ class ByLinkRows {
 public:
     /// The records in order of discovery (copied: a list of pointers). Filters again.
     void setRecords(std::vector<KstvUrl*> records);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
 
@@ -37,6 +38,8 @@ public:
     std::size_t recordCount() const { return m_records.size(); }
     /// The record's inbound occurrences in the order of the current sort.
     std::span<KstvLinkInstance* const> children(const KstvUrl& record) const;
+    /// Bytes the view's own lists take, the sorted children made so far included.
+    std::size_t listBytes() const;
 
     /// Keys that order the occurrences under the records (matched exactly).
     static bool isOccurrenceKey(const QString& key);

@@ -31,6 +31,7 @@ void ByPageRows::clear()
     m_listed.clear();
     m_pageSort = {};
     m_childSort = {};
+    m_filter = {};
     m_children.clear();
     m_children.shrink_to_fit();
     m_ownChildren = false;

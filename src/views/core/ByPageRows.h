@@ -23,6 +23,7 @@ public:
     /// The page records, one per actual URL, in the order to show them (copied: a list of
     /// pointers). Filters again.
     void setPages(std::vector<KstvUrl*> pages);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
 
@@ -35,6 +36,11 @@ public:
     std::size_t rowCount() const { return m_listed.size(); }
     KstvUrl* pageAt(std::size_t row) const { return row < m_listed.size() ? m_listed[row].page : nullptr; }
     std::span<KstvLinkInstance* const> children(std::size_t row) const;
+    /// Bytes the view's own lists take.
+    std::size_t listBytes() const
+    {
+        return m_listed.capacity() * sizeof(Listed) + m_children.capacity() * sizeof(KstvLinkInstance*);
+    }
 
     /// Link-column keys that order the links under a page.
     static bool isLinkKey(const QString& key);

@@ -7,9 +7,11 @@
 #include "views/core/OccurrenceSource.h"
 #include "views/core/RankedSort.h"
 
+#include "views/core/PointerMap.h"
+
+#include <QHash>
+
 #include <algorithm>
-#include <numeric>
-#include <unordered_map>
 
 void ByStatusGroups::setSource(const OccurrenceSource* source)
 {
@@ -23,6 +25,7 @@ void ByStatusGroups::clear()
     m_groups.clear();
     m_childSort = {};
     m_statusAscending = true;
+    m_filter = {};
     m_rows.clear();
     m_rows.shrink_to_fit();
 }
@@ -56,8 +59,8 @@ void ByStatusGroups::rebuild()
     if (!m_source)
         return;
     // The key depends on the target alone, so it is read once per target.
-    std::unordered_map<const KstvUrl*, std::uint32_t> groupOfTarget;
-    std::unordered_map<QString, std::uint32_t> groupOfKey;
+    PointerMap<std::uint32_t> groupOfTarget(1 << 16);
+    QHash<QString, std::uint32_t> groupOfKey;
     std::vector<std::uint32_t> rowGroup;
     std::vector<std::uint32_t> groupSizes;
     constexpr std::uint32_t noGroup = UINT32_MAX;
@@ -69,23 +72,29 @@ void ByStatusGroups::rebuild()
         KstvLinkInstance* occurrence = m_source->occurrenceAt(i);
         if (!matcher.passes(*occurrence))
             continue;
-        const auto [known, added] = groupOfTarget.try_emplace(occurrence->target(), noGroup);
-        if (added) {
+        std::uint32_t group = noGroup;
+        if (const std::uint32_t* known = groupOfTarget.find(occurrence->target())) {
+            group = *known;
+        } else {
             const QString key = groupKey(*occurrence, m_options.statusGrouping);
             if (!key.isEmpty()) {
-                const auto [group, isNew] = groupOfKey.try_emplace(key, std::uint32_t(m_groups.size()));
-                if (isNew) {
+                const auto existing = groupOfKey.constFind(key);
+                if (existing != groupOfKey.constEnd()) {
+                    group = *existing;
+                } else {
+                    group = std::uint32_t(m_groups.size());
+                    groupOfKey.insert(key, group);
                     m_groups.push_back({ key, 0, 0 });
                     groupSizes.push_back(0);
                 }
-                known->second = group->second;
             }
+            groupOfTarget.insert(occurrence->target(), group);
         }
-        if (known->second == noGroup)
+        if (group == noGroup)
             continue;
         m_rows.push_back(occurrence);
-        rowGroup.push_back(known->second);
-        ++groupSizes[known->second];
+        rowGroup.push_back(group);
+        ++groupSizes[group];
     }
     // Place each group's occurrences together, in collection order.
     std::uint32_t start = 0;

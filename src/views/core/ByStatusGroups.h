@@ -34,6 +34,7 @@ enum class StatusGrouping : int {
 class ByStatusGroups {
 public:
     void setSource(const OccurrenceSource* source);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
     const LinkViewOptions& options() const { return m_options; }
@@ -54,6 +55,11 @@ public:
     KstvLinkInstance* child(std::size_t group, std::size_t index) const;
     /// Every occurrence held, grouped or not.
     std::size_t totalCount() const;
+    /// Bytes the view's own lists take.
+    std::size_t listBytes() const
+    {
+        return m_rows.capacity() * sizeof(KstvLinkInstance*) + m_groups.capacity() * sizeof(Group);
+    }
 
 private:
     struct Group {

@@ -15,6 +15,7 @@ void FlatRows::clear()
     m_source = nullptr;
     m_rows.reset();
     m_sort = {};
+    m_filter = {};
 }
 
 void FlatRows::filter(const LinkFilter& filter)

@@ -18,6 +18,7 @@ class FlatRows {
 public:
     /// The occurrences to show (not owned; null shows nothing). Filters and sorts again.
     void setSource(const OccurrenceSource* source);
+    /// Forgets the rows, the filter and the sort, as for a new scan.
     void clear();
     void setOptions(const LinkViewOptions& options) { m_options = options; }
     const LinkViewOptions& options() const { return m_options; }
@@ -37,6 +38,8 @@ public:
     bool hasOwnList() const { return m_rows.has_value(); }
     /// Every occurrence held, shown or not.
     std::size_t totalCount() const;
+    /// Bytes the view's own list takes.
+    std::size_t listBytes() const { return m_rows ? m_rows->capacity() * sizeof(KstvLinkInstance*) : 0; }
 
 private:
     void rebuild();

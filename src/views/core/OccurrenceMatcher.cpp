@@ -5,14 +5,18 @@
 
 OccurrenceMatcher::OccurrenceMatcher(LinkFilter filter)
     : m_filter(std::move(filter))
+    , m_search(m_filter.searchText, Qt::CaseInsensitive)
+    , m_targets(1 << 16)
+    , m_pages(1 << 12)
 {
 }
 
+bool OccurrenceMatcher::found(const QString& text) const { return m_search.indexIn(text) >= 0; }
+
 std::uint8_t OccurrenceMatcher::targetBits(const KstvUrl* target)
 {
-    const auto found = m_targets.find(target);
-    if (found != m_targets.end())
-        return found->second;
+    if (const std::uint8_t* known = m_targets.find(target))
+        return *known;
     std::uint8_t bits = 0;
     if (!target) {
         // An occurrence without a target has no status, URL or scope: only a search of its page
@@ -20,18 +24,15 @@ std::uint8_t OccurrenceMatcher::targetBits(const KstvUrl* target)
         if (LinkFilter::tagConditionHolds(m_filter.tag, KstvUrl()))
             bits |= TagHolds;
     } else {
-        const QString& text = m_filter.searchText;
-        if (!text.isEmpty()
-            && (target->getStatus().contains(text, Qt::CaseInsensitive)
-                || target->getLinkUrl().contains(text, Qt::CaseInsensitive)
-                || target->getRedir().contains(text, Qt::CaseInsensitive)))
+        if (!m_filter.searchText.isEmpty()
+            && (found(target->getStatus()) || found(target->getLinkUrl()) || found(target->getRedir())))
             bits |= SearchMatch;
         if (LinkFilter::tagConditionHolds(m_filter.tag, *target))
             bits |= TagHolds;
         if (m_filter.badOnly && LinkFilter::isBad(*target))
             bits |= Bad;
     }
-    m_targets.emplace(target, bits);
+    m_targets.insert(target, bits);
     return bits;
 }
 
@@ -39,11 +40,17 @@ bool OccurrenceMatcher::pageMatches(const KstvUrl* page)
 {
     if (!page)
         return false;
-    const auto found = m_pages.find(page);
-    if (found != m_pages.end())
-        return found->second;
-    const bool matches = page->getActualLinkUrl().contains(m_filter.searchText, Qt::CaseInsensitive);
-    m_pages.emplace(page, matches);
+    if (page == m_lastPage)
+        return m_lastPageMatches;
+    bool matches = false;
+    if (const bool* known = m_pages.find(page)) {
+        matches = *known;
+    } else {
+        matches = found(page->getActualLinkUrl());
+        m_pages.insert(page, matches);
+    }
+    m_lastPage = page;
+    m_lastPageMatches = matches;
     return matches;
 }
 
@@ -58,7 +65,7 @@ bool OccurrenceMatcher::passes(const KstvLinkInstance& occurrence)
         return false;
     if (m_filter.searchText.isEmpty() || (bits & SearchMatch))
         return true;
-    if (occurrence.linkText().contains(m_filter.searchText, Qt::CaseInsensitive))
+    if (found(occurrence.linkText()))
         return true;
     return pageMatches(occurrence.parent());
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "views/core/LinkFilter.h"
+#include "views/core/PointerMap.h"
+
+#include <QStringMatcher>
 
 #include <cstdint>
-#include <unordered_map>
 
 class KstvLinkInstance;
 class KstvUrl;
@@ -28,8 +30,13 @@ private:
 
     std::uint8_t targetBits(const KstvUrl* target);
     bool pageMatches(const KstvUrl* page);
+    bool found(const QString& text) const;
 
     LinkFilter m_filter;
-    std::unordered_map<const KstvUrl*, std::uint8_t> m_targets;
-    std::unordered_map<const KstvUrl*, bool> m_pages;
+    QStringMatcher m_search;
+    PointerMap<std::uint8_t> m_targets;
+    PointerMap<bool> m_pages;
+    // Occurrences come page by page, so the last page's answer serves most of them.
+    const KstvUrl* m_lastPage = nullptr;
+    bool m_lastPageMatches = false;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "views/core/PointerMap.h"
+
 #include <QHash>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,12 +36,38 @@ inline bool textEqual(const QString& a, const QString& b) { return a == b; }
 
 namespace detail {
 
-inline Ranks rankDistinctTexts(const std::vector<QString>& values, const std::vector<std::uint32_t>& rowValue)
+inline Ranks rankDistinctTexts(const std::vector<QString>& given, const std::vector<std::uint32_t>& givenRowValue)
 {
+    // Many records share a text (a status, a scope), so equal texts become one value first.
+    QHash<QString, std::uint32_t> unique;
+    unique.reserve(qsizetype(std::min<std::size_t>(given.size(), 1 << 16)));
+    std::vector<QString> values;
+    std::vector<std::uint32_t> uniqueOf(given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const auto found = unique.constFind(given[i]);
+        if (found != unique.constEnd()) {
+            uniqueOf[i] = *found;
+            continue;
+        }
+        uniqueOf[i] = std::uint32_t(values.size());
+        unique.insert(given[i], uniqueOf[i]);
+        values.push_back(given[i]);
+    }
+    std::vector<std::uint32_t> rowValue(givenRowValue.size());
+    for (std::size_t i = 0; i < givenRowValue.size(); ++i)
+        rowValue[i] = uniqueOf[givenRowValue[i]];
+    // Folding each value once makes every comparison a plain one; the plain text breaks ties as
+    // textLess() does.
+    std::vector<QString> folded(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        folded[i] = values[i].toCaseFolded();
     std::vector<std::uint32_t> order(values.size());
     std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(), [&values](std::uint32_t a, std::uint32_t b) {
-        return textLess(values[a], values[b]);
+    std::sort(order.begin(), order.end(), [&values, &folded](std::uint32_t a, std::uint32_t b) {
+        const int compared = QStringView(folded[a]).compare(QStringView(folded[b]));
+        if (compared != 0)
+            return compared < 0;
+        return values[a] < values[b];
     });
     std::vector<std::uint32_t> rankOfValue(values.size());
     std::uint32_t rank = 0;
@@ -61,15 +88,27 @@ inline Ranks rankDistinctTexts(const std::vector<QString>& values, const std::ve
 template <class Row, class EntityOf, class TextOf>
 Ranks ranksByEntityText(const std::vector<Row*>& rows, EntityOf entityOf, TextOf textOf)
 {
-    std::unordered_map<const void*, std::uint32_t> ids;
+    PointerMap<std::uint32_t> ids(std::min<std::size_t>(rows.size(), 1 << 16));
     std::vector<QString> values;
     std::vector<std::uint32_t> rowValue(rows.size());
+    // Rows sorted by another key are read in no useful order, so each is fetched from memory a
+    // few rows ahead, and its entity's slot a little later.
+    constexpr std::size_t rowAhead = 16;
+    constexpr std::size_t slotAhead = 8;
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + rowAhead < rows.size())
+            __builtin_prefetch(rows[i + rowAhead]);
+        if (i + slotAhead < rows.size())
+            ids.prefetch(entityOf(*rows[i + slotAhead]));
         const auto* entity = entityOf(*rows[i]);
-        const auto [it, added] = ids.try_emplace(static_cast<const void*>(entity), std::uint32_t(values.size()));
-        if (added)
-            values.push_back(textOf(entity));
-        rowValue[i] = it->second;
+        if (const std::uint32_t* known = ids.find(entity)) {
+            rowValue[i] = *known;
+            continue;
+        }
+        const auto id = std::uint32_t(values.size());
+        ids.insert(entity, id);
+        values.push_back(textOf(entity));
+        rowValue[i] = id;
     }
     return detail::rankDistinctTexts(values, rowValue);
 }
@@ -79,9 +118,12 @@ template <class Row, class TextOf>
 Ranks ranksByText(const std::vector<Row*>& rows, TextOf textOf)
 {
     QHash<QString, std::uint32_t> ids;
+    ids.reserve(qsizetype(std::min<std::size_t>(rows.size(), 1 << 16)));
     std::vector<QString> values;
     std::vector<std::uint32_t> rowValue(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
         QString text = textOf(*rows[i]);
         const auto found = ids.constFind(text);
         if (found != ids.constEnd()) {
@@ -101,8 +143,11 @@ template <class Row, class NumberOf>
 Ranks ranksByNumber(const std::vector<Row*>& rows, NumberOf numberOf)
 {
     std::vector<double> values(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 16 < rows.size())
+            __builtin_prefetch(rows[i + 16]);
         values[i] = double(numberOf(*rows[i]));
+    }
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0U);
     std::sort(order.begin(), order.end(), [&values](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
@@ -124,6 +169,24 @@ void apply(std::vector<Row*>& rows, const Ranks& ranks, bool ascending, std::siz
     const std::size_t count = end - begin;
     if (count < 2)
         return;
+    const std::uint32_t highest = *std::max_element(ranks.begin() + std::ptrdiff_t(begin), ranks.begin() + std::ptrdiff_t(end));
+    if (count >= 4096 && highest < 4 * count) {
+        // A counting sort: linear, and stable by construction.
+        std::vector<std::uint32_t> starts(std::size_t(highest) + 2, 0);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t rank = ascending ? ranks[i] : highest - ranks[i];
+            ++starts[std::size_t(rank) + 1];
+        }
+        for (std::size_t r = 1; r < starts.size(); ++r)
+            starts[r] += starts[r - 1];
+        std::vector<Row*> placed(count);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t rank = ascending ? ranks[i] : highest - ranks[i];
+            placed[starts[rank]++] = rows[i];
+        }
+        std::copy(placed.begin(), placed.end(), rows.begin() + std::ptrdiff_t(begin));
+        return;
+    }
     std::vector<std::pair<std::uint32_t, Row*>> keyed(count);
     for (std::size_t i = 0; i < count; ++i)
         keyed[i] = { ranks[begin + i], rows[begin + i] };

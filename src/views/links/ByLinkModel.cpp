@@ -3,13 +3,10 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 #include "views/core/ClipboardText.h"
-#include "views/core/StatusColours.h"
-#include "views/links/LinkRowOrder.h"
-
-// A record row's index has internal id 0; an occurrence row's holds its record's row plus one.
+#include "views/links/LinkSelection.h"
 
 ByLinkModel::ByLinkModel(QObject* parent)
-    : QAbstractItemModel(parent)
+    : LinkTreeModel(parent)
 {
 }
 
@@ -69,53 +66,26 @@ void ByLinkModel::reloadResults()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
-QModelIndex ByLinkModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (!hasIndex(row, column, parent))
-        return {};
-    if (!parent.isValid())
-        return createIndex(row, column, quintptr(0));
-    return createIndex(row, column, quintptr(parent.row() + 1));
-}
-
-QModelIndex ByLinkModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
 int ByLinkModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return int(m_rows.rowCount());
-    if (parent.internalId() != 0 || parent.column() != 0)
+    if (!canHaveChildren(parent))
         return 0;
     const KstvUrl* record = m_rows.rowAt(std::size_t(parent.row()));
     return record ? int(record->getInboundInstances().size()) : 0;
-}
-
-int ByLinkModel::columnCount(const QModelIndex&) const { return ColumnCount; }
-
-bool ByLinkModel::hasChildren(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return m_rows.rowCount() > 0;
-    return rowCount(parent) > 0;
 }
 
 KstvUrl* ByLinkModel::recordAt(const QModelIndex& index) const
 {
     if (!index.isValid())
         return nullptr;
-    if (index.internalId() == 0)
-        return m_rows.rowAt(std::size_t(index.row()));
-    return m_rows.rowAt(std::size_t(index.internalId() - 1));
+    return m_rows.rowAt(std::size_t(topRow(index)));
 }
 
 KstvLinkInstance* ByLinkModel::occurrenceAt(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.internalId() == 0)
+    if (!index.isValid() || isTopLevel(index))
         return nullptr;
     const KstvUrl* record = recordAt(index);
     if (!record)
@@ -126,7 +96,7 @@ KstvLinkInstance* ByLinkModel::occurrenceAt(const QModelIndex& index) const
 
 LinkRowKind ByLinkModel::rowKind(const QModelIndex& index) const
 {
-    return index.internalId() == 0 ? LinkRowKind::Record : LinkRowKind::Occurrence;
+    return isTopLevel(index) ? LinkRowKind::Record : LinkRowKind::Occurrence;
 }
 
 QString ByLinkModel::recordText(const KstvUrl& record, const LinkColumnSpec& column) const
@@ -159,40 +129,17 @@ QVariant ByLinkModel::data(const QModelIndex& index, int role) const
     if (role == LinkModelRoles::RowKindRole)
         return int(rowKind(index));
     const LinkColumnSpec& column = columnSpecs()[index.column()];
-    if (index.internalId() == 0) {
+    if (isTopLevel(index)) {
         const KstvUrl* record = recordAt(index);
         if (!record)
             return {};
-        switch (role) {
-        case Qt::DisplayRole:
-            return recordText(*record, column);
-        case Qt::ToolTipRole:
-            return linkToolTip(recordText(*record, column));
-        case LinkModelRoles::SortRole:
-            return linkSortValue(column, recordText(*record, column));
-        case LinkModelRoles::LabelColourRole: {
-            const std::optional<QColor> colour = StatusColours::forRecord(record, m_options.labels);
-            return colour ? QVariant(*colour) : QVariant();
-        }
-        default:
-            return {};
-        }
+        return linkCellData(role, column, recordText(*record, column), record, m_options.labels);
     }
     const KstvLinkInstance* occurrence = occurrenceAt(index);
     if (!occurrence)
         return {};
-    if (role == Qt::DisplayRole)
-        return occurrenceText(*occurrence, column);
-    if (role == Qt::ToolTipRole)
-        return linkToolTip(occurrenceText(*occurrence, column));
-    if (role == LinkModelRoles::SortRole)
-        return linkSortValue(column, occurrenceText(*occurrence, column));
-    return {};
-}
-
-QVariant ByLinkModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
+    // Only record rows are coloured.
+    return linkCellData(role, column, occurrenceText(*occurrence, column), nullptr, false);
 }
 
 void ByLinkModel::sort(int column, Qt::SortOrder order)
@@ -216,7 +163,7 @@ QList<KstvUrl*> ByLinkModel::recordsForCommands(const QModelIndexList& indexes) 
 {
     QList<KstvUrl*> records;
     for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        if (row.internalId() == 0)
+        if (isTopLevel(row))
             records.append(recordAt(row));
     }
     return records;

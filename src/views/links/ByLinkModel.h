@@ -1,13 +1,11 @@
 #pragma once
 
 #include "views/core/ByLinkRows.h"
-#include "views/links/LinkResultsModel.h"
-
-#include <QAbstractItemModel>
+#include "views/links/LinkTreeModel.h"
 
 /// The by-link view: one row per distinct URL of the scan and, under it, the links that point
 /// to it (the pages it was found on).
-class ByLinkModel final : public QAbstractItemModel, public LinkResultsModel {
+class ByLinkModel final : public LinkTreeModel {
     Q_OBJECT
 public:
     enum Column {
@@ -47,13 +45,8 @@ public:
     QString urlToVisit(const QModelIndex& index) const override;
 
     // QAbstractItemModel.
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:

@@ -3,13 +3,10 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 #include "views/core/ClipboardText.h"
-#include "views/core/StatusColours.h"
-#include "views/links/LinkRowOrder.h"
-
-// A page row's index has internal id 0; a link row's holds its page's row plus one.
+#include "views/links/LinkSelection.h"
 
 ByPageModel::ByPageModel(QObject* parent)
-    : QAbstractItemModel(parent)
+    : LinkTreeModel(parent)
 {
 }
 
@@ -66,59 +63,33 @@ void ByPageModel::reloadResults()
     endResetModel();
 }
 
-QModelIndex ByPageModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (!hasIndex(row, column, parent))
-        return {};
-    if (!parent.isValid())
-        return createIndex(row, column, quintptr(0));
-    return createIndex(row, column, quintptr(parent.row() + 1));
-}
-
-QModelIndex ByPageModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
 int ByPageModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return int(m_rows.rowCount());
-    if (parent.internalId() != 0 || parent.column() != 0)
+    if (!canHaveChildren(parent))
         return 0;
     return int(m_rows.children(std::size_t(parent.row())).size());
-}
-
-int ByPageModel::columnCount(const QModelIndex&) const { return ColumnCount; }
-
-bool ByPageModel::hasChildren(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return m_rows.rowCount() > 0;
-    return rowCount(parent) > 0;
 }
 
 KstvUrl* ByPageModel::pageAt(const QModelIndex& index) const
 {
     if (!index.isValid())
         return nullptr;
-    const std::size_t row = index.internalId() == 0 ? std::size_t(index.row()) : std::size_t(index.internalId() - 1);
-    return m_rows.pageAt(row);
+    return m_rows.pageAt(std::size_t(topRow(index)));
 }
 
 KstvLinkInstance* ByPageModel::linkAt(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.internalId() == 0)
+    if (!index.isValid() || isTopLevel(index))
         return nullptr;
-    const auto children = m_rows.children(std::size_t(index.internalId() - 1));
+    const auto children = m_rows.children(std::size_t(topRow(index)));
     return std::size_t(index.row()) < children.size() ? children[std::size_t(index.row())] : nullptr;
 }
 
 LinkRowKind ByPageModel::rowKind(const QModelIndex& index) const
 {
-    return index.internalId() == 0 ? LinkRowKind::Page : LinkRowKind::Occurrence;
+    return isTopLevel(index) ? LinkRowKind::Page : LinkRowKind::Occurrence;
 }
 
 QString ByPageModel::linkText(const KstvLinkInstance& link, const LinkColumnSpec& column) const
@@ -138,7 +109,7 @@ QVariant ByPageModel::data(const QModelIndex& index, int role) const
     const LinkColumnSpec& column = columnSpecs()[index.column()];
     const KstvUrl* shownRecord = nullptr;
     QString text;
-    if (index.internalId() == 0) {
+    if (isTopLevel(index)) {
         shownRecord = pageAt(index);
         if (!shownRecord)
             return {};
@@ -150,25 +121,7 @@ QVariant ByPageModel::data(const QModelIndex& index, int role) const
         shownRecord = link->target();
         text = linkText(*link, column);
     }
-    switch (role) {
-    case Qt::DisplayRole:
-        return text;
-    case Qt::ToolTipRole:
-        return linkToolTip(text);
-    case LinkModelRoles::SortRole:
-        return linkSortValue(column, text);
-    case LinkModelRoles::LabelColourRole: {
-        const std::optional<QColor> colour = StatusColours::forRecord(shownRecord, m_options.labels);
-        return colour ? QVariant(*colour) : QVariant();
-    }
-    default:
-        return {};
-    }
-}
-
-QVariant ByPageModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
+    return linkCellData(role, column, text, shownRecord, m_options.labels);
 }
 
 void ByPageModel::sort(int column, Qt::SortOrder order)
@@ -184,7 +137,7 @@ QString ByPageModel::copyText(const QModelIndexList& indexes) const
 {
     QStringList urls;
     for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        if (row.internalId() == 0) {
+        if (isTopLevel(row)) {
             if (const KstvUrl* page = pageAt(row))
                 urls.append(page->getLinkUrl());
         } else if (const KstvLinkInstance* link = linkAt(row)) {
@@ -196,13 +149,7 @@ QString ByPageModel::copyText(const QModelIndexList& indexes) const
 
 QList<KstvUrl*> ByPageModel::recordsForCommands(const QModelIndexList& indexes) const
 {
-    QList<KstvUrl*> records;
-    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        const KstvLinkInstance* link = linkAt(row);
-        if (link && link->target())
-            records.append(link->target());
-    }
-    return records;
+    return occurrenceTargets(indexes, [this](const QModelIndex& row) { return linkAt(row); });
 }
 
 QString ByPageModel::urlToVisit(const QModelIndex& index) const

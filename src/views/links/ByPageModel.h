@@ -1,13 +1,11 @@
 #pragma once
 
 #include "views/core/ByPageRows.h"
-#include "views/links/LinkResultsModel.h"
-
-#include <QAbstractItemModel>
+#include "views/links/LinkTreeModel.h"
 
 /// The by-page view: the crawled pages and, under each, the links found on it that pass the
 /// view's filter.
-class ByPageModel final : public QAbstractItemModel, public LinkResultsModel {
+class ByPageModel final : public LinkTreeModel {
     Q_OBJECT
 public:
     enum Column { Url, LinkText, Status, RedirectedTo, RedirCount, Internal, Nofollow, Rel, Target, Hreflang, ColumnCount };
@@ -32,13 +30,8 @@ public:
     QString urlToVisit(const QModelIndex& index) const override;
 
     // QAbstractItemModel.
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:

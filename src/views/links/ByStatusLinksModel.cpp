@@ -2,15 +2,10 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
-#include "views/core/ClipboardText.h"
-#include "views/core/StatusColours.h"
-#include "views/links/LinkRowOrder.h"
-
-// A group row's index has internal id 0; an occurrence row's holds its group's row plus one, so
-// parent() needs no look-up.
+#include "views/links/LinkSelection.h"
 
 ByStatusLinksModel::ByStatusLinksModel(QObject* parent)
-    : QAbstractItemModel(parent)
+    : LinkTreeModel(parent)
 {
 }
 
@@ -80,50 +75,25 @@ void ByStatusLinksModel::reloadResults()
     }
 }
 
-QModelIndex ByStatusLinksModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (!hasIndex(row, column, parent))
-        return {};
-    if (!parent.isValid())
-        return createIndex(row, column, quintptr(0));
-    return createIndex(row, column, quintptr(parent.row() + 1));
-}
-
-QModelIndex ByStatusLinksModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
 int ByStatusLinksModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return int(m_groups.groupCount());
-    if (parent.internalId() != 0 || parent.column() != 0)
+    if (!canHaveChildren(parent))
         return 0;
     return int(m_groups.childCount(std::size_t(parent.row())));
 }
 
-int ByStatusLinksModel::columnCount(const QModelIndex&) const { return ColumnCount; }
-
-bool ByStatusLinksModel::hasChildren(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return m_groups.groupCount() > 0;
-    return parent.internalId() == 0 && parent.column() == 0;
-}
-
 KstvLinkInstance* ByStatusLinksModel::occurrenceAt(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.internalId() == 0)
+    if (!index.isValid() || isTopLevel(index))
         return nullptr;
-    return m_groups.child(std::size_t(index.internalId() - 1), std::size_t(index.row()));
+    return m_groups.child(std::size_t(topRow(index)), std::size_t(index.row()));
 }
 
 LinkRowKind ByStatusLinksModel::rowKind(const QModelIndex& index) const
 {
-    return index.internalId() == 0 ? LinkRowKind::Group : LinkRowKind::Occurrence;
+    return isTopLevel(index) ? LinkRowKind::Group : LinkRowKind::Occurrence;
 }
 
 QString ByStatusLinksModel::cellText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const
@@ -143,39 +113,18 @@ QVariant ByStatusLinksModel::data(const QModelIndex& index, int role) const
     const LinkColumnSpec& column = columnSpecs()[index.column()];
     if (role == LinkModelRoles::RowKindRole)
         return int(rowKind(index));
-    if (index.internalId() == 0) {
+    if (isTopLevel(index)) {
         if (index.row() >= int(m_groups.groupCount()))
             return {};
         const bool statusColumn = column.identifier == QLatin1String("status");
         const QString text = statusColumn ? m_groups.groupStatus(std::size_t(index.row())) : QString();
-        if (role == Qt::DisplayRole || role == LinkModelRoles::SortRole)
-            return text;
-        if (role == Qt::ToolTipRole)
-            return linkToolTip(text);
-        return {};
+        // Group rows are not coloured.
+        return linkCellData(role, column, text, nullptr, false);
     }
     const KstvLinkInstance* occurrence = occurrenceAt(index);
     if (!occurrence)
         return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return cellText(*occurrence, column);
-    case Qt::ToolTipRole:
-        return linkToolTip(cellText(*occurrence, column));
-    case LinkModelRoles::SortRole:
-        return linkSortValue(column, cellText(*occurrence, column));
-    case LinkModelRoles::LabelColourRole: {
-        const std::optional<QColor> colour = StatusColours::forRecord(occurrence->target(), m_options.labels);
-        return colour ? QVariant(*colour) : QVariant();
-    }
-    default:
-        return {};
-    }
-}
-
-QVariant ByStatusLinksModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
+    return linkCellData(role, column, cellText(*occurrence, column), occurrence->target(), m_options.labels);
 }
 
 void ByStatusLinksModel::sort(int column, Qt::SortOrder order)
@@ -189,27 +138,12 @@ void ByStatusLinksModel::sort(int column, Qt::SortOrder order)
 
 QString ByStatusLinksModel::copyText(const QModelIndexList& indexes) const
 {
-    QStringList urls;
-    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        if (const KstvLinkInstance* occurrence = occurrenceAt(row))
-            urls.append(occurrence->getLinkUrl());
-    }
-    return urls.isEmpty() ? QString() : ClipboardText::join(urls);
+    return occurrenceCopyText(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
 }
 
 QList<KstvUrl*> ByStatusLinksModel::recordsForCommands(const QModelIndexList& indexes) const
 {
-    QList<KstvUrl*> records;
-    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        const KstvLinkInstance* occurrence = occurrenceAt(row);
-        if (occurrence && occurrence->target())
-            records.append(occurrence->target());
-    }
-    return records;
+    return occurrenceTargets(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
 }
 
-QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const
-{
-    const KstvLinkInstance* occurrence = occurrenceAt(index);
-    return occurrence && occurrence->target() ? occurrence->target()->getActualLinkUrl() : QString();
-}
+QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }

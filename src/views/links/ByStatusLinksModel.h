@@ -1,15 +1,13 @@
 #pragma once
 
 #include "views/core/ByStatusGroups.h"
-#include "views/links/LinkResultsModel.h"
-
-#include <QAbstractItemModel>
+#include "views/links/LinkTreeModel.h"
 
 class OccurrenceSource;
 
 /// The by-status view: one group row per status text, and under it the link occurrences whose
 /// target has that status.
-class ByStatusLinksModel final : public QAbstractItemModel, public LinkResultsModel {
+class ByStatusLinksModel final : public LinkTreeModel {
     Q_OBJECT
 public:
     enum Column { Status, Url, AppearsOn, LinkText, RedirectedTo, RedirCount, Internal, Nofollow, Rel, Target, Hreflang, ColumnCount };
@@ -33,13 +31,8 @@ public:
     QString urlToVisit(const QModelIndex& index) const override;
 
     // QAbstractItemModel.
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:

@@ -2,9 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
-#include "views/core/ClipboardText.h"
-#include "views/core/StatusColours.h"
-#include "views/links/LinkRowOrder.h"
+#include "views/links/LinkSelection.h"
 
 FlatLinksModel::FlatLinksModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -84,23 +82,11 @@ QVariant FlatLinksModel::data(const QModelIndex& index, int role) const
     const KstvLinkInstance* occurrence = occurrenceAt(index);
     if (!occurrence || index.column() < 0 || index.column() >= ColumnCount)
         return {};
-    const LinkColumnSpec& column = columnSpecs()[index.column()];
-    switch (role) {
-    case Qt::DisplayRole:
-        return LinkCells::occurrenceText(*occurrence, column.identifier, m_options);
-    case Qt::ToolTipRole:
-        return linkToolTip(LinkCells::occurrenceText(*occurrence, column.identifier, m_options));
-    case LinkModelRoles::SortRole:
-        return linkSortValue(column, LinkCells::occurrenceText(*occurrence, column.identifier, m_options));
-    case LinkModelRoles::LabelColourRole: {
-        const std::optional<QColor> colour = StatusColours::forRecord(occurrence->target(), m_options.labels);
-        return colour ? QVariant(*colour) : QVariant();
-    }
-    case LinkModelRoles::RowKindRole:
+    if (role == LinkModelRoles::RowKindRole)
         return int(LinkRowKind::Occurrence);
-    default:
-        return {};
-    }
+    const LinkColumnSpec& column = columnSpecs()[index.column()];
+    return linkCellData(role, column, LinkCells::occurrenceText(*occurrence, column.identifier, m_options),
+        occurrence->target(), m_options.labels);
 }
 
 QVariant FlatLinksModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -119,27 +105,12 @@ void FlatLinksModel::sort(int column, Qt::SortOrder order)
 
 QString FlatLinksModel::copyText(const QModelIndexList& indexes) const
 {
-    QStringList urls;
-    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        if (const KstvLinkInstance* occurrence = occurrenceAt(row))
-            urls.append(occurrence->getLinkUrl());
-    }
-    return urls.isEmpty() ? QString() : ClipboardText::join(urls);
+    return occurrenceCopyText(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
 }
 
 QList<KstvUrl*> FlatLinksModel::recordsForCommands(const QModelIndexList& indexes) const
 {
-    QList<KstvUrl*> records;
-    for (const QModelIndex& row : linkRowsInDisplayOrder(indexes)) {
-        const KstvLinkInstance* occurrence = occurrenceAt(row);
-        if (occurrence && occurrence->target())
-            records.append(occurrence->target());
-    }
-    return records;
+    return occurrenceTargets(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
 }
 
-QString FlatLinksModel::urlToVisit(const QModelIndex& index) const
-{
-    const KstvLinkInstance* occurrence = occurrenceAt(index);
-    return occurrence && occurrence->target() ? occurrence->target()->getActualLinkUrl() : QString();
-}
+QString FlatLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }

@@ -318,6 +318,14 @@ QAbstractItemModel* LinkResultsPane::model(View view) const { return m_tabs[int(
 LinkResultsModel* LinkResultsPane::resultsModel(View view) const { return m_tabs[int(view)].results; }
 ColumnChooserButton* LinkResultsPane::columnChooser(View view) const { return m_tabs[int(view)].chooser; }
 
+void LinkResultsPane::showRedirectChains()
+{
+    setFrontView(View::ByLink);
+    ResultTreeView* tree = m_tabs[int(View::ByLink)].tree;
+    tree->setColumnHidden(ByLinkModel::RedirCount, false);
+    tree->sortByColumn(ByLinkModel::RedirCount, Qt::DescendingOrder);
+}
+
 QList<KstvUrl*> LinkResultsPane::selectedRecords() const
 {
     const Tab& tab = m_tabs[int(frontView())];

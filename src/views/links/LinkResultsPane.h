@@ -74,6 +74,10 @@ public:
     QCheckBox* badOnlyBox() const { return m_badOnly; }
     QComboBox* groupingPopUp() const { return m_grouping; }
 
+    /// Brings the by-link view forward with its "Redir count" column shown, the records with the
+    /// most redirect hops first.
+    void showRedirectChains();
+
     /// Copies what the front view's selection asks for to the clipboard.
     void copySelection();
     /// Writes the flat view's bad links with its visible columns; false (logged) on failure.

@@ -5,6 +5,7 @@
 #include "views/core/ByPageRows.h"
 #include "views/core/ByStatusGroups.h"
 #include "views/core/FlatRows.h"
+#include "views/core/RankedSort.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +247,22 @@ TEST(LinkViewRows, FlatViewSortedThenSearchedStaysSorted)
     flat.filter({});
     EXPECT_EQ(flat.rowCount(), 3U);
     EXPECT_TRUE(flat.hasOwnList()) << "the sort still applies";
+}
+
+// Large lists take the counting sort: equal values keep their order in both directions.
+TEST(LinkViewRows, LargeSortsAreStableBothWays)
+{
+    std::vector<int> values(10000);
+    std::vector<int*> rows;
+    for (int i = 0; i < int(values.size()); ++i) {
+        values[std::size_t(i)] = i;
+        rows.push_back(&values[std::size_t(i)]);
+    }
+    const RankedSort::Ranks ranks = RankedSort::ranksByNumber(rows, [](const int& v) { return v % 3; });
+    RankedSort::apply(rows, ranks, false);
+    EXPECT_EQ(*rows.front(), 2);
+    EXPECT_EQ(*rows[1], 5) << "equal values keep their order";
+    EXPECT_EQ(*rows.back(), 9999);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        ASSERT_GE(*rows[i - 1] % 3, *rows[i] % 3) << i;
 }

@@ -163,3 +163,24 @@ TEST(LinkModels, RowColoursFollowTheStatusAndTheLabelsPreference)
     model.setViewOptions({ false, false, 0 });
     EXPECT_FALSE(model.data(model.index(2, 0), LinkModelRoles::LabelColourRole).isValid());
 }
+
+// Crawled texts reach the views as text: a link text that looks like markup shows as typed, and
+// its tool tip (which would read markup) is escaped.
+TEST(LinkModels, CrawledTextsAreShownAsText)
+{
+    LinkScanFixture scan;
+    KstvUrl* page = scan.record(QStringLiteral("http://e.com/"), QStringLiteral("200 OK"));
+    scan.link(page, scan.record(QStringLiteral("http://e.com/x"), QStringLiteral("<i>404</i> Not Found")),
+        QStringLiteral("<img src=x onerror=alert(1)>"));
+    ScanStoreOccurrences occurrences = scan.occurrences();
+    FlatLinksModel flat;
+    flat.setOccurrences(&occurrences);
+    const QModelIndex text = flat.index(0, FlatLinksModel::LinkText);
+    EXPECT_EQ(flat.data(text).toString(), QStringLiteral("<img src=x onerror=alert(1)>"));
+    const QString tip = flat.data(text, Qt::ToolTipRole).toString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("<img"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;img"))) << tip.toStdString();
+    ByStatusLinksModel byStatus;
+    byStatus.setOccurrences(&occurrences);
+    EXPECT_TRUE(byStatus.data(byStatus.index(0, 0), Qt::ToolTipRole).toString().contains(QStringLiteral("&lt;i&gt;")));
+}

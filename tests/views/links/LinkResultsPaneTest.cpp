@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "model/KstvLinkInstance.h"
+#include "views/links/ByLinkModel.h"
 #include "views/links/LinkResultsModel.h"
 #include "views/links/LinkResultsPane.h"
 #include "views/widgets/ResultTreeView.h"
@@ -75,6 +76,13 @@ TEST(LinkResultsPane, TypingASearchNarrowsEachView)
     EXPECT_TRUE(pane.searchField()->text().isEmpty());
     EXPECT_FALSE(pane.badOnlyBox()->isChecked());
     EXPECT_EQ(pane.filterPopUp()->currentData().toInt(), 0);
+
+    // The next scan's results come unfiltered in every view.
+    pane.setResults(site.scan.records, { site.home, site.about }, &site.occurrences);
+    EXPECT_EQ(topRows(pane, View::ByLink), 4);
+    EXPECT_EQ(topRows(pane, View::ByPage), 2);
+    EXPECT_EQ(topRows(pane, View::ByStatus), 3);
+    EXPECT_EQ(topRows(pane, View::Flat), 4);
 }
 
 // Copy and the commands act on the front view's selection.
@@ -115,6 +123,22 @@ TEST(LinkResultsPane, FlatExportFollowsTheViewsColumns)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\"Link text\",\"URL\"\n\"Brochure\",\"http://e.com/broken.pdf\"\n"));
+}
+
+// Redirect chains: the by-link view comes forward sorted by its redirect counts, most first.
+TEST(LinkResultsPane, ShowRedirectChainsSortsByRedirectCount)
+{
+    PaneSite site;
+    KstvUrl* moved = site.scan.redirected(QStringLiteral("http://e.com/old"), QStringLiteral("301 Moved Permanently"),
+        QStringLiteral("http://e.com/new"), QStringLiteral("200 OK"));
+    LinkResultsPane pane(site.scan.defaults);
+    pane.setResults(site.scan.records, { site.home, site.about }, &site.occurrences);
+    pane.setFrontView(View::Flat);
+    pane.showRedirectChains();
+    EXPECT_EQ(pane.frontView(), View::ByLink);
+    EXPECT_FALSE(pane.treeView(View::ByLink)->isColumnHidden(ByLinkModel::RedirCount));
+    const QModelIndex first = pane.model(View::ByLink)->index(0, ByLinkModel::Url);
+    EXPECT_EQ(first.data().toString(), moved->getLinkUrl());
 }
 
 // Reloads asked for in a burst come as one.
