@@ -33,8 +33,7 @@ void centreAndRaise(QWidget& window)
     window.activateWindow();
 }
 
-template <typename Window>
-Window* liveOf(const QHash<const KstvUrl*, QPointer<Window>>& windows, const KstvUrl* record)
+template <typename Window> Window* liveOf(const QHash<const KstvUrl*, QPointer<Window>>& windows, const KstvUrl* record)
 {
     const auto it = windows.constFind(record);
     return it == windows.constEnd() ? nullptr : it->data();
@@ -43,7 +42,8 @@ Window* liveOf(const QHash<const KstvUrl*, QPointer<Window>>& windows, const Kst
 /// The open window of `record` brought to the front, or a new one; the registry forgets a window
 /// when it is released.
 template <typename Window>
-Window* showOrRaise(QHash<const KstvUrl*, QPointer<Window>>& windows, KstvUrl* record, KstvInspectors& owner, QWidget* parent)
+Window* showOrRaise(
+    QHash<const KstvUrl*, QPointer<Window>>& windows, KstvUrl* record, KstvInspectors& owner, QWidget* parent)
 {
     if (!record)
         return nullptr;
@@ -149,8 +149,8 @@ void KstvInspectors::locate(KstvUrl* target, int index)
         m_route = new KstvRouteWindow(m_window);
         connect(m_route, &KstvRouteWindow::addressClicked, this, [this](const QUrl& url) { m_services.openUrl(url); });
     }
-    const std::optional<QString> route = KstvRouteBuilder::locate(*target, index,
-        m_route->isDark() ? KstvRouteBuilder::Appearance::Dark : KstvRouteBuilder::Appearance::Light);
+    const std::optional<QString> route = KstvRouteBuilder::locate(
+        *target, index, m_route->isDark() ? KstvRouteBuilder::Appearance::Dark : KstvRouteBuilder::Appearance::Light);
     if (!route)
         return;
     m_route->showRoute(*route);
@@ -242,7 +242,10 @@ void KstvInspectors::markAsFixed(KstvUrl* record)
         m_services.markAsFixed(record);
 }
 
-QList<KstvUrl*> KstvInspectors::duplicatesOf(KstvUrl* page) { return page ? m_services.duplicates(page) : QList<KstvUrl*>(); }
+QList<KstvUrl*> KstvInspectors::duplicatesOf(KstvUrl* page)
+{
+    return page ? m_services.duplicates(page) : QList<KstvUrl*>();
+}
 
 bool KstvInspectors::displayPageTitle() const
 {

@@ -34,14 +34,12 @@ QLineEdit* factField(QWidget* parent, const QString& name)
     return field;
 }
 
-QString responseTimeText(double seconds)
-{
-    return QStringLiteral("%1 sec").arg(seconds, 0, 'f', 4);
-}
+QString responseTimeText(double seconds) { return QStringLiteral("%1 sec").arg(seconds, 0, 'f', 4); }
 
 } // namespace
 
-KstvLinkInspectorWindowController::KstvLinkInspectorWindowController(KstvInspectors& inspectors, KstvUrl* record, QWidget* parent)
+KstvLinkInspectorWindowController::KstvLinkInspectorWindowController(
+    KstvInspectors& inspectors, KstvUrl* record, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_inspectors(inspectors)
     , m_lcurl(record)
@@ -127,7 +125,8 @@ void KstvLinkInspectorWindowController::buildWindow()
     auto* pageActions = new QHBoxLayout;
     button(pageActions, QStringLiteral("Visit page"), QStringLiteral("visitOnPageButton"), &Self::visitOnPage);
     button(pageActions, QStringLiteral("Locate"), QStringLiteral("locateButton"), &Self::locate);
-    QPushButton* highlight = button(pageActions, QStringLiteral("Highlight"), QStringLiteral("inspectorHighlight"), &Self::highlight);
+    QPushButton* highlight
+        = button(pageActions, QStringLiteral("Highlight"), QStringLiteral("inspectorHighlight"), &Self::highlight);
     highlight->setVisible(m_inspectors.canHighlight());
     pageActions->addStretch(1);
     layout->addLayout(pageActions);
@@ -149,12 +148,14 @@ void KstvLinkInspectorWindowController::windowDidLoad()
     m_responseTime->setText(m_lcurl->getResponsetime() > 0 ? responseTimeText(m_lcurl->getResponsetime()) : QString());
     m_timeStamp->setText(m_lcurl->getFieldByName(QStringLiteral("timestamp")));
 
-    m_occurrences = new KstvOccurrencesTableModel(*m_lcurl, [this] { return m_inspectors.displayPageTitle(); }, this);
+    m_occurrences = new KstvOccurrencesTableModel(
+        *m_lcurl, [this] { return m_inspectors.displayPageTitle(); }, this);
     m_onPage->setModel(m_occurrences);
     // No sort indicator at first: the list shows in the order the links were found.
     m_onPage->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_onPage->setSortingEnabled(true);
-    connect(m_onPage, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { doubleClickRow(index.row()); });
+    connect(
+        m_onPage, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { doubleClickRow(index.row()); });
     connect(m_onPage->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &KstvLinkInspectorWindowController::selectionChanged);
     connect(m_occurrences, &QAbstractItemModel::modelReset, this, &KstvLinkInspectorWindowController::selectionChanged);
@@ -170,7 +171,8 @@ void KstvLinkInspectorWindowController::windowDidLoad()
 
 void KstvLinkInspectorWindowController::selectionChanged()
 {
-    const QModelIndexList rows = m_onPage->selectionModel() ? m_onPage->selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList rows
+        = m_onPage->selectionModel() ? m_onPage->selectionModel()->selectedRows() : QModelIndexList();
     m_lastClickedOnPage = rows.isEmpty() ? -1 : m_occurrences->positionAt(rows.first().row());
 }
 
@@ -184,10 +186,7 @@ void KstvLinkInspectorWindowController::shouldUpdateStatus()
         m_responseTime->setText(responseTimeText(m_lcurl->getResponsetime()));
 }
 
-void KstvLinkInspectorWindowController::animateSpinner(bool on)
-{
-    m_spinner->setVisible(on);
-}
+void KstvLinkInspectorWindowController::animateSpinner(bool on) { m_spinner->setVisible(on); }
 
 void KstvLinkInspectorWindowController::recheck()
 {
@@ -260,7 +259,8 @@ void KstvLinkInspectorWindowController::fillRedirectTable()
     m_redirectTable->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns.size(); ++column)
-            m_redirectTable->setItem(row, column, new QTableWidgetItem(KstvLinkInspectorRows::redirectCell(*m_lcurl, row, columns.at(column))));
+            m_redirectTable->setItem(row, column,
+                new QTableWidgetItem(KstvLinkInspectorRows::redirectCell(*m_lcurl, row, columns.at(column))));
     }
 }
 
@@ -301,7 +301,8 @@ void KstvLinkInspectorWindowController::copyRedirTableToClipboard()
         m_inspectors.beep();
         return;
     }
-    const QString text = KstvLinkInspectorRows::redirectChainCopyText(*m_lcurl, KstvLinkInspectorRows::redirectColumns());
+    const QString text
+        = KstvLinkInspectorRows::redirectChainCopyText(*m_lcurl, KstvLinkInspectorRows::redirectColumns());
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
 }
@@ -325,7 +326,8 @@ void KstvLinkInspectorWindowController::copyOccurrencesToClipboard()
     QStringList identifiers;
     for (const auto& column : m_occurrences->columns())
         identifiers.append(column.identifier);
-    const QString text = KstvLinkInspectorRows::occurrencesCopyText(*m_lcurl, positions, identifiers, m_inspectors.displayPageTitle());
+    const QString text
+        = KstvLinkInspectorRows::occurrencesCopyText(*m_lcurl, positions, identifiers, m_inspectors.displayPageTitle());
     if (text.isEmpty()) {
         m_inspectors.beep();
         return;

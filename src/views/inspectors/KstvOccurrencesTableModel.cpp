@@ -3,7 +3,8 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 
-KstvOccurrencesTableModel::KstvOccurrencesTableModel(const KstvUrl& record, std::function<bool()> displayPageTitle, QObject* parent)
+KstvOccurrencesTableModel::KstvOccurrencesTableModel(
+    const KstvUrl& record, std::function<bool()> displayPageTitle, QObject* parent)
     : QAbstractTableModel(parent)
     , m_record(record)
     , m_displayPageTitle(std::move(displayPageTitle))
@@ -27,11 +28,20 @@ void KstvOccurrencesTableModel::reload()
     endResetModel();
 }
 
-int KstvOccurrencesTableModel::positionAt(int row) const { return row >= 0 && row < m_order.size() ? m_order.at(row) : -1; }
+int KstvOccurrencesTableModel::positionAt(int row) const
+{
+    return row >= 0 && row < m_order.size() ? m_order.at(row) : -1;
+}
 
-int KstvOccurrencesTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_order.size()); }
+int KstvOccurrencesTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
 
-int KstvOccurrencesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+int KstvOccurrencesTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
 
 QVariant KstvOccurrencesTableModel::data(const QModelIndex& index, int role) const
 {
@@ -41,7 +51,8 @@ QVariant KstvOccurrencesTableModel::data(const QModelIndex& index, int role) con
     const QList<KstvLinkInstance*>& inbound = m_record.getInboundInstances();
     if (position < 0 || position >= inbound.size() || !inbound.at(position) || index.column() >= m_columns.size())
         return QStringLiteral("");
-    return KstvLinkInspectorRows::occurrenceCell(*inbound.at(position), m_columns.at(index.column()).identifier, m_titles);
+    return KstvLinkInspectorRows::occurrenceCell(
+        *inbound.at(position), m_columns.at(index.column()).identifier, m_titles);
 }
 
 QVariant KstvOccurrencesTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -65,7 +65,8 @@ QTableWidget* table(QWidget* parent, const QString& name, const QStringList& ide
 
 } // namespace
 
-KstvPageInspectorWindowController::KstvPageInspectorWindowController(KstvInspectors& inspectors, KstvUrl* page, QWidget* parent)
+KstvPageInspectorWindowController::KstvPageInspectorWindowController(
+    KstvInspectors& inspectors, KstvUrl* page, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_inspectors(inspectors)
     , m_lcurl(page)
@@ -116,7 +117,8 @@ void KstvPageInspectorWindowController::buildWindow()
     layout->addWidget(visit, 0, Qt::AlignLeft);
 
     layout->addWidget(new QLabel(localised(QStringLiteral("Possible duplicates")), this));
-    m_duplicatesTable = table(this, QStringLiteral("duplicatesTableView"), { QStringLiteral("url") }, { localised(QStringLiteral("URL")) });
+    m_duplicatesTable = table(
+        this, QStringLiteral("duplicatesTableView"), { QStringLiteral("url") }, { localised(QStringLiteral("URL")) });
     layout->addWidget(m_duplicatesTable, 1);
     auto* duplicateActions = new QHBoxLayout;
     auto* visitDuplicate = new QPushButton(localised(QStringLiteral("Visit")), this);
@@ -131,8 +133,9 @@ void KstvPageInspectorWindowController::buildWindow()
     layout->addLayout(duplicateActions);
 
     layout->addWidget(new QLabel(localised(QStringLiteral("Meta tags")), this));
-    m_metadataTable = table(this, QStringLiteral("metadataTableView"), { QStringLiteral("name"), QStringLiteral("content") },
-        { localised(QStringLiteral("Name")), localised(QStringLiteral("Content")) });
+    m_metadataTable
+        = table(this, QStringLiteral("metadataTableView"), { QStringLiteral("name"), QStringLiteral("content") },
+            { localised(QStringLiteral("Name")), localised(QStringLiteral("Content")) });
     layout->addWidget(m_metadataTable, 1);
     resize(640, 760);
 }
@@ -166,7 +169,8 @@ void KstvPageInspectorWindowController::windowDidLoad()
     for (int row = 0; row < tags.size(); ++row) {
         for (int column = 0; column < m_metadataTable->columnCount(); ++column) {
             const QString identifier = m_metadataTable->horizontalHeaderItem(column)->data(Qt::UserRole).toString();
-            m_metadataTable->setItem(row, column, new QTableWidgetItem(KstvPageInspectorFields::metaTagCell(tags.at(row), identifier)));
+            m_metadataTable->setItem(
+                row, column, new QTableWidgetItem(KstvPageInspectorFields::metaTagCell(tags.at(row), identifier)));
         }
     }
 }

@@ -7,7 +7,10 @@
 
 namespace {
 
-QColor grey(int level, double alpha) { return QColor::fromRgbF(level / 255.0f, level / 255.0f, level / 255.0f, float(alpha)); }
+QColor grey(int level, double alpha)
+{
+    return QColor::fromRgbF(level / 255.0f, level / 255.0f, level / 255.0f, float(alpha));
+}
 
 } // namespace
 

@@ -10,7 +10,8 @@ VerticallyCenteredTextFieldCell::VerticallyCenteredTextFieldCell(QWidget* parent
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-QRectF VerticallyCenteredTextFieldCell::drawingRectForBounds(const QRectF& base, float naturalHeight, bool editingOrSelecting)
+QRectF VerticallyCenteredTextFieldCell::drawingRectForBounds(
+    const QRectF& base, float naturalHeight, bool editingOrSelecting)
 {
     if (editingOrSelecting)
         return base;

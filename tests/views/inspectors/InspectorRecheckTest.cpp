@@ -92,7 +92,8 @@ TEST_F(InspectorRecheckTest, RecheckThatNowAnswers200ClearsTheBadFlag)
     inspector->recheck();
     EXPECT_TRUE(inspector->recheckingIndicator()->isVisibleTo(inspector)) << "the spinner runs while the request does";
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
     EXPECT_EQ(inspector->statusField()->text(), QStringLiteral("200 OK"));
     EXPECT_FALSE(inspector->recheckingIndicator()->isVisibleTo(inspector));
     EXPECT_FALSE(fixedRecord->isInBadCollection());
@@ -115,7 +116,8 @@ TEST_F(InspectorRecheckTest, RecheckOutlivesItsClosedInspector)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(KstvLinkInspectorWindowController::liveCount(), before);
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
     EXPECT_EQ(fixedRecord->getStatus(), QStringLiteral("200 OK"));
     EXPECT_FALSE(fixedRecord->isInBadCollection());
 }

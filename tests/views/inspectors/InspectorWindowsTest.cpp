@@ -72,8 +72,10 @@ protected:
 TEST_F(InspectorWindowsTest, RedirectChainRowsAndCopy)
 {
     KstvUrl* record = add(scan.page(QStringLiteral("http://example.test/old")));
-    record->addRedirWithStatusReason(QStringLiteral("http://example.test/moved"), QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
-    record->addRedirWithStatusReason(QStringLiteral("http://example.test/new"), QStringLiteral("302 Found"), KstvRedirectHop::HttpRedirect);
+    record->addRedirWithStatusReason(QStringLiteral("http://example.test/moved"),
+        QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
+    record->addRedirWithStatusReason(
+        QStringLiteral("http://example.test/new"), QStringLiteral("302 Found"), KstvRedirectHop::HttpRedirect);
     record->setStatus(QStringLiteral("200 OK"));
     record->setResponseTimeInterval(0.125);
 
@@ -137,7 +139,8 @@ TEST_F(InspectorWindowsTest, DoubleClickAfterSortOpensThePageShownInTheRow)
     EXPECT_EQ(inspector->lastClickedOnPage(), 1);
     inspector->locate();
     ASSERT_NE(inspectors->routeWindow(), nullptr);
-    EXPECT_TRUE(inspectors->routeWindow()->locateView()->toPlainText().contains(QStringLiteral("link text: \"alpha\"")));
+    EXPECT_TRUE(
+        inspectors->routeWindow()->locateView()->toPlainText().contains(QStringLiteral("link text: \"alpha\"")));
 
     // The default columns are the chooser's starting point; a chooser replaces them.
     KstvOccurrencesTableModel* model = inspector->occurrencesModel();
@@ -155,7 +158,8 @@ TEST_F(InspectorWindowsTest, RouteShowsMarkupInTitlesLiterally)
     inspectors->locate(gone, 0);
     ASSERT_NE(inspectors->routeWindow(), nullptr);
     const QString shown = inspectors->routeWindow()->locateView()->toPlainText();
-    EXPECT_TRUE(shown.contains(QStringLiteral("(<b>x</b>) our link has target url: \"http://example.test/gone\""))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("(<b>x</b>) our link has target url: \"http://example.test/gone\"")))
+        << shown.toStdString();
     EXPECT_TRUE(inspectors->routeWindow()->isVisible());
 
     // An occurrence not in its target's list, or an index past the end, leaves the window as it was.
@@ -210,7 +214,8 @@ TEST_F(InspectorWindowsTest, NextBadLinkStepsInDiscoveryOrder)
 {
     KstvUrl* first = add(scan.page(QStringLiteral("http://example.test/1"), {}, QStringLiteral("404 Not Found")));
     add(scan.page(QStringLiteral("http://example.test/2")));
-    KstvUrl* third = add(scan.page(QStringLiteral("http://example.test/3"), {}, QStringLiteral("500 Internal Server Error")));
+    KstvUrl* third
+        = add(scan.page(QStringLiteral("http://example.test/3"), {}, QStringLiteral("500 Internal Server Error")));
     first->setIsInBadCollection(true);
     third->setIsInBadCollection(true);
 

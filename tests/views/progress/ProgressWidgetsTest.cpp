@@ -93,8 +93,8 @@ TEST(ProgressRelay, WorkerCallsArriveQueuedOnTheMainThreadInOrder)
     EXPECT_TRUE(target.calls.isEmpty()) << "nothing runs before the event loop delivers it";
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return target.calls.size() == 7; }, std::chrono::seconds(30)));
-    EXPECT_EQ(target.calls,
-        (QStringList { "max 250", "label Exporting", "show", "value 1", "value 2", "value 3", "hide" }));
+    EXPECT_EQ(
+        target.calls, (QStringList { "max 250", "label Exporting", "show", "value 1", "value 2", "value 3", "hide" }));
     for (QThread* thread : target.threads)
         EXPECT_EQ(thread, qApp->thread());
 

@@ -73,7 +73,8 @@ QStringList KstvLinkInspectorRows::redirectColumns()
     return { QStringLiteral("url"), QStringLiteral("status"), QStringLiteral("reason") };
 }
 
-QList<int> KstvLinkInspectorRows::occurrenceOrder(const KstvUrl& record, const QString& sortKey, bool ascending, bool displayPageTitle)
+QList<int> KstvLinkInspectorRows::occurrenceOrder(
+    const KstvUrl& record, const QString& sortKey, bool ascending, bool displayPageTitle)
 {
     const QList<KstvLinkInstance*>& inbound = record.getInboundInstances();
     QList<int> order(inbound.size());
@@ -114,7 +115,8 @@ QList<int> KstvLinkInspectorRows::occurrenceOrder(const KstvUrl& record, const Q
     return order;
 }
 
-QString KstvLinkInspectorRows::occurrenceCell(const KstvLinkInstance& occurrence, const QString& identifier, bool displayPageTitle)
+QString KstvLinkInspectorRows::occurrenceCell(
+    const KstvLinkInstance& occurrence, const QString& identifier, bool displayPageTitle)
 {
     if (identifier == QLatin1String("1"))
         return displayPageTitle ? occurrence.getOnPageTitle() : occurrence.getOnPageUrl();
@@ -137,8 +139,8 @@ QString KstvLinkInspectorRows::occurrenceCell(const KstvLinkInstance& occurrence
     return occurrence.linkText();
 }
 
-QString KstvLinkInspectorRows::occurrencesCopyText(const KstvUrl& record, const QList<int>& positions,
-    const QStringList& identifiers, bool displayPageTitle)
+QString KstvLinkInspectorRows::occurrencesCopyText(
+    const KstvUrl& record, const QList<int>& positions, const QStringList& identifiers, bool displayPageTitle)
 {
     const QList<KstvLinkInstance*>& inbound = record.getInboundInstances();
     QList<QStringList> rows;

@@ -29,15 +29,16 @@ public:
     /// on `sortKey` ("appearson", "linktext", "nofollow", ...); any other key (or "") keeps the
     /// list's own order. Sorting is stable. Computed once per reload: a page linked from every page
     /// of a site has thousands of occurrences.
-    static QList<int> occurrenceOrder(const KstvUrl& record, const QString& sortKey, bool ascending, bool displayPageTitle);
+    static QList<int> occurrenceOrder(
+        const KstvUrl& record, const QString& sortKey, bool ascending, bool displayPageTitle);
 
     /// The cell of `occurrence` in the column `identifier`.
     static QString occurrenceCell(const KstvLinkInstance& occurrence, const QString& identifier, bool displayPageTitle);
 
     /// The chosen occurrences (positions in the inbound list) as tab-separated rows of the given
     /// columns, in the given order.
-    static QString occurrencesCopyText(const KstvUrl& record, const QList<int>& positions,
-        const QStringList& identifiers, bool displayPageTitle);
+    static QString occurrencesCopyText(
+        const KstvUrl& record, const QList<int>& positions, const QStringList& identifiers, bool displayPageTitle);
 
     /// One row more than the record has redirect hops: each URL that was requested.
     static int redirectRowCount(const KstvUrl& record);

@@ -18,7 +18,8 @@ QString esc(const QString& text) { return text.toHtmlEscaped(); }
 QString pageLink(const KstvUrl& page)
 {
     const QString url = esc(page.getActualLinkUrl());
-    return QStringLiteral("On the page <a href = \"%1\" target = \"Kestrovan\">%1</a> (%2)").arg(url, esc(page.getLinkPageTitle()));
+    return QStringLiteral("On the page <a href = \"%1\" target = \"Kestrovan\">%1</a> (%2)")
+        .arg(url, esc(page.getLinkPageTitle()));
 }
 
 QString linkedImageAlt(const QString& linkText)
@@ -30,7 +31,8 @@ QString step(const KstvLinkInstance& link, const KstvUrl& holder)
 {
     const QString text = link.linkText();
     if (text.contains(linkedImageMarker))
-        return QStringLiteral("<ul><li>%1 click the image with alt text: \"%2\"</li></ul>").arg(pageLink(holder), esc(linkedImageAlt(text)));
+        return QStringLiteral("<ul><li>%1 click the image with alt text: \"%2\"</li></ul>")
+            .arg(pageLink(holder), esc(linkedImageAlt(text)));
     return QStringLiteral("<ul><li>%1 click the link with text: \"%2\"</li></ul>").arg(pageLink(holder), esc(text));
 }
 
@@ -124,9 +126,10 @@ std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype
         link = ways.first();
     }
 
-    document.prepend(QStringLiteral("<h1>Locating the %1 with target url: \"%2\" on the page: \"%3\". It has status: %4.</h1>"
-                                    "<p>There may be other routes through to this %5, this is the shortest.</p>")
-                         .arg(kind, esc(target.getLinkUrl()), esc(page->getActualLinkUrl()), esc(target.getStatus()), kind));
+    document.prepend(
+        QStringLiteral("<h1>Locating the %1 with target url: \"%2\" on the page: \"%3\". It has status: %4.</h1>"
+                       "<p>There may be other routes through to this %5, this is the shortest.</p>")
+            .arg(kind, esc(target.getLinkUrl()), esc(page->getActualLinkUrl()), esc(target.getStatus()), kind));
     document.prepend(appearance == Appearance::Dark
             ? QStringLiteral("<style>li,p,h1{font-family:arial;color:white}h1{font-size:1em;}</style>")
             : QStringLiteral("<style>li,p,h1{font-family:arial}h1{font-size:1em;}</style>"));

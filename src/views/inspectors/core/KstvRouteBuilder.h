@@ -18,7 +18,8 @@ public:
 
     /// The document for the occurrence at `index` of `target`'s inbound list; nothing when the
     /// index is outside that list or the occurrence has no page.
-    static std::optional<QString> locate(const KstvUrl& target, qsizetype index, Appearance appearance = Appearance::Light);
+    static std::optional<QString> locate(
+        const KstvUrl& target, qsizetype index, Appearance appearance = Appearance::Light);
 
     /// The alt text of a link text that starts with a marker (such as "[alt]:" or "[linked img] "):
     /// the text after its first `markerLength` characters, or "" when the text has fewer than

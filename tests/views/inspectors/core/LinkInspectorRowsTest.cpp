@@ -16,8 +16,10 @@ TEST(LinkInspectorRows, RedirectChainOfTwoHops)
 {
     InspectorScan scan;
     KstvUrl* record = scan.page(QStringLiteral("http://example.test/old"));
-    record->addRedirWithStatusReason(QStringLiteral("http://example.test/moved"), QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
-    record->addRedirWithStatusReason(QStringLiteral("http://example.test/new"), QStringLiteral("302 Found"), KstvRedirectHop::MetaRefresh);
+    record->addRedirWithStatusReason(QStringLiteral("http://example.test/moved"),
+        QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
+    record->addRedirWithStatusReason(
+        QStringLiteral("http://example.test/new"), QStringLiteral("302 Found"), KstvRedirectHop::MetaRefresh);
     record->setStatus(QStringLiteral("200 OK"));
 
     ASSERT_EQ(Rows::redirectRowCount(*record), 3);
@@ -47,7 +49,8 @@ TEST(LinkInspectorRows, UnredirectedRecordHasOneRow)
     InspectorScan scan;
     KstvUrl* record = scan.page(QStringLiteral("http://example.test/a"), {}, QStringLiteral("404 Not Found"));
     EXPECT_EQ(Rows::redirectRowCount(*record), 1);
-    EXPECT_EQ(Rows::redirectChainCopyText(*record, Rows::redirectColumns()), QStringLiteral("http://example.test/a\t404 Not Found\t"));
+    EXPECT_EQ(Rows::redirectChainCopyText(*record, Rows::redirectColumns()),
+        QStringLiteral("http://example.test/a\t404 Not Found\t"));
 }
 
 // A crawled text with its own tabs and line breaks stays one field of one row in a copy.

@@ -69,7 +69,8 @@ TEST(PageInspectorFields, MetaTagNameColumn)
     };
     const Case cases[] = {
         { { {}, QStringLiteral("og:title"), {}, QStringLiteral("T") }, "property=\"og:title\"" },
-        { { QStringLiteral("twitter:card"), QStringLiteral("og:type"), {}, QStringLiteral("x") }, "name=\"twitter:card\"" },
+        { { QStringLiteral("twitter:card"), QStringLiteral("og:type"), {}, QStringLiteral("x") },
+            "name=\"twitter:card\"" },
         { { {}, {}, QStringLiteral("image"), QStringLiteral("x") }, "itemprop=\"image\"" },
         { { {}, {}, {}, QStringLiteral("x") }, "" },
     };

@@ -29,7 +29,8 @@ protected:
         qsizetype from = 0;
         for (const QString& piece : pieces) {
             const qsizetype at = document.indexOf(piece, from);
-            ASSERT_GE(at, 0) << "missing after position " << from << ": " << piece.toStdString() << "\n" << document.toStdString();
+            ASSERT_GE(at, 0) << "missing after position " << from << ": " << piece.toStdString() << "\n"
+                             << document.toStdString();
             from = at + piece.size();
         }
     }
@@ -53,13 +54,15 @@ TEST_F(RouteTest, TwoClicksDeepGivesThreeStepsThenTheDetailLine)
             QStringLiteral("<h1>Locating the link with target url: \"https://example.test/gone\" on the page: "
                            "\"https://example.test/news/a\". It has status: 404 Not Found.</h1>"
                            "<p>There may be other routes through to this link, this is the shortest.</p>"),
-            QStringLiteral("<ul><li>On the page <a href = \"https://example.test/\" target = \"Kestrovan\">https://example.test/</a> "
+            QStringLiteral("<ul><li>On the page <a href = \"https://example.test/\" target = "
+                           "\"Kestrovan\">https://example.test/</a> "
                            "(Home) click the link with text: \"News\"</li></ul>"),
             QStringLiteral("(News) click the link with text: \"Read the article\""),
             QStringLiteral("(Article) click the link with text: \"the gone page\""),
-            QStringLiteral("<ul><li>On the page <a href = \"https://example.test/news/a\" target = \"Kestrovan\">"
-                           "https://example.test/news/a</a> (Article) our link has target url: \"https://example.test/gone\", "
-                           "link text: \"the gone page\" and status: 404 Not Found</li></ul>"),
+            QStringLiteral(
+                "<ul><li>On the page <a href = \"https://example.test/news/a\" target = \"Kestrovan\">"
+                "https://example.test/news/a</a> (Article) our link has target url: \"https://example.test/gone\", "
+                "link text: \"the gone page\" and status: 404 Not Found</li></ul>"),
         });
     EXPECT_EQ(route->count(QStringLiteral("click the")), 3);
     EXPECT_FALSE(route->contains(QStringLiteral("<p>&nbsp;</p>")));
@@ -82,19 +85,22 @@ TEST_F(RouteTest, OccurrenceCountSentences)
     scan.link(article, broken, QStringLiteral("again"));
     std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0);
     ASSERT_TRUE(route);
-    EXPECT_TRUE(route->endsWith(QStringLiteral("<p>&nbsp;</p><p>The same link also appears on this page 1 more time. </p>")))
+    EXPECT_TRUE(
+        route->endsWith(QStringLiteral("<p>&nbsp;</p><p>The same link also appears on this page 1 more time. </p>")))
         << route->toStdString();
 
     scan.link(section, broken, QStringLiteral("from news"));
     scan.link(section, broken, QStringLiteral("from news again"));
     route = KstvRouteBuilder::locate(*broken, 0);
-    EXPECT_TRUE(route->endsWith(QStringLiteral("1 more time. There are 2 more instances of this link on other pages</p>")))
+    EXPECT_TRUE(
+        route->endsWith(QStringLiteral("1 more time. There are 2 more instances of this link on other pages</p>")))
         << route->toStdString();
 
     // Located on the news page: one more there, two on the article.
     route = KstvRouteBuilder::locate(*broken, 2);
     EXPECT_TRUE(route->contains(QStringLiteral("on the page: \"https://example.test/news/\"")));
-    EXPECT_TRUE(route->endsWith(QStringLiteral("this page 1 more time. There are 2 more instances of this link on other pages</p>")));
+    EXPECT_TRUE(route->endsWith(
+        QStringLiteral("this page 1 more time. There are 2 more instances of this link on other pages</p>")));
 }
 
 // Crawled texts are written as text: a title or link text with markup shows its characters.
@@ -106,7 +112,8 @@ TEST_F(RouteTest, CrawledTextsAreEscaped)
     ASSERT_TRUE(route);
     EXPECT_TRUE(route->contains(QStringLiteral("(&lt;b&gt;x&lt;/b&gt;)")));
     EXPECT_FALSE(route->contains(QStringLiteral("<b>x</b>")));
-    EXPECT_TRUE(route->contains(QStringLiteral("link text: \"a &quot;quoted&quot; &amp; &lt;i&gt;odd&lt;/i&gt; text\"")));
+    EXPECT_TRUE(
+        route->contains(QStringLiteral("link text: \"a &quot;quoted&quot; &amp; &lt;i&gt;odd&lt;/i&gt; text\"")));
 }
 
 // Image targets and linked images read their alt texts after the markers.
@@ -118,7 +125,8 @@ TEST_F(RouteTest, AltTextsOfImages)
     std::optional<QString> route = KstvRouteBuilder::locate(*image, 0);
     ASSERT_TRUE(route);
     EXPECT_TRUE(route->contains(QStringLiteral("Locating the image with target url")));
-    EXPECT_TRUE(route->contains(QStringLiteral("our image has url: \"https://example.test/logo.png\", alt text: \" Logo\"")));
+    EXPECT_TRUE(
+        route->contains(QStringLiteral("our image has url: \"https://example.test/logo.png\", alt text: \" Logo\"")));
 
     KstvUrl* big = scan.page(QStringLiteral("https://example.test/big.html"), {}, QStringLiteral("404 Not Found"));
     scan.link(section, big, QStringLiteral("[linked img] Big picture"));
@@ -135,7 +143,8 @@ TEST_F(RouteTest, DarkAppearanceWritesWhite)
 {
     const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0, Appearance::Dark);
     ASSERT_TRUE(route);
-    EXPECT_TRUE(route->startsWith(QStringLiteral("<style>li,p,h1{font-family:arial;color:white}h1{font-size:1em;}</style>")));
+    EXPECT_TRUE(
+        route->startsWith(QStringLiteral("<style>li,p,h1{font-family:arial;color:white}h1{font-size:1em;}</style>")));
 }
 
 // An index outside the list, or an occurrence without a page, gives no route; a page without a
