@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class KstvUrl;
 class MisspelledWordsTreeModel;
 class QLabel;
 class QPushButton;
@@ -68,6 +69,7 @@ private:
     std::function<QString(const QString&)> m_chooseSavePath;
     std::function<void(const QUrl&)> m_openUrl;
     bool m_restoring = false;
+    KstvUrl* m_selectedPage = nullptr;
 
     QLabel* m_pagesFound = nullptr;
     QLabel* m_spellingErrors = nullptr;
