@@ -10,8 +10,13 @@
 #include "platform/Log.h"
 #include "sites/KstvFixedSpellLanguages.h"
 #include "sites/KstvSitesCollection.h"
+#include "sites/gui/KstvNewSiteSheet.h"
+#include "sites/gui/KstvSiteSheets.h"
+#include "views/v7MainTabView.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,36 @@ protected:
         services.showWindows = showWindows;
         delegate = std::make_unique<TrvlnAppDelegate>(services);
         return *delegate;
+    }
+
+    /// Launches with no sites stored and adds one through the new-site sheet that set-up shows;
+    /// answers the window's document (panes not animated), or null after a failed check.
+    TrvlnDocument* launchWithNewSite(TrvlnAppDelegate& delegate, const QString& url, const QString& name)
+    {
+        delegate.applicationDidFinishLaunching();
+        if (delegate.documents().size() != 1) {
+            ADD_FAILURE() << "expected one window, got " << delegate.documents().size();
+            return nullptr;
+        }
+        TrvlnDocument* document = delegate.documents().first();
+        document->mainTabView().setAnimated(false);
+        const bool asked = TestSupport::waitUntil([&] {
+            KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
+            return shown && shown->isVisible();
+        });
+        if (!asked) {
+            ADD_FAILURE() << "set-up did not ask for a site";
+            return nullptr;
+        }
+        KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
+        QTest::keyClicks(sheet->urlField(), url);
+        QTest::keyClicks(sheet->nameField(), name);
+        QTest::keyClick(sheet, Qt::Key_Return);
+        if (sheet->isVisible()) {
+            ADD_FAILURE() << "the new-site sheet stayed open";
+            return nullptr;
+        }
+        return document;
     }
 
     /// Stores sites as an earlier run would have.

@@ -55,21 +55,9 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     ASSERT_TRUE(server.start());
 
     TrvlnAppDelegate& first = makeDelegate(true);
-    first.applicationDidFinishLaunching();
-    ASSERT_EQ(first.documents().size(), 1);
-    TrvlnDocument* document = first.documents().first();
-    document->mainTabView().setAnimated(false);
-
     // With no sites yet, set-up asks for one.
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
-        return shown && shown->isVisible();
-    }));
-    KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
-    QTest::keyClicks(sheet->urlField(), server.url("/"));
-    QTest::keyClicks(sheet->nameField(), "Fixture");
-    QTest::keyClick(sheet, Qt::Key_Return);
-    ASSERT_FALSE(sheet->isVisible());
+    TrvlnDocument* document = launchWithNewSite(first, server.url("/"), "Fixture");
+    ASSERT_NE(document, nullptr);
     KstvConfigManager& manager = document->configManager();
     ASSERT_EQ(manager.getNameForCurrentSite(), "Fixture");
     EXPECT_EQ(document->window()->windowTitle(), "Fixture");

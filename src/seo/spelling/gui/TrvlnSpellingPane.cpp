@@ -289,30 +289,23 @@ void TrvlnSpellingPane::visitURLInSpellingView()
         m_openUrl(url);
 }
 
-void TrvlnSpellingPane::exportSpellingAsCSVMenuItem()
-{
-    if (m_tabs->currentIndex() == 1) {
-        if (m_manager.wordOutline().numberOfRows() == 0) {
-            QApplication::beep();
-            return;
-        }
-        saveLater(m_manager.exportWordsAsCSV(), QStringLiteral("csv"));
-        return;
-    }
-    saveLater(m_manager.exportSpellingAsCSV(), QStringLiteral("csv"));
-}
+void TrvlnSpellingPane::exportSpellingAsCSVMenuItem() { exportFrontTab(ExportFormat::Csv); }
 
-void TrvlnSpellingPane::exportSpellingAsHTMLMenuItem()
+void TrvlnSpellingPane::exportSpellingAsHTMLMenuItem() { exportFrontTab(ExportFormat::Html); }
+
+void TrvlnSpellingPane::exportFrontTab(ExportFormat format)
 {
+    const bool csv = format == ExportFormat::Csv;
+    const QString extension = csv ? QStringLiteral("csv") : QStringLiteral("html");
     if (m_tabs->currentIndex() == 1) {
         if (m_manager.wordOutline().numberOfRows() == 0) {
             QApplication::beep();
             return;
         }
-        saveLater(m_manager.exportWordsAsHTML(), QStringLiteral("html"));
+        saveLater(csv ? m_manager.exportWordsAsCSV() : m_manager.exportWordsAsHTML(), extension);
         return;
     }
-    saveLater(m_manager.exportSpellingAsHTML(), QStringLiteral("html"));
+    saveLater(csv ? m_manager.exportSpellingAsCSV() : m_manager.exportSpellingAsHTML(), extension);
 }
 
 void TrvlnSpellingPane::saveLater(const QString& text, const QString& extension)

@@ -56,6 +56,8 @@ public:
     QPushButton* learnButton() const { return m_learnButton; }
 
 private:
+    enum class ExportFormat { Csv, Html };
+    void exportFrontTab(ExportFormat format);
     void refreshInfoFields();
     void restoreExpansion();
     QStringList selectedWords() const;

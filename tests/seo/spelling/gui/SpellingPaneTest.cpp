@@ -1,6 +1,6 @@
 #include "SpellingFixture.h"
 
-#include "ScriptedHttpServer.h"
+#include "HeldPage.h"
 
 #include "platform/AppPaths.h"
 #include "seo/spelling/SpellingCountUpdator.h"
@@ -130,13 +130,7 @@ TEST_F(SpellingPaneTest, ReviewWaitsForAFetchedPage)
 {
     ScriptedHttpServer server;
     std::atomic<bool> released { false };
-    server.route("/slow", [&](ScriptedHttpServer::Exchange& exchange) {
-        while (!released.load()) {
-            if (!exchange.pause(std::chrono::milliseconds(5)))
-                return;
-        }
-        exchange.respond(200, { { "Content-Type", "text/html" } }, pageBytes("zorp"));
-    });
+    routeHeldPage(server, "/slow", released, pageBytes("zorp"));
     ASSERT_TRUE(server.start());
     KstvUrl* remote = page(server.url("/slow"), QString(), 1);
     manager.setCollection({ remote });
