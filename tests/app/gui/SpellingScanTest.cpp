@@ -89,19 +89,8 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
     ScriptedHttpServer server;
     serveSiteWithMisspellings(server);
     ASSERT_TRUE(server.start());
-    TrvlnAppDelegate& delegate = makeDelegate(true);
-    delegate.applicationDidFinishLaunching();
-    ASSERT_EQ(delegate.documents().size(), 1);
-    TrvlnDocument* document = delegate.documents().first();
-    document->mainTabView().setAnimated(false);
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        KstvNewSiteSheet* shown = document->siteSheets().newSiteSheet();
-        return shown && shown->isVisible();
-    }));
-    KstvNewSiteSheet* sheet = document->siteSheets().newSiteSheet();
-    QTest::keyClicks(sheet->urlField(), server.url("/"));
-    QTest::keyClicks(sheet->nameField(), "Spelling");
-    QTest::keyClick(sheet, Qt::Key_Return);
+    TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Spelling"));
+    ASSERT_NE(document, nullptr);
     document->configManager().form().setOn("checkSpellingButton", true);
 
     document->window()->findChild<QAction*>("goAction")->trigger();

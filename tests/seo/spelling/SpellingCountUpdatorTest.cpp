@@ -62,14 +62,30 @@ private:
     std::atomic<bool> m_entered { false };
 };
 
-bool waitForIdle(SpellingCountUpdator& updator, QSignalSpy& finished, int runs)
-{
-    return TestSupport::waitUntil([&] { return finished.count() >= runs && !updator.isRunning(); }, waitLimit);
-}
-
 } // namespace
 
-using SpellingCountUpdatorTest = SpellingFixture;
+/// An updator whose recounts go through a probe.
+class SpellingCountUpdatorTest : public SpellingFixture {
+protected:
+    SpellingCountUpdatorTest() { updator.setRecount(probe.recount()); }
+
+    bool waitForIdle(int runs)
+    {
+        return TestSupport::waitUntil([&] { return finished.count() >= runs && !updator.isRunning(); }, waitLimit);
+    }
+
+    /// Starts counting `pages` and waits until the worker holds the first one.
+    void startHeld(const QList<KstvUrl*>& pages)
+    {
+        probe.hold();
+        updator.addPages(pages);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return probe.entered(); }, waitLimit));
+    }
+
+    SpellingCountUpdator updator;
+    RecountProbe probe;
+    QSignalSpy finished { &updator, &SpellingCountUpdator::spellingRunnerDidFinish };
+};
 
 // Pages handed over after a word was learned are counted again on one worker thread with its own
 // checker; a page listed twice is counted once, a page without errors is not counted, and the
@@ -81,12 +97,8 @@ TEST_F(SpellingCountUpdatorTest, RecountsEachPageOnceOnOneWorker)
     KstvUrl* clean = page(QStringLiteral("http://127.0.0.1/c"), QStringLiteral("The dog ran home."), 0);
     learn(QStringLiteral("teh"));
 
-    SpellingCountUpdator updator;
-    RecountProbe probe;
-    updator.setRecount(probe.recount());
-    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
     updator.addPages({ a, b, a, clean });
-    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    ASSERT_TRUE(waitForIdle(1));
 
     QStringList counted = probe.counted();
     counted.sort();
@@ -109,26 +121,19 @@ TEST_F(SpellingCountUpdatorTest, QuickRequestsShareOneWorker)
 {
     KstvUrl* a = page(QStringLiteral("http://127.0.0.1/a"), QStringLiteral("teh zorp"), 2);
     KstvUrl* b = page(QStringLiteral("http://127.0.0.1/b"), QStringLiteral("zorp"), 1);
-    SpellingCountUpdator updator;
-    RecountProbe probe;
-    probe.hold();
-    updator.setRecount(probe.recount());
-    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
-
-    updator.addPages({ a });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return probe.entered(); }, waitLimit));
+    startHeld({ a });
     updator.addPages({ b, a });
     EXPECT_EQ(updator.runsStarted(), 1);
     EXPECT_TRUE(updator.isRunning());
     probe.release();
-    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    ASSERT_TRUE(waitForIdle(1));
     EXPECT_EQ(updator.runsStarted(), 1);
     EXPECT_EQ(probe.counted().count(a->getActualurl()), 2);
     EXPECT_EQ(probe.counted().count(b->getActualurl()), 1);
     EXPECT_EQ(a->getSpellingCount(), 2);
 
     updator.addPages({});
-    ASSERT_TRUE(waitForIdle(updator, finished, 2));
+    ASSERT_TRUE(waitForIdle(2));
     EXPECT_EQ(updator.runsStarted(), 2);
     EXPECT_EQ(probe.counted().size(), 3);
 }
@@ -148,11 +153,9 @@ TEST_F(SpellingCountUpdatorTest, FetchesPagesWithoutContentAndKeepsCountOnFailur
     KstvUrl* fresh = page(server.url("/fresh"), QString(), 7);
     KstvUrl* broken = page(server.url("/broken"), QString(), 5);
 
-    SpellingCountUpdator updator;
-    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
     QSignalSpy failed(&updator, &SpellingCountUpdator::pageNotRecounted);
     updator.addPages({ fresh, broken });
-    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    ASSERT_TRUE(waitForIdle(1));
     EXPECT_EQ(fresh->getSpellingCount(), 2);
     EXPECT_EQ(broken->getSpellingCount(), 5);
     ASSERT_EQ(failed.count(), 1);
@@ -164,17 +167,11 @@ TEST_F(SpellingCountUpdatorTest, FetchesPagesWithoutContentAndKeepsCountOnFailur
 TEST_F(SpellingCountUpdatorTest, ForgottenPagesGetNoResult)
 {
     KstvUrl* a = page(QStringLiteral("http://127.0.0.1/a"), QStringLiteral("The cat sat."), 3);
-    SpellingCountUpdator updator;
-    RecountProbe probe;
-    probe.hold();
-    updator.setRecount(probe.recount());
-    QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
     QSignalSpy recounted(&updator, &SpellingCountUpdator::pageRecounted);
-    updator.addPages({ a });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return probe.entered(); }, waitLimit));
+    startHeld({ a });
     updator.forgetPages();
     probe.release();
-    ASSERT_TRUE(waitForIdle(updator, finished, 1));
+    ASSERT_TRUE(waitForIdle(1));
     EXPECT_EQ(recounted.count(), 0);
     EXPECT_EQ(a->getSpellingCount(), 3);
 }

@@ -29,7 +29,7 @@ protected:
     {
         Log::setDefaults(&defaults);
         Log::setFilePath({});
-        SpellChecker::addDictionaryFolder(QStringLiteral(TARVELIN_TEST_DATA));
+        SpellChecker::addDictionaryFolder(QStringLiteral(SPELLING_TEST_DICTIONARIES));
         EXPECT_TRUE(SpellChecker::setLanguage(QStringLiteral("xx_TEST")));
     }
 

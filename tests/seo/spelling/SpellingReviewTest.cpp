@@ -1,6 +1,6 @@
 #include "SpellingFixture.h"
 
-#include "ScriptedHttpServer.h"
+#include "HeldPage.h"
 
 #include "platform/GrammarChecker.h"
 #include "seo/spelling/SpellingReview.h"
@@ -133,13 +133,7 @@ TEST_F(SpellingReviewTest, FetchesWithoutStallingTheEventLoop)
 {
     ScriptedHttpServer server;
     std::atomic<bool> released { false };
-    server.route("/slow", [&](ScriptedHttpServer::Exchange& exchange) {
-        while (!released.load()) {
-            if (!exchange.pause(std::chrono::milliseconds(5)))
-                return;
-        }
-        exchange.respond(200, { { "Content-Type", "text/html; charset=utf-8" } }, pageBytes("teh zorp"));
-    });
+    routeHeldPage(server, "/slow", released, pageBytes("teh zorp"));
     ASSERT_TRUE(server.start());
 
     QSignalSpy opened(&review, &SpellingReview::opened);

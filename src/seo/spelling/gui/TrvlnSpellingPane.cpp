@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -74,8 +75,13 @@ TrvlnSpellingPane::TrvlnSpellingPane(TrvlnSpellingManager& manager, QWidget* par
     m_pageTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pageTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pageTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pageTable->setSortingEnabled(true);
-    m_pageTable->horizontalHeader()->setSortIndicatorShown(false);
+    // Rows keep the collection's order until a header is clicked (a sorting-enabled table would
+    // sort at once by its first column).
+    QHeaderView* header = m_pageTable->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    connect(header, &QHeaderView::sortIndicatorChanged, m_pageModel, &SpellingPagesTableModel::sort);
     m_pageTable->horizontalHeader()->setStretchLastSection(true);
     m_pageTable->verticalHeader()->hide();
     const QList<TableColumn>& pageColumns = m_manager.pageTableLayout().columns();
@@ -152,6 +158,21 @@ TrvlnSpellingPane::TrvlnSpellingPane(TrvlnSpellingManager& manager, QWidget* par
             m_manager.setExpanded(m_wordModel->wordOf(index), false);
     });
     connect(m_wordModel, &QAbstractItemModel::modelReset, this, &TrvlnSpellingPane::restoreExpansion);
+    // A recount or a finished review rebuilds the page list; the page the person had selected
+    // stays selected while it is listed.
+    connect(m_pageTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const std::optional<int> row = selectedPageRow();
+        m_selectedPage = row ? m_manager.pageAtRow(*row) : nullptr;
+    });
+    connect(m_pageModel, &QAbstractItemModel::modelReset, this, [this] {
+        KstvUrl* page = m_selectedPage;
+        for (int row = 0; page && row < m_manager.pageRowCount(); ++row) {
+            if (m_manager.pageAtRow(row) == page) {
+                m_pageTable->selectRow(row);
+                break;
+            }
+        }
+    });
     connect(&m_manager, &TrvlnSpellingManager::infoFieldsChanged, this, &TrvlnSpellingPane::refreshInfoFields);
     connect(m_dialog, &SpellingReviewDialog::didLearnWord, this,
         [this](const std::optional<QString>& word) { m_manager.spellingDiallogDidLearnWord(word); });
@@ -268,30 +289,23 @@ void TrvlnSpellingPane::visitURLInSpellingView()
         m_openUrl(url);
 }
 
-void TrvlnSpellingPane::exportSpellingAsCSVMenuItem()
-{
-    if (m_tabs->currentIndex() == 1) {
-        if (m_manager.wordOutline().numberOfRows() == 0) {
-            QApplication::beep();
-            return;
-        }
-        saveLater(m_manager.exportWordsAsCSV(), QStringLiteral("csv"));
-        return;
-    }
-    saveLater(m_manager.exportSpellingAsCSV(), QStringLiteral("csv"));
-}
+void TrvlnSpellingPane::exportSpellingAsCSVMenuItem() { exportFrontTab(ExportFormat::Csv); }
 
-void TrvlnSpellingPane::exportSpellingAsHTMLMenuItem()
+void TrvlnSpellingPane::exportSpellingAsHTMLMenuItem() { exportFrontTab(ExportFormat::Html); }
+
+void TrvlnSpellingPane::exportFrontTab(ExportFormat format)
 {
+    const bool csv = format == ExportFormat::Csv;
+    const QString extension = csv ? QStringLiteral("csv") : QStringLiteral("html");
     if (m_tabs->currentIndex() == 1) {
         if (m_manager.wordOutline().numberOfRows() == 0) {
             QApplication::beep();
             return;
         }
-        saveLater(m_manager.exportWordsAsHTML(), QStringLiteral("html"));
+        saveLater(csv ? m_manager.exportWordsAsCSV() : m_manager.exportWordsAsHTML(), extension);
         return;
     }
-    saveLater(m_manager.exportSpellingAsHTML(), QStringLiteral("html"));
+    saveLater(csv ? m_manager.exportSpellingAsCSV() : m_manager.exportSpellingAsHTML(), extension);
 }
 
 void TrvlnSpellingPane::saveLater(const QString& text, const QString& extension)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class KstvUrl;
 class MisspelledWordsTreeModel;
 class QLabel;
 class QPushButton;
@@ -55,6 +56,8 @@ public:
     QPushButton* learnButton() const { return m_learnButton; }
 
 private:
+    enum class ExportFormat { Csv, Html };
+    void exportFrontTab(ExportFormat format);
     void refreshInfoFields();
     void restoreExpansion();
     QStringList selectedWords() const;
@@ -68,6 +71,7 @@ private:
     std::function<QString(const QString&)> m_chooseSavePath;
     std::function<void(const QUrl&)> m_openUrl;
     bool m_restoring = false;
+    KstvUrl* m_selectedPage = nullptr;
 
     QLabel* m_pagesFound = nullptr;
     QLabel* m_spellingErrors = nullptr;
