@@ -228,6 +228,16 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
         doneLater();
         return std::nullopt;
     }
+    // A redirect is a request too: robots.txt keeps it out of a disallowed part of the site. The
+    // start is always followed, since it decides where the scan settles.
+    if (m_owner && !m_record.isStartingPoint() && m_owner->robotsDisallows(target)) {
+        Log::line(1, QStringLiteral("%1 redirects to %2, which robots.txt keeps out").arg(m_record.getActualLinkUrl(), target));
+        m_record.setStatus(localised(QStringLiteral("Disallowed by robots.txt")));
+        m_record.setIsBlacklisted(true);
+        cancelConnection();
+        doneLater();
+        return std::nullopt;
+    }
     QString compared = target;
     if (target.contains(QLatin1Char('%'))) {
         const std::uint64_t encoding = m_owner ? m_owner->getDetectedEncoding() : 0;

@@ -246,7 +246,7 @@ void ScanStarter::start()
         Log::line(0, QStringLiteral("no url"));
         const QString message = QStringLiteral("%1\n%2").arg(localised(QStringLiteral("Tarvelin can not make a valid url from:\n")), text);
         if (!hub.isUnattended())
-            hub.ui().showUnsupportedUrl(message);
+            hub.ui().showUnsupportedUrl(text);
         hub.failStart(message);
         return;
     }

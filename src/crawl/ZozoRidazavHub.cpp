@@ -314,6 +314,8 @@ void ZozoRidazavHub::clear()
     m_state.stopPressed = false;
     m_state.numberOfThreadsDetached = 0;
     m_state.nextUrlToCrawl = 0;
+    m_discQuestionPending = false;
+    m_state.requestsHeld = false;
     if (m_runState != ScanRunState::Starting)
         setRunState(ScanRunState::Idle);
 }
@@ -689,6 +691,12 @@ void ZozoRidazavHub::statusHasChangedFordO(KstvUrl* record)
     m_progress.settleBadFlag(*record);
     if (m_state.rechecking)
         reloadAllData();
+}
+
+bool ZozoRidazavHub::robotsDisallows(const QString& url) const
+{
+    // The rule set holds the files of the scan's own origins only.
+    return m_site->form().isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")) && m_scope.robotsDisallow(url);
 }
 
 void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html)

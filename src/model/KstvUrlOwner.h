@@ -74,6 +74,8 @@ public:
     /// Never receives a password.
     virtual void addStringToDiagnosticTrace([[maybe_unused]] const QString& line) { }
     virtual void sendHTMLStringToDiagnostic([[maybe_unused]] const QString& html) { }
+    /// Whether robots.txt, as far as the scan has read it, keeps `url` from being requested.
+    virtual bool robotsDisallows([[maybe_unused]] const QString& url) const { return false; }
     virtual bool shouldLoadImages() const { return false; }
     virtual bool shouldParsePDFs() const { return false; }
     /// Pauses the scan.

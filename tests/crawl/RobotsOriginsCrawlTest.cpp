@@ -20,11 +20,14 @@ protected:
         // The commented rule would shut the whole origin if it were read as one.
         robots(settled, "User-agent: *\n# Disallow: /\nDisallow: /private/ # members only\n");
         serve(settled, "/index.html",
-            links({ QStringLiteral("private/p.html"), QStringLiteral("open.html"), QStringLiteral("typed-only/t.html"),
+            links({ QStringLiteral("private/p.html"), QStringLiteral("open.html"), QStringLiteral("typed-only/t.html"), QStringLiteral("jump.html"),
                 second.url(QStringLiteral("/secret/s.html")), second.url(QStringLiteral("/ok.html")),
                 second.url(QStringLiteral("/ok2.html")) }));
-        for (const char* path : { "/private/p.html", "/open.html", "/typed-only/t.html" })
+        for (const char* path : { "/private/p.html", "/private/q.html", "/open.html", "/typed-only/t.html" })
             serve(settled, path, QString());
+        settled.route("/jump.html", [](ScriptedHttpServer::Exchange& exchange) {
+            exchange.respond(302, { { "Location", "/private/q.html" } });
+        });
         robots(second, "User-agent: *\nDisallow: /secret/\n");
         for (const char* path : { "/secret/s.html", "/ok.html", "/ok2.html" })
             serve(second, path, QString());
@@ -66,8 +69,9 @@ protected:
 } // namespace
 
 // Each origin's own robots.txt decides there, read once before the first request to it: the one
-// the start redirects to, and another internal origin its pages link to. A commented rule is no
-// rule, and the typed origin's rules do not reach the others.
+// the start redirects to, and another internal origin its pages link to. A redirect into a
+// disallowed folder is not followed. A commented rule is no rule, and the typed origin's rules do
+// not reach the others.
 TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
 {
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
@@ -79,6 +83,8 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
     const QList<Case> cases {
         { settled.url(QStringLiteral("/private/p.html")), QStringLiteral("Disallowed by robots.txt") },
         { settled.url(QStringLiteral("/open.html")), QStringLiteral("200") },
+        // Allowed itself, but it redirects into the disallowed folder.
+        { settled.url(QStringLiteral("/jump.html")), QStringLiteral("Disallowed by robots.txt") },
         { settled.url(QStringLiteral("/typed-only/t.html")), QStringLiteral("200") },
         { second.url(QStringLiteral("/secret/s.html")), QStringLiteral("Disallowed by robots.txt") },
         { second.url(QStringLiteral("/ok.html")), QStringLiteral("200") },
@@ -90,6 +96,7 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
         EXPECT_TRUE(found->getStatus().startsWith(c.status)) << qPrintable(c.url) << ": " << qPrintable(found->getStatus());
     }
     EXPECT_EQ(settled.requestCount("/private/p.html"), 0);
+    EXPECT_EQ(settled.requestCount("/private/q.html"), 0);
     EXPECT_EQ(second.requestCount("/secret/s.html"), 0);
     EXPECT_EQ(settled.requestCount("/typed-only/t.html"), 1);
     for (ScriptedHttpServer* origin : { &server, &settled, &second })

@@ -39,8 +39,10 @@ void WindowScanObserver::runStateChanged(ScanRunState state, const QString& goTi
             m_tabs->updateInfoOperation(localised(QStringLiteral("Scanning site...")));
         else if (state == ScanRunState::Finished)
             m_tabs->updateInfoOperation(localised(QStringLiteral("Scan finished")));
+        else if (state == ScanRunState::Failed)
+            m_tabs->updateInfoOperation(localised(QStringLiteral("The scan could not start")));
     }
-    if (state == ScanRunState::Finished || state == ScanRunState::Idle)
+    if (state == ScanRunState::Finished || state == ScanRunState::Idle || state == ScanRunState::Failed)
         restoreDockIcon();
     if (m_listener)
         m_listener(state, goTitle);

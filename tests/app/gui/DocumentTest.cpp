@@ -4,6 +4,7 @@
 
 #include "app/TrvlnDocumentContent.h"
 #include "app/gui/WindowSiteManagerUi.h"
+#include "crawl/HeadlessScanUi.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 
 #include <atomic>
 
@@ -201,4 +203,20 @@ TEST_F(DocumentTest, ClosedDuringASlowStartClosesAtOnce)
     // The held request ends now; its late answer reaches no window.
     server.stop();
     TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+}
+
+// A start that fails leaves the window saying so, with the Go button ready for the next scan.
+TEST_F(DocumentTest, FailedStartShowsInTheWindow)
+{
+    storeSites({ site("bad", "Bad port", QStringLiteral("http://127.0.0.1:99999/")) });
+    HeadlessScanUi answers;
+    TrvlnDocument::Services services = documentServices();
+    services.scanUi = &answers;
+    TrvlnDocument document(services);
+    document.windowControllerDidLoadNib();
+    ASSERT_TRUE(document.configManager().selectSiteWithID("bad"));
+    document.hub().go();
+    EXPECT_EQ(document.hub().runState(), ScanRunState::Failed);
+    EXPECT_EQ(document.mainTabView().operationLabel()->text(), QStringLiteral("The scan could not start"));
+    EXPECT_EQ(document.mainTabView().goTitle(), QStringLiteral("Go"));
 }
