@@ -226,7 +226,6 @@ RequestBuilder::Built RequestBuilder::build(
 
     UrlRequest& request = built.request;
     request = UrlRequest(urlText, settings.timeoutSeconds);
-    request.setDeadlineSeconds(settings.deadlineSeconds);
     request.setMaximumBodyBytes(settings.maximumBodyBytes);
     request.setAllowsFileUrls(isFile);
     request.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");

@@ -17,8 +17,6 @@ class KstvUrl;
 /// moment a record is sent, so an edit during a scan takes effect with the next request.
 struct RequestSettings {
     double timeoutSeconds = 60.0;
-    /// 0: the connection's own overall deadline (ten times the time-out, at least five minutes).
-    double deadlineSeconds = 0;
     /// Bodies are cut here (decoded bytes), from the "maximumBodyMegabytes" default.
     qint64 maximumBodyBytes = UrlRequest::defaultMaximumBodyBytes;
     /// Absent (null) when the default is missing: then no User-Agent is set.

@@ -54,7 +54,7 @@ public:
     static constexpr int maxWordsPerSentence = 40;
     /// Enough for a long article; counting runs on the crawl's thread, a sentence costs tens of
     /// milliseconds.
-    static constexpr int maxSentencesPerText = 150;
+    static constexpr int maxSentencesPerText = 100;
 
     /// The first issue in a sentence that starts at or after `from`; none when there is none.
     /// With `sentencesLeft`, each sentence judged uses one, and none is judged once it is 0.

@@ -19,7 +19,7 @@ struct Entry {
 TEST(StartupDefaults, TableValuesAndTypes)
 {
     const QVariantMap table = StartupDefaults::table();
-    EXPECT_EQ(table.size(), 80);
+    EXPECT_EQ(table.size(), 81);
 
     const Entry entries[] = {
         { "sitesTableIconSize", 65.0, QMetaType::Double },
@@ -28,6 +28,7 @@ TEST(StartupDefaults, TableValuesAndTypes)
         { "linksLimit", "200000", QMetaType::QString },
         { "levelsLimit", "100", QMetaType::QString },
         { "httpIsExternal", true, QMetaType::Bool },
+        { "maximumBodyMegabytes", 50, QMetaType::Int },
         { "caseSensitiveFileURLs", true, QMetaType::Bool },
         { "autosave", true, QMetaType::Bool },
         { "uniqueimagesinsitemap", true, QMetaType::Bool },

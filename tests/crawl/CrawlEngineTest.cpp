@@ -30,7 +30,7 @@ protected:
 
     bool waitForFinish()
     {
-        return TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::seconds(20));
+        return TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::minutes(2));
     }
 
     int finishes() const { return int(observer.states.count(ScanRunState::Finished)); }

@@ -145,7 +145,7 @@ public:
         TestSupport::waitUntil([this] {
             m_out += m_process.readAllStandardOutput();
             return QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(m_out)).hasMatch();
-        });
+        }, std::chrono::minutes(2)); // Python starts slowly on a loaded machine.
         m_port = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(m_out)).captured(1).toInt();
     }
     ~TestHttpServer()

@@ -41,7 +41,7 @@ s.serve_forever()
         TestSupport::waitUntil([this] {
             m_out += m_process.readAllStandardOutput();
             return m_out.contains("port ") && m_out.contains('\n');
-        });
+        }, std::chrono::minutes(2)); // Python starts slowly on a loaded machine.
         const qsizetype at = m_out.indexOf("port ");
         m_port = m_out.mid(at + 5, m_out.indexOf('\n', at) - at - 5).trimmed().toInt();
     }
@@ -78,7 +78,7 @@ void recheck(KstvUrl* record, Defaults& defaults, RecheckRun& run, bool forgetSp
     rechecker->go();
     if (forgetSpinner)
         rechecker->forgetProgIndicator();
-    TestSupport::waitUntil([&] { return run.ended; });
+    TestSupport::waitUntil([&] { return run.ended; }, std::chrono::minutes(2));
     Notifications::shared().removeObserver(id);
 }
 

@@ -1,5 +1,6 @@
 #include "GzipBomb.h"
 #include "ScriptedHttpServer.h"
+#include "TlsTestServer.h"
 #include "TestSupport.h"
 
 #include "platform/CookieJar.h"
@@ -11,8 +12,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -853,23 +852,12 @@ TEST(UrlConnection, StoresAndSendsCookiesOnlyWhenHandlingThem)
 // certificate fails with the certificate error, a trusted one is read normally.
 TEST(UrlConnection, ServerTrustDecidesSelfSignedCertificates)
 {
-    const QString openssl = QStandardPaths::findExecutable("openssl");
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (openssl.isEmpty() || python.isEmpty())
-        GTEST_SKIP() << "openssl and python3 are needed for the https server";
-    QTemporaryDir folder;
-    QProcess make;
-    make.start(openssl, { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
-                            "-subj", "/CN=127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out", folder.filePath("cert.pem") });
-    ASSERT_TRUE(make.waitForFinished(20000));
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
-
-    QProcess server;
-    server.start(python, { QStringLiteral(TARVELIN_TEST_DATA) + "/http-tls-server.py", folder.filePath("cert.pem"), folder.filePath("key.pem") });
-    ASSERT_TRUE(server.waitForReadyRead(20000));
-    const int port = server.readLine().trimmed().toInt();
-    ASSERT_GT(port, 0);
-    const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    TlsTestServer server(QStringLiteral(TARVELIN_TEST_DATA));
+    if (server.unavailable())
+        GTEST_SKIP() << qPrintable(server.problem());
+    ASSERT_TRUE(server.problem().isEmpty()) << qPrintable(server.problem());
+    const int port = server.port();
+    const QString url = server.url(QStringLiteral("/"));
 
     struct Case {
         const char* name;
@@ -904,9 +892,6 @@ TEST(UrlConnection, ServerTrustDecidesSelfSignedCertificates)
     run(UrlRequest(url), refusing, 1s);
     settle();
     EXPECT_EQ(joined(refusing.events), "trust");
-
-    server.kill();
-    server.waitForFinished();
 }
 
 // The notifiers of a watched socket follow libcurl's requests exactly, including a descriptor

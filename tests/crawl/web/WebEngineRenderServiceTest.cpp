@@ -1,4 +1,5 @@
 #include "../../platform/ScriptedHttpServer.h"
+#include "../../platform/TlsTestServer.h"
 #include "TestSupport.h"
 
 #include "crawl/web/WebEngineRenderService.h"
@@ -7,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 
@@ -201,36 +199,22 @@ TEST(WebEngineRenderService, ScanCookiesOnlyWhenHandlingCookies)
 // certificates, and refused otherwise.
 TEST(WebEngineRenderService, SelfSignedSiteRendersWhenTrusted)
 {
-    const QString openssl = QStandardPaths::findExecutable("openssl");
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (openssl.isEmpty() || python.isEmpty())
-        GTEST_SKIP() << "openssl and python3 are needed for the https server";
-    QTemporaryDir folder;
-    QProcess make;
-    make.start(openssl, { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
-                            "-subj", "/CN=127.0.0.1", "-keyout", folder.filePath("key.pem"), "-out", folder.filePath("cert.pem") });
-    ASSERT_TRUE(make.waitForFinished(60000));
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
-    QProcess server;
-    server.start(python, { QStringLiteral(TARVELIN_PLATFORM_TEST_DATA) + "/http-tls-server.py", folder.filePath("cert.pem"),
-                             folder.filePath("key.pem") });
-    ASSERT_TRUE(server.waitForReadyRead(60000));
-    const int port = server.readLine().trimmed().toInt();
-    ASSERT_GT(port, 0);
+    TlsTestServer server(QStringLiteral(TARVELIN_PLATFORM_TEST_DATA));
+    if (server.unavailable())
+        GTEST_SKIP() << qPrintable(server.problem());
+    ASSERT_TRUE(server.problem().isEmpty()) << qPrintable(server.problem());
 
     RenderRun run;
     for (const bool trust : { false, true }) {
         run.pages.clear();
         KstvRenderRequest request;
-        request.url = QStringLiteral("https://127.0.0.1:%1/page.html").arg(port);
+        request.url = server.url(QStringLiteral("/page.html"));
         request.method = "GET";
         request.trustInvalidCertificate = trust;
         run.render(request);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
         EXPECT_EQ(run.pages.first().contains("secure hello"), trust) << trust << " " << run.pages.first().left(300).constData();
     }
-    server.kill();
-    server.waitForFinished();
 }
 
 // Cancelling one render, or every render when a new scan starts, means none of their callbacks
