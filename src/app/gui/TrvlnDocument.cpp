@@ -252,10 +252,8 @@ void TrvlnDocument::buildMenus()
     tools->addSeparator();
     tools->addAction(newSite);
     tools->addAction(go);
-    m_observer->setRunStateListener([go = QPointer<QAction>(go)](ScanRunState, const QString& title) {
-        if (go)
-            go->setText(localised(title));
-    });
+    m_goAction = go;
+    m_observer->setRunStateListener([this](ScanRunState, const QString&) { updateGoTitle(); });
 }
 
 void TrvlnDocument::wireSiteManagerUi()
@@ -273,7 +271,14 @@ void TrvlnDocument::wireSiteManagerUi()
         if (m_settingsPane)
             m_settingsPane->reloadRules();
     };
-    m_siteUi->newSite = [this](const QString& urlText) { m_sheets->beginNewSite(urlText); };
+    m_siteUi->newSite = [this](const QString& urlText) {
+        // The sheet belongs over its window: asked for during set-up, it waits for the window.
+        if (!m_window->isVisible()) {
+            m_pendingNewSite = urlText;
+            return;
+        }
+        m_sheets->beginNewSite(urlText);
+    };
     m_siteUi->orphanSheet = [this] { m_sheets->beginOrphanSheet(); };
     m_siteUi->pageSearchSheet = [this] { m_sheets->beginPageSearchSheet(); };
     m_siteUi->thumbnailWanted = [this](const QVariantMap& site, bool force) {
@@ -397,6 +402,11 @@ void TrvlnDocument::showWindow()
     windowControllerDidLoadNib();
     m_window->show();
     m_window->raise();
+    if (m_pendingNewSite) {
+        const QString urlText = *m_pendingNewSite;
+        m_pendingNewSite.reset();
+        m_sheets->beginNewSite(urlText);
+    }
 }
 
 QString TrvlnDocument::displayName() const
@@ -412,8 +422,18 @@ void TrvlnDocument::updateTitle()
     Q_EMIT titleChanged(title);
 }
 
+void TrvlnDocument::updateGoTitle()
+{
+    const QString title = m_crawlControl->goTitle();
+    if (m_goAction)
+        m_goAction->setText(localised(title));
+    m_tabs->setGoTitle(title);
+}
+
 void TrvlnDocument::siteDidSwitchTo(const QString&)
 {
+    // A paused scan belongs to its own site: with another site current the button reads "Go".
+    updateGoTitle();
     ++m_changeCount;
     m_autosaveTimer.start();
     updateTitle();
@@ -447,7 +467,7 @@ void TrvlnDocument::scanSettingsFile(const QString path)
     m_crawlControl->startNewScan(outcome.finishActionCode);
 }
 
-void TrvlnDocument::openLocalFile(const QString& path) { m_sheets->beginNewSite(QUrl::fromLocalFile(path).toString()); }
+void TrvlnDocument::openLocalFile(const QString& path) { m_siteUi->beginNewSite(QUrl::fromLocalFile(path).toString()); }
 
 bool TrvlnDocument::importDataFromDictionary(const QVariantMap& data)
 {
@@ -535,7 +555,7 @@ void TrvlnDocument::sitesPaneLeft() { m_manager->pushCollectionBackToDefaults();
 
 void TrvlnDocument::goPressed()
 {
-    if (m_manager->getIDForCurrentSite().isEmpty() && m_hub->goTitle() == QStringLiteral("Go")) {
+    if (m_manager->getIDForCurrentSite().isEmpty() && m_crawlControl->goTitle() == QStringLiteral("Go")) {
         m_siteUi->beep();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConfigManagerCrawlSite;
 class CookieGatherer;
@@ -28,6 +29,7 @@ class KstvSettingsPane;
 class KstvSitesPane;
 class KstvSitesPathDataSource;
 class KstvSpellLanguages;
+class QAction;
 class QBPathManager;
 class ScanUi;
 class SitesPaneSplit;
@@ -157,6 +159,7 @@ private:
     /// Takes the path by value: it is often `m_autostart`, which this clears.
     void scanSettingsFile(const QString path);
     void updateTitle();
+    void updateGoTitle();
     void showCookieWindow();
     void showChooser(int chooser);
 
@@ -193,4 +196,7 @@ private:
     std::unique_ptr<JsRenderQueue> m_jsQueue;
     QPointer<DiagnosticWindow> m_diagnosis;
     QPointer<CookieGatherer> m_cookies;
+    QPointer<QAction> m_goAction;
+    /// A new-site sheet asked for before the window was shown.
+    std::optional<QString> m_pendingNewSite;
 };
