@@ -23,21 +23,27 @@
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "sites/KstvConfigManager.h"
+#include "sites/KstvContextHelp.h"
 #include "sites/KstvPaneActions.h"
+#include "sites/KstvSiteRowLayout.h"
 #include "sites/KstvSitesCollection.h"
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvSettingsPane.h"
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/KstvSitesPathDataSource.h"
+#include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/QBViewBasedTableView.h"
+#include "sites/gui/ScreenFit.h"
 #include "views/QBPathManager.h"
 #include "views/v7MainTabView.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMutexLocker>
 #include <QStatusBar>
 #include <QThreadPool>
 #include <QToolBar>
@@ -202,6 +208,16 @@ void TrvlnDocument::buildMenus()
     open->setShortcut(QKeySequence::Open);
     file->addAction(localised(QStringLiteral("Export Settings…")), this, [this] { m_manager->exportMenuItem(); });
     file->addSeparator();
+    // Delete asks first; its key works in the sites pane only, where a site is what it deletes.
+    QAction* deleteSite = file->addAction(localised(QStringLiteral("Delete Site…")), this, [this] {
+        m_paneActions->showSites();
+        m_siteActions->deleteURL();
+    });
+    deleteSite->setObjectName(QStringLiteral("deleteSiteAction"));
+    deleteSite->setShortcut(QKeySequence::Delete);
+    deleteSite->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_sitesPane->addAction(deleteSite);
+    file->addSeparator();
     QAction* close = file->addAction(localised(QStringLiteral("Close Window")), m_window, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
     QAction* quit = file->addAction(localised(QStringLiteral("Quit")), this, [this] { Q_EMIT quitRequested(); });
@@ -215,8 +231,10 @@ void TrvlnDocument::buildMenus()
     go->setObjectName(QStringLiteral("goAction"));
     go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     scan->addSeparator();
-    QAction* diagnosis = scan->addAction(
-        localised(QStringLiteral("Starting URL Diagnosis")), this, [this] { diagnosisWindow().showDiagnostic(); });
+    QAction* diagnosis = scan->addAction(localised(QStringLiteral("Starting URL Diagnosis")), this, [this] {
+        diagnosisWindow().showDiagnostic();
+        ScreenFit::keepOnScreen(&diagnosisWindow());
+    });
     diagnosis->setObjectName(QStringLiteral("diagnosisAction"));
     if (m_services.webServices)
         scan->addAction(localised(QStringLiteral("Gather Cookies…")), this, [this] { showCookieWindow(); });
@@ -241,6 +259,54 @@ void TrvlnDocument::buildMenus()
         else
             m_paneActions->closeFolderView(KstvFolderViewRequest::FromControl);
     });
+
+    view->addSeparator();
+    QMenu* sortBy = view->addMenu(localised(QStringLiteral("Sort Sites By")));
+    sortBy->setObjectName(QStringLiteral("sortSitesMenu"));
+    for (const auto& [tag, title] : { std::pair { 0, "Name" }, std::pair { 1, "Starting URL" },
+             std::pair { 2, "Last Checked" } }) {
+        QAction* item = sortBy->addAction(localised(QString::fromUtf8(title)), this, [this, tag = tag] {
+            m_list->sortFiles(tag);
+        });
+        item->setCheckable(true);
+        item->setData(tag);
+    }
+    connect(sortBy, &QMenu::aboutToShow, this, [this, sortBy] {
+        const QString key = m_list->sortKey();
+        const int current = key == QLatin1String("startingUrl") ? 1 : key == QLatin1String("dateStamp") ? 2 : 0;
+        for (QAction* item : sortBy->actions())
+            item->setChecked(item->data().toInt() == current);
+    });
+    QMenu* rowSize = view->addMenu(localised(QStringLiteral("Row Size")));
+    rowSize->setObjectName(QStringLiteral("rowSizeMenu"));
+    for (const auto& [size, title] : { std::pair { 30.0, "Small" }, std::pair { 65.0, "Medium" },
+             std::pair { 110.0, "Large" } }) {
+        QAction* item = rowSize->addAction(localised(QString::fromUtf8(title)), this, [this, size = size] {
+            {
+                QMutexLocker lock(&m_manager->collection().lock());
+                m_manager->defaults().set(QStringLiteral("sitesTableIconSize"), size);
+            }
+            m_sitesPane->controller()->resizeThumbs();
+            m_sitesPane->sitesTable()->refresh();
+        });
+        item->setCheckable(true);
+        item->setData(size);
+    }
+    connect(rowSize, &QMenu::aboutToShow, this, [this, rowSize] {
+        const auto current = KstvSiteRowLayout::sizeClassForIconSize(KstvSiteRowLayout::iconSize(m_manager->defaults()));
+        for (QAction* item : rowSize->actions())
+            item->setChecked(KstvSiteRowLayout::sizeClassForIconSize(item->data().toDouble()) == current);
+    });
+
+    QMenu* help = bar->addMenu(localised(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* about = help->addAction(localised(QStringLiteral("About Tarvelin")), this, [this] { showAbout(); });
+    about->setObjectName(QStringLiteral("aboutAction"));
+    about->setMenuRole(QAction::AboutRole);
+    help->addAction(localised(QStringLiteral("Tarvelin Website")), this,
+        [this] { openHelpPage(QUrl(localised(QStringLiteral("https://tarvelin.example/")))); });
+    help->addAction(localised(QStringLiteral("Tarvelin Support")), this,
+        [this] { openHelpPage(QUrl(KstvContextHelp::supportPage())); });
 
     QToolBar* tools = m_window->addToolBar(localised(QStringLiteral("Tools")));
     tools->setObjectName(QStringLiteral("mainToolBar"));
@@ -286,6 +352,30 @@ void TrvlnDocument::wireSiteManagerUi()
             m_thumbnails->request(site, force);
     };
     m_siteUi->chooser = [this](KstvChooser chooser) { showChooser(int(chooser)); };
+}
+
+QString TrvlnDocument::aboutText()
+{
+    return localised(QStringLiteral("<p><b>Tarvelin</b> %1</p><p>Audits websites: links, SEO, spelling, sitemaps "
+                                    "and reports.</p><p>Free software under the GNU General Public License, "
+                                    "version 3 or any later version. It comes with no warranty.</p>"))
+        .arg(QStringLiteral(TARVELIN_VERSION));
+}
+
+void TrvlnDocument::showAbout()
+{
+    QMessageBox::about(m_window, localised(QStringLiteral("About Tarvelin")), aboutText());
+}
+
+void TrvlnDocument::openHelpPage(const QUrl& page)
+{
+    if (QDesktopServices::openUrl(page))
+        return;
+    KstvAlert alert;
+    alert.message = localised(QStringLiteral("No web browser could be started"));
+    alert.informativeText = localised(QStringLiteral("The page is at %1")).arg(page.toString());
+    alert.buttons = QStringList { localised(QStringLiteral("OK")) };
+    m_siteUi->runAlert(alert);
 }
 
 void TrvlnDocument::showChooser(int which)

@@ -30,6 +30,7 @@ class KstvSitesPane;
 class KstvSitesPathDataSource;
 class KstvSpellLanguages;
 class QAction;
+class QUrl;
 class QBPathManager;
 class ScanUi;
 class SitesPaneSplit;
@@ -121,6 +122,8 @@ public:
     WindowScanObserver& scanObserver() { return *m_observer; }
     KstvSiteActions& siteActions() { return *m_siteActions; }
     KstvSiteSheets& siteSheets() { return *m_sheets; }
+    /// What the About box says: name, version and licence.
+    static QString aboutText();
     /// The starting-URL diagnosis of this window's scans (made when first shown).
     DiagnosticWindow& diagnosisWindow();
     /// Null without the browser engine.
@@ -162,6 +165,9 @@ private:
     void updateGoTitle();
     void showCookieWindow();
     void showChooser(int chooser);
+    void showAbout();
+    /// Opens a page of the product's site; says where it is when no browser starts.
+    void openHelpPage(const QUrl& page);
 
     Services m_services;
     QString m_filePath;
