@@ -146,6 +146,21 @@ TEST_F(SitesTableFixture, FolderTableDrops)
     EXPECT_EQ(list->folderList().first().name, "Renamed");
 }
 
+// The top-level folder (empty name) shows a name of its own and keeps its empty name.
+TEST_F(SitesTableFixture, TopLevelFolderHasAName)
+{
+    start({ site("a", "A", "") });
+    KstvFolderTableModel folders(*list);
+    ASSERT_EQ(folders.rowCount(), 1);
+    const QModelIndex top = folders.index(0, KstvFolderTableModel::FolderName);
+    EXPECT_EQ(folders.data(top, Qt::DisplayRole).toString(), "Top level");
+    EXPECT_EQ(folders.data(top, Qt::EditRole).toString(), "");
+    EXPECT_FALSE(folders.setData(top, "Renamed", Qt::EditRole));
+    EXPECT_FALSE(folders.data(folders.index(0, KstvFolderTableModel::FolderImage), Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
+}
+
 // The help popover: sized by its text, one at a time, and more help names the last topic.
 TEST(Manual, PopoverAndMoreHelp)
 {
