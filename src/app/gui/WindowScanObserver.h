@@ -37,9 +37,13 @@ public:
 
 private:
     void showWindowProgress(double fraction);
+    /// The status bar: the scanning pane's links line and the bad count.
+    void showCounts();
 
     QPointer<v7MainTabView> m_tabs;
     QPointer<QStatusBar> m_statusBar;
     QPointer<QProgressBar> m_windowProgress;
     std::function<void(ScanRunState, const QString&)> m_listener;
+    QString m_linksChecked;
+    int m_badCount = 0;
 };

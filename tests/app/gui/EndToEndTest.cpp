@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -98,6 +99,9 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     const int records = int(document->hub().getCount());
     EXPECT_EQ(records, pageCount + 1);
     EXPECT_EQ(tabs.linksCheckedLabel()->text(), QStringLiteral("%1 of %1 links checked").arg(records));
+    // The status bar shows the same count as the scanning pane.
+    EXPECT_TRUE(document->window()->statusBar()->currentMessage().startsWith(tabs.linksCheckedLabel()->text()))
+        << document->window()->statusBar()->currentMessage().toStdString();
     EXPECT_EQ(tabs.goButton()->text(), "Go");
     EXPECT_EQ(tabs.operationLabel()->text(), "Scan finished");
     EXPECT_EQ(tabs.progressBar()->value(), tabs.progressBar()->maximum());
