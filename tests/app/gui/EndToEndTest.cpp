@@ -2,6 +2,7 @@
 
 #include "ScriptedHttpServer.h"
 
+#include "sites/KstvPaneActions.h"
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
 #include "crawl/ZozoRidazavHub.h"
@@ -108,6 +109,9 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
 
     const QByteArray screenshot = qgetenv("TARVELIN_SCREENSHOT");
     if (!screenshot.isEmpty()) {
+        // The sites pane with its folder table, the path bar and the status bar's counts.
+        document->paneActions().showSites();
+        document->paneActions().openFolderView();
         document->window()->resize(1000, 640);
         TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
         EXPECT_TRUE(document->window()->grab().save(QString::fromLocal8Bit(screenshot)));
