@@ -25,19 +25,30 @@ TarvelinSitesTableRow* rowNamed(TrvlnDocument& document, const QString& name)
     return nullptr;
 }
 
+// Two windows over the sites "Beta" and "Gamma", the first showing Beta, the second Gamma.
+class TwoWindowsTest : public AppGuiFixture {
+protected:
+    std::pair<TrvlnDocument*, TrvlnDocument*> openTwoWindows()
+    {
+        storeSites({ site("20240101-000001", "Beta"), site("20240101-000002", "Gamma") });
+        TrvlnAppDelegate& launched = makeDelegate();
+        launched.applicationDidFinishLaunching();
+        TrvlnDocument* first = launched.documents().first();
+        TrvlnDocument* second = launched.openUntitledDocument();
+        EXPECT_TRUE(first->configManager().selectSiteWithID("20240101-000001"));
+        EXPECT_TRUE(second->configManager().selectSiteWithID("20240101-000002"));
+        return { first, second };
+    }
+};
+
 }
 
 // A site added in one window moves the rows of the other: that window's table follows, its
 // current site stays the same site, and a row control made before the change still acts on the
 // site it shows.
-TEST_F(AppGuiFixture, SecondWindowFollowsTheSharedSites)
+TEST_F(TwoWindowsTest, SecondWindowFollowsTheSharedSites)
 {
-    storeSites({ site("20240101-000001", "Beta"), site("20240101-000002", "Gamma") });
-    TrvlnAppDelegate& delegate = makeDelegate();
-    delegate.applicationDidFinishLaunching();
-    TrvlnDocument* first = delegate.documents().first();
-    TrvlnDocument* second = delegate.openUntitledDocument();
-    ASSERT_TRUE(first->configManager().selectSiteWithID("20240101-000001"));
+    const auto [first, second] = openTwoWindows();
     first->sitesPane().sitesTable()->refresh();
     TarvelinSitesTableRow* gammaBefore = rowNamed(*first, "Gamma");
     ASSERT_NE(gammaBefore, nullptr);
@@ -59,19 +70,11 @@ TEST_F(AppGuiFixture, SecondWindowFollowsTheSharedSites)
 
 // Quit writes every window's state before any window closes, so each window comes back with its
 // own site.
-TEST_F(AppGuiFixture, QuitBringsBackEveryWindow)
+TEST_F(TwoWindowsTest, QuitBringsBackEveryWindow)
 {
-    storeSites({ site("20240101-000001", "Beta"), site("20240101-000002", "Gamma") });
-    {
-        TrvlnAppDelegate& delegate = makeDelegate();
-        delegate.applicationDidFinishLaunching();
-        TrvlnDocument* first = delegate.documents().first();
-        TrvlnDocument* second = delegate.openUntitledDocument();
-        ASSERT_TRUE(first->configManager().selectSiteWithID("20240101-000001"));
-        ASSERT_TRUE(second->configManager().selectSiteWithID("20240101-000002"));
-        delegate.quitApplication();
-        QApplication::processEvents();
-    }
+    openTwoWindows();
+    delegate->quitApplication();
+    QApplication::processEvents();
     restart();
     TrvlnAppDelegate& again = makeDelegate();
     again.applicationDidFinishLaunching();
