@@ -3,6 +3,7 @@
 #include "ScriptedHttpServer.h"
 
 #include "sites/KstvPaneActions.h"
+#include "sites/KstvSiteActions.h"
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
 #include "crawl/ZozoRidazavHub.h"
@@ -94,6 +95,15 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     EXPECT_TRUE(document->hub().isPaused());
     EXPECT_EQ(tabs.goButton()->text(), "Continue");
     EXPECT_EQ(tabs.operationLabel()->text(), "Scan paused");
+    // The paused scan belongs to its site: with another site current the button reads "Go";
+    // back on the scanned site it reads "Continue" again.
+    const QString fixtureId = manager.getIDForCurrentSite();
+    ASSERT_FALSE(document->siteActions().newURL("https://other.test/", "Other").isEmpty());
+    EXPECT_EQ(manager.getNameForCurrentSite(), "Other");
+    EXPECT_EQ(tabs.goButton()->text(), "Go");
+    ASSERT_TRUE(manager.selectSiteWithID(fixtureId));
+    EXPECT_EQ(tabs.goButton()->text(), "Continue");
+    tabs.showScanning();
     QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
