@@ -66,7 +66,13 @@ void WindowScanObserver::setSinglePageMode(bool on)
         m_tabs->setSinglePageMode(on);
 }
 
-void WindowScanObserver::crawlDidntGetOffGround() { restoreDockIcon(); }
+void WindowScanObserver::crawlDidntGetOffGround()
+{
+    // The heading said "Scanning site..." from the start's clearing; no scan is running.
+    if (m_tabs)
+        m_tabs->updateInfoOperation(localised(QStringLiteral("Scan not started")));
+    restoreDockIcon();
+}
 
 void WindowScanObserver::updateScanningProgress(std::int64_t maximum, std::int64_t value, std::int64_t pages)
 {

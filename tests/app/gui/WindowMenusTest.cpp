@@ -1,12 +1,16 @@
 #include "AppGuiFixture.h"
 
+#include "app/gui/WindowScanObserver.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvSitesPane.h"
+#include "views/v7MainTabView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -95,4 +99,16 @@ TEST_F(AppGuiFixture, HelpAndViewMenus)
     EXPECT_EQ(defaults->real("sitesTableIconSize"), 30.0);
     rowSize->actions().at(2)->trigger();
     EXPECT_EQ(defaults->real("sitesTableIconSize"), 110.0);
+}
+
+// A start that never got off the ground (an unsupported URL) leaves no "Scanning site..." heading.
+TEST(WindowScanObserverTest, StartThatFailedLeavesNoScanningHeading)
+{
+    v7MainTabView tabs;
+    QStatusBar status;
+    WindowScanObserver observer(tabs, status);
+    observer.clearInfo();
+    ASSERT_EQ(tabs.operationLabel()->text(), "Scanning site...");
+    observer.crawlDidntGetOffGround();
+    EXPECT_EQ(tabs.operationLabel()->text(), "Scan not started");
 }
