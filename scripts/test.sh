@@ -22,7 +22,8 @@ run_pass() {
 }
 
 # Optimised, with assertions, without debug information: keeps CI's compile and link time down.
-run_pass build -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2
+# Its own folder, so it never replaces the program `scripts/run.sh` built in build/.
+run_pass build-test -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2
 if [ "${TARVELIN_SKIP_SANITIZE:-0}" != "1" ]; then
     # Qt's own libraries are not instrumented; leaks inside them are not ours to report.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"

@@ -115,6 +115,9 @@ public:
     void setNameForCurrentSite(const QString& name);
     QString getStartingUrlForCurrentSite() const;
     void setStartingUrlForCurrentSite(const QString& url);
+    /// The site a scan started for: its end stamps that site, even when another is current by
+    /// then. "" stamps the current site.
+    void setScannedSiteId(const QString& id) { m_scannedSiteId = id; }
     QString getStatusForCurrentSite() const;
     QString getDateStampAndStatusForCurrentSite() const;
     void setStatusAndDateStampForCurrentSite(const QString& status);
@@ -232,6 +235,7 @@ private:
     std::function<QVariantList(const QVariantList&)> m_fileListFilter;
     QString m_passedID;
     QString m_idOfImplementedSettings;
+    QString m_scannedSiteId;
     /// Password fields of the shown site whose stored value could not be read.
     QSet<QString> m_unreadPasswordControls;
     QString m_sitemapSaveDirectory;

@@ -152,7 +152,8 @@ QString KstvConfigManager::getDateStampAndStatusForCurrentSite() const
 
 void KstvConfigManager::setStatusAndDateStampForCurrentSite(const QString& status)
 {
-    const std::optional<QVariantMap> current = currentSelectedWebsite();
+    const std::optional<QVariantMap> current
+        = m_scannedSiteId.isEmpty() ? currentSelectedWebsite() : m_collection->websiteWithID(m_scannedSiteId);
     if (!current)
         return;
     QVariantMap site = *current;

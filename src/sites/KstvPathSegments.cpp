@@ -81,7 +81,7 @@ Segment segment(int number, const State& state)
         return result;
     }
     if (number == 7) {
-        result.title = state.folderName;
+        result.title = KstvSitesListModel::folderDisplayName(state.folderName);
         result.iconName = QStringLiteral("folderImage");
         result.action = "showSites";
         return result;

@@ -294,6 +294,18 @@ void KstvSiteActions::updateButtonMirrors()
 
 void KstvSiteActions::beginNewDialog()
 {
+    // A running scan keeps its site's settings in use; saying so beats a menu item that does
+    // nothing.
+    if (m_crawl.isScanning()) {
+        KstvAlert notice;
+        notice.message = localised(QStringLiteral("New Site"));
+        notice.informativeText
+            = localised(QStringLiteral("A site can be added once the scan running in this window is paused or has "
+                                       "finished."));
+        notice.buttons = { localised(QStringLiteral("OK")) };
+        m_manager.ui().runAlert(notice);
+        return;
+    }
     if (!m_panes.userWantsToOpenOrCreateASite())
         return;
     m_manager.ui().beginNewSite(QString());

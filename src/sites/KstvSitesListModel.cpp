@@ -68,6 +68,11 @@ void KstvSitesListModel::initialiseFolderList()
     Q_EMIT folderTableChanged();
 }
 
+QString KstvSitesListModel::folderDisplayName(const QString& name)
+{
+    return name.isEmpty() ? localised(QStringLiteral("Top level")) : name;
+}
+
 void KstvSitesListModel::addFolderToListIfNecessary(const QString& name)
 {
     int largest = -1;

@@ -28,6 +28,9 @@ public:
     // Folders.
 
     void initialiseFolderList();
+    /// What the folder table and the path bar show for a folder: its name, or "Top level" for
+    /// the top-level folder (whose name is empty).
+    static QString folderDisplayName(const QString& name);
     void addFolderToListIfNecessary(const QString& name);
     /// The stored place of a folder in "FoldwiseFolderSorting"; -1 when none.
     int getSortForFolder(const QString& name) const;

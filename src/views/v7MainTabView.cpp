@@ -256,8 +256,7 @@ void v7MainTabView::dataDidLoad() { showResultsChoice(); }
 
 bool v7MainTabView::userWantsToOpenOrCreateASite()
 {
-    if (tabInView() == QStringLiteral("5"))
-        return false;
+    // From any pane, the scanning pane included: the site owner refuses while a scan runs.
     showSites();
     return true;
 }

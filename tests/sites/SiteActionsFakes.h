@@ -64,8 +64,6 @@ public:
     void showScanning() override { tab = QStringLiteral("5"); }
     bool userWantsToOpenOrCreateASite() override
     {
-        if (tab == QLatin1String("5"))
-            return false;
         showSites();
         return true;
     }

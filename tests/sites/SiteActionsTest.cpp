@@ -280,8 +280,8 @@ TEST_F(SiteActionsFixture, NewSiteSheetWithEmptyUrlBeeps)
     EXPECT_FALSE(actions->copyingSettings());
 }
 
-// While a scan runs New and Delete change nothing and ask nothing; the new-site sheet does not
-// open over the scanning pane.
+// While a scan runs New and Delete change nothing (New says why); New Site opens from the scanning
+// pane once the scan is over.
 TEST_F(SiteActionsFixture, NewAndDeleteIgnoredDuringScan)
 {
     start({ site(QStringLiteral("a"), QStringLiteral("Alpha")) }, 0);
@@ -294,6 +294,13 @@ TEST_F(SiteActionsFixture, NewAndDeleteIgnoredDuringScan)
     panes.tab = QStringLiteral("5");
     actions->beginNewDialog();
     EXPECT_TRUE(ui.newSiteUrls.isEmpty());
+    ASSERT_EQ(ui.alerts.size(), 1) << "it says why";
+
+    // Once the scan is over, New Site works from the scanning pane too.
+    crawl.scanning = false;
+    actions->beginNewDialog();
+    EXPECT_EQ(ui.newSiteUrls.size(), 1);
+    EXPECT_EQ(panes.tab, QStringLiteral("1"));
 }
 
 // Delete asks first and only "Continue" deletes (passwords too); with no current site only a

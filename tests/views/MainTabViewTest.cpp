@@ -89,12 +89,13 @@ TEST_F(MainTabViewTest, LeavingTheScanningPanePausesARunningScan)
     EXPECT_EQ(host.steps, QStringList({ "go" }));
 }
 
-// A site cannot be opened or created while the scanning pane shows.
+// Opening or creating a site works from every pane, the scanning pane included (the site owner
+// refuses while a scan runs): the sites pane comes to the front.
 TEST_F(MainTabViewTest, OpenOrCreateASite)
 {
     tabs.showScanning();
-    EXPECT_FALSE(tabs.userWantsToOpenOrCreateASite());
-    EXPECT_EQ(tabs.tabInView(), "5");
+    EXPECT_TRUE(tabs.userWantsToOpenOrCreateASite());
+    EXPECT_EQ(tabs.tabInView(), "1");
     tabs.showResultsChoice();
     EXPECT_TRUE(tabs.userWantsToOpenOrCreateASite());
     EXPECT_EQ(tabs.tabInView(), "1");

@@ -101,7 +101,7 @@ TrvlnDocument* TrvlnAppDelegate::makeDocument(const QString& statePath)
     connect(document, &TrvlnDocument::closed, this, &TrvlnAppDelegate::documentClosed);
     connect(document, &TrvlnDocument::newWindowRequested, this, [this] { openUntitledDocument(); });
     connect(document, &TrvlnDocument::openFileRequested, this, &TrvlnAppDelegate::imporDataMenuItem);
-    connect(document, &TrvlnDocument::quitRequested, this, [] { QApplication::quit(); });
+    connect(document, &TrvlnDocument::quitRequested, this, &TrvlnAppDelegate::quitApplication);
     Q_EMIT documentOpened(document);
     return document;
 }
@@ -205,9 +205,23 @@ TrvlnDocument* TrvlnAppDelegate::currentDocument() const
 
 void TrvlnAppDelegate::applicationShouldTerminate()
 {
+    if (m_quitting)
+        return;
     m_quitting = true;
     for (TrvlnDocument* document : documents())
         document->appIsQuitting();
+}
+
+void TrvlnAppDelegate::quitApplication()
+{
+    applicationShouldTerminate();
+    // Closed one by one, each window would otherwise count as closed on its own and not come
+    // back.
+    for (TrvlnDocument* document : documents()) {
+        if (document->window())
+            document->window()->close();
+    }
+    QApplication::quit();
 }
 
 void TrvlnAppDelegate::documentClosed(TrvlnDocument* document)

@@ -42,6 +42,9 @@ public:
     TrvlnDocument* openUntitledDocument();
     /// Every document writes its sites and state back; the application may then terminate.
     void applicationShouldTerminate();
+    /// Quit from the menu: every window's state is written before any window closes, so all of
+    /// them come back at the next launch; then the windows close and the application ends.
+    void quitApplication();
 
     bool isLoaded() const { return m_loaded; }
     QString autoStart() const { return m_autoStart; }

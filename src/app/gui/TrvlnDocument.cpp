@@ -27,15 +27,19 @@
 #include "seo/spelling/TrvlnSpellingManager.h"
 #include "seo/spelling/gui/TrvlnSpellingPane.h"
 #include "sites/KstvConfigManager.h"
+#include "sites/KstvContextHelp.h"
 #include "sites/KstvPaneActions.h"
+#include "sites/KstvSiteRowLayout.h"
 #include "sites/KstvSitesCollection.h"
 #include "sites/KstvSettingsForm.h"
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvSettingsPane.h"
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/KstvSitesPathDataSource.h"
+#include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "seo/KstvSEOManager.h"
+#include "sites/gui/ScreenFit.h"
 #include "views/QBPathManager.h"
 #include "views/QBRadarChartView.h"
 #include "views/links/LinkResultsPane.h"
@@ -45,10 +49,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMutexLocker>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -244,6 +250,16 @@ void TrvlnDocument::buildMenus()
     open->setShortcut(QKeySequence::Open);
     file->addAction(localised(QStringLiteral("Export Settings…")), this, [this] { m_manager->exportMenuItem(); });
     file->addSeparator();
+    // Delete asks first; its key works in the sites pane only, where a site is what it deletes.
+    QAction* deleteSite = file->addAction(localised(QStringLiteral("Delete Site…")), this, [this] {
+        m_paneActions->showSites();
+        m_siteActions->deleteURL();
+    });
+    deleteSite->setObjectName(QStringLiteral("deleteSiteAction"));
+    deleteSite->setShortcut(QKeySequence::Delete);
+    deleteSite->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_sitesPane->addAction(deleteSite);
+    file->addSeparator();
     QAction* close = file->addAction(localised(QStringLiteral("Close Window")), m_window, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
     QAction* quit = file->addAction(localised(QStringLiteral("Quit")), this, [this] { Q_EMIT quitRequested(); });
@@ -257,8 +273,10 @@ void TrvlnDocument::buildMenus()
     go->setObjectName(QStringLiteral("goAction"));
     go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     scan->addSeparator();
-    QAction* diagnosis = scan->addAction(
-        localised(QStringLiteral("Starting URL Diagnosis")), this, [this] { diagnosisWindow().showDiagnostic(); });
+    QAction* diagnosis = scan->addAction(localised(QStringLiteral("Starting URL Diagnosis")), this, [this] {
+        diagnosisWindow().showDiagnostic();
+        ScreenFit::keepOnScreen(&diagnosisWindow());
+    });
     diagnosis->setObjectName(QStringLiteral("diagnosisAction"));
     if (m_services.webServices)
         scan->addAction(localised(QStringLiteral("Gather Cookies…")), this, [this] { showCookieWindow(); });
@@ -298,6 +316,54 @@ void TrvlnDocument::buildMenus()
             m_paneActions->closeFolderView(KstvFolderViewRequest::FromControl);
     });
 
+    view->addSeparator();
+    QMenu* sortBy = view->addMenu(localised(QStringLiteral("Sort Sites By")));
+    sortBy->setObjectName(QStringLiteral("sortSitesMenu"));
+    for (const auto& [tag, title] : { std::pair { 0, "Name" }, std::pair { 1, "Starting URL" },
+             std::pair { 2, "Last Checked" } }) {
+        QAction* item = sortBy->addAction(localised(QString::fromUtf8(title)), this, [this, tag = tag] {
+            m_list->sortFiles(tag);
+        });
+        item->setCheckable(true);
+        item->setData(tag);
+    }
+    connect(sortBy, &QMenu::aboutToShow, this, [this, sortBy] {
+        const QString key = m_list->sortKey();
+        const int current = key == QLatin1String("startingUrl") ? 1 : key == QLatin1String("dateStamp") ? 2 : 0;
+        for (QAction* item : sortBy->actions())
+            item->setChecked(item->data().toInt() == current);
+    });
+    QMenu* rowSize = view->addMenu(localised(QStringLiteral("Row Size")));
+    rowSize->setObjectName(QStringLiteral("rowSizeMenu"));
+    for (const auto& [size, title] : { std::pair { 30.0, "Small" }, std::pair { 65.0, "Medium" },
+             std::pair { 110.0, "Large" } }) {
+        QAction* item = rowSize->addAction(localised(QString::fromUtf8(title)), this, [this, size = size] {
+            {
+                QMutexLocker lock(&m_manager->collection().lock());
+                m_manager->defaults().set(QStringLiteral("sitesTableIconSize"), size);
+            }
+            m_sitesPane->controller()->resizeThumbs();
+            m_sitesPane->sitesTable()->refresh();
+        });
+        item->setCheckable(true);
+        item->setData(size);
+    }
+    connect(rowSize, &QMenu::aboutToShow, this, [this, rowSize] {
+        const auto current = KstvSiteRowLayout::sizeClassForIconSize(KstvSiteRowLayout::iconSize(m_manager->defaults()));
+        for (QAction* item : rowSize->actions())
+            item->setChecked(KstvSiteRowLayout::sizeClassForIconSize(item->data().toDouble()) == current);
+    });
+
+    QMenu* help = bar->addMenu(localised(QStringLiteral("Help")));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    QAction* about = help->addAction(localised(QStringLiteral("About Tarvelin")), this, [this] { showAbout(); });
+    about->setObjectName(QStringLiteral("aboutAction"));
+    about->setMenuRole(QAction::AboutRole);
+    help->addAction(localised(QStringLiteral("Tarvelin Website")), this,
+        [this] { openHelpPage(QUrl(localised(QStringLiteral("https://tarvelin.example/")))); });
+    help->addAction(localised(QStringLiteral("Tarvelin Support")), this,
+        [this] { openHelpPage(QUrl(KstvContextHelp::supportPage())); });
+
     QToolBar* tools = m_window->addToolBar(localised(QStringLiteral("Tools")));
     tools->setObjectName(QStringLiteral("mainToolBar"));
     tools->setMovable(false);
@@ -309,10 +375,8 @@ void TrvlnDocument::buildMenus()
     tools->addSeparator();
     tools->addAction(newSite);
     tools->addAction(go);
-    m_observer->setRunStateListener([go = QPointer<QAction>(go)](ScanRunState, const QString& title) {
-        if (go)
-            go->setText(localised(title));
-    });
+    m_goAction = go;
+    m_observer->setRunStateListener([this](ScanRunState, const QString&) { updateGoTitle(); });
 }
 
 void TrvlnDocument::wireSiteManagerUi()
@@ -330,7 +394,14 @@ void TrvlnDocument::wireSiteManagerUi()
         if (m_settingsPane)
             m_settingsPane->reloadRules();
     };
-    m_siteUi->newSite = [this](const QString& urlText) { m_sheets->beginNewSite(urlText); };
+    m_siteUi->newSite = [this](const QString& urlText) {
+        // The sheet belongs over its window: asked for during set-up, it waits for the window.
+        if (!m_window->isVisible()) {
+            m_pendingNewSite = urlText;
+            return;
+        }
+        m_sheets->beginNewSite(urlText);
+    };
     m_siteUi->orphanSheet = [this] { m_sheets->beginOrphanSheet(); };
     m_siteUi->pageSearchSheet = [this] { m_sheets->beginPageSearchSheet(); };
     m_siteUi->thumbnailWanted = [this](const QVariantMap& site, bool force) {
@@ -338,6 +409,30 @@ void TrvlnDocument::wireSiteManagerUi()
             m_thumbnails->request(site, force);
     };
     m_siteUi->chooser = [this](KstvChooser chooser) { showChooser(int(chooser)); };
+}
+
+QString TrvlnDocument::aboutText()
+{
+    return localised(QStringLiteral("<p><b>Tarvelin</b> %1</p><p>Audits websites: links, SEO, spelling, sitemaps "
+                                    "and reports.</p><p>Free software under the GNU General Public License, "
+                                    "version 3 or any later version. It comes with no warranty.</p>"))
+        .arg(QStringLiteral(TARVELIN_VERSION));
+}
+
+void TrvlnDocument::showAbout()
+{
+    QMessageBox::about(m_window, localised(QStringLiteral("About Tarvelin")), aboutText());
+}
+
+void TrvlnDocument::openHelpPage(const QUrl& page)
+{
+    if (QDesktopServices::openUrl(page))
+        return;
+    KstvAlert alert;
+    alert.message = localised(QStringLiteral("No web browser could be started"));
+    alert.informativeText = localised(QStringLiteral("The page is at %1")).arg(page.toString());
+    alert.buttons = QStringList { localised(QStringLiteral("OK")) };
+    m_siteUi->runAlert(alert);
 }
 
 void TrvlnDocument::showChooser(int which)
@@ -474,6 +569,11 @@ void TrvlnDocument::showWindow()
     windowControllerDidLoadNib();
     m_window->show();
     m_window->raise();
+    if (m_pendingNewSite) {
+        const QString urlText = *m_pendingNewSite;
+        m_pendingNewSite.reset();
+        m_sheets->beginNewSite(urlText);
+    }
 }
 
 QString TrvlnDocument::displayName() const
@@ -489,8 +589,18 @@ void TrvlnDocument::updateTitle()
     Q_EMIT titleChanged(title);
 }
 
+void TrvlnDocument::updateGoTitle()
+{
+    const QString title = m_crawlControl->goTitle();
+    if (m_goAction)
+        m_goAction->setText(localised(title));
+    m_tabs->setGoTitle(title);
+}
+
 void TrvlnDocument::siteDidSwitchTo(const QString&)
 {
+    // A paused scan belongs to its own site: with another site current the button reads "Go".
+    updateGoTitle();
     ++m_changeCount;
     m_autosaveTimer.start();
     updateTitle();
@@ -524,7 +634,7 @@ void TrvlnDocument::scanSettingsFile(const QString path)
     m_crawlControl->startNewScan(outcome.finishActionCode);
 }
 
-void TrvlnDocument::openLocalFile(const QString& path) { m_sheets->beginNewSite(QUrl::fromLocalFile(path).toString()); }
+void TrvlnDocument::openLocalFile(const QString& path) { m_siteUi->beginNewSite(QUrl::fromLocalFile(path).toString()); }
 
 bool TrvlnDocument::importDataFromDictionary(const QVariantMap& data)
 {
@@ -612,7 +722,7 @@ void TrvlnDocument::sitesPaneLeft() { m_manager->pushCollectionBackToDefaults();
 
 void TrvlnDocument::goPressed()
 {
-    if (m_manager->getIDForCurrentSite().isEmpty() && m_hub->goTitle() == QStringLiteral("Go")) {
+    if (m_manager->getIDForCurrentSite().isEmpty() && m_crawlControl->goTitle() == QStringLiteral("Go")) {
         m_siteUi->beep();
         return;
     }

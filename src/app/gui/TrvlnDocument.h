@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConfigManagerCrawlSite;
 class CookieGatherer;
@@ -31,6 +32,8 @@ class KstvSettingsPane;
 class KstvSitesPane;
 class KstvSitesPathDataSource;
 class KstvSpellLanguages;
+class QAction;
+class QUrl;
 class QBPathManager;
 class ScanUi;
 class SpellingCountUpdator;
@@ -126,6 +129,8 @@ public:
     WindowScanObserver& scanObserver() { return *m_observer; }
     KstvSiteActions& siteActions() { return *m_siteActions; }
     KstvSiteSheets& siteSheets() { return *m_sheets; }
+    /// What the About box says: name, version and licence.
+    static QString aboutText();
     /// The starting-URL diagnosis of this window's scans (made when first shown).
     DiagnosticWindow& diagnosisWindow();
     /// The spelling and grammar results and their pane ("10").
@@ -171,10 +176,14 @@ private:
     /// Takes the path by value: it is often `m_autostart`, which this clears.
     void scanSettingsFile(const QString path);
     void updateTitle();
+    void updateGoTitle();
     void showCookieWindow();
     void showChooser(int chooser);
     void inspectBadLinks();
     void inspectStartingPage();
+    void showAbout();
+    /// Opens a page of the product's site; says where it is when no browser starts.
+    void openHelpPage(const QUrl& page);
 
     Services m_services;
     QString m_filePath;
@@ -215,4 +224,7 @@ private:
     std::unique_ptr<SpellingCountUpdator> m_spellingUpdator;
     std::unique_ptr<TrvlnSpellingManager> m_spelling;
     TrvlnSpellingPane* m_spellingPane = nullptr;
+    QPointer<QAction> m_goAction;
+    /// A new-site sheet asked for before the window was shown.
+    std::optional<QString> m_pendingNewSite;
 };

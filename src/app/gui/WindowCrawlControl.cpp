@@ -15,7 +15,7 @@ WindowCrawlControl::WindowCrawlControl(ZozoRidazavHub& hub, KstvConfigManager& m
 }
 
 bool WindowCrawlControl::isScanning() const { return m_hub.goTitle() == QStringLiteral("Pause"); }
-bool WindowCrawlControl::isPaused() const { return m_hub.isPaused(); }
+bool WindowCrawlControl::isPaused() const { return m_hub.isPaused() && !pausedScanBelongsElsewhere(); }
 int WindowCrawlControl::actionWhenFinished() const { return m_hub.actionWhenFinished(); }
 void WindowCrawlControl::setActionWhenFinished(int code) { m_hub.setActionWhenFinished(code); }
 
@@ -25,20 +25,38 @@ void WindowCrawlControl::startNewScan(int finishCode)
     // defaults the page parser reads follow it.
     m_manager.prepareForScan();
     m_scannedSiteId = m_manager.getIDForCurrentSite();
+    m_manager.setScannedSiteId(m_scannedSiteId);
     m_hub.startScan(finishCode);
 }
 
 void WindowCrawlControl::go(int finishCode)
 {
     const QString title = m_hub.goTitle();
-    if (title == QStringLiteral("Pause") || title == QStringLiteral("Continue")) {
+    // A paused scan continues only while its own site is current; with another site selected
+    // the button reads "Go" and starts that site's scan.
+    if (title == QStringLiteral("Pause") || (title == QStringLiteral("Continue") && !pausedScanBelongsElsewhere())) {
         m_hub.go(finishCode);
         return;
     }
     startNewScan(finishCode);
 }
 
-void WindowCrawlControl::continueScan() { m_hub.continueCrawl(); }
+bool WindowCrawlControl::pausedScanBelongsElsewhere() const
+{
+    return m_hub.goTitle() == QStringLiteral("Continue") && m_manager.getIDForCurrentSite() != m_scannedSiteId;
+}
+
+QString WindowCrawlControl::goTitle() const
+{
+    return pausedScanBelongsElsewhere() ? QStringLiteral("Go") : m_hub.goTitle();
+}
+
+void WindowCrawlControl::continueScan()
+{
+    if (pausedScanBelongsElsewhere())
+        return;
+    m_hub.continueCrawl();
+}
 
 void WindowCrawlControl::clear()
 {

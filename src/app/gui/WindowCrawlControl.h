@@ -30,8 +30,12 @@ public:
     void go(int finishCode = 0);
     /// The site the scan in memory belongs to ("" before any scan).
     QString scannedSiteId() const { return m_scannedSiteId; }
+    /// What the Go button reads for the current site: "Go" while another site's scan is paused.
+    QString goTitle() const;
 
 private:
+    bool pausedScanBelongsElsewhere() const;
+
     ZozoRidazavHub& m_hub;
     KstvConfigManager& m_manager;
     QString m_scannedSiteId;

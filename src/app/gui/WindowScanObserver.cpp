@@ -50,6 +50,8 @@ void WindowScanObserver::runStateChanged(ScanRunState state, const QString& goTi
 
 void WindowScanObserver::clearInfo()
 {
+    m_linksChecked.clear();
+    m_badCount = 0;
     if (m_tabs)
         m_tabs->clearInfo();
     if (m_statusBar)
@@ -68,7 +70,13 @@ void WindowScanObserver::setSinglePageMode(bool on)
         m_tabs->setSinglePageMode(on);
 }
 
-void WindowScanObserver::crawlDidntGetOffGround() { restoreDockIcon(); }
+void WindowScanObserver::crawlDidntGetOffGround()
+{
+    // The heading said "Scanning site..." from the start's clearing; no scan is running.
+    if (m_tabs)
+        m_tabs->updateInfoOperation(localised(QStringLiteral("Scan not started")));
+    restoreDockIcon();
+}
 
 void WindowScanObserver::updateScanningProgress(std::int64_t maximum, std::int64_t value, std::int64_t pages)
 {
@@ -82,6 +90,9 @@ void WindowScanObserver::updateInfoLinksChecked(const QString& text)
 {
     if (m_tabs)
         m_tabs->updateInfoLinksChecked(text);
+    // The status bar repeats the scanning pane's count, never an older one.
+    m_linksChecked = text;
+    showCounts();
 }
 
 void WindowScanObserver::updateInfoPagesChecked(const QString& text)
@@ -120,11 +131,20 @@ void WindowScanObserver::restoreDockIcon()
 
 void WindowScanObserver::setCountFields(const QString& linksChecked, int badCount)
 {
-    if (!m_statusBar)
+    // The links part follows the scanning pane's line, which is newer than this one or as new.
+    if (m_linksChecked.isEmpty())
+        m_linksChecked = linksChecked;
+    m_badCount = badCount;
+    showCounts();
+}
+
+void WindowScanObserver::showCounts()
+{
+    if (!m_statusBar || m_linksChecked.isEmpty())
         return;
     m_statusBar->showMessage(QStringLiteral("%1, %2 %3")
-                                 .arg(linksChecked)
-                                 .arg(badCount)
+                                 .arg(m_linksChecked)
+                                 .arg(m_badCount)
                                  .arg(localised(QStringLiteral("bad"), Localiser::kestrovanTable)));
 }
 

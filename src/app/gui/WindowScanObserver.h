@@ -48,6 +48,8 @@ public:
 
 private:
     void showWindowProgress(double fraction);
+    /// The status bar: the scanning pane's links line and the bad count.
+    void showCounts();
 
     QPointer<v7MainTabView> m_tabs;
     QPointer<QStatusBar> m_statusBar;
@@ -55,4 +57,6 @@ private:
     std::function<void(ScanRunState, const QString&)> m_listener;
     WindowLinkResults* m_linkResults = nullptr;
     std::function<void()> m_resultViewsCleared;
+    QString m_linksChecked;
+    int m_badCount = 0;
 };

@@ -64,8 +64,11 @@ void WindowScanUi::showUnsupportedUrl(const QString& text)
 {
     if (unattended())
         return m_headless.showUnsupportedUrl(text);
+    // The scan's start may hand over its whole message, which already says what is wrong: say
+    // it once.
+    const QString sentence = localised(QStringLiteral("Tarvelin can not make a valid url from:\n"));
     ask(m_window, localised(QStringLiteral("Unsupported url")),
-        QStringLiteral("%1\n%2").arg(localised(QStringLiteral("Tarvelin can not make a valid url from:\n")), text),
+        text.startsWith(sentence.trimmed()) ? text : QStringLiteral("%1\n%2").arg(sentence, text),
         { localised(QStringLiteral("OK")) }, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "sites/KstvRowDragData.h"
 #include "sites/KstvSitesListModel.h"
+#include "views/NamedImages.h"
 
 #include <QIcon>
 #include <QMimeData>
@@ -29,8 +30,10 @@ QVariant KstvFolderTableModel::data(const QModelIndex& index, int role) const
     if (!folder)
         return {};
     if (index.column() == FolderImage && role == Qt::DecorationRole)
-        return QIcon::fromTheme(QStringLiteral("folder"));
-    if (index.column() == FolderName && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return NamedImages::icon(QStringLiteral("folderImage"));
+    if (index.column() == FolderName && role == Qt::DisplayRole)
+        return KstvSitesListModel::folderDisplayName(folder->name);
+    if (index.column() == FolderName && role == Qt::EditRole)
         return folder->name;
     return {};
 }
@@ -38,6 +41,9 @@ QVariant KstvFolderTableModel::data(const QModelIndex& index, int role) const
 bool KstvFolderTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || index.column() != FolderName)
+        return false;
+    // The top level is where sites without a folder are: it keeps its empty name.
+    if (const KstvSiteFolder* folder = m_list.getNthVisibleFolder(index.row()); !folder || folder->name.isEmpty())
         return false;
     m_list.renameFolder(index.row(), value.toString());
     return true;

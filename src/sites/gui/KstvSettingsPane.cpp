@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -232,6 +234,8 @@ KstvSettingsPane::KstvSettingsPane(KstvConfigManager& manager, Manual* manual, Q
     addSection(buildScheduleSection(), tr8("Schedule"));
     addSection(buildOrphanSection(), tr8("Orphan check"));
 
+    guardNumberFields();
+
     // The rule tables follow the site shown and the content-search switch even when the window's
     // services do not forward `rulesChanged`.
     connect(&m_manager, &KstvConfigManager::siteDidSwitchTo, this, &KstvSettingsPane::reloadRules);
@@ -247,6 +251,29 @@ KstvSettingsPane::KstvSettingsPane(KstvConfigManager& manager, Manual* manual, Q
 }
 
 KstvSettingsPane::~KstvSettingsPane() = default;
+
+void KstvSettingsPane::guardNumberFields()
+{
+    // Letters in a number field are refused as they are typed, with a word on what fits, rather
+    // than read as 0 when the scan starts.
+    const std::pair<const char*, bool> fields[] = { { "timeoutField", true }, { "delayField", true },
+        { "maxRPM", false }, { "linksLimitField", false }, { "levelsLimitField", false },
+        { "occurrencesLimitField", false } };
+    for (const auto& [control, decimal] : fields) {
+        auto* edit = qobject_cast<QLineEdit*>(controlWidget(QString::fromLatin1(control)));
+        if (!edit)
+            continue;
+        const QRegularExpression pattern(
+            decimal ? QStringLiteral("\\s*\\d{0,7}([.,]\\d{0,3})?\\s*") : QStringLiteral("\\s*\\d{0,9}\\s*"));
+        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+        const QString message = decimal ? tr8("Numbers only: a number of seconds, such as 30 or 0.5.")
+                                        : tr8("Numbers only: a whole number, such as 100.");
+        connect(edit, &QLineEdit::inputRejected, this, [this, edit, message] {
+            m_inputProblem = message;
+            QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), message, edit);
+        });
+    }
+}
 
 void KstvSettingsPane::updatePasswordFileNote()
 {

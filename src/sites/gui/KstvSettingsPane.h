@@ -41,6 +41,8 @@ public:
     /// recalculate, the language pop-up applies its language, the archive option applies, and
     /// every control but the rules window's own is handled by `handleControl`.
     static void controlAction(KstvConfigManager& manager, const QString& control);
+    /// What the last refused keystroke in a number field was told; "" before any.
+    QString inputProblem() const { return m_inputProblem; }
 
 public Q_SLOTS:
     /// The rule lists changed (the window's `rulesChanged`): both tables reload.
@@ -61,6 +63,7 @@ private:
     QToolButton* makeHelpButton(const QString& action, QWidget* parent);
     void addSection(QWidget* content, const QString& title);
     void updateRulesScopeWidth();
+    void guardNumberFields();
 
     KstvConfigManager& m_manager;
     KstvSettingsBinder* m_binder = nullptr;
@@ -72,4 +75,5 @@ private:
     QTableView* m_sitemapRulesTable = nullptr;
     QHash<QString, QPointer<QToolButton>> m_helpButtons;
     QLabel* m_passwordFileNote = nullptr;
+    QString m_inputProblem;
 };

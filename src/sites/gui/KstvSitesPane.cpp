@@ -7,6 +7,7 @@
 #include "sites/gui/KstvFolderTableModel.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/QBViewBasedTableView.h"
+#include "sites/gui/StripContainer.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -103,6 +104,16 @@ void KstvSitesPane::setFolderViewShown(bool shown) { m_folderTable->setVisible(s
 
 void KstvSitesPane::bindSiteActions(KstvSiteActions& actions)
 {
+    m_actions = &actions;
+    QWidget* rows = m_sitesTable->stripContainer();
+    rows->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rows, &QWidget::customContextMenuRequested, this, [this, rows](const QPoint& at) {
+        QMenu* menu = rowContextMenu(int(m_sitesTable->indexOfMouseClick(at)));
+        if (!menu)
+            return;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(rows->mapToGlobal(at));
+    });
     actions.setRowViewLookup([table = QPointer<QBViewBasedTableView>(m_sitesTable)](int row) -> KstvSiteRowView* {
         return table ? table->rowAtIndex(row) : nullptr;
     });
@@ -126,3 +137,21 @@ void KstvSitesPane::bindSiteActions(KstvSiteActions& actions)
 }
 
 void KstvSitesPane::thumbnailWritten(const QString& siteId) { m_controller->thumbnailDidChange(siteId); }
+
+QMenu* KstvSitesPane::rowContextMenu(int row)
+{
+    if (!m_actions || row < 0 || row >= m_list.rowCount())
+        return nullptr;
+    // The menu acts on the current site, so the row clicked becomes current.
+    if (row != m_list.expandedRow())
+        m_list.clickRow(row);
+    auto* menu = new QMenu(this);
+    QAction* remove = menu->addAction(localised(QStringLiteral("Delete Site…")));
+    remove->setObjectName(QStringLiteral("deleteSiteContextAction"));
+    connect(remove, &QAction::triggered, m_actions, &KstvSiteActions::deleteURL);
+    QAction* duplicate = menu->addAction(localised(QStringLiteral("Duplicate")));
+    connect(duplicate, &QAction::triggered, m_actions, &KstvSiteActions::userDidPressCopyConfigButton);
+    QAction* edit = menu->addAction(localised(QStringLiteral("Edit name and URL")));
+    connect(edit, &QAction::triggered, m_actions, &KstvSiteActions::editURL);
+    return menu;
+}

@@ -8,6 +8,7 @@ class KstvSitesListModel;
 class KstvSitesTableController;
 class QBViewBasedTableView;
 class QLineEdit;
+class QMenu;
 class QTableView;
 
 /// The sites pane: the folder table beside the search field and the sites table.
@@ -28,6 +29,9 @@ public:
     void bindSiteActions(KstvSiteActions& actions);
     /// A thumbnail file was written for that site: its row shows it.
     void thumbnailWritten(const QString& siteId);
+    /// The context menu of a row of the sites table (its site is made current first); null for
+    /// no row. The caller owns it.
+    QMenu* rowContextMenu(int row);
 
 private:
     void selectFolderRowQuietly(int row);
@@ -38,4 +42,5 @@ private:
     QLineEdit* m_searchField = nullptr;
     QBViewBasedTableView* m_sitesTable = nullptr;
     KstvSitesTableController* m_controller = nullptr;
+    KstvSiteActions* m_actions = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "platform/Defaults.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvSitesListModel.h"
+#include "views/NamedImages.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -23,22 +24,9 @@ int KstvSitesPathDataSource::numberOfSegments() { return int(KstvPathSegments::n
 
 QImage KstvSitesPathDataSource::imageNamed(const QString& name) const
 {
-    // The segment icons come from the icon theme; a theme without one shows the title alone.
-    static const QHash<QString, QString> themeNames {
-        { QStringLiteral("tableicon"), QStringLiteral("view-list-details") },
-        { QStringLiteral("cogTemplate"), QStringLiteral("preferences-system") },
-        { QStringLiteral("filter"), QStringLiteral("view-filter") },
-        { QStringLiteral("binoculars"), QStringLiteral("edit-find") },
-        { QStringLiteral("links"), QStringLiteral("insert-link") },
-        { QStringLiteral("folderImage"), QStringLiteral("folder") },
-        { QStringLiteral("sitemap"), QStringLiteral("view-list-tree") },
-        { QStringLiteral("target"), QStringLiteral("find-location") },
-        { QStringLiteral("spelling"), QStringLiteral("tools-check-spelling") },
-        { QStringLiteral("padlock-open"), QStringLiteral("object-unlocked") },
-        { QStringLiteral("search"), QStringLiteral("system-search") },
-    };
-    const QIcon icon = QIcon::fromTheme(themeNames.value(name));
-    return icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
+    // The application's own drawings, so the path bar looks the same on every desktop.
+    const QPixmap image = NamedImages::pixmap(name, QSize(32, 32));
+    return image.isNull() ? QImage() : image.toImage();
 }
 
 QBPathManagerItem KstvSitesPathDataSource::itemForSegmentAtIndex(int index)

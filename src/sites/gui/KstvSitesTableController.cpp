@@ -7,6 +7,7 @@
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "sites/gui/TarvelinSitesTableRow.h"
+#include "views/NamedImages.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -41,17 +42,14 @@ void localiseRowControls(TarvelinSitesTableRow* view)
 
 QPixmap defaultWebIcon()
 {
-    QPixmap pixmap(192, 128);
+    // The application's own drawing, so a site without a thumbnail shows the same on any desktop.
+    QPixmap pixmap = NamedImages::pixmap(QStringLiteral("defaultWebIcon"), QSize(192, 128));
+    if (!pixmap.isNull())
+        return pixmap;
+    pixmap = QPixmap(192, 128);
     pixmap.fill(QColor(230, 233, 237));
-    QPainter painter(&pixmap);
-    const QIcon globe = QIcon::fromTheme(QStringLiteral("applications-internet"));
-    if (!globe.isNull())
-        globe.paint(&painter, QRect(64, 32, 64, 64));
-    painter.setPen(QColor(180, 184, 190));
-    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
     return pixmap;
 }
-
 }
 
 KstvSitesTableController::KstvSitesTableController(KstvSitesListModel& list, QBViewBasedTableView& table, QObject* parent)

@@ -3,6 +3,7 @@
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "sites/KstvContextHelp.h"
+#include "sites/gui/ScreenFit.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -14,7 +15,7 @@
 
 Manual::Manual(QObject* parent)
     : QObject(parent)
-    , m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    , m_openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); })
 {
 }
 
@@ -23,7 +24,7 @@ Manual::~Manual() { closePopover(); }
 void Manual::showTopic(const QString& action, QWidget* sender)
 {
     if (KstvContextHelp::opensArticle(action)) {
-        m_openUrl(KstvContextHelp::authenticationArticle());
+        (void)m_openUrl(KstvContextHelp::authenticationArticle());
         return;
     }
     const KstvContextHelp::Topic* topic = KstvContextHelp::topicForAction(action);
@@ -67,6 +68,8 @@ void Manual::display(const QString& text, QWidget* sender)
     m_popover = popover;
     m_textField = label;
     popover->show();
+    // Beside a button near the screen's edge the popover would reach past it.
+    ScreenFit::keepOnScreen(popover);
 }
 
 void Manual::closePopover()
@@ -81,5 +84,14 @@ void Manual::moreHelp()
 {
     const QString page = KstvContextHelp::supportPage();
     Log::line(0, QStringLiteral("support form url is %1").arg(page));
-    m_openUrl(KstvContextHelp::moreHelpUrl(page, m_context));
+    const QUrl url = KstvContextHelp::moreHelpUrl(page, m_context);
+    if (m_openUrl(url))
+        return;
+    // No browser could be started: the person learns where the page is instead of nothing.
+    const QString message
+        = localised(QStringLiteral("No web browser could be started. The help page is at %1")).arg(url.toString());
+    Log::line(0, message);
+    if (m_textField)
+        m_textField->setText(m_textField->text() + QStringLiteral("\n\n") + message);
+    m_moreHelpFailure = message;
 }

@@ -30,12 +30,16 @@ public:
     QString context() const { return m_context; }
     QFrame* popover() const { return m_popover; }
     QString shownText() const;
-    /// Opens addresses; the desktop's browser unless replaced (tests).
-    void setUrlOpener(std::function<void(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    /// Opens addresses and answers whether it could; the desktop's browser unless replaced
+    /// (tests).
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_openUrl = std::move(opener); }
+    /// What the last "More help" said when no browser could be started; "" otherwise.
+    QString moreHelpFailure() const { return m_moreHelpFailure; }
 
 private:
     QString m_context;
     QPointer<QFrame> m_popover;
     QPointer<QLabel> m_textField;
-    std::function<void(const QUrl&)> m_openUrl;
+    std::function<bool(const QUrl&)> m_openUrl;
+    QString m_moreHelpFailure;
 };

@@ -116,6 +116,9 @@ TarvelinSitesTableRow::TarvelinSitesTableRow(SizeClass sizeClass, QWidget* paren
     m_orphanCheck = addMenuItem("Orphan check", false);
     m_plainify = addMenuItem("Robot-eye view", false);
     m_pageWeight = addMenuItem("Page speed", false);
+    // Their tools are not built yet: hidden rather than offered doing nothing.
+    m_plainify->setVisible(false);
+    m_pageWeight->setVisible(false);
     m_menu->addSeparator();
     m_editSite = addMenuItem("Edit name and address", false);
     editMode(false);

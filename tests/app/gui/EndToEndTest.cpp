@@ -2,6 +2,8 @@
 
 #include "FixtureSite.h"
 
+#include "sites/KstvPaneActions.h"
+#include "sites/KstvSiteActions.h"
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
 #include "crawl/ZozoRidazavHub.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -57,18 +60,33 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     EXPECT_TRUE(document->hub().isPaused());
     EXPECT_EQ(tabs.goButton()->text(), "Continue");
     EXPECT_EQ(tabs.operationLabel()->text(), "Scan paused");
+    // The paused scan belongs to its site: with another site current the button reads "Go";
+    // back on the scanned site it reads "Continue" again.
+    const QString fixtureId = manager.getIDForCurrentSite();
+    ASSERT_FALSE(document->siteActions().newURL("https://other.test/", "Other").isEmpty());
+    EXPECT_EQ(manager.getNameForCurrentSite(), "Other");
+    EXPECT_EQ(tabs.goButton()->text(), "Go");
+    ASSERT_TRUE(manager.selectSiteWithID(fixtureId));
+    EXPECT_EQ(tabs.goButton()->text(), "Continue");
+    tabs.showScanning();
     QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
     const int records = int(document->hub().getCount());
     EXPECT_EQ(records, pageCount + 1);
     EXPECT_EQ(tabs.linksCheckedLabel()->text(), QStringLiteral("%1 of %1 links checked").arg(records));
+    // The status bar shows the same count as the scanning pane.
+    EXPECT_TRUE(document->window()->statusBar()->currentMessage().startsWith(tabs.linksCheckedLabel()->text()))
+        << document->window()->statusBar()->currentMessage().toStdString();
     EXPECT_EQ(tabs.goButton()->text(), "Go");
     EXPECT_EQ(tabs.operationLabel()->text(), "Scan finished");
     EXPECT_EQ(tabs.progressBar()->value(), tabs.progressBar()->maximum());
 
     const QByteArray screenshot = qgetenv("TARVELIN_SCREENSHOT");
     if (!screenshot.isEmpty()) {
+        // The sites pane with its folder table, the path bar and the status bar's counts.
+        document->paneActions().showSites();
+        document->paneActions().openFolderView();
         document->window()->resize(1000, 640);
         TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
         EXPECT_TRUE(document->window()->grab().save(QString::fromLocal8Bit(screenshot)));

@@ -344,3 +344,21 @@ TEST_F(SettingsPaneTest, HelpButtonsNameKnownTopics)
         EXPECT_TRUE(KstvContextHelp::topicForAction(action) || KstvContextHelp::opensArticle(action))
             << action.toStdString();
 }
+
+// Letters typed in a number field are refused where they are typed, with a message; digits go
+// through to the form.
+TEST_F(SettingsPaneTest, NumberFieldsRefuseLetters)
+{
+    for (const char* control : { "timeoutField", "linksLimitField", "delayField" }) {
+        auto* field = qobject_cast<QLineEdit*>(pane.controlWidget(QString::fromLatin1(control)));
+        ASSERT_NE(field, nullptr) << control;
+        field->setFocus();
+        field->clear();
+        for (const char* typed : { "4", "x", "2" }) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
+            QApplication::sendEvent(field, &press);
+        }
+        EXPECT_EQ(field->text(), "42") << control;
+        EXPECT_FALSE(pane.inputProblem().isEmpty()) << control;
+    }
+}

@@ -9,6 +9,8 @@
 #include "sites/gui/KstvOrphanCheckSheet.h"
 #include "sites/gui/KstvPageSearchSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
+
+#include <QKeyEvent>
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "sites/gui/TarvelinSitesTableRow.h"
@@ -135,17 +137,30 @@ TEST_F(SiteActionsGuiFixture, EditingARowThroughItsFields)
     EXPECT_EQ(collection->websiteWithID(QStringLiteral("a"))->value(QStringLiteral("name")), QStringLiteral("Renamed"));
 }
 
-// The new-site sheet's OK makes the site; with an empty URL it beeps and makes none.
+// The new-site sheet's OK makes the site; input a scan cannot use keeps the sheet open with a
+// message saying what is wrong, and makes none.
 TEST_F(SiteActionsGuiFixture, NewSiteSheet)
 {
     start({ site(QStringLiteral("a"), QStringLiteral("Alpha")) });
     KstvNewSiteSheet* sheet = sheets->newSiteSheet();
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_GE(sheet->urlField()->minimumWidth(), 400);
 
-    sheets->beginNewSite(QString());
-    button(sheet, QDialogButtonBox::Ok)->click();
-    EXPECT_EQ(ui.beeps, 1);
-    EXPECT_FALSE(sheet->isVisible());
+    const std::pair<const char*, const char*> refused[] = {
+        { "", "Name" },
+        { "http://exa mple.com/", "Name" },
+        { "https://ok.test/", "" },
+    };
+    for (const auto& [url, name] : refused) {
+        sheets->beginNewSite(QString::fromUtf8(url));
+        sheet->nameField()->setText(QString::fromUtf8(name));
+        button(sheet, QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(sheet->isVisible()) << url;
+        EXPECT_TRUE(sheet->problemLabel()->isVisible()) << url;
+        EXPECT_FALSE(sheet->problemLabel()->text().isEmpty()) << url;
+        EXPECT_EQ(collection->sites().size(), 1) << url;
+        sheet->reject();
+    }
 
     sheets->beginNewSite(QStringLiteral("https://new.test/"));
     EXPECT_EQ(sheet->urlField()->text(), QStringLiteral("https://new.test/"));
@@ -153,6 +168,24 @@ TEST_F(SiteActionsGuiFixture, NewSiteSheet)
     button(sheet, QDialogButtonBox::Ok)->click();
     EXPECT_EQ(collection->sites().size(), 2);
     EXPECT_EQ(manager->getNameForCurrentSite(), QStringLiteral("New"));
+}
+
+// A duplicate ends with every way its sheet closes without OK (Esc here): the next new site is
+// a blank one, not a hidden copy.
+TEST_F(SiteActionsGuiFixture, EscapeEndsADuplicate)
+{
+    start({ site(QStringLiteral("a"), QStringLiteral("Alpha")) });
+    manager->selectRow(0);
+    actions->userDidPressCopyConfigButton();
+    ASSERT_EQ(ui.newSiteUrls.size(), 1);
+    sheets->beginNewSite(ui.newSiteUrls.first());
+    KstvNewSiteSheet* sheet = sheets->newSiteSheet();
+    ASSERT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(actions->copyingSettings());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(sheet, &escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(actions->copyingSettings());
 }
 
 // The orphan sheet edits the form's orphan fields (password hidden) and stays open while the

@@ -9,6 +9,7 @@
 #include "views/QBPathManager.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/Manual.h"
+#include "sites/gui/ScreenFit.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "sites/gui/TarvelinSitesTableRow.h"
 
@@ -145,6 +146,21 @@ TEST_F(SitesTableFixture, FolderTableDrops)
     EXPECT_EQ(list->folderList().first().name, "Renamed");
 }
 
+// The top-level folder (empty name) shows a name of its own and keeps its empty name.
+TEST_F(SitesTableFixture, TopLevelFolderHasAName)
+{
+    start({ site("a", "A", "") });
+    KstvFolderTableModel folders(*list);
+    ASSERT_EQ(folders.rowCount(), 1);
+    const QModelIndex top = folders.index(0, KstvFolderTableModel::FolderName);
+    EXPECT_EQ(folders.data(top, Qt::DisplayRole).toString(), "Top level");
+    EXPECT_EQ(folders.data(top, Qt::EditRole).toString(), "");
+    EXPECT_FALSE(folders.setData(top, "Renamed", Qt::EditRole));
+    EXPECT_FALSE(folders.data(folders.index(0, KstvFolderTableModel::FolderImage), Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
+}
+
 // The help popover: sized by its text, one at a time, and more help names the last topic.
 TEST(Manual, PopoverAndMoreHelp)
 {
@@ -153,7 +169,10 @@ TEST(Manual, PopoverAndMoreHelp)
     window.show();
     QList<QUrl> opened;
     Manual manual;
-    manual.setUrlOpener([&opened](const QUrl& url) { opened.append(url); });
+    manual.setUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
 
     manual.showTopic("threads", button);
     ASSERT_NE(manual.popover(), nullptr);
@@ -174,6 +193,34 @@ TEST(Manual, PopoverAndMoreHelp)
     EXPECT_TRUE(opened.at(1).toString().endsWith("?subject=Custom_header_fields")) << opened.at(1).toString().toStdString();
     manual.closePopover();
     EXPECT_EQ(manual.popover(), nullptr);
+
+    // Without a browser, "More help" says where the page is.
+    EXPECT_TRUE(manual.moreHelpFailure().isEmpty());
+    manual.setUrlOpener([](const QUrl&) { return false; });
+    manual.showTopic("threads", button);
+    manual.moreHelp();
+    EXPECT_TRUE(manual.moreHelpFailure().contains("subject=")) << manual.moreHelpFailure().toStdString();
+    EXPECT_TRUE(manual.shownText().contains(manual.moreHelpFailure()));
+    manual.closePopover();
+}
+
+// A popover or window reaching past the screen's edge is moved (and if need be shrunk) into it.
+TEST(ScreenFit, FramesStayOnScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    struct Case {
+        QRect frame, expected;
+    };
+    const Case cases[] = {
+        { QRect(100, 100, 400, 300), QRect(100, 100, 400, 300) },
+        { QRect(900, 100, 438, 200), QRect(562, 100, 438, 200) },
+        { QRect(-50, -20, 300, 200), QRect(0, 0, 300, 200) },
+        { QRect(100, 700, 400, 300), QRect(100, 500, 400, 300) },
+        { QRect(10, 10, 1200, 900), QRect(0, 0, 1000, 800) },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenFit::fittedInto(c.frame, screen), c.expected);
+
 }
 
 // The pane wires the folder table and the search field to the list.
