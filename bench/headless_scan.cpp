@@ -48,6 +48,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -281,8 +282,9 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-/// Passes every call on to the engine and adds up the CPU time the engine spends (the scan runs on
-/// this one thread).
+/// Passes every call on to the engine and adds up the time the engine's calls take. The scan runs
+/// on this one thread, so that is the engine's CPU time; the monotonic clock is read without a
+/// system call, where the thread's CPU clock would cost more than most calls it measures.
 class TimedSeoEngine final : public SeoEngineService {
 public:
     explicit TimedSeoEngine(KstvSEOManager& engine)
@@ -318,9 +320,9 @@ private:
     template <typename Call>
     void timed(Call call)
     {
-        const double start = threadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
         call();
-        m_seconds += threadCpuSeconds() - start;
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 
     KstvSEOManager& m_engine;

@@ -113,6 +113,7 @@ void run(int count)
     const double summaryCpuStart = threadCpuSeconds();
     const QString summary = engine.getShortSummary();
     const QString csv = engine.getShortSummaryAsCSV();
+    const double summaryAloneCpu = threadCpuSeconds() - summaryCpuStart;
     const int groups = int(engine.getDuplicates().size() + engine.getDuplicateTitles().size()
         + engine.getDuplicateDescriptions().size());
     const double summarySeconds = double(clock.nsecsElapsed()) / 1e9;
@@ -131,6 +132,7 @@ void run(int count)
     std::printf("feed_cpu_microseconds_per_page %.2f\n", feedCpu * 1e6 / count);
     std::printf("possible_duplicates_alone_seconds %.3f\n", oneTableSeconds);
     std::printf("groups_and_summary_seconds %.3f\n", summarySeconds);
+    std::printf("summary_cpu_seconds %.3f\n", summaryAloneCpu);
     std::printf("groups_and_summary_cpu_seconds %.3f\n", summaryCpu);
     std::printf("groups %d\n", groups);
     std::printf("peak_rss_kb %ld\n", peakRssKb());

@@ -66,31 +66,13 @@ QString KstvSEOManager::getShortSummary()
         checkLinks(*m_awaitingLinks);
         m_awaitingLinks = nullptr;
     }
-    const QList<KstvUrl*> pages = getCollection();
-    if (!m_duplicates && !m_duplicateTitles && !m_duplicateDescriptions) {
-        SeoDuplicateGroups::Tables tables = SeoDuplicateGroups::buildAll(pages);
-        m_duplicates = std::move(tables.possibleDuplicates);
-        m_duplicateTitles = std::move(tables.titles);
-        m_duplicateDescriptions = std::move(tables.descriptions);
-    }
-    const SeoDuplicateGroups::Table& duplicates = possibleDuplicates(pages);
-    const SeoDuplicateGroups::Table& titles = duplicateTitles(pages);
-    const SeoDuplicateGroups::Table& descriptions = duplicateDescriptions(pages);
-
-    // Every member of a group is a self-canonical page and each page sits in one group per table,
-    // so a table's qualifying groups add up to the pages that count; a page that names another URL
-    // as its canonical duplicates nothing, whatever its texts.
-    auto membersOfGroupsOf = [](const SeoDuplicateGroups::Table& table, qsizetype smallest) {
-        std::int32_t members = 0;
-        for (const QList<KstvUrl*>& group : table) {
-            if (group.size() >= smallest)
-                members += std::int32_t(group.size());
-        }
-        return members;
-    };
-    m_counters.possduplicates = membersOfGroupsOf(duplicates, 1);
-    m_counters.duplicatetitle = membersOfGroupsOf(titles, 2);
-    m_counters.duplicatedesc = membersOfGroupsOf(descriptions, 2);
+    // The tables are kept when someone asked for them; otherwise the counts need no lists.
+    const SeoDuplicateGroups::Counts groups = m_duplicates && m_duplicateTitles && m_duplicateDescriptions
+        ? SeoDuplicateGroups::countMembers(*m_duplicates, *m_duplicateTitles, *m_duplicateDescriptions)
+        : SeoDuplicateGroups::countMembers(getCollection());
+    m_counters.possduplicates = groups.possibleDuplicates;
+    m_counters.duplicatetitle = groups.titles;
+    m_counters.duplicatedesc = groups.descriptions;
 
     SeoImageList images;
     images.images.reserve(10);

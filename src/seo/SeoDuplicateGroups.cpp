@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 bool SeoDuplicateGroups::isSelfCanonical(KstvUrl& page) { return page.canonicalMatchesUrl(); }
 
 namespace {
@@ -47,27 +49,6 @@ SeoDuplicateGroups::Table SeoDuplicateGroups::buildPossibleDuplicates(const QLis
     return table;
 }
 
-SeoDuplicateGroups::Tables SeoDuplicateGroups::buildAll(const QList<KstvUrl*>& pages)
-{
-    Tables tables;
-    tables.possibleDuplicates.reserve(pages.size());
-    tables.titles.reserve(pages.size());
-    tables.descriptions.reserve(pages.size());
-    for (KstvUrl* page : pages) {
-        if (!isSelfCanonical(*page))
-            continue;
-        const QString title = page->getLinkPageTitle();
-        tables.possibleDuplicates[title].append(page);
-        if (!title.isEmpty())
-            tables.titles[title].append(page);
-        const QString description = page->getMetaDescription();
-        if (!description.isEmpty())
-            tables.descriptions[description].append(page);
-    }
-    keepGroupsWithEqualSizes(tables.possibleDuplicates);
-    return tables;
-}
-
 namespace {
 
 template <typename Key>
@@ -93,4 +74,88 @@ SeoDuplicateGroups::Table SeoDuplicateGroups::buildDuplicateTitles(const QList<K
 SeoDuplicateGroups::Table SeoDuplicateGroups::buildDuplicateDescriptions(const QList<KstvUrl*>& pages)
 {
     return groupByText(pages, [](const KstvUrl& page) { return page.getMetaDescription(); });
+}
+
+namespace {
+
+std::int32_t membersOfGroups(const SeoDuplicateGroups::Table& table, qsizetype smallest)
+{
+    std::int32_t members = 0;
+    for (const QList<KstvUrl*>& group : table) {
+        if (group.size() >= smallest)
+            members += std::int32_t(group.size());
+    }
+    return members;
+}
+
+std::int32_t membersOfGroups(const QHash<QString, std::int32_t>& sizes)
+{
+    std::int32_t members = 0;
+    for (const std::int32_t size : sizes) {
+        if (size >= 2)
+            members += size;
+    }
+    return members;
+}
+
+// A title group as the possible-duplicate test needs it: its size, and whether two members have
+// the same size in bytes (the sizes seen are kept only once a group has a second member).
+struct SizedGroup {
+    std::int32_t members = 0;
+    std::int64_t firstSize = 0;
+    qsizetype sizesIndex = -1;
+    bool sameSize = false;
+};
+
+}
+
+// Every member of a group is a self-canonical page and each page sits in one group per table, so a
+// table's qualifying groups add up to the pages that count.
+SeoDuplicateGroups::Counts SeoDuplicateGroups::countMembers(
+    const Table& possibleDuplicates, const Table& titles, const Table& descriptions)
+{
+    return { membersOfGroups(possibleDuplicates, 1), membersOfGroups(titles, 2), membersOfGroups(descriptions, 2) };
+}
+
+SeoDuplicateGroups::Counts SeoDuplicateGroups::countMembers(const QList<KstvUrl*>& pages)
+{
+    QHash<QString, SizedGroup> byTitle;
+    QHash<QString, std::int32_t> titles;
+    QHash<QString, std::int32_t> descriptions;
+    byTitle.reserve(pages.size());
+    titles.reserve(pages.size());
+    descriptions.reserve(pages.size());
+    std::vector<QSet<std::int64_t>> sizeSets;
+    for (KstvUrl* page : pages) {
+        if (!isSelfCanonical(*page))
+            continue;
+        const QString title = page->getLinkPageTitle();
+        const std::int64_t size = page->getFileSizeInBytes();
+        SizedGroup& group = byTitle[title];
+        if (group.members == 0) {
+            group.firstSize = size;
+        } else if (!group.sameSize) {
+            if (group.sizesIndex < 0) {
+                group.sizesIndex = qsizetype(sizeSets.size());
+                sizeSets.push_back({ group.firstSize });
+            }
+            QSet<std::int64_t>& sizes = sizeSets[std::size_t(group.sizesIndex)];
+            group.sameSize = sizes.contains(size);
+            sizes.insert(size);
+        }
+        ++group.members;
+        if (!title.isEmpty())
+            ++titles[title];
+        const QString description = page->getMetaDescription();
+        if (!description.isEmpty())
+            ++descriptions[description];
+    }
+    Counts counts;
+    for (const SizedGroup& group : std::as_const(byTitle)) {
+        if (group.sameSize)
+            counts.possibleDuplicates += group.members;
+    }
+    counts.titles = membersOfGroups(titles);
+    counts.descriptions = membersOfGroups(descriptions);
+    return counts;
 }

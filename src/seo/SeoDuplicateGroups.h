@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
 class KstvUrl;
 
 /// The three group tables of the SEO page collection, each a text (title or description) to
@@ -23,13 +25,18 @@ public:
     /// Pages with a non-empty meta description, under it; single-page groups included.
     static Table buildDuplicateDescriptions(const QList<KstvUrl*>& pages);
 
-    /// The three tables in one pass over the pages.
-    struct Tables {
-        Table possibleDuplicates;
-        Table titles;
-        Table descriptions;
+    /// How many pages belong to a possible-duplicate group, to a title group of two or more and to
+    /// a description group of two or more: what the summary counts.
+    struct Counts {
+        std::int32_t possibleDuplicates = 0;
+        std::int32_t titles = 0;
+        std::int32_t descriptions = 0;
     };
-    static Tables buildAll(const QList<KstvUrl*>& pages);
+    /// The counts from tables already built.
+    static Counts countMembers(const Table& possibleDuplicates, const Table& titles, const Table& descriptions);
+    /// The same counts without building the tables (no list per group), for a summary that no
+    /// one asked the groups of.
+    static Counts countMembers(const QList<KstvUrl*>& pages);
 
     /// Whether `page` may be a member of a group.
     static bool isSelfCanonical(KstvUrl& page);

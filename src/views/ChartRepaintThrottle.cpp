@@ -23,6 +23,14 @@ void ChartRepaintThrottle::changed()
     repaint();
 }
 
+std::function<void()> ChartRepaintThrottle::changeListener()
+{
+    return [throttle = QPointer<ChartRepaintThrottle>(this)] {
+        if (throttle)
+            throttle->changed();
+    };
+}
+
 void ChartRepaintThrottle::repaint()
 {
     m_pending = false;

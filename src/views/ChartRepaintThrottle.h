@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class QWidget;
 
 /// Repaints a chart widget at most once per interval however often its values change: the first
@@ -18,6 +20,9 @@ public:
 
     /// The chart's values changed.
     void changed();
+    /// A call of `changed` for a chart to hold: it does nothing once the throttle is gone, since a
+    /// chart may outlive its view in the hands of whoever fills it.
+    std::function<void()> changeListener();
     /// Repaints asked of the widget so far.
     int repaintCount() const { return m_repaints; }
 

@@ -3,7 +3,6 @@
 #include "views/ChartRepaintThrottle.h"
 
 #include <QPainter>
-#include <QPointer>
 
 QBPieChartView::QBPieChartView(QWidget* parent)
     : QWidget(parent)
@@ -11,11 +10,7 @@ QBPieChartView::QBPieChartView(QWidget* parent)
     , m_throttle(new ChartRepaintThrottle(*this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    QPointer<ChartRepaintThrottle> throttle(m_throttle);
-    m_chart->setDisplayListener([throttle] {
-        if (throttle)
-            throttle->changed();
-    });
+    m_chart->setDisplayListener(m_throttle->changeListener());
 }
 
 QBPieChartView::~QBPieChartView() { m_chart->setDisplayListener({}); }

@@ -74,6 +74,7 @@ public:
         progress.append({ maximum, value });
     }
     void updateInfoLinksChecked(const QString& text) override { linksChecked.append(text); }
+    void updateInfoPagesChecked(const QString& text) override { pagesChecked.append(text); }
     void setDockProgress(int step, bool, double) override { dockSteps.append(step); }
     void setSitemapInfo(const QString& text, bool showButton) override
     {
@@ -87,6 +88,7 @@ public:
     int didntStart = 0;
     QList<QPair<std::int64_t, std::int64_t>> progress;
     QStringList linksChecked;
+    QStringList pagesChecked;
     QList<int> dockSteps;
     QString sitemapInfo;
     bool sitemapButtonShown = true;

@@ -65,6 +65,15 @@ TEST_F(SeoSummaryTest, DuplicateGroups)
     KstvUrl* g = addPage(QString(), 700);
     KstvUrl* h = addPage(QString(), 700);
 
+    // Counted without the tables, then again from the tables once they are asked for.
+    const auto expectCounts = [this](const char* how) {
+        engine.getShortSummary();
+        EXPECT_EQ(engine.counters().possduplicates, 5) << how; // a, b, c, g, h
+        EXPECT_EQ(engine.counters().duplicatetitle, 5) << how; // a, b, c, d, e
+        EXPECT_EQ(engine.counters().duplicatedesc, 7) << how; // all but f
+    };
+    expectCounts("without tables");
+
     const auto duplicates = engine.getDuplicates();
     EXPECT_EQ(duplicates.value(QStringLiteral("Same")), (QList<KstvUrl*> { a, b, c }));
     EXPECT_FALSE(duplicates.contains(QStringLiteral("Twin")));
@@ -80,10 +89,7 @@ TEST_F(SeoSummaryTest, DuplicateGroups)
     EXPECT_EQ(descriptions.value(QStringLiteral("A shared description, long enough.")), (QList<KstvUrl*> { d, e }));
     EXPECT_EQ(descriptions.value(QStringLiteral("A description well within the limits.")), (QList<KstvUrl*> { a, b, c, g, h }));
 
-    engine.getShortSummary();
-    EXPECT_EQ(engine.counters().possduplicates, 5); // a, b, c, g, h
-    EXPECT_EQ(engine.counters().duplicatetitle, 5); // a, b, c, d, e
-    EXPECT_EQ(engine.counters().duplicatedesc, 7); // all but f
+    expectCounts("from the tables");
 }
 
 // A table asked for during a scan is built again once more pages have come.
