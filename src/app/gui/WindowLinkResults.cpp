@@ -2,10 +2,10 @@
 
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
+#include "seo/SeoEngineService.h"
 #include "model/KstvUrl.h"
 #include "views/links/LinkResultsPane.h"
 
-#include <QSet>
 
 WindowLinkResults::WindowLinkResults(ZozoRidazavHub& hub, CrawlEngine& engine, LinkResultsPane& pane)
     : m_hub(hub)
@@ -42,28 +42,13 @@ void WindowLinkResults::populate()
         if (KstvUrl* record = m_hub.urlAt(i))
             records.push_back(record);
     }
-    m_pane->setResults(std::move(records), internalPages(m_hub), &m_occurrences);
+    // The by-page view shows the SEO engine's pages: one per final URL, in the order accepted.
+    const QList<KstvUrl*> seoPages = m_hub.seoEngine().getCollection();
+    m_pane->setResults(std::move(records), std::vector<KstvUrl*>(seoPages.begin(), seoPages.end()), &m_occurrences);
 }
 
 void WindowLinkResults::reload()
 {
     if (m_pane)
         m_pane->scheduleReload();
-}
-
-std::vector<KstvUrl*> WindowLinkResults::internalPages(const ZozoRidazavHub& hub)
-{
-    std::vector<KstvUrl*> pages;
-    QSet<QString> seen;
-    for (std::int64_t i = 0; i < hub.getCount(); ++i) {
-        KstvUrl* record = hub.urlAt(i);
-        if (!record || !record->isInternal() || !record->getIsHTML() || record->getOutboundInstances().isEmpty())
-            continue;
-        const QString actual = record->getActualLinkUrl();
-        if (seen.contains(actual))
-            continue;
-        seen.insert(actual);
-        pages.push_back(record);
-    }
-    return pages;
 }

@@ -25,10 +25,6 @@ public:
     void populate();
     void reload();
 
-    /// The page collection the by-page view lists: the scan's internal HTML pages, one per
-    /// actual URL, in order of discovery.
-    static std::vector<KstvUrl*> internalPages(const ZozoRidazavHub& hub);
-
 private:
     ZozoRidazavHub& m_hub;
     CrawlEngine& m_engine;

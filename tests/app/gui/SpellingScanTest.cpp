@@ -45,24 +45,6 @@ void serveSiteWithMisspellings(ScriptedHttpServer& server)
 }
 
 /// The misspelled-word dictionary the scan's pages give, read from the content the scan kept.
-MisspelledWords misspelledWordsOf(ZozoRidazavHub& hub, QList<KstvUrl*>& pages)
-{
-    MisspelledWords words;
-    for (std::int64_t i = 0; i < hub.getCount(); ++i) {
-        KstvUrl* record = hub.urlAt(i);
-        if (!record || !record->hasData())
-            continue;
-        pages.append(record);
-        const auto parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-            record->getData(), true, false, TextEncodings::Utf8, false);
-        if (!parser)
-            continue;
-        for (const QString& word : parser->getAllSpelling())
-            words.add(word, record);
-    }
-    return words;
-}
-
 QStringList tableColumn(QTableView* table, int column)
 {
     QStringList texts;
@@ -96,15 +78,6 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
     document->window()->findChild<QAction*>("goAction")->trigger();
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
-
-    // The SEO engine that gathers the words during a scan is wired in separately; the same
-    // dictionary comes from the pages the scan kept.
-    QList<KstvUrl*> pages;
-    MisspelledWords words = misspelledWordsOf(document->hub(), pages);
-    ASSERT_EQ(pages.size(), 5);
-    TrvlnSpellingManager& spelling = document->spellingManager();
-    spelling.setCollection(pages);
-    spelling.setMisspelledWords(words);
 
     document->window()->findChild<QAction*>("showResultsSpellingAction")->trigger();
     EXPECT_EQ(document->mainTabView().tabInView(), "10");
