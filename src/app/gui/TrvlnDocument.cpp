@@ -95,6 +95,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_linkResults = std::make_unique<WindowLinkResults>(*m_hub, *m_engine, *m_linkResultsPane);
     m_observer->setLinkResults(m_linkResults.get());
     m_inspectors = std::make_unique<KstvInspectors>(m_window, KstvHubInspectorServices::make(*m_hub, *m_engine));
+    connect(m_linkResultsPane, &LinkResultsPane::inspectRequested, this,
+        [this](KstvUrl* record) { m_inspectors->showInspector(record); });
     // Inspectors show the scan's records: they go before a new scan frees them.
     m_observer->setResultViewsClearedListener([this] { m_inspectors->closeAll(); });
     if (services.webServices) {

@@ -166,11 +166,10 @@ QWidget* LinkResultsPane::makeTab(View view, QAbstractItemModel* model, LinkResu
         return kind == LinkRowKind::Occurrence;
     });
     connect(tree, &ResultTreeView::copyRequested, this, &LinkResultsPane::copySelection);
-    connect(tree, &QTreeView::doubleClicked, this, [results](const QModelIndex& index) {
-        // The inspectors are not built yet; a double-click opens the link in the browser meanwhile.
-        const QString url = results->urlToVisit(index);
-        if (!url.isEmpty())
-            QDesktopServices::openUrl(QUrl(url));
+    connect(tree, &QTreeView::doubleClicked, this, [this, results](const QModelIndex& index) {
+        const QList<KstvUrl*> records = results->recordsForCommands({ index });
+        if (!records.isEmpty())
+            Q_EMIT inspectRequested(records.first());
     });
     layout->addWidget(tree, 1);
     chooser->setHeader(tree->header());
@@ -200,7 +199,15 @@ void LinkResultsPane::buildMenus()
         if (!records.isEmpty())
             Q_EMIT recheckRequested(records);
     };
+    auto inspect = [this] {
+        const Tab& tab = m_tabs[int(frontView())];
+        const QList<KstvUrl*> records = tab.results->recordsForCommands({ tab.tree->currentIndex() });
+        if (!records.isEmpty())
+            Q_EMIT inspectRequested(records.first());
+    };
     for (QMenu* menu : { m_recordMenu, m_linkMenu, m_multipleMenu }) {
+        if (menu != m_multipleMenu)
+            menu->addAction(localised(QStringLiteral("Inspect")), this, inspect);
         menu->addAction(localised(QStringLiteral("Copy")), this, &LinkResultsPane::copySelection);
         if (menu != m_multipleMenu)
             menu->addAction(localised(QStringLiteral("Visit")), this, visit);

@@ -89,6 +89,8 @@ public:
 Q_SIGNALS:
     void markAsFixedRequested(const QList<KstvUrl*>& records);
     void recheckRequested(const QList<KstvUrl*>& records);
+    /// A double-click or "Inspect" on a row asks for the inspector of its record.
+    void inspectRequested(KstvUrl* record);
     /// A view was filtered or reloaded.
     void viewsUpdated();
 

@@ -6,6 +6,7 @@
 #include "sites/KstvConfigManager.h"
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
+#include "views/inspectors/KstvInspectors.h"
 #include "views/links/LinkResultsPane.h"
 #include "views/v7MainTabView.h"
 #include "views/widgets/ResultTreeView.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -99,6 +101,17 @@ TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
     EXPECT_EQ(rows(pane, View::ByPage), 1);
     pane.setFrontView(View::ByStatus);
     EXPECT_EQ(rows(pane, View::ByStatus), 1);
+
+    // A double-click on the broken link left in the flat view opens its inspector.
+    pane.setFrontView(View::Flat);
+    QTreeView* flat = pane.treeView(View::Flat);
+    const QModelIndex first = flat->model()->index(0, 0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return flat->isVisible() && flat->visualRect(first).isValid(); }));
+    // A double-click is a press, a release and a second press the view reads as a double-click.
+    QTest::mouseClick(flat->viewport(), Qt::LeftButton, {}, flat->visualRect(first).center());
+    QTest::mouseDClick(flat->viewport(), Qt::LeftButton, {}, flat->visualRect(first).center());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return document->inspectors().openInspectorCount() == 1; }));
+    document->inspectors().closeAll();
 
     const QByteArray screenshot = qgetenv("TARVELIN_RESULTS_SCREENSHOT");
     if (!screenshot.isEmpty()) {
