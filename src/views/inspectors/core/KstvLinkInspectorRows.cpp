@@ -4,6 +4,7 @@
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "platform/Localiser.h"
+#include "views/core/LinkCells.h"
 #include "views/inspectors/core/KstvCopyText.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace {
-
-QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
 enum class Comparison { CaseInsensitive, CaseSensitive, Number };
 
@@ -120,22 +119,12 @@ QString KstvLinkInspectorRows::occurrenceCell(
 {
     if (identifier == QLatin1String("1"))
         return displayPageTitle ? occurrence.getOnPageTitle() : occurrence.getOnPageUrl();
-    if (identifier == QLatin1String("nofollow"))
-        return yesNo(occurrence.getNofollow());
-    if (identifier == QLatin1String("noreferrer"))
-        return yesNo(occurrence.getNoreferrer());
-    if (identifier == QLatin1String("noopener"))
-        return yesNo(occurrence.getNoopener());
-    if (identifier == QLatin1String("author"))
-        return yesNo(occurrence.getAuthor());
-    if (identifier == QLatin1String("alternate"))
-        return yesNo(occurrence.getAlternate());
-    if (identifier == QLatin1String("rel"))
-        return occurrence.getRel();
-    if (identifier == QLatin1String("targetattr"))
-        return occurrence.getTargetAttr();
-    if (identifier == QLatin1String("hreflang"))
-        return occurrence.getHreflang();
+    // The rel flags, rel, target attribute and hreflang read as in the link views.
+    static const QStringList shared { QStringLiteral("nofollow"), QStringLiteral("noreferrer"),
+        QStringLiteral("noopener"), QStringLiteral("author"), QStringLiteral("alternate"), QStringLiteral("rel"),
+        QStringLiteral("targetattr"), QStringLiteral("hreflang") };
+    if (shared.contains(identifier))
+        return LinkCells::occurrenceText(occurrence, identifier, LinkViewOptions());
     return occurrence.linkText();
 }
 
