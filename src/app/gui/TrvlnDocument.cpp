@@ -46,6 +46,8 @@
 #include "views/inspectors/KstvHubInspectorServices.h"
 #include "views/inspectors/KstvInspectors.h"
 #include "views/v7MainTabView.h"
+#include "views/window/core/KstvFrontDataSource.h"
+#include "views/window/core/KstvNextBadLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,9 +96,14 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
     m_linkResults = std::make_unique<WindowLinkResults>(*m_hub, *m_engine, *m_linkResultsPane);
     m_observer->setLinkResults(m_linkResults.get());
-    m_inspectors = std::make_unique<KstvInspectors>(m_window, KstvHubInspectorServices::make(*m_hub, *m_engine));
+    KstvInspectors::Services inspectorServices = KstvHubInspectorServices::make(*m_hub, *m_engine);
+    if (services.beep)
+        inspectorServices.beep = services.beep;
+    m_inspectors = std::make_unique<KstvInspectors>(m_window, inspectorServices);
     connect(m_linkResultsPane, &LinkResultsPane::inspectRequested, this,
         [this](KstvUrl* record) { m_inspectors->showInspector(record); });
+    connect(m_linkResultsPane, &LinkResultsPane::routeRequested, this,
+        [this](const KstvLinkInstance* occurrence) { m_inspectors->locateOccurrence(occurrence); });
     // Inspectors show the scan's records: they go before a new scan frees them.
     m_observer->setResultViewsClearedListener([this] { m_inspectors->closeAll(); });
     if (services.webServices) {
@@ -290,6 +297,41 @@ void TrvlnDocument::buildMenus()
         = scan->addAction(localised(QStringLiteral("Inspect Starting Page")), this, [this] { inspectStartingPage(); });
     inspectStart->setObjectName(QStringLiteral("inspectStartingPageAction"));
 
+    QMenu* edit = bar->addMenu(localised(QStringLiteral("Edit")));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    QAction* copy = edit->addAction(localised(QStringLiteral("Copy")), this, [this] { copyFromFrontView(); });
+    copy->setObjectName(QStringLiteral("copyResultsAction"));
+    QAction* find = edit->addAction(localised(QStringLiteral("Find in Results")), this, [this] { focusResultsSearch(); });
+    find->setObjectName(QStringLiteral("findInResultsAction"));
+    // Find is the link pane's own: elsewhere the keys belong to the pane in front.
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_linkResultsPane->addAction(find);
+    QAction* info = scan->addAction(localised(QStringLiteral("Inspect Selection")), this, [this] { inspectFrontSelection(); });
+    info->setObjectName(QStringLiteral("inspectSelectionAction"));
+    QAction* nextBad = scan->addAction(localised(QStringLiteral("Next Bad Link")), this, [this] { selectNextBadLink(); });
+    nextBad->setObjectName(QStringLiteral("nextBadLinkAction"));
+    nextBad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    nextBad->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_linkResultsPane->addAction(nextBad);
+    // Shortcuts run the actions without their menu showing: each action checks its rule again.
+    auto enableResultActions = [this, copy, find, info, nextBad] {
+        using Action = KstvWindowActionRules::Action;
+        const KstvWindowActionRules::State state = resultActionState();
+        copy->setEnabled(KstvWindowActionRules::isEnabled(Action::Copy, state));
+        find->setEnabled(KstvWindowActionRules::isEnabled(Action::FindInResults, state));
+        info->setEnabled(KstvWindowActionRules::isEnabled(Action::Inspect, state));
+        nextBad->setEnabled(KstvWindowActionRules::isEnabled(Action::NextBadLink, state));
+    };
+    auto enableAll = [copy, find, info, nextBad] {
+        for (QAction* action : { copy, find, info, nextBad })
+            action->setEnabled(true);
+    };
+    connect(edit, &QMenu::aboutToShow, this, enableResultActions);
+    connect(scan, &QMenu::aboutToShow, this, enableResultActions);
+    connect(edit, &QMenu::aboutToHide, this, enableAll);
+    connect(scan, &QMenu::aboutToHide, this, enableAll);
+
     QMenu* view = bar->addMenu(localised(QStringLiteral("View")));
     QAction* sites = view->addAction(localised(QStringLiteral("Sites")), this, [this] { m_paneActions->showSites(); });
     sites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
@@ -467,6 +509,52 @@ void TrvlnDocument::inspectBadLinks()
     }
     QMessageBox::information(m_window, QStringLiteral("Kestrovan"),
         localised(QStringLiteral("There are no bad links"), Localiser::kestrovanTable));
+}
+
+KstvWindowActionRules::State TrvlnDocument::resultActionState() const
+{
+    KstvWindowActionRules::State state;
+    // The pane's sub-tabs are in the order of the link-results view kinds "1" to "4".
+    state.front = KstvFrontDataSource::determine(m_tabs->tabInViewNumber(), int(m_linkResultsPane->frontView()) + 1);
+    if (KstvFrontDataSource::isLinkView(state.front))
+        state.hasSelection = m_linkResultsPane->currentRecord() != nullptr || !m_linkResultsPane->selectedRecords().isEmpty();
+    state.hasBadLinks = m_hub->getfirstBadItem() != nullptr;
+    return state;
+}
+
+void TrvlnDocument::copyFromFrontView()
+{
+    if (KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::Copy, resultActionState()))
+        m_linkResultsPane->copySelection();
+}
+
+void TrvlnDocument::inspectFrontSelection()
+{
+    if (!KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::Inspect, resultActionState()))
+        return;
+    if (KstvUrl* record = m_linkResultsPane->currentRecord())
+        m_inspectors->showInspector(record);
+}
+
+void TrvlnDocument::selectNextBadLink()
+{
+    if (!KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::NextBadLink, resultActionState())) {
+        m_inspectors->beep();
+        return;
+    }
+    LinkResultsPane* pane = m_linkResultsPane;
+    KstvUrl* next = KstvNextBadLink::fromSelection(
+        *m_hub, pane->currentRecord(), [pane](const KstvUrl* record) { return pane->showsRecord(record); });
+    if (!next || !pane->selectRecord(next))
+        m_inspectors->beep();
+}
+
+void TrvlnDocument::focusResultsSearch()
+{
+    if (!KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::FindInResults, resultActionState()))
+        return;
+    m_linkResultsPane->searchField()->setFocus(Qt::ShortcutFocusReason);
+    m_linkResultsPane->searchField()->selectAll();
 }
 
 void TrvlnDocument::inspectStartingPage()

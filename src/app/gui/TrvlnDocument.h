@@ -2,6 +2,7 @@
 
 #include "app/gui/TarvelinMainDocumentWindowType.h"
 #include "views/v7MainTabViewHost.h"
+#include "views/window/core/KstvWindowActionRules.h"
 
 #include <QObject>
 #include <QPointer>
@@ -66,6 +67,8 @@ public:
         /// The browser engine was prepared before the application object (the application, not
         /// tests): pages may be rendered, site thumbnails drawn and the cookie window shown.
         bool webServices = false;
+        /// The system beep (tests); empty: the application's.
+        std::function<void()> beep;
     };
 
     static constexpr int autosaveDelayMs = 1000;
@@ -181,6 +184,12 @@ private:
     void showChooser(int chooser);
     void inspectBadLinks();
     void inspectStartingPage();
+    // The result actions act through the front view of the link-results pane.
+    KstvWindowActionRules::State resultActionState() const;
+    void copyFromFrontView();
+    void inspectFrontSelection();
+    void selectNextBadLink();
+    void focusResultsSearch();
     void showAbout();
     /// Opens a page of the product's site; says where it is when no browser starts.
     void openHelpPage(const QUrl& page);

@@ -176,3 +176,5 @@ QString ByLinkModel::urlToVisit(const QModelIndex& index) const
     const KstvUrl* record = recordAt(index);
     return record ? record->getActualLinkUrl() : QString();
 }
+
+const KstvLinkInstance* ByLinkModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }

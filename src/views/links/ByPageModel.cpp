@@ -157,3 +157,5 @@ QString ByPageModel::urlToVisit(const QModelIndex& index) const
     const KstvUrl* page = pageAt(index);
     return page ? page->getActualLinkUrl() : QString();
 }
+
+const KstvLinkInstance* ByPageModel::occurrenceOfRow(const QModelIndex& index) const { return linkAt(index); }

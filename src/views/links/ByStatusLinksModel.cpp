@@ -147,3 +147,5 @@ QList<KstvUrl*> ByStatusLinksModel::recordsForCommands(const QModelIndexList& in
 }
 
 QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }
+
+const KstvLinkInstance* ByStatusLinksModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }

@@ -46,6 +46,7 @@ public:
     QString copyText(const QModelIndexList& rows) const override;
     QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const override;
     QString urlToVisit(const QModelIndex& index) const override;
+    const KstvLinkInstance* occurrenceOfRow(const QModelIndex& index) const override;
 
     // QAbstractItemModel.
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -8,6 +8,7 @@
 #include <QModelIndexList>
 #include <QString>
 
+class KstvLinkInstance;
 class KstvUrl;
 
 /// What the results pane asks of each of the four link models beyond the item model itself.
@@ -31,4 +32,6 @@ public:
     virtual QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const = 0;
     /// The URL a double-click or "visit" opens for a row; "" for none.
     virtual QString urlToVisit(const QModelIndex& index) const = 0;
+    /// The link occurrence a row shows; null for a row of another kind.
+    virtual const KstvLinkInstance* occurrenceOfRow(const QModelIndex& index) const = 0;
 };

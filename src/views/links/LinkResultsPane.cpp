@@ -211,6 +211,13 @@ void LinkResultsPane::buildMenus()
         menu->addAction(localised(QStringLiteral("Copy")), this, &LinkResultsPane::copySelection);
         if (menu != m_multipleMenu)
             menu->addAction(localised(QStringLiteral("Visit")), this, visit);
+        if (menu == m_linkMenu) {
+            QAction* route = menu->addAction(localised(QStringLiteral("Show Route")), this, [this] {
+                if (const KstvLinkInstance* occurrence = currentOccurrence())
+                    Q_EMIT routeRequested(occurrence);
+            });
+            route->setObjectName(QStringLiteral("showRouteAction"));
+        }
         menu->addSeparator();
         menu->addAction(localised(QStringLiteral("Mark as fixed")), this, markFixed);
         menu->addAction(localised(QStringLiteral("Recheck")), this, recheck);
@@ -337,6 +344,65 @@ QList<KstvUrl*> LinkResultsPane::selectedRecords() const
 {
     const Tab& tab = m_tabs[int(frontView())];
     return tab.results->recordsForCommands(tab.tree->selectionModel()->selectedRows());
+}
+
+KstvUrl* LinkResultsPane::currentRecord() const
+{
+    const Tab& tab = m_tabs[int(frontView())];
+    const QModelIndex current = tab.tree->currentIndex();
+    if (!current.isValid())
+        return nullptr;
+    const QList<KstvUrl*> records = tab.results->recordsForCommands({ current });
+    return records.isEmpty() ? nullptr : records.first();
+}
+
+QModelIndex LinkResultsPane::rowOf(View view, const KstvUrl* record) const
+{
+    // Top-level rows first, then the rows under them, so a record's own row wins over the rows
+    // of links to it.
+    const Tab& tab = m_tabs[int(view)];
+    const QAbstractItemModel* model = tab.model;
+    const int rows = model->rowCount();
+    auto names = [&](const QModelIndex& index) {
+        const QList<KstvUrl*> records = tab.results->recordsForCommands({ index });
+        return !records.isEmpty() && records.first() == record;
+    };
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (names(index))
+            return index;
+    }
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex parent = model->index(row, 0);
+        const int children = model->rowCount(parent);
+        for (int child = 0; child < children; ++child) {
+            const QModelIndex index = model->index(child, 0, parent);
+            if (names(index))
+                return index;
+        }
+    }
+    return {};
+}
+
+bool LinkResultsPane::showsRecord(const KstvUrl* record) const { return rowOf(frontView(), record).isValid(); }
+
+bool LinkResultsPane::selectRecord(const KstvUrl* record)
+{
+    const QModelIndex index = rowOf(frontView(), record);
+    if (!index.isValid())
+        return false;
+    ResultTreeView* tree = m_tabs[int(frontView())].tree;
+    tree->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->scrollTo(index);
+    return true;
+}
+
+const KstvLinkInstance* LinkResultsPane::currentOccurrence() const
+{
+    const Tab& tab = m_tabs[int(frontView())];
+    const QModelIndex current = tab.tree->currentIndex();
+    return current.isValid() ? tab.results->occurrenceOfRow(current) : nullptr;
 }
 
 void LinkResultsPane::copySelection()

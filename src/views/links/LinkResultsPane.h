@@ -18,6 +18,7 @@ class ByStatusLinksModel;
 class ColumnChooserButton;
 class Defaults;
 class FlatLinksModel;
+class KstvLinkInstance;
 class LinkResultsModel;
 class OccurrenceSource;
 class QAbstractItemModel;
@@ -85,12 +86,24 @@ public:
 
     /// The records the front view's selection names for mark as fixed and recheck.
     QList<KstvUrl*> selectedRecords() const;
+    /// The record of the front view's current row (an occurrence row names its target); null
+    /// when there is none.
+    KstvUrl* currentRecord() const;
+    /// The front view shows a row for `record` under its current filter.
+    bool showsRecord(const KstvUrl* record) const;
+    /// Makes the front view's first row of `record` the current and only selected row, scrolled
+    /// into sight; false when the view has no row for it.
+    bool selectRecord(const KstvUrl* record);
+    /// The link occurrence the front view's current row shows; null for a row of another kind.
+    const KstvLinkInstance* currentOccurrence() const;
 
 Q_SIGNALS:
     void markAsFixedRequested(const QList<KstvUrl*>& records);
     void recheckRequested(const QList<KstvUrl*>& records);
     /// A double-click or "Inspect" on a row asks for the inspector of its record.
     void inspectRequested(KstvUrl* record);
+    /// "Show Route" on a link occurrence row asks for the route to that link.
+    void routeRequested(const KstvLinkInstance* occurrence);
     /// A view was filtered or reloaded.
     void viewsUpdated();
 
@@ -109,6 +122,7 @@ private:
     void filterChanged();
     void refreshFront();
     void exportFlatBadLinksWithDialog();
+    QModelIndex rowOf(View view, const KstvUrl* record) const;
 
     Defaults& m_defaults;
     ByLinkModel* m_byLink = nullptr;

@@ -69,6 +69,7 @@ protected:
         services.collection = collection.get();
         services.languages = &languages;
         services.freeDiscSpace = [] { return qint64(100) * 1024 * 1024 * 1024; };
+        services.beep = [this] { ++beeps; };
         return services;
     }
 
@@ -134,4 +135,6 @@ protected:
     std::unique_ptr<Defaults> defaults;
     std::unique_ptr<KstvSitesCollection> collection;
     std::unique_ptr<TrvlnAppDelegate> delegate;
+    /// System beeps the windows asked for.
+    int beeps = 0;
 };

@@ -7,14 +7,18 @@
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
 #include "views/inspectors/KstvInspectors.h"
+#include "views/inspectors/KstvRouteWindow.h"
 #include "views/links/LinkResultsPane.h"
 #include "views/v7MainTabView.h"
 #include "views/widgets/ResultTreeView.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeView>
 
 namespace {
@@ -123,4 +127,64 @@ TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
         TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
         EXPECT_TRUE(document->window()->grab().save(QString::fromLocal8Bit(screenshot)));
     }
+}
+
+// After a scan, the window's result actions act through the link view in front: Next Bad Link
+// walks the bad rows in discovery order from the selection and beeps at the end; Copy and Inspect
+// take the selected row; the route to a link opens from the link row's context menu.
+TEST_F(AppGuiFixture, WindowActionsActThroughTheFrontLinkView)
+{
+    ScriptedHttpServer server;
+    serveBrokenSite(server);
+    ASSERT_TRUE(server.start());
+    TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Broken"));
+    ASSERT_NE(document, nullptr);
+    document->window()->findChild<QAction*>("goAction")->trigger();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(60)));
+    document->window()->findChild<QAction*>("linkResultsAction")->trigger();
+    LinkResultsPane& pane = document->linkResultsPane();
+    using View = LinkResultsPane::View;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }, std::chrono::seconds(30)));
+
+    auto action = [&](const char* name) {
+        QAction* found = document->window()->findChild<QAction*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    auto current = [&] {
+        KstvUrl* record = pane.currentRecord();
+        return record ? QUrl(record->getLinkUrl()).path() : QString();
+    };
+    for (View view : { View::ByLink, View::Flat }) {
+        pane.setFrontView(view);
+        pane.treeView(view)->setCurrentIndex({});
+        const int beepsBefore = beeps;
+        QStringList walked;
+        for (int step = 0; step < 3; ++step) {
+            action("nextBadLinkAction")->trigger();
+            walked.append(current());
+        }
+        EXPECT_EQ(walked, QStringList({ "/missing.html", "/gone.html", "/error.html" })) << int(view);
+        EXPECT_EQ(beeps, beepsBefore);
+        action("nextBadLinkAction")->trigger();
+        EXPECT_EQ(beeps, beepsBefore + 1) << "the end of the scan beeps rather than wrapping";
+        EXPECT_EQ(current(), "/error.html");
+    }
+
+    // The flat view's current row is the home page's link to the error page.
+    action("copyResultsAction")->trigger();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("/error.html"));
+    action("inspectSelectionAction")->trigger();
+    EXPECT_EQ(document->inspectors().openInspectorCount(), 1);
+    document->inspectors().closeAll();
+
+    QAction* route = pane.findChild<QAction*>("showRouteAction");
+    ASSERT_NE(route, nullptr);
+    route->trigger();
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        KstvRouteWindow* shown = document->inspectors().routeWindow();
+        return shown && shown->isVisible();
+    }));
+    EXPECT_TRUE(document->inspectors().routeWindow()->locateView()->toPlainText().contains("Reports"));
 }
