@@ -345,6 +345,11 @@ void TrvlnDocument::buildMenus()
         = view->addAction(localised(QStringLiteral("Link results")), this, [this] { m_tabs->showResultsLinks(); });
     linkResults->setObjectName(QStringLiteral("linkResultsAction"));
     linkResults->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_4));
+    QAction* redirects = view->addAction(localised(QStringLiteral("Redirect Chains")), this, [this] {
+        m_tabs->showResultsLinks();
+        m_linkResultsPane->showRedirectChains();
+    });
+    redirects->setObjectName(QStringLiteral("showRedirectChainsAction"));
     QAction* spelling = view->addAction(
         localised(QStringLiteral("Spelling and Grammar")), this, [this] { m_tabs->showResultsSpelling(); });
     spelling->setObjectName(QStringLiteral("showResultsSpellingAction"));

@@ -187,4 +187,12 @@ TEST_F(AppGuiFixture, WindowActionsActThroughTheFrontLinkView)
         return shown && shown->isVisible();
     }));
     EXPECT_TRUE(document->inspectors().routeWindow()->locateView()->toPlainText().contains("Reports"));
+
+    // Redirect Chains brings the by-link view forward with the most redirected records first.
+    document->mainTabView().showScanning();
+    action("showRedirectChainsAction")->trigger();
+    EXPECT_EQ(document->mainTabView().tabInView(), "6");
+    EXPECT_EQ(pane.frontView(), View::ByLink);
+    pane.treeView(View::ByLink)->setCurrentIndex(pane.model(View::ByLink)->index(0, 0));
+    EXPECT_EQ(current(), "/moved.html");
 }
