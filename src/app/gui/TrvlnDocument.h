@@ -181,6 +181,7 @@ private:
     void showChooser(int chooser);
     void inspectBadLinks();
     void inspectStartingPage();
+    void showKeywordAnalysisOfStartingPage();
     void showAbout();
     /// Opens a page of the product's site; says where it is when no browser starts.
     void openHelpPage(const QUrl& page);
