@@ -1,9 +1,8 @@
 #include "seo/keywords/KeywordDensity.h"
 
-#include "platform/Defaults.h"
+#include "parse/KstvParser.h"
 
 #include <QHash>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -114,12 +113,7 @@ KeywordDensity KeywordDensity::count(const QString& text, float threshold)
 
 float KeywordDensity::readThreshold()
 {
-    const QVariant value = Defaults::shared().object(QStringLiteral("maxKeywordDensity"));
-    if (!value.isValid())
-        return defaultThreshold;
-    bool ok = false;
-    const float threshold = value.toString().trimmed().toFloat(&ok);
-    return ok ? threshold : value.toFloat();
+    return KstvParser::maxKeywordDensity();
 }
 
 const KeywordDensity::Listing& KeywordDensity::listing(int length) const
