@@ -166,6 +166,8 @@ public:
     QVariantList getGrammarDetails() const { return m_grammarDetails; }
     /// Whether one word takes too large a share of the page's words ("maxKeywordDensity").
     bool isKeywordStuffed() const;
+    /// The keyword density threshold in percent: "maxKeywordDensity", or 4.0 when it has no value.
+    static float maxKeywordDensity();
     /// Whether a word looks like a web address (never counted as a misspelling).
     static bool isWebAddress(const QString& word);
 

@@ -55,7 +55,9 @@ bool isStopWord(const QString& word)
     return word == u"and" || word == u"the" || word == u"you" || word == u"are" || word == u"will";
 }
 
-float maxKeywordDensity()
+} // namespace
+
+float KstvParser::maxKeywordDensity()
 {
     const QVariant value = Defaults::shared().object(QStringLiteral("maxKeywordDensity"));
     if (!value.isValid())
@@ -64,8 +66,6 @@ float maxKeywordDensity()
     const float density = value.toString().trimmed().toFloat(&ok);
     return ok ? density : value.toFloat();
 }
-
-} // namespace
 
 bool KstvParser::isWebAddress(const QString& word)
 {

@@ -23,6 +23,7 @@
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "seo/keywords/gui/KeywordAnalysisWindow.h"
 #include "seo/spelling/SpellingCountUpdator.h"
 #include "seo/spelling/TrvlnSpellingManager.h"
 #include "seo/spelling/gui/TrvlnSpellingPane.h"
@@ -296,6 +297,9 @@ void TrvlnDocument::buildMenus()
     QAction* inspectStart
         = scan->addAction(localised(QStringLiteral("Inspect Starting Page")), this, [this] { inspectStartingPage(); });
     inspectStart->setObjectName(QStringLiteral("inspectStartingPageAction"));
+    QAction* keywords = scan->addAction(
+        localised(QStringLiteral("Keyword Analysis of Starting Page")), this, [this] { showKeywordAnalysisOfStartingPage(); });
+    keywords->setObjectName(QStringLiteral("keywordAnalysisAction"));
 
     QMenu* edit = bar->addMenu(localised(QStringLiteral("Edit")));
     edit->setObjectName(QStringLiteral("editMenu"));
@@ -570,6 +574,20 @@ void TrvlnDocument::inspectStartingPage()
         return;
     }
     m_inspectors->showPageInspector(m_hub->urlAt(0));
+}
+
+void TrvlnDocument::showKeywordAnalysisOfStartingPage()
+{
+    if (m_hub->getCount() == 0) {
+        QApplication::beep();
+        return;
+    }
+    // The window copies what it needs of the record, so a later scan may free the record while
+    // the window stays open; the window lives as long as this one.
+    auto* window = new KeywordAnalysisWindow(m_window);
+    window->setPage(KeywordAnalysis::pageOf(*m_hub->urlAt(0)));
+    window->show();
+    ScreenFit::keepOnScreen(window);
 }
 
 DiagnosticWindow& TrvlnDocument::diagnosisWindow()

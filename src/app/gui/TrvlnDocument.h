@@ -190,6 +190,7 @@ private:
     void inspectFrontSelection();
     void selectNextBadLink();
     void focusResultsSearch();
+    void showKeywordAnalysisOfStartingPage();
     void showAbout();
     /// Opens a page of the product's site; says where it is when no browser starts.
     void openHelpPage(const QUrl& page);
