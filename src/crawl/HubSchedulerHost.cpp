@@ -57,7 +57,7 @@ SchedulerHost::RequestVerdict HubSchedulerHost::requestVerdict(
         return RequestVerdict::Send;
     if (!robots->knowsOrReads(*parsed, context, std::move(whenKnown)))
         return RequestVerdict::WaitForRobots;
-    if (m_hub.site().form().isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")) && robots->rules()->disallows(*parsed))
+    if (m_hub.scope().settings().robotsBlacklisting && robots->rules()->disallows(*parsed))
         return RequestVerdict::Disallowed;
     return RequestVerdict::Send;
 }

@@ -350,8 +350,8 @@ void ScanStarter::start()
     scope.actionWhenFinished = state.actionWhenFinished;
     scope.plainTextMode = state.plainTextMode;
     scope.readDefaults(defaults);
-    const bool wantsRobots = !local
-        && (defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt")) || form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")));
+    scope.robotsBlacklisting = form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox"));
+    const bool wantsRobots = !local && (defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt")) || scope.robotsBlacklisting);
     if (wantsRobots)
         scope.robots = std::make_shared<RobotsRuleSet>();
     hub.m_scope = ScopeRules(scope);

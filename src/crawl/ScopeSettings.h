@@ -24,6 +24,9 @@ struct ScopeSettings {
     /// The robots.txt rules of the scan's origins; shared by every copy of the settings, so that a
     /// file read during the scan counts at once.
     std::shared_ptr<RobotsRuleSet> robots;
+    /// The site's "blacklist by robots.txt" switch as the scan started: disallowed URLs are not
+    /// requested.
+    bool robotsBlacklisting = false;
     bool scanningHttpsSite = false;
     bool httpIsExternal = false;
     bool tolerateUpADirectory = false;

@@ -696,7 +696,7 @@ void ZozoRidazavHub::statusHasChangedFordO(KstvUrl* record)
 bool ZozoRidazavHub::robotsDisallows(const QString& url) const
 {
     // The rule set holds the files of the scan's own origins only.
-    return m_site->form().isOn(QStringLiteral("blacklistByRobotsTxtCheckBox")) && m_scope.robotsDisallow(url);
+    return m_scope.settings().robotsBlacklisting && m_scope.robotsDisallow(url);
 }
 
 void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html)
