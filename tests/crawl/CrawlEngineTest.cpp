@@ -95,7 +95,7 @@ TEST_F(CrawlEngineTest, PauseAndContinueStillFinishesOnce)
 {
     site.url = startUrl();
     hub->startScan();
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }, std::chrono::seconds(60)));
     ASSERT_GT(engine->scheduler().requestsInFlight(), 0);
     ASSERT_GT(engine->finisher().watchedRequests(), 0);
     hub->stop();

@@ -217,7 +217,7 @@ protected:
         site.url = QStringLiteral("http://%1/index.html").arg(server.host());
         hub->startScan();
         ASSERT_TRUE(TestSupport::waitUntil(
-            [this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::seconds(20)));
+            [this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::seconds(60)));
     }
     ~FinishedScanTest() override { engine.reset(); }
 

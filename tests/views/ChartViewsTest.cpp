@@ -19,7 +19,7 @@ TEST(ChartViews, RepaintsAreThrottled)
         chart->setNeedsDisplay();
     }
     EXPECT_EQ(view.throttle().repaintCount(), 1);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return view.throttle().repaintCount() == 2; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return view.throttle().repaintCount() == 2; }));
 }
 
 // A chart kept by whoever fills it outlives its view safely.

@@ -53,7 +53,7 @@ TEST_F(DocumentTest, CurrentSiteComesBackInTheNextRun)
     ASSERT_TRUE(document->configManager().selectSiteWithID("b"));
     EXPECT_EQ(document->displayName(), "Beta");
     EXPECT_TRUE(document->hasUnsavedChanges());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !document->hasUnsavedChanges(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !document->hasUnsavedChanges(); }));
     EXPECT_EQ(
         stateIn(document->filePath()), (QVariantMap { { "selectedSiteID", "b" }, { "selectedSiteName", "Beta" } }));
 

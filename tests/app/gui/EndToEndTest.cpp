@@ -71,7 +71,7 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     tabs.showScanning();
     QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
+        [&] { return document->hub().runState() == ScanRunState::Finished; }));
     const int records = int(document->hub().getCount());
     EXPECT_EQ(records, pageCount + 1);
     EXPECT_EQ(tabs.linksCheckedLabel()->text(), QStringLiteral("%1 of %1 links checked").arg(records));

@@ -53,7 +53,7 @@ TEST_F(AppGuiFixture, InspectorsOpenFromTheWindowAndCloseForANewScan)
     auto* go = document.window()->findChild<QAction*>("goAction");
     go->trigger();
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document.hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
+        [&] { return document.hub().runState() == ScanRunState::Finished; }));
 
     document.window()->findChild<QAction*>("inspectBadLinksAction")->trigger();
     KstvInspectors& inspectors = document.inspectors();
@@ -84,5 +84,5 @@ TEST_F(AppGuiFixture, InspectorsOpenFromTheWindowAndCloseForANewScan)
     EXPECT_EQ(inspectors.openInspectorCount(), 0);
     EXPECT_EQ(inspectors.routeWindow(), nullptr);
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document.hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
+        [&] { return document.hub().runState() == ScanRunState::Finished; }));
 }

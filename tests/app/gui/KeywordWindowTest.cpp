@@ -38,7 +38,7 @@ TEST_F(AppGuiFixture, KeywordWindowOfTheStartingPage)
     ASSERT_NE(keywords, nullptr);
     document.window()->findChild<QAction*>("goAction")->trigger();
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document.hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
+        [&] { return document.hub().runState() == ScanRunState::Finished; }));
 
     keywords->trigger();
     const auto windows = document.window()->findChildren<KeywordAnalysisWindow*>();
@@ -46,7 +46,7 @@ TEST_F(AppGuiFixture, KeywordWindowOfTheStartingPage)
     KeywordAnalysisWindow* window = windows.front();
     EXPECT_TRUE(window->isVisible());
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return window->analysis().state() == KeywordAnalysis::State::Ready; }, std::chrono::seconds(30)));
+        [&] { return window->analysis().state() == KeywordAnalysis::State::Ready; }));
     EXPECT_TRUE(window->urlField()->text().startsWith(server.url("/"))) << window->urlField()->text().toStdString();
     QTableWidget* table = window->table();
     ASSERT_EQ(table->rowCount(), 1);

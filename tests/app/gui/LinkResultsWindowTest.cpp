@@ -87,7 +87,7 @@ TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
     EXPECT_EQ(document->mainTabView().tabInView(), "6");
     LinkResultsPane& pane = document->linkResultsPane();
     using View = LinkResultsPane::View;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }));
     EXPECT_EQ(rows(pane, View::ByLink), 6) << "home, good, missing, gone, error and moved";
     EXPECT_EQ(rows(pane, View::ByPage), 2) << "home and the good page carry links";
     EXPECT_EQ(rows(pane, View::Flat), 6);
@@ -100,7 +100,7 @@ TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
 
     pane.badOnlyBox()->setChecked(false);
     QTest::keyClicks(pane.searchField(), "spring");
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::Flat) == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::Flat) == 1; }));
     pane.setFrontView(View::ByPage);
     EXPECT_EQ(rows(pane, View::ByPage), 1);
     pane.setFrontView(View::ByStatus);
@@ -145,7 +145,7 @@ TEST_F(AppGuiFixture, WindowActionsActThroughTheFrontLinkView)
     document->window()->findChild<QAction*>("linkResultsAction")->trigger();
     LinkResultsPane& pane = document->linkResultsPane();
     using View = LinkResultsPane::View;
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }));
 
     auto action = [&](const char* name) {
         QAction* found = document->window()->findChild<QAction*>(name);

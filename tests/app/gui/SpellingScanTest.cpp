@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMap>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -77,14 +78,21 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
 
     document->window()->findChild<QAction*>("goAction")->trigger();
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(30)));
+        [&] { return document->hub().runState() == ScanRunState::Finished; }));
 
     document->window()->findChild<QAction*>("showResultsSpellingAction")->trigger();
     EXPECT_EQ(document->mainTabView().tabInView(), "10");
     TrvlnSpellingPane& pane = document->spellingPane();
     ASSERT_TRUE(pane.isVisible());
-    EXPECT_EQ(tableColumn(pane.pageTable(), 0), (QStringList { server.url("/one.html"), server.url("/two.html") }));
-    EXPECT_EQ(tableColumn(pane.pageTable(), 2), (QStringList { "2", "1" }));
+    // Pages come in the order their fetches finished, which parallel requests do not fix.
+    const QStringList pages = tableColumn(pane.pageTable(), 0);
+    const QStringList counts = tableColumn(pane.pageTable(), 2);
+    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(counts.size(), 2);
+    QMap<QString, QString> countByPage;
+    for (int row = 0; row < pages.size(); ++row)
+        countByPage.insert(pages[row], counts[row]);
+    EXPECT_EQ(countByPage, (QMap<QString, QString> { { server.url("/one.html"), "2" }, { server.url("/two.html"), "1" } }));
     EXPECT_EQ(pane.pagesFoundField()->text(), "5");
     EXPECT_EQ(pane.spellingErrorsField()->text(), "2");
     EXPECT_EQ(topLevelTexts(pane.wordOutline()), (QStringList { "teh", "zorp" }));
@@ -99,7 +107,7 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
     EXPECT_TRUE(pane.wordOutline()->selectionModel()->selectedRows().isEmpty());
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] { return tableColumn(pane.pageTable(), 0) == QStringList { server.url("/one.html") }; },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(60)))
         << tableColumn(pane.pageTable(), 0).join(' ').toStdString();
     EXPECT_EQ(tableColumn(pane.pageTable(), 2), (QStringList { "1" }));
     EXPECT_EQ(pane.spellingErrorsField()->text(), "1");

@@ -56,7 +56,7 @@ TEST_F(TwoWindowsTest, SecondWindowFollowsTheSharedSites)
 
     // "Alpha" sorts first, so every row of the first window moves down by one.
     ASSERT_FALSE(second->siteActions().newURL("https://alpha.test/", "Alpha").isEmpty());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return rowNamed(*first, "Alpha") != nullptr; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rowNamed(*first, "Alpha") != nullptr; }));
     EXPECT_EQ(first->sitesList().rowCount(), 3);
     EXPECT_EQ(first->configManager().getIDForCurrentSite(), "20240101-000001");
     EXPECT_EQ(first->configManager().getNameForCurrentSite(), "Beta");

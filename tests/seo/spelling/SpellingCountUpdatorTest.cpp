@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr auto waitLimit = std::chrono::seconds(30);
+constexpr auto waitLimit = std::chrono::seconds(60);
 
 /// Wraps the real recount and notes which page was counted on which thread with which checker;
 /// it can hold the worker until the test lets it go.

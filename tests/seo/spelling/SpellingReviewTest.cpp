@@ -141,7 +141,7 @@ TEST_F(SpellingReviewTest, FetchesWithoutStallingTheEventLoop)
     EXPECT_EQ(review.state(), SpellingReview::State::Loading);
     bool ticked = false;
     QTimer::singleShot(1, [&] { ticked = true; });
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return ticked && server.requestCount("/slow") == 1; }, std::chrono::seconds(30)));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ticked && server.requestCount("/slow") == 1; }));
     EXPECT_EQ(review.state(), SpellingReview::State::Loading);
     released.store(true);
     ASSERT_TRUE(opened.wait(30000));

@@ -164,7 +164,7 @@ TEST_F(SpellingManagerTest, LearningWordsRecountsTheirPages)
     EXPECT_TRUE(SpellChecker::hasLearnedWord(QStringLiteral("teh")));
     EXPECT_EQ(manager.words(), (QStringList { "zorp" }));
     EXPECT_EQ(manager.pageRowCount(), 3);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished.count() == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished.count() == 1; }));
     EXPECT_EQ(recounted.count(), 2);
     EXPECT_EQ(a->getSpellingCount(), 0);
     EXPECT_EQ(b->getSpellingCount(), 1);
@@ -174,7 +174,7 @@ TEST_F(SpellingManagerTest, LearningWordsRecountsTheirPages)
     manager.removeWithoutLearning({ QStringLiteral("zorp"), QStringLiteral("gone") });
     EXPECT_FALSE(SpellChecker::hasLearnedWord(QStringLiteral("zorp")));
     EXPECT_TRUE(manager.words().isEmpty());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished.count() == 2; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished.count() == 2; }));
     EXPECT_EQ(b->getSpellingCount(), 1);
     EXPECT_EQ(c->getSpellingCount(), 1);
 }

@@ -100,7 +100,7 @@ TEST_F(InspectorRecheckTest, RecheckThatNowAnswers200ClearsTheBadFlag)
     EXPECT_EQ(hub->progress().badCollectionCount(), 1);
     EXPECT_EQ(other->statusField()->text(), QStringLiteral("404 Not Found")) << "refreshed from its own record";
     EXPECT_TRUE(otherRecord->isInBadCollection());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return observer.reloads > 0; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return observer.reloads > 0; }));
     EXPECT_EQ(server.requestCount("/fixed"), 1);
 }
 

@@ -92,7 +92,7 @@ TEST(ProgressRelay, WorkerCallsArriveQueuedOnTheMainThreadInOrder)
     worker.join();
     EXPECT_TRUE(target.calls.isEmpty()) << "nothing runs before the event loop delivers it";
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return target.calls.size() == 7; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return target.calls.size() == 7; }));
     EXPECT_EQ(
         target.calls, (QStringList { "max 250", "label Exporting", "show", "value 1", "value 2", "value 3", "hide" }));
     for (QThread* thread : target.threads)
@@ -101,7 +101,7 @@ TEST(ProgressRelay, WorkerCallsArriveQueuedOnTheMainThreadInOrder)
     // Even the main thread's own calls wait for the loop.
     relay.setValue(9);
     EXPECT_EQ(target.calls.size(), 7);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return target.calls.size() == 8; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return target.calls.size() == 8; }));
 }
 
 // Calls still queued when the window goes are dropped instead of reaching a freed window.

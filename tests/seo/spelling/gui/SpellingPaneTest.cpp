@@ -140,9 +140,9 @@ TEST_F(SpellingPaneTest, ReviewWaitsForAFetchedPage)
     ASSERT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->busyIndicator()->isVisible());
     EXPECT_FALSE(dialog->nextButton()->isEnabled());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/slow") == 1; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/slow") == 1; }));
     released.store(true);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog->busyIndicator()->isVisible(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog->busyIndicator()->isVisible(); }));
     EXPECT_EQ(dialog->infoField()->text(), "1 of 1");
     EXPECT_TRUE(dialog->nextButton()->isEnabled());
     dialog->close();
@@ -152,7 +152,7 @@ TEST_F(SpellingPaneTest, ReviewWaitsForAFetchedPage)
     selectPageRow(0);
     pane.spellingDoubleClick();
     ASSERT_TRUE(dialog->isVisible());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog->isVisible(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !dialog->isVisible(); }));
     EXPECT_FALSE(gone->spellingReviewed());
 }
 
