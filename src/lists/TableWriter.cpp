@@ -165,11 +165,20 @@ bool isLinkText(const QString& text)
     return text.contains(QLatin1StringView("http://")) || text.contains(QLatin1StringView("https://"));
 }
 
-enum class LinkForm { Plain, Validator };
+enum class LinkForm { Plain, Validator, WholeAddress };
 
-void writeCellText(ChunkedWriter& out, qbDataSource& model, const QString& text, LinkForm form)
+QString shortenedInTheMiddle(const QString& text)
 {
-    if (!isLinkText(text)) {
+    if (text.size() <= 50)
+        return text;
+    return text.left(23) + QStringLiteral("...") + text.right(27);
+}
+
+void writeCellText(ChunkedWriter& out, const QString& text, LinkForm form,
+    const std::function<QString(const QString&)>& shorten)
+{
+    const bool link = form == LinkForm::WholeAddress ? TableWriter::isHttpAddress(text) : isLinkText(text);
+    if (!link) {
         writeEscapedHtml(out, text);
         return;
     }
@@ -190,8 +199,13 @@ void writeCellText(ChunkedWriter& out, qbDataSource& model, const QString& text,
     out.write(QLatin1StringView("<a href = \""));
     writeEscapedHtml(out, text);
     out.write(QLatin1StringView("\" >"));
-    writeEscapedHtml(out, model.truncateURLByAddingElipsisInMiddle(text));
+    writeEscapedHtml(out, shorten(text));
     out.write(QLatin1StringView("</a>"));
+}
+
+void writeCellText(ChunkedWriter& out, qbDataSource& model, const QString& text, LinkForm form)
+{
+    writeCellText(out, text, form, [&model](const QString& address) { return model.truncateURLByAddingElipsisInMiddle(address); });
 }
 
 // A fully transparent colour means "no colour"; writing its components would paint the row black.
@@ -303,6 +317,38 @@ private:
     qint64 m_lastPercent = 0;
 };
 
+}
+
+bool TableWriter::isHttpAddress(QStringView text)
+{
+    const bool http = text.startsWith(QLatin1StringView("http://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1StringView("https://"), Qt::CaseInsensitive);
+    if (!http)
+        return false;
+    // A space or control character means the value is more than an address.
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7f; }))
+        return false;
+    const QUrl url(text.toString(), QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty();
+}
+
+Result<void> TableWriter::writeHtmlRows(const QList<TableColumn>& columns, qint64 rowCount,
+    const std::function<QString(qint64 row, int column)>& cell, QIODevice& device, HtmlLinks links)
+{
+    ChunkedWriter out(device);
+    const LinkForm form = links == HtmlLinks::WhenTextIsAddress ? LinkForm::WholeAddress : LinkForm::Plain;
+    writeHtmlHeader(out, columns);
+    for (qint64 row = 0; row < rowCount; ++row) {
+        out.write(QLatin1StringView("<tr>"));
+        for (int column = 0; column < columns.size(); ++column) {
+            writeCellStart(out, columns[column].identifier, row % 2 == 1, std::nullopt);
+            writeCellText(out, cell(row, column), form, shortenedInTheMiddle);
+            out.write(QLatin1StringView("</td>"));
+        }
+        out.write(QLatin1StringView("</tr>"));
+    }
+    out.write(QLatin1StringView("</table>"));
+    return out.finish();
 }
 
 QString TableWriter::exportStyleBlock()

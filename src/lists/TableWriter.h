@@ -2,9 +2,12 @@
 
 #include "platform/Result.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+
+struct TableColumn;
 
 class OutlineExportSource;
 class QIODevice;
@@ -46,6 +49,21 @@ public:
     static Result<void> writeCsvRows(const QStringList& titles, qint64 rowCount,
         const std::function<QString(qint64 row, int column)>& cell, QIODevice& out,
         CsvLineBreaks lineBreaks = CsvLineBreaks::Keep);
+    /// Which cell values an HTML table writes as links.
+    enum class HtmlLinks {
+        /// Any value holding "http://" or "https://" (the link views' tables).
+        WhenTextHasAddress,
+        /// Only a value that is itself one http(s) address, so a decorated value such as
+        /// "(3) http://x" stays text.
+        WhenTextIsAddress,
+    };
+    /// Rows of any source as an HTML table fragment: a header row of `columns` (class = the
+    /// column identifier), then `rowCount` rows of `cell(row, column)`, every second row with the
+    /// class "alt". Every text is escaped; a link's text is its address shortened in the middle.
+    static Result<void> writeHtmlRows(const QList<TableColumn>& columns, qint64 rowCount,
+        const std::function<QString(qint64 row, int column)>& cell, QIODevice& out, HtmlLinks links);
+    /// Whether `text` is one absolute http or https address with a host and nothing around it.
+    static bool isHttpAddress(QStringView text);
     /// The style block that heads an exported HTML page (alternate rows tinted by "td.alt").
     static QString exportStyleBlock();
     /// A whole HTML page in UTF-8 around `body` (markup), with `title` escaped.

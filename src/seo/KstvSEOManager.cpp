@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "seo/SeoEngineHost.h"
 #include "seo/SeoImageList.h"
+#include "seo/SeoPageRules.h"
 #include "views/charts/RadarChart.h"
 
 namespace {
@@ -68,16 +69,14 @@ void KstvSEOManager::add(KstvUrl* page)
 void KstvSEOManager::checkPage(KstvUrl& page)
 {
     const SeoThresholds& limits = thresholds();
-    const QString title = page.getLinkPageTitle();
-    if (title.isEmpty())
+    if (SeoPageRules::isUntitled(page))
         ++m_counters.notitle;
-    else if (title.size() > limits.metaTitleMax)
+    else if (SeoPageRules::hasLongTitle(page, limits))
         ++m_counters.titlelength;
 
-    const QString description = page.getMetaDescription();
-    if (description.isEmpty())
+    if (SeoPageRules::hasNoDescription(page))
         ++m_counters.nodesc;
-    else if (description.size() > limits.metaDescriptionMax || description.size() < limits.metaDescriptionMin)
+    else if (SeoPageRules::hasDescriptionOfWrongLength(page, limits))
         ++m_counters.metadesclength;
 
     // The crawl offers a page before walking its links; its links are checked once they are in.
@@ -92,10 +91,7 @@ void KstvSEOManager::checkPage(KstvUrl& page)
 
     if (page.isKeywordStuffed())
         ++m_counters.keywordstuffed;
-    // -1: the words were never counted (a PDF, a page without text), which says nothing of its
-    // content.
-    const std::int32_t words = page.getWordCount();
-    if (words >= 0 && words < limits.maxThinContent)
+    if (SeoPageRules::isThinContent(page, limits))
         ++m_counters.thincontent;
     if (page.getHeadContainsNoIndex())
         ++m_counters.pagesExcludedNoIndex;
@@ -103,7 +99,7 @@ void KstvSEOManager::checkPage(KstvUrl& page)
 
 void KstvSEOManager::checkLinks(const KstvUrl& page)
 {
-    if (page.getLinkCount() > thresholds().tooManyLinks)
+    if (SeoPageRules::hasTooManyLinks(page, thresholds()))
         ++m_counters.toomanylinks;
     SeoImageList::noteMarkedOccurrences(page, m_markedImages);
 }

@@ -1,6 +1,7 @@
 #include "lists/DidovevProgressIndicator.h"
 #include "lists/OutlineExportSource.h"
 #include "lists/TableLayout.h"
+#include "lists/TableWriter.h"
 #include "lists/qbDataSource.h"
 #include "platform/Defaults.h"
 
@@ -336,4 +337,22 @@ TEST(TableWriter, OptionsFromUserDefaults)
     EXPECT_TRUE(options.sampleReports);
     EXPECT_EQ(options.verbosity, 2);
     EXPECT_EQ(options.progressLabel, QStringLiteral("Exporting"));
+}
+
+// Only one whole http(s) address counts as an address: a decorated or embedded one does not.
+TEST(TableWriter, HttpAddressIsTheWholeValue)
+{
+    const std::pair<QString, bool> cases[] = {
+        { QStringLiteral("http://x.test/"), true },
+        { QStringLiteral("HTTPS://x.test/a?b=1"), true },
+        { QStringLiteral("(3) http://x.test/"), false },
+        { QStringLiteral("http://x.test/ and more"), false },
+        { QStringLiteral(" http://x.test/"), false },
+        { QStringLiteral("javascript:alert(1)"), false },
+        { QStringLiteral("http://"), false },
+        { QStringLiteral("ftp://x.test/"), false },
+        { QString(), false },
+    };
+    for (const auto& [text, address] : cases)
+        EXPECT_EQ(TableWriter::isHttpAddress(text), address) << text.toStdString();
 }
