@@ -554,6 +554,14 @@ void ZozoRidazavHub::populateDataSources()
     m_spelling->setMisspelledWordDictionary(m_seoEngine->getMisspelledWordDictionary().value_or(MisspelledWordDictionary()));
 }
 
+void ZozoRidazavHub::weHaveAnImagesArray(const QList<KstvLinkInstance*>& images)
+{
+    m_seoView->setImagesCollection(images);
+    m_seoView->updateStatusFields();
+}
+
+QList<KstvUrl*> ZozoRidazavHub::getInternalPagesCollection() const { return m_seoEngine->getCollection(); }
+
 void ZozoRidazavHub::reloadData()
 {
     ScanObserver* observer = m_observer;

@@ -169,6 +169,10 @@ public:
 
     // Result views.
     void populateDataSources();
+    /// An image list made elsewhere (loaded scan data): the SEO view shows it and its counts.
+    void weHaveAnImagesArray(const QList<KstvLinkInstance*>& images);
+    /// The SEO page collection: the scan's internal pages, one per actual URL.
+    QList<KstvUrl*> getInternalPagesCollection() const;
     void reloadData() override;
     void reloadAllData();
 

@@ -27,6 +27,8 @@
 #include "seo/spelling/SpellingCountUpdator.h"
 #include "seo/spelling/TrvlnSpellingManager.h"
 #include "seo/spelling/gui/TrvlnSpellingPane.h"
+#include "seo/view/SEOManager.h"
+#include "seo/view/gui/SEOPane.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvContextHelp.h"
 #include "sites/KstvPaneActions.h"
@@ -80,6 +82,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
 
     buildWindow();
     buildSpellingPane();
+    buildSeoPane();
 
     m_observer = std::make_unique<WindowScanObserver>(*m_tabs, *m_window->statusBar());
     m_scanUi = std::make_unique<WindowScanUi>(m_window, [this] { return m_hub && m_hub->isUnattended(); });
@@ -89,10 +92,13 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     hubServices.ui = services.scanUi ? services.scanUi : m_scanUi.get();
     hubServices.observer = m_observer.get();
     hubServices.spelling = m_spelling.get();
+    hubServices.seoView = m_seo.get();
     hubServices.freeDiscSpace = services.freeDiscSpace;
     m_hub = std::make_unique<ZozoRidazavHub>(hubServices);
     // The SEO engine draws its live chart into the scanning pane's radar chart.
     m_hub->seoManager()->setScanningRadarChart(m_tabs->scanningRadarChart()->chart());
+    m_hub->seoManager()->setSeoRadarChart(m_seoPane->radarChart()->chart());
+    m_seo->setGroupSource(&m_hub->seoEngine());
     m_engine = std::make_unique<CrawlEngine>(*m_hub, [this] { return m_tabs && m_tabs->isLiveview(); });
     m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
     m_linkResults = std::make_unique<WindowLinkResults>(*m_hub, *m_engine, *m_linkResultsPane);
@@ -103,6 +109,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_inspectors = std::make_unique<KstvInspectors>(m_window, inspectorServices);
     connect(m_linkResultsPane, &LinkResultsPane::inspectRequested, this,
         [this](KstvUrl* record) { m_inspectors->showInspector(record); });
+    m_seoPane->setInspectorOpener([this](KstvUrl* page) { m_inspectors->showPageInspector(page); });
     connect(m_linkResultsPane, &LinkResultsPane::routeRequested, this,
         [this](const KstvLinkInstance* occurrence) { m_inspectors->locateOccurrence(occurrence); });
     // Inspectors show the scan's records: they go before a new scan frees them.
@@ -196,6 +203,7 @@ TrvlnDocument::~TrvlnDocument()
         m_pathBar->setDataSource(nullptr);
     m_observer.reset();
     delete m_window.data();
+    m_seo.reset();
     m_spelling.reset();
     m_spellingUpdator.reset();
     m_pathSource.reset();
@@ -242,6 +250,13 @@ void TrvlnDocument::buildSpellingPane()
     });
     m_spellingPane = new TrvlnSpellingPane(*m_spelling);
     m_tabs->setPane(QStringLiteral("10"), m_spellingPane);
+}
+
+void TrvlnDocument::buildSeoPane()
+{
+    m_seo = std::make_unique<SEOManager>(m_services.collection->defaults());
+    m_seoPane = new SEOPane(*m_seo, m_services.collection->defaults());
+    m_tabs->setPane(QStringLiteral("9"), m_seoPane);
 }
 
 void TrvlnDocument::buildMenus()
@@ -311,7 +326,7 @@ void TrvlnDocument::buildMenus()
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_linkResultsPane->addAction(find);
-    QAction* info = scan->addAction(localised(QStringLiteral("Inspect Selection")), this, [this] { inspectFrontSelection(); });
+    QAction* info = scan->addAction(localised(QStringLiteral("Inspect Selection")), this, [this] { getInfo(); });
     info->setObjectName(QStringLiteral("inspectSelectionAction"));
     QAction* nextBad = scan->addAction(localised(QStringLiteral("Next Bad Link")), this, [this] { selectNextBadLink(); });
     nextBad->setObjectName(QStringLiteral("nextBadLinkAction"));
@@ -324,7 +339,8 @@ void TrvlnDocument::buildMenus()
         const KstvWindowActionRules::State state = resultActionState();
         copy->setEnabled(KstvWindowActionRules::isEnabled(Action::Copy, state));
         find->setEnabled(KstvWindowActionRules::isEnabled(Action::FindInResults, state));
-        info->setEnabled(KstvWindowActionRules::isEnabled(Action::Inspect, state));
+        info->setEnabled(KstvWindowActionRules::isEnabled(Action::Inspect, state)
+            || KstvWindowActionRules::infoTargets(m_tabs->tabInViewNumber()).spelling);
         nextBad->setEnabled(KstvWindowActionRules::isEnabled(Action::NextBadLink, state));
     };
     auto enableAll = [copy, find, info, nextBad] {
@@ -354,6 +370,8 @@ void TrvlnDocument::buildMenus()
         m_linkResultsPane->showRedirectChains();
     });
     redirects->setObjectName(QStringLiteral("showRedirectChainsAction"));
+    QAction* seo = view->addAction(localised(QStringLiteral("SEO")), this, [this] { m_tabs->showResultsSEO(); });
+    seo->setObjectName(QStringLiteral("showResultsSEOAction"));
     QAction* spelling = view->addAction(
         localised(QStringLiteral("Spelling and Grammar")), this, [this] { m_tabs->showResultsSpelling(); });
     spelling->setObjectName(QStringLiteral("showResultsSpellingAction"));
@@ -527,19 +545,39 @@ KstvWindowActionRules::State TrvlnDocument::resultActionState() const
     state.front = KstvFrontDataSource::determine(m_tabs->tabInViewNumber(), int(m_linkResultsPane->frontView()) + 1);
     if (KstvFrontDataSource::isLinkView(state.front))
         state.hasSelection = m_linkResultsPane->currentRecord() != nullptr || !m_linkResultsPane->selectedRecords().isEmpty();
+    else if (state.front == KstvFrontDataSource::View::Seo)
+        state.hasSelection = m_seoPane->selectedPage() != nullptr;
     state.hasBadLinks = m_hub->getfirstBadItem() != nullptr;
     return state;
 }
 
 void TrvlnDocument::copyFromFrontView()
 {
-    if (KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::Copy, resultActionState()))
+    const KstvWindowActionRules::State state = resultActionState();
+    if (!KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::Copy, state))
+        return;
+    if (state.front == KstvFrontDataSource::View::Seo)
+        m_seoPane->copyURL();
+    else
         m_linkResultsPane->copySelection();
+}
+
+void TrvlnDocument::getInfo()
+{
+    const KstvWindowActionRules::InfoTargets targets = KstvWindowActionRules::infoTargets(m_tabs->tabInViewNumber());
+    if (targets.links)
+        inspectFrontSelection();
+    if (targets.seo)
+        m_seoPane->SEODoubleClick();
+    if (targets.spelling)
+        m_spellingPane->spellingDoubleClick();
 }
 
 void TrvlnDocument::inspectFrontSelection()
 {
-    if (!KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::Inspect, resultActionState()))
+    const KstvWindowActionRules::State state = resultActionState();
+    if (!KstvFrontDataSource::isLinkView(state.front)
+        || !KstvWindowActionRules::isEnabled(KstvWindowActionRules::Action::Inspect, state))
         return;
     if (KstvUrl* record = m_linkResultsPane->currentRecord())
         m_inspectors->showInspector(record);

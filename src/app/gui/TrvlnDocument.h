@@ -37,6 +37,8 @@ class QAction;
 class QUrl;
 class QBPathManager;
 class ScanUi;
+class SEOManager;
+class SEOPane;
 class SpellingCountUpdator;
 class SitesPaneSplit;
 class TrvlnSpellingManager;
@@ -139,6 +141,12 @@ public:
     /// The spelling and grammar results and their pane ("10").
     TrvlnSpellingManager& spellingManager() { return *m_spelling; }
     TrvlnSpellingPane& spellingPane() { return *m_spellingPane; }
+    /// The SEO results and their pane ("9").
+    SEOManager& seoView() { return *m_seo; }
+    SEOPane& seoPane() { return *m_seoPane; }
+    /// The Info command: the selection of the links pane, the SEO pane and the spelling pane in
+    /// front is opened as each of them opens a double-clicked row.
+    void getInfo();
     /// Null without the browser engine.
     WindowThumbnails* thumbnails() const { return m_thumbnails.get(); }
     /// The window's link and page inspectors and its route window: the result views open them
@@ -174,6 +182,7 @@ private:
     void buildWindow();
     void buildMenus();
     void buildSpellingPane();
+    void buildSeoPane();
     void wireSiteManagerUi();
     void siteDidSwitchTo(const QString& siteId);
     /// Takes the path by value: it is often `m_autostart`, which this clears.
@@ -234,6 +243,8 @@ private:
     std::unique_ptr<SpellingCountUpdator> m_spellingUpdator;
     std::unique_ptr<TrvlnSpellingManager> m_spelling;
     TrvlnSpellingPane* m_spellingPane = nullptr;
+    std::unique_ptr<SEOManager> m_seo;
+    SEOPane* m_seoPane = nullptr;
     QPointer<QAction> m_goAction;
     /// A new-site sheet asked for before the window was shown.
     std::optional<QString> m_pendingNewSite;

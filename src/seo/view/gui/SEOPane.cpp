@@ -246,6 +246,8 @@ void SEOPane::addTable(SEOManager::Table which, const QString& name, const QStri
 
 QTableView* SEOPane::table(SEOManager::Table which) const { return m_tables[int(which)]; }
 
+SeoImagePreview* SEOPane::imagePreview() const { return m_preview.data(); }
+
 void SEOPane::syncHiddenColumns(SEOManager::Table which)
 {
     QTableView* view = table(which);

@@ -68,7 +68,8 @@ public:
     QLabel* imagesInfoField() const { return m_imagesInfo; }
     QPlainTextEdit* summaryView() const { return m_summary; }
     QBRadarChartView* radarChart() const { return m_chart; }
-    SeoImagePreview* imagePreview() const { return m_preview; }
+    /// Null until an image was previewed.
+    SeoImagePreview* imagePreview() const;
 
 private:
     void addTable(SEOManager::Table table, const QString& name, const QString& title);

@@ -16,4 +16,14 @@ public:
     };
 
     static bool isEnabled(Action action, const State& state);
+
+    /// Which panes the Info command acts on while `pane` (a main pane identifier as an integer) is
+    /// in front. The three are asked one after the other, not as alternatives.
+    struct InfoTargets {
+        bool links = false;
+        bool seo = false;
+        bool spelling = false;
+        bool operator==(const InfoTargets&) const = default;
+    };
+    static InfoTargets infoTargets(int pane);
 };

@@ -53,7 +53,9 @@ TEST(WindowActionRules, EnabledForTheFrontViewSelectionAndBadLinks)
         { View::Flat, false, true, { Action::NextBadLink, Action::FindInResults } },
         { View::ByStatus, true, false, { Action::Copy, Action::Inspect, Action::FindInResults } },
         { View::ByPage, false, false, { Action::FindInResults } },
-        { View::Seo, true, true, {} },
+        { View::Seo, true, true, { Action::Copy, Action::Inspect } },
+        { View::Seo, false, true, {} },
+        { View::Sitemap, true, true, {} },
         { View::None, true, true, {} },
     };
     for (const Case& c : cases) {
@@ -63,6 +65,17 @@ TEST(WindowActionRules, EnabledForTheFrontViewSelectionAndBadLinks)
                 << int(c.front) << " action " << int(action);
         }
     }
+}
+
+// The Info command asks the links pane, the SEO pane and the spelling pane in turn; only the pane
+// in front answers.
+TEST(WindowActionRules, InfoActsOnThePaneInFront)
+{
+    using Targets = KstvWindowActionRules::InfoTargets;
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(6), (Targets { true, false, false }));
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(9), (Targets { false, true, false }));
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(10), (Targets { false, false, true }));
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(5), Targets {});
 }
 
 // The next bad link follows discovery order from the selection, skips records the front view has
