@@ -342,9 +342,12 @@ public:
     std::int32_t getInternallinkcount() const { return m_internalLinkCount; }
     std::int32_t getExternallinkcount() const { return m_externalLinkCount; }
 
+    /// Whether a count looks for the page's archived copy. A caller counting many pages asks once
+    /// whether an archive exists at all, rather than once per page.
+    enum class ArchiveSearch { Read, Skip };
     /// Counts `term` in the URL, title, description, headings, keywords and archived copy; YES
     /// when it occurs anywhere.
-    bool countSEOTerm(const QString& term);
+    bool countSEOTerm(const QString& term, ArchiveSearch archive = ArchiveSearch::Read);
     std::int32_t getOcurrencesInUrl() const;
     std::int32_t getOcurrencesInTitle() const;
     std::int32_t getOcurrencesInDescription() const;

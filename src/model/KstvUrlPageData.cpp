@@ -378,7 +378,7 @@ std::int32_t KstvUrl::counter(Counter which) const
     return m_page && m_page->extras ? m_page->extras->counters[which] : 0;
 }
 
-bool KstvUrl::countSEOTerm(const QString& term)
+bool KstvUrl::countSEOTerm(const QString& term, ArchiveSearch archive)
 {
     PageData& data = page();
     PageExtras& extras = data.more();
@@ -386,26 +386,30 @@ bool KstvUrl::countSEOTerm(const QString& term)
     counters[InUrl] = countOcurrencesOfStringInString(term, getActualLinkUrl());
     counters[InTitle] = countOcurrencesOfStringInString(term, data.title);
     counters[InDescription] = countOcurrencesOfStringInString(term, data.metaDescription);
-    const QStringList headings = data.headings.value_or(QStringList());
-    counters[InHeadings] = countOcurrencesOfStringInArray(term, headings);
-    counters[InH1s] = counters[InH2s] = counters[InH3s] = counters[InH4s] = 0;
-    for (const QString& heading : headings) {
-        const std::int32_t count = countOcurrencesOfStringInString(term, heading);
-        if (thisIsAnH1(heading))
-            counters[InH1s] += count;
-        else if (thisIsAnH2(heading))
-            counters[InH2s] += count;
-        else if (thisIsAnH3(heading))
-            counters[InH3s] += count;
-        else if (thisIsAnH4(heading))
-            counters[InH4s] += count;
+    counters[InHeadings] = counters[InH1s] = counters[InH2s] = counters[InH3s] = counters[InH4s] = 0;
+    if (data.headings) {
+        for (const QString& heading : std::as_const(*data.headings)) {
+            const std::int32_t count = countOcurrencesOfStringInString(term, heading);
+            counters[InHeadings] += count;
+            if (count == 0)
+                continue;
+            if (thisIsAnH1(heading))
+                counters[InH1s] += count;
+            else if (thisIsAnH2(heading))
+                counters[InH2s] += count;
+            else if (thisIsAnH3(heading))
+                counters[InH3s] += count;
+            else if (thisIsAnH4(heading))
+                counters[InH4s] += count;
+        }
     }
     counters[InKeywords] = countOcurrencesOfStringInString(term, data.keywords);
     // The archived copy holds the title, description, headings and keywords too; only what it
     // has beyond them counts as body text.
     const std::int32_t inPageParts
         = counters[InTitle] + counters[InDescription] + counters[InHeadings] + counters[InKeywords];
-    counters[InArchive] = std::max(countOcurrencesOfStringInArchive(term) - inPageParts, 0);
+    const std::int32_t inArchive = archive == ArchiveSearch::Read ? countOcurrencesOfStringInArchive(term) : 0;
+    counters[InArchive] = std::max(inArchive - inPageParts, 0);
     extras.totalOcurrences = counters[InArchive] + counters[InUrl] + inPageParts;
     return extras.totalOcurrences != 0;
 }

@@ -14,6 +14,7 @@
 #include "seo/SeoImageList.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -281,13 +282,24 @@ void SEOManager::setSelectedTab(Tab tab)
 
 SeoFilter SEOManager::currentFilter() const
 {
+    // Only the tags that read a group table ask for it: the engine builds each table when first
+    // asked.
     SeoFilter::GroupMembers members;
-    // The group tables are asked for only by the tags that read them.
-    const bool readsGroups = m_tag == SeoFilter::PossibleDuplicates || m_tag == SeoFilter::DuplicateTitles
-        || m_tag == SeoFilter::DuplicateDescriptions;
-    if (readsGroups && m_groups) {
-        members = SeoFilter::membersOf(
-            m_groups->getDuplicates(), m_groups->getDuplicateTitles(), m_groups->getDuplicateDescriptions());
+    if (m_groups) {
+        const SeoDuplicateGroups::Table none;
+        switch (m_tag) {
+        case SeoFilter::PossibleDuplicates:
+            members = SeoFilter::membersOf(m_groups->getDuplicates(), none, none);
+            break;
+        case SeoFilter::DuplicateTitles:
+            members = SeoFilter::membersOf(none, m_groups->getDuplicateTitles(), none);
+            break;
+        case SeoFilter::DuplicateDescriptions:
+            members = SeoFilter::membersOf(none, none, m_groups->getDuplicateDescriptions());
+            break;
+        default:
+            break;
+        }
     }
     return SeoFilter(SeoThresholds::read(m_defaults), std::move(members));
 }
@@ -295,13 +307,17 @@ SeoFilter SEOManager::currentFilter() const
 void SEOManager::SEOfilter()
 {
     const SeoFilter filter = currentFilter();
+    // Without an archive folder no page has an archived copy: one look instead of one per page.
+    const KstvUrl::ArchiveSearch archive = !m_term.isEmpty() && QFileInfo(AppPaths::subfolder(AppPaths::Subfolder::Archive)).isDir()
+        ? KstvUrl::ArchiveSearch::Read
+        : KstvUrl::ArchiveSearch::Skip;
     m_visible.clear();
     m_visible.reserve(std::size_t(m_pages.size()));
     for (KstvUrl* page : std::as_const(m_pages)) {
         if (!filter.passes(m_tag, *page))
             continue;
         // The term is counted only on pages the tag keeps.
-        if (!m_term.isEmpty() && !page->countSEOTerm(m_term))
+        if (!m_term.isEmpty() && !page->countSEOTerm(m_term, archive))
             continue;
         m_visible.push_back(page);
     }
