@@ -45,6 +45,7 @@ void ColumnChooserButton::rebuildMenu()
                 return;
             HeaderColumnSet picked(*m_header);
             m_choice.toggle(picked, title);
+            Q_EMIT columnsChanged();
         });
     }
 }

@@ -20,6 +20,10 @@ public:
     void setUpColumns();
     ColumnChoice& choice() { return m_choice; }
 
+Q_SIGNALS:
+    /// A pick showed or hid a column.
+    void columnsChanged();
+
 private:
     void rebuildMenu();
 

@@ -119,6 +119,10 @@ SEOPane::SEOPane(SEOManager& manager, Defaults& defaults, QWidget* parent)
     m_metaColumns->setUpColumns();
     syncHiddenColumns(SEOManager::Table::Main);
     syncHiddenColumns(SEOManager::Table::MetaData);
+    // A column shown or hidden from a chooser changes what the exports write.
+    connect(m_mainColumns, &ColumnChooserButton::columnsChanged, this, [this] { syncHiddenColumns(SEOManager::Table::Main); });
+    connect(m_metaColumns, &ColumnChooserButton::columnsChanged, this,
+        [this] { syncHiddenColumns(SEOManager::Table::MetaData); });
     controls->addWidget(m_mainColumns);
     controls->addWidget(m_metaColumns);
     auto updateChooser = [this] {
@@ -219,10 +223,6 @@ void SEOPane::addTable(SEOManager::Table which, const QString& name, const QStri
     for (int i = 0; i < columns.size(); ++i) {
         view->setColumnWidth(i, columns[i].width);
         view->setColumnHidden(i, columns[i].hidden);
-    }
-    if (which != SEOManager::Table::Images) {
-        // A column shown or hidden from the chooser changes what the exports write.
-        connect(header, &QHeaderView::sectionResized, this, [this, which] { syncHiddenColumns(which); });
     }
     connect(view, &QTableView::doubleClicked, this, &SEOPane::SEODoubleClick);
     connect(view, &QTableView::customContextMenuRequested, this,
