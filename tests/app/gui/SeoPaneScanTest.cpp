@@ -10,6 +10,7 @@
 #include "seo/view/gui/SEOPane.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvSettingsForm.h"
+#include "views/inspectors/KstvInspectors.h"
 #include "views/v7MainTabView.h"
 
 #include <QAction>
@@ -81,6 +82,15 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
     EXPECT_EQ(pane.pagesFoundField()->text(), "5");
     EXPECT_EQ(pane.pagesIncludedField()->text(), "5");
 
+    // An image list handed over by the crawl controller reaches the images tab.
+    const QList<KstvUrl*> internal = document->hub().getInternalPagesCollection();
+    ASSERT_EQ(internal.size(), 5);
+    const QList<KstvLinkInstance*> occurrences = internal.first()->getOutboundInstances();
+    ASSERT_FALSE(occurrences.isEmpty());
+    document->hub().weHaveAnImagesArray({ occurrences.first() });
+    EXPECT_EQ(pane.table(SEOManager::Table::Images)->model()->rowCount(), 1);
+    EXPECT_TRUE(pane.imagesInfoField()->text().isEmpty());
+
     pane.selectFilterTag(SeoFilter::DuplicateTitles);
     EXPECT_EQ(urlColumn(table), (QSet<QString> { server.url("/a.html"), server.url("/b.html") }));
 
@@ -104,4 +114,12 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
         [&] { return window->analysis().state() == KeywordAnalysis::State::Ready; }, std::chrono::seconds(60)));
     ASSERT_GE(window->table()->rowCount(), 1);
     EXPECT_EQ(window->table()->item(0, 0)->text(), "garden");
+
+    // Under any other tag the Info command opens the page inspector of the selected page.
+    pane.selectFilterTag(SeoFilter::AllPages);
+    table->selectionModel()->select(table->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    KstvUrl* selected = pane.selectedPage();
+    ASSERT_NE(selected, nullptr);
+    document->getInfo();
+    EXPECT_NE(document->inspectors().pageInspectorFor(selected), nullptr);
 }
