@@ -3,9 +3,11 @@
 //
 //   seo_view_bench [pages ...]        (default: 100000)
 //
-// Pages carry what a crawled page carries: a title (one in ten shared), a description (one in
-// seven missing), a word count, a size, twenty links and three images with alt texts. No archive
-// exists, as for a scan that kept none, so a search counts in the page fields only.
+// Pages are those of GeneratedSeoPages.h with two headings each, some keyword stuffed and some with
+// nofollow in the head. No archive exists, as for a scan that kept none, so a search counts in the
+// page fields only.
+
+#include "GeneratedSeoPages.h"
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
@@ -25,11 +27,6 @@
 
 namespace {
 
-class Owner final : public KstvUrlOwner {
-public:
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-};
-
 long peakRssKb()
 {
     rusage usage {};
@@ -46,34 +43,14 @@ double secondsOf(QElapsedTimer& clock)
 
 void run(int count)
 {
-    Owner owner;
+    GeneratedPageOwner owner;
     KstvScanStore store;
-    QList<KstvUrl*> pages;
-    pages.reserve(count);
+    const QList<KstvUrl*> pages = makeGeneratedSeoPages(store, owner, count);
     for (int i = 0; i < count; ++i) {
-        KstvUrl* page = store.createUrl(&owner);
-        page->setLinkUrlTrimQuery(QStringLiteral("http://127.0.0.1/section%1/page%2.html").arg(i % 50).arg(i), false);
-        page->setLinkPageTitle(i % 10 == 0 ? QStringLiteral("A shared title %1").arg(i % 1000)
-                                           : QStringLiteral("Page number %1 of the generated site").arg(i));
-        page->setMetaDescription(i % 7 == 0 ? QString()
-                                            : QStringLiteral("The description of generated page %1, long enough.").arg(i % 5000));
+        KstvUrl* page = pages.at(i);
         page->setHeadings({ QStringLiteral("h1: Section %1").arg(i % 50), QStringLiteral("h2: Part %1").arg(i % 9) });
-        page->setWordCount(100 + (i * 37) % 900);
-        page->setFileSize(4000 + (i * 13) % 3000);
         page->setKeywordStuffed(i % 97 == 0);
         page->setHeadContainsNoFollow(i % 89 == 0);
-        pages.append(page);
-    }
-    const QStringList alts { QStringLiteral("[alt]: "), QStringLiteral("[alt]: a photograph"), QStringLiteral("[alt]: logo") };
-    for (int i = 0; i < count; ++i) {
-        for (int link = 1; link <= 20; ++link)
-            store.addInstance(pages.at(i), pages.at((i + link * 97) % count), QStringLiteral("link"), {}, {}, {});
-        for (const QString& alt : alts) {
-            KstvUrl* image = store.createUrl(&owner);
-            image->setLinkUrlTrimQuery(QStringLiteral("http://127.0.0.1/img/%1.png").arg(i * 3 + int(alts.indexOf(alt))), false);
-            image->setIsImage(true);
-            store.addInstance(pages.at(i), image, alt, {}, {}, {});
-        }
     }
 
     Defaults defaults;

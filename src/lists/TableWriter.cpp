@@ -2,12 +2,14 @@
 
 #include "lists/CsvWriter.h"
 #include "lists/DidovevProgressIndicator.h"
+#include "lists/ExportProgress.h"
 #include "lists/OutlineExportSource.h"
 #include "lists/TableLayout.h"
 #include "lists/qbDataSource.h"
 #include "model/KstvDataObject.h"
 #include "platform/Log.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <QUrl>
@@ -288,34 +290,6 @@ void writeCsvHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
     out.write('\n');
 }
 
-// Drives the progress window of an outline export: whole percentages, set only when they change.
-class ExportProgress {
-public:
-    ExportProgress(const qbDataSource& model, qint64 rowCount)
-        : m_indicator(model.makeProgressIndicator())
-        , m_rowCount(rowCount)
-    {
-        m_indicator->setMaxValue(100);
-        m_indicator->setValue(0);
-        m_indicator->setLabelText(model.writerOptions().progressLabel);
-        m_indicator->show();
-    }
-    ~ExportProgress() { m_indicator->hide(); }
-
-    void rowDone(qint64 row)
-    {
-        const qint64 percent = row * 100 / m_rowCount;
-        if (percent == m_lastPercent)
-            return;
-        m_lastPercent = percent;
-        m_indicator->setValue(double(percent));
-    }
-
-private:
-    std::unique_ptr<DidovevProgressIndicator> m_indicator;
-    qint64 m_rowCount;
-    qint64 m_lastPercent = 0;
-};
 
 }
 
@@ -349,6 +323,17 @@ Result<void> TableWriter::writeHtmlRows(const QList<TableColumn>& columns, qint6
     }
     out.write(QLatin1StringView("</table>"));
     return out.finish();
+}
+
+QString TableWriter::collectText(const std::function<Result<void>(QIODevice&)>& write)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // Writing to memory cannot fail short of running out of it.
+    (void)write(buffer);
+    buffer.close();
+    return QString::fromUtf8(bytes);
 }
 
 QString TableWriter::exportStyleBlock()

@@ -64,6 +64,8 @@ public:
         const std::function<QString(qint64 row, int column)>& cell, QIODevice& out, HtmlLinks links);
     /// Whether `text` is one absolute http or https address with a host and nothing around it.
     static bool isHttpAddress(QStringView text);
+    /// The text a writer writes, collected in memory and read back from UTF-8.
+    static QString collectText(const std::function<Result<void>(QIODevice&)>& write);
     /// The style block that heads an exported HTML page (alternate rows tinted by "td.alt").
     static QString exportStyleBlock();
     /// A whole HTML page in UTF-8 around `body` (markup), with `title` escaped.

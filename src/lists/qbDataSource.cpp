@@ -254,21 +254,6 @@ std::optional<QColor> qbDataSource::tableViewLabelColorForRow(const TableLayout&
 
 std::int64_t qbDataSource::numberOfRowsInTableView(const TableLayout&) { return getNumberVisible(); }
 
-namespace {
-
-QString collectUtf8(const std::function<Result<void>(QIODevice&)>& write)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    // Writing to memory cannot fail short of running out of it.
-    (void)write(buffer);
-    buffer.close();
-    return QString::fromUtf8(bytes);
-}
-
-}
-
 QString qbDataSource::tableViewCellText(const TableLayout&, const KstvDataObject& record, const QString& identifier) const
 {
     return record.getFieldByName(identifier);
@@ -278,22 +263,22 @@ bool qbDataSource::tableViewShowsRecord(const KstvDataObject& record) const { re
 
 QString qbDataSource::getDataAsHTMLusingTableView(const TableLayout& table)
 {
-    return collectUtf8([&](QIODevice& out) { return TableWriter::writeHtmlForTable(*this, table, out); });
+    return TableWriter::collectText([&](QIODevice& out) { return TableWriter::writeHtmlForTable(*this, table, out); });
 }
 
 QString qbDataSource::getDataAsHTMLusingOutlineView(const OutlineExportSource& outline)
 {
-    return collectUtf8([&](QIODevice& out) { return TableWriter::writeHtmlForOutline(*this, outline, out); });
+    return TableWriter::collectText([&](QIODevice& out) { return TableWriter::writeHtmlForOutline(*this, outline, out); });
 }
 
 QString qbDataSource::getDataAsCSVUsingTableView(const TableLayout& table)
 {
-    return collectUtf8([&](QIODevice& out) { return TableWriter::writeCsvForTable(*this, table, out); });
+    return TableWriter::collectText([&](QIODevice& out) { return TableWriter::writeCsvForTable(*this, table, out); });
 }
 
 QString qbDataSource::getDataAsCSVusingOutlineView(const OutlineExportSource& outline)
 {
-    return collectUtf8([&](QIODevice& out) { return TableWriter::writeCsvForOutline(*this, outline, out); });
+    return TableWriter::collectText([&](QIODevice& out) { return TableWriter::writeCsvForOutline(*this, outline, out); });
 }
 
 Result<void> qbDataSource::writeCSVUsingTableView(const TableLayout& table, QIODevice& device)

@@ -185,6 +185,16 @@ QString encodedPath(QStringView text)
     return Percent::encode(text, encodedPathSet);
 }
 
+QUrl addressToOpen(const QString& url)
+{
+    QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.scheme().isEmpty())
+        address = QUrl(encodedURLString(url), QUrl::StrictMode);
+    if (!address.isValid() || address.scheme().isEmpty())
+        return QUrl();
+    return address;
+}
+
 QString encodedURLString(const QString& url, Compatibility compatibility)
 {
     const UrlParts parts = URLParts(url, compatibility);

@@ -4,6 +4,7 @@
 #include "platform/Url.h"
 
 #include <QString>
+#include <QUrl>
 #include <QStringView>
 
 #include <optional>
@@ -49,6 +50,9 @@ UrlParts URLParts(const QString& url, Compatibility compatibility = Compatibilit
 QString encodedPath(QStringView text);
 /// The whole URL in wire form: ASCII host, escaped user information, path, query, fragment.
 QString encodedURLString(const QString& url, Compatibility compatibility = Compatibility::FromDefaults);
+/// `url` as an address a browser can open: as written when it parses with a scheme, else in wire
+/// form; invalid when neither does.
+QUrl addressToOpen(const QString& url);
 /// The whole URL in display form: Unicode host, unescaped path; a password shows as "***".
 QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked,
     Compatibility compatibility = Compatibility::FromDefaults);

@@ -14,17 +14,6 @@
 
 namespace {
 
-QString collectUtf8(const std::function<Result<void>(QIODevice&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (Result<void> written = write(buffer); !written) {
-        Log::line(0, written.error().message);
-        return {};
-    }
-    return QString::fromUtf8(buffer.data());
-}
-
 QString occurrenceText(qsizetype pages)
 {
     if (pages == 1)
@@ -392,7 +381,7 @@ void TrvlnSpellingManager::recountEnded()
 
 QString TrvlnSpellingManager::exportSpellingAsCSV()
 {
-    return collectUtf8([&](QIODevice& out) {
+    return TableWriter::collectText([&](QIODevice& out) {
         return TableWriter::writeCsvForTable(*this, m_pageLayout, out, TableWriter::CsvRows::SampleWhenAsked);
     });
 }

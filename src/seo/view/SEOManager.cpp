@@ -1,6 +1,6 @@
 #include "seo/view/SEOManager.h"
 
-#include "lists/DidovevProgressIndicator.h"
+#include "lists/ExportProgress.h"
 #include "lists/RecordSorter.h"
 #include "lists/TableWriter.h"
 #include "model/KstvLinkInstance.h"
@@ -107,17 +107,6 @@ QStringList titlesOf(const QList<TableColumn>& columns)
     return titles;
 }
 
-QString collectUtf8(const std::function<Result<void>(QIODevice&)>& write)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (Result<void> written = write(buffer); !written) {
-        Log::line(0, written.error().message);
-        return {};
-    }
-    return QString::fromUtf8(buffer.data());
-}
-
 // Which occurrence counter decorates a searched column.
 std::optional<std::int32_t> occurrencesInColumn(const KstvUrl& page, const QString& key)
 {
@@ -138,37 +127,6 @@ std::optional<std::int32_t> occurrencesInColumn(const KstvUrl& page, const QStri
         return std::nullopt;
     return (page.*(*it))();
 }
-
-// Drives a progress window through whole percentages, set only when they change.
-class ExportProgress {
-public:
-    ExportProgress(const qbDataSource& model, qint64 rowCount)
-        : m_indicator(model.makeProgressIndicator())
-        , m_rowCount(rowCount)
-    {
-        m_indicator->setMaxValue(double(rowCount));
-        m_indicator->setValue(0);
-        m_indicator->setLabelText(model.writerOptions().progressLabel);
-        m_indicator->show();
-    }
-    ~ExportProgress() { m_indicator->hide(); }
-    ExportProgress(const ExportProgress&) = delete;
-    ExportProgress& operator=(const ExportProgress&) = delete;
-
-    void rowDone(qint64 row)
-    {
-        const qint64 percent = m_rowCount > 0 ? row * 100 / m_rowCount : 0;
-        if (percent == m_lastPercent)
-            return;
-        m_lastPercent = percent;
-        m_indicator->setValue(double(row));
-    }
-
-private:
-    std::unique_ptr<DidovevProgressIndicator> m_indicator;
-    qint64 m_rowCount;
-    qint64 m_lastPercent = 0;
-};
 
 } // namespace
 
@@ -511,7 +469,7 @@ QString SEOManager::exportSEOAsCSV()
     if (writerOptions().sampleReports)
         rows = std::min(rows, sampleRows);
     ExportProgress progress(*this, rows);
-    return collectUtf8([&](QIODevice& out) {
+    return TableWriter::collectText([&](QIODevice& out) {
         return TableWriter::writeCsvRows(titlesOf(columns), rows,
             [&](qint64 row, int column) {
                 if (column == 0)
@@ -528,7 +486,7 @@ QString SEOManager::exportSEOAsHTML()
     const QList<TableColumn> columns = visibleColumns(layout(table));
     const qint64 rows = rowCountOf(table);
     ExportProgress progress(*this, rows);
-    const QString html = collectUtf8([&](QIODevice& out) {
+    const QString html = TableWriter::collectText([&](QIODevice& out) {
         return TableWriter::writeHtmlRows(columns, rows,
             [&](qint64 row, int column) {
                 if (column == 0)
@@ -565,7 +523,7 @@ QString SEOManager::exportSEOAsCSVFilteredFor(int tag)
     if (passing.isEmpty())
         return QString();
     const QList<TableColumn>& columns = m_mainLayout.columns();
-    return collectUtf8([&](QIODevice& out) {
+    return TableWriter::collectText([&](QIODevice& out) {
         return TableWriter::writeCsvRows(titlesOf(columns), passing.size(),
             [&](qint64 row, int column) { return passing[row]->getFieldByName(columns[column].identifier); }, out);
     });
@@ -583,7 +541,7 @@ QString SEOManager::getImagesWithoutAltTextCSV()
     if (images.isEmpty())
         return QString();
     const QList<TableColumn>& columns = m_imagesLayout.columns();
-    return collectUtf8([&](QIODevice& out) {
+    return TableWriter::collectText([&](QIODevice& out) {
         return TableWriter::writeCsvRows(titlesOf(columns), images.size(),
             [&](qint64 row, int column) {
                 const KstvLinkInstance& image = *images[row];

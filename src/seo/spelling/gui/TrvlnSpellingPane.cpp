@@ -7,11 +7,11 @@
 #include "seo/spelling/gui/MisspelledWordsTreeModel.h"
 #include "seo/spelling/gui/SpellingPagesTableModel.h"
 #include "seo/spelling/gui/SpellingReviewDialog.h"
+#include "views/widgets/ExportSavePanel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -282,10 +281,7 @@ void TrvlnSpellingPane::visitURLInSpellingView()
     const KstvUrl* page = rows.isEmpty() ? nullptr : m_wordModel->pageOf(rows.first());
     if (!page)
         return;
-    QUrl url(page->getActualurl(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        url = QUrl(UrlStrings::encodedURLString(page->getActualurl()), QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
+    if (const QUrl url = UrlStrings::addressToOpen(page->getActualurl()); url.isValid())
         m_openUrl(url);
 }
 
@@ -310,18 +306,6 @@ void TrvlnSpellingPane::exportFrontTab(ExportFormat format)
 
 void TrvlnSpellingPane::saveLater(const QString& text, const QString& extension)
 {
-    // The action returns first; the panel opens on a later pass of the event loop.
-    QTimer::singleShot(0, this, [this, text, extension] {
-        QString path;
-        if (m_chooseSavePath) {
-            path = m_chooseSavePath(extension);
-        } else {
-            path = QFileDialog::getSaveFileName(this, localised(QStringLiteral("Export")), QString(),
-                QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
-            if (!path.isEmpty() && !path.endsWith(u'.' + extension, Qt::CaseInsensitive))
-                path += u'.' + extension;
-        }
-        if (!path.isEmpty())
-            (void)TrvlnSpellingManager::saveExport(path, text);
-    });
+    ExportSavePanel::saveLater(this, text, extension, m_chooseSavePath,
+        [](const QString& path, const QString& written) { (void)TrvlnSpellingManager::saveExport(path, written); });
 }

@@ -13,13 +13,13 @@
 #include "views/QBRadarChartView.h"
 #include "views/progress/DidovevProgressWindow.h"
 #include "views/widgets/ColumnChooserButton.h"
+#include "views/widgets/ExportSavePanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -339,10 +339,7 @@ void SEOPane::copyURL()
 
 void SEOPane::openAddress(const QString& text)
 {
-    QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
-        url = QUrl(UrlStrings::encodedURLString(text), QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty())
+    if (const QUrl url = UrlStrings::addressToOpen(text); url.isValid())
         m_openUrl(url);
 }
 
@@ -382,18 +379,6 @@ void SEOPane::exportSEOAsHTML() { saveLater(m_manager.exportSEOAsHTML(), QString
 
 void SEOPane::saveLater(const QString& text, const QString& extension)
 {
-    // The action returns first; the panel opens on a later pass of the event loop.
-    QTimer::singleShot(0, this, [this, text, extension] {
-        QString path;
-        if (m_chooseSavePath) {
-            path = m_chooseSavePath(extension);
-        } else {
-            path = QFileDialog::getSaveFileName(this, localised(QStringLiteral("Export")), QString(),
-                QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
-            if (!path.isEmpty() && !path.endsWith(u'.' + extension, Qt::CaseInsensitive))
-                path += u'.' + extension;
-        }
-        if (!path.isEmpty())
-            (void)SEOManager::saveExport(path, text);
-    });
+    ExportSavePanel::saveLater(this, text, extension, m_chooseSavePath,
+        [](const QString& path, const QString& written) { (void)SEOManager::saveExport(path, written); });
 }
