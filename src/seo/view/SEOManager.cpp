@@ -146,6 +146,7 @@ void SEOManager::clear()
     Log::line(2, QStringLiteral("SEOManager clear"));
     qbDataSource::clear();
     m_pages.clear();
+    m_pageSet.reset();
     m_visible.clear();
     m_images.reset();
     m_imagesWithoutAlt.reset();
@@ -165,6 +166,7 @@ void SEOManager::clear()
 void SEOManager::setCollection(const QList<KstvUrl*>& pages)
 {
     m_pages = pages;
+    m_pageSet.reset();
     SEOfilter();
 }
 
@@ -203,7 +205,11 @@ void SEOManager::reloadData()
 
 bool SEOManager::isInSEOManagersCollection(const KstvUrl* page) const
 {
-    return page && m_pages.contains(const_cast<KstvUrl*>(page));
+    if (!page)
+        return false;
+    if (!m_pageSet)
+        m_pageSet = QSet<const KstvUrl*>(m_pages.cbegin(), m_pages.cend());
+    return m_pageSet->contains(page);
 }
 
 void SEOManager::handleSwitch(int tag)

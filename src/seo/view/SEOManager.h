@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -60,6 +61,7 @@ public:
     /// Whether the view has results to offer: the collection holds a page (a filter that lists
     /// nothing still leaves results to show and export).
     bool dataAvailableForSEO() const { return !m_pages.isEmpty(); }
+    /// Constant time: the scan-data writer asks it for every record.
     bool isInSEOManagersCollection(const KstvUrl* page) const;
 
     // Filter, search and tabs.
@@ -164,6 +166,8 @@ private:
     Defaults& m_defaults;
     SeoEngineService* m_groups = nullptr;
     QList<KstvUrl*> m_pages;
+    // Built when first asked for, dropped with the collection.
+    mutable std::optional<QSet<const KstvUrl*>> m_pageSet;
     std::vector<KstvDataObject*> m_visible;
     std::optional<QList<KstvLinkInstance*>> m_images;
     std::optional<QList<KstvLinkInstance*>> m_imagesWithoutAlt;

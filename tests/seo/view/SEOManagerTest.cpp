@@ -238,6 +238,10 @@ TEST_F(SEOManagerTest, FieldsAndActions)
     EXPECT_EQ(SEOManager::validatorAddress(QStringLiteral("http://x.test/a?b=1&c=#d")),
         "https://validator.w3.org/check?uri=http%3A%2F%2Fx.test%2Fa%3Fb%3D1%26c%3D%23d");
     EXPECT_TRUE(view.isInSEOManagersCollection(engine.getCollection().first()));
+    KstvUrl* stranger = makePage(plain("stranger"));
+    EXPECT_FALSE(view.isInSEOManagersCollection(stranger));
+    view.setCollection({ stranger });
+    EXPECT_TRUE(view.isInSEOManagersCollection(stranger));
 }
 
 // The shown table's CSV has the visible columns and the cells as shown, every field quoted, and at
