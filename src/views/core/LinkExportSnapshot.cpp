@@ -5,22 +5,25 @@
 namespace {
 
 // Walks the displayed rows in display order: each row, then the rows under it when it shows them.
-void walkRows(const QAbstractItemModel& model, const QModelIndex& parent, const LinkExportSnapshot::IsExpanded& isExpanded,
-    const std::function<void(const QModelIndex&)>& visit)
+// `visit` answers whether to go on.
+bool walkRows(const QAbstractItemModel& model, const QModelIndex& parent, const LinkExportSnapshot::IsExpanded& isExpanded,
+    const std::function<bool(const QModelIndex&)>& visit)
 {
     const int rows = model.rowCount(parent);
     for (int row = 0; row < rows; ++row) {
         const QModelIndex index = model.index(row, 0, parent);
-        visit(index);
-        if (isExpanded && model.hasChildren(index) && isExpanded(index))
-            walkRows(model, index, isExpanded, visit);
+        if (!visit(index))
+            return false;
+        if (isExpanded && model.hasChildren(index) && isExpanded(index) && !walkRows(model, index, isExpanded, visit))
+            return false;
     }
+    return true;
 }
 
 }
 
 LinkExportSnapshot LinkExportSnapshot::take(const QAbstractItemModel& model, const QList<Column>& columns, int outlineColumn,
-    const IsExpanded& isExpanded, int colourRole)
+    const IsExpanded& isExpanded, int colourRole, qint64 maxRows)
 {
     LinkExportSnapshot snapshot;
     QList<TableColumn> layout;
@@ -34,6 +37,8 @@ LinkExportSnapshot LinkExportSnapshot::take(const QAbstractItemModel& model, con
     }
     snapshot.m_layout.setColumns(layout);
     walkRows(model, QModelIndex(), isExpanded, [&](const QModelIndex& index) {
+        if (maxRows >= 0 && qint64(snapshot.m_rows.size()) >= maxRows)
+            return false;
         Row row;
         row.child = index.parent().isValid();
         row.cells.reserve(columns.size());
@@ -45,6 +50,7 @@ LinkExportSnapshot LinkExportSnapshot::take(const QAbstractItemModel& model, con
                 row.colour = colour.value<QColor>();
         }
         snapshot.m_rows.push_back(std::move(row));
+        return true;
     });
     return snapshot;
 }
@@ -52,7 +58,10 @@ LinkExportSnapshot LinkExportSnapshot::take(const QAbstractItemModel& model, con
 qint64 LinkExportSnapshot::countRows(const QAbstractItemModel& model, const IsExpanded& isExpanded)
 {
     qint64 rows = 0;
-    walkRows(model, QModelIndex(), isExpanded, [&rows](const QModelIndex&) { ++rows; });
+    walkRows(model, QModelIndex(), isExpanded, [&rows](const QModelIndex&) {
+        ++rows;
+        return true;
+    });
     return rows;
 }
 

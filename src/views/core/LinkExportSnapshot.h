@@ -32,9 +32,10 @@ public:
 
     /// Copies the displayed rows of `model` in display order with the cells of `columns` (in
     /// their order). `outlineColumn` is the model column that carries the outline's triangles (-1
-    /// for a flat table); `colourRole` is the role of a row's label colour (-1 for none).
+    /// for a flat table); `colourRole` is the role of a row's label colour (-1 for none). With
+    /// `maxRows` at 0 or above, only that many rows are copied (a preview).
     static LinkExportSnapshot take(const QAbstractItemModel& model, const QList<Column>& columns, int outlineColumn,
-        const IsExpanded& isExpanded, int colourRole = -1);
+        const IsExpanded& isExpanded, int colourRole = -1, qint64 maxRows = -1);
     /// The number of rows `take` would copy, without copying them.
     static qint64 countRows(const QAbstractItemModel& model, const IsExpanded& isExpanded);
 

@@ -89,6 +89,10 @@ TEST(LinkExportSnapshot, CopiesTheDisplayedRows)
     EXPECT_EQ(snapshot.cellText(3, QStringLiteral("status")), "404 \"Not\" Found");
     EXPECT_EQ(snapshot.cellText(3, QStringLiteral("other")), "");
     EXPECT_EQ(snapshot.outlineColumnIndex(), 0);
+    // A preview copies its first rows only.
+    EXPECT_EQ(LinkExportSnapshot::take(outline.model, Outline::shownColumns(), 0, outline.expandedFirst(), -1, 3)
+                  .numberOfRows(),
+        3);
     // Nothing expanded: only the top-level rows.
     EXPECT_EQ(LinkExportSnapshot::countRows(outline.model, [](const QModelIndex&) { return false; }), 2);
 }
