@@ -96,7 +96,7 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_hub->seoManager()->setScanningRadarChart(m_tabs->scanningRadarChart()->chart());
     WindowResultTables::Services tableServices;
     tableServices.currentSiteId = [this] { return m_manager->getIDForCurrentSite(); };
-    tableServices.beep = [this] { m_siteUi->beep(); };
+    tableServices.beep = services.beep ? services.beep : [this] { m_siteUi->beep(); };
     m_resultTables = std::make_unique<WindowResultTables>(
         *m_hub, *m_tabs, *m_linkResultsPane, services.collection->defaults(), m_window, tableServices);
     m_observer->setResultTables(m_resultTables.get());
