@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -7,11 +8,11 @@
 
 /// The one-page https server of the platform test data (http-tls-server.py), on 127.0.0.1 with a
 /// fresh self-signed certificate for 127.0.0.1; stopped when the object goes. Every path answers
-/// "secure hello".
+/// "secure hello", or the HTML page given.
 class TlsTestServer {
 public:
-    /// `dataFolder` holds http-tls-server.py.
-    explicit TlsTestServer(const QString& dataFolder)
+    /// `dataFolder` holds http-tls-server.py; `page`, when not empty, is the HTML every path answers.
+    explicit TlsTestServer(const QString& dataFolder, const QByteArray& page = {})
     {
         const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -26,8 +27,17 @@ public:
             m_problem = QStringLiteral("no certificate: ") + QString::fromLocal8Bit(make.readAllStandardError());
             return;
         }
-        m_server.start(python,
-            { dataFolder + QStringLiteral("/http-tls-server.py"), m_folder.filePath("cert.pem"), m_folder.filePath("key.pem") });
+        QStringList arguments { dataFolder + QStringLiteral("/http-tls-server.py"), m_folder.filePath("cert.pem"),
+            m_folder.filePath("key.pem") };
+        if (!page.isEmpty()) {
+            QFile file(m_folder.filePath("page.html"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(page) != page.size()) {
+                m_problem = QStringLiteral("the page could not be written");
+                return;
+            }
+            arguments.append(file.fileName());
+        }
+        m_server.start(python, arguments);
         if (!m_server.waitForReadyRead(60000)) {
             m_problem = QStringLiteral("the https server did not start");
             return;

@@ -5,6 +5,7 @@
 #include "app/gui/TarvelinMainDocumentWindowType.h"
 #include "app/gui/WindowCrawlControl.h"
 #include "app/gui/WindowLinkResults.h"
+#include "app/gui/WindowResultTables.h"
 #include "app/gui/WindowScanObserver.h"
 #include "app/gui/WindowScanUi.h"
 #include "app/gui/WindowSiteManagerUi.h"
@@ -99,7 +100,19 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_hub->seoManager()->setScanningRadarChart(m_tabs->scanningRadarChart()->chart());
     m_hub->seoManager()->setSeoRadarChart(m_seoPane->radarChart()->chart());
     m_seo->setGroupSource(&m_hub->seoEngine());
-    m_engine = std::make_unique<CrawlEngine>(*m_hub, [this] { return m_tabs && m_tabs->isLiveview(); });
+    WindowResultTables::Services tableServices;
+    tableServices.currentSiteId = [this] { return m_manager->getIDForCurrentSite(); };
+    tableServices.beep = services.beep ? services.beep : [this] { m_siteUi->beep(); };
+    m_resultTables = std::make_unique<WindowResultTables>(
+        *m_hub, *m_tabs, *m_linkResultsPane, services.collection->defaults(), m_window, tableServices);
+    m_observer->setResultTables(m_resultTables.get());
+    // The crawl asks for the live view a few times a second at most, whatever the pace of pages.
+    m_engine = std::make_unique<CrawlEngine>(
+        *m_hub, [this] { return m_tabs && m_tabs->isLiveview(); },
+        [this] {
+            if (m_resultTables)
+                m_resultTables->refreshLiveView();
+        });
     m_crawlControl = std::make_unique<WindowCrawlControl>(*m_hub, *m_manager);
     m_linkResults = std::make_unique<WindowLinkResults>(*m_hub, *m_engine, *m_linkResultsPane);
     m_observer->setLinkResults(m_linkResults.get());
@@ -189,9 +202,11 @@ TrvlnDocument::~TrvlnDocument()
     m_thumbnails.reset();
     if (m_observer) {
         m_observer->setLinkResults(nullptr);
+        m_observer->setResultTables(nullptr);
         m_observer->setResultViewsClearedListener({});
     }
     m_linkResults.reset();
+    m_resultTables.reset();
     m_inspectors.reset();
     m_engine.reset();
     m_jsQueue.reset();
@@ -274,6 +289,12 @@ void TrvlnDocument::buildMenus()
     QAction* open = file->addAction(localised(QStringLiteral("Open…")), this, [this] { Q_EMIT openFileRequested(); });
     open->setShortcut(QKeySequence::Open);
     file->addAction(localised(QStringLiteral("Export Settings…")), this, [this] { m_manager->exportMenuItem(); });
+    QAction* exportHtml = file->addAction(localised(QStringLiteral("Export Links as HTML…")), this,
+        [this] { m_resultTables->exportLinks(LinkExportRules::Format::Html); });
+    exportHtml->setObjectName(QStringLiteral("exportLinksHtmlAction"));
+    QAction* exportCsv = file->addAction(localised(QStringLiteral("Export Links as CSV…")), this,
+        [this] { m_resultTables->exportLinks(LinkExportRules::Format::Csv); });
+    exportCsv->setObjectName(QStringLiteral("exportLinksCsvAction"));
     file->addSeparator();
     // Delete asks first; its key works in the sites pane only, where a site is what it deletes.
     QAction* deleteSite = file->addAction(localised(QStringLiteral("Delete Site…")), this, [this] {
@@ -375,6 +396,9 @@ void TrvlnDocument::buildMenus()
     QAction* spelling = view->addAction(
         localised(QStringLiteral("Spelling and Grammar")), this, [this] { m_tabs->showResultsSpelling(); });
     spelling->setObjectName(QStringLiteral("showResultsSpellingAction"));
+    QAction* insecure = view->addAction(
+        localised(QStringLiteral("Insecure / mixed content")), this, [this] { m_tabs->showResultsRogue(); });
+    insecure->setObjectName(QStringLiteral("showResultsRogueAction"));
     view->addSeparator();
     QAction* folders = view->addAction(localised(QStringLiteral("Folders")));
     folders->setCheckable(true);

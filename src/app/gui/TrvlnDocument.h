@@ -22,6 +22,7 @@ class KstvInspectors;
 class KstvSiteActions;
 class LinkResultsPane;
 class WindowLinkResults;
+class WindowResultTables;
 class KstvSiteSheets;
 class WebEngineRenderService;
 class WindowThumbnails;
@@ -126,6 +127,9 @@ public:
     WindowCrawlControl& crawlControl() { return *m_crawlControl; }
     v7MainTabView& mainTabView() { return *m_tabs; }
     LinkResultsPane& linkResultsPane() { return *m_linkResultsPane; }
+    /// The insecure-content pane, the live view and the link export sheet; its `filterRogueHttp`
+    /// is the window's action that offers the "http: links" filter.
+    WindowResultTables& resultTables() { return *m_resultTables; }
     KstvPaneActions& paneActions() { return *m_paneActions; }
     KstvSitesPane& sitesPane() { return *m_sitesPane; }
     KstvSettingsPane* settingsPane() const;
@@ -240,6 +244,7 @@ private:
     QPointer<CookieGatherer> m_cookies;
     LinkResultsPane* m_linkResultsPane = nullptr;
     std::unique_ptr<WindowLinkResults> m_linkResults;
+    std::unique_ptr<WindowResultTables> m_resultTables;
     std::unique_ptr<SpellingCountUpdator> m_spellingUpdator;
     std::unique_ptr<TrvlnSpellingManager> m_spelling;
     TrvlnSpellingPane* m_spellingPane = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/gui/TaskbarProgress.h"
 #include "app/gui/WindowLinkResults.h"
+#include "app/gui/WindowResultTables.h"
 #include "platform/Localiser.h"
 #include "views/QBPieChartView.h"
 #include "views/v7MainTabView.h"
@@ -154,6 +155,8 @@ void WindowScanObserver::clearResultViews()
         m_resultViewsCleared();
     if (m_linkResults)
         m_linkResults->clear();
+    if (m_resultTables)
+        m_resultTables->clear();
 }
 
 // Reloads come after each page while the live view is on; the pane gathers them.
@@ -167,10 +170,14 @@ void WindowScanObserver::reloadAllViews()
 {
     if (m_linkResults)
         m_linkResults->reload();
+    if (m_resultTables)
+        m_resultTables->populate();
 }
 
 void WindowScanObserver::populateResultViews()
 {
     if (m_linkResults)
         m_linkResults->populate();
+    if (m_resultTables)
+        m_resultTables->populate();
 }

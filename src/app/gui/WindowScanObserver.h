@@ -10,6 +10,7 @@
 
 class v7MainTabView;
 class WindowLinkResults;
+class WindowResultTables;
 
 /// A scan's displays in the window: the scanning pane's texts, progress and scan button, the
 /// window's own progress bar (in place of a dock icon), the taskbar entry and the count line.
@@ -26,6 +27,8 @@ public:
     QProgressBar* windowProgress() const { return m_windowProgress; }
     /// The link-results pane's feeder (null detaches it).
     void setLinkResults(WindowLinkResults* results) { m_linkResults = results; }
+    /// The insecure-content pane and the live view (null detaches them).
+    void setResultTables(WindowResultTables* tables) { m_resultTables = tables; }
     /// Called when a new scan is about to free the previous scan's records.
     void setResultViewsClearedListener(std::function<void()> listener) { m_resultViewsCleared = std::move(listener); }
 
@@ -56,6 +59,7 @@ private:
     QPointer<QProgressBar> m_windowProgress;
     std::function<void(ScanRunState, const QString&)> m_listener;
     WindowLinkResults* m_linkResults = nullptr;
+    WindowResultTables* m_resultTables = nullptr;
     std::function<void()> m_resultViewsCleared;
     QString m_linksChecked;
     int m_badCount = 0;

@@ -288,14 +288,12 @@ void LinkResultsPane::reloadNow()
     Q_EMIT viewsUpdated();
 }
 
-void LinkResultsPane::showHttpLinks()
+void LinkResultsPane::filterRogueHttp()
 {
-    int item = m_filterPopUp->findData(int(LinkFilterTag::HttpLinks));
-    if (item < 0) {
-        m_filterPopUp->addItem(localised(QStringLiteral("http: links")), int(LinkFilterTag::HttpLinks));
-        item = m_filterPopUp->count() - 1;
-    }
-    m_filterPopUp->setCurrentIndex(item);
+    if (m_filterPopUp->findText(localised(QStringLiteral("http: links"))) >= 0)
+        return;
+    const QSignalBlocker block(m_filterPopUp);
+    m_filterPopUp->addItem(localised(QStringLiteral("http: links")), int(LinkFilterTag::HttpLinks));
 }
 
 LinkFilter LinkResultsPane::currentFilter() const

@@ -57,8 +57,9 @@ public:
     /// Does a pending reload now.
     void reloadNow();
 
-    /// Adds the "http: links" item to the filter pop-up and selects it.
-    void showHttpLinks();
+    /// Offers the "http: links" item in the filter pop-up, once, without selecting it: the person
+    /// picks it to see the http links an https scan met. It goes when the next scan starts.
+    void filterRogueHttp();
     /// The filter the controls ask for.
     LinkFilter currentFilter() const;
     /// Filters the view in front now (the search field's pause skipped).

@@ -1,17 +1,21 @@
 # A one-page https server on 127.0.0.1 for the connection tests.
-# Usage: http-tls-server.py CERT KEY; prints the port it listens on, then serves until killed.
+# Usage: http-tls-server.py CERT KEY [PAGE]; prints the port it listens on, then serves until
+# killed. Every path answers "secure hello", or the HTML file PAGE when one is given.
 import http.server
 import ssl
 import sys
+
+
+PAGE = open(sys.argv[3], "rb").read() if len(sys.argv) > 3 else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def do_GET(self):
-        body = b"secure hello"
+        body = PAGE if PAGE is not None else b"secure hello"
         self.send_response(200)
-        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Type", "text/html" if PAGE is not None else "text/plain")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

@@ -1,0 +1,66 @@
+#include "views/window/tables/LiveViewModel.h"
+
+#include "lists/qbDataSource.h"
+#include "views/window/core/LiveViewRows.h"
+
+#include <algorithm>
+
+LiveViewModel::LiveViewModel(qbDataSource& records, std::function<bool()> isOn, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_records(records)
+    , m_isOn(std::move(isOn))
+    , m_columns(LiveViewRows::columns())
+{
+}
+
+void LiveViewModel::refresh()
+{
+    ++m_refreshCount;
+    const bool on = m_isOn && m_isOn();
+    const int rows = int(std::min<std::int64_t>(LiveViewRows::rowCount(on, m_records), INT32_MAX));
+    if (rows < m_rows) {
+        // A new scan or a stricter filter: the old rows mean nothing any more.
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+        return;
+    }
+    const int old = m_rows;
+    if (rows > old) {
+        beginInsertRows({}, old, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    // Rows already shown change as their records are checked; the view repaints only those in
+    // sight.
+    if (old > 0)
+        Q_EMIT dataChanged(index(0, 0), index(old - 1, columnCount() - 1), { Qt::DisplayRole });
+}
+
+QString LiveViewModel::identifier(int column) const { return m_columns.value(column).identifier; }
+
+int LiveViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int LiveViewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QVariant LiveViewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return {};
+    const QString text = LiveViewRows::cellText(m_records, index.row(), identifier(index.column()));
+    return role == Qt::ToolTipRole ? QVariant(text.toHtmlEscaped()) : QVariant(text);
+}
+
+QVariant LiveViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return m_columns.value(section).title;
+}
+
+void LiveViewModel::sort(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    LiveViewRows::sortByColumn(m_records, identifier(column), order == Qt::AscendingOrder);
+    endResetModel();
+}
