@@ -24,6 +24,9 @@ v7TasksView::v7TasksView(Services services, QWidget* parent)
     m_tools = makeTable(m_toolsModel);
     m_tools->setObjectName(QStringLiteral("toolsTableView"));
     m_tools->setColumnHidden(TaskTableModel::Details, true);
+    m_tools->horizontalHeader()->setSectionResizeMode(TaskTableModel::Task, QHeaderView::Stretch);
+    m_tools->horizontalHeader()->setSectionResizeMode(TaskTableModel::Details, QHeaderView::Fixed);
+    m_tools->horizontalHeader()->resizeSection(TaskTableModel::Availability, 170);
     m_split->addWidget(m_tasks);
     m_split->addWidget(m_tools);
     m_split->setStretchFactor(0, 3);
@@ -50,8 +53,16 @@ QTableView* v7TasksView::makeTable(TaskTableModel* model)
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->verticalHeader()->setMinimumSectionSize(40);
+    // Fixed title and availability columns leave the details the rest, where they wrap.
     QHeaderView* columns = table->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setMinimumSectionSize(24);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->resizeSection(TaskTableModel::Icon, 28);
+    columns->resizeSection(TaskTableModel::Task, 160);
+    columns->resizeSection(TaskTableModel::Availability, 230);
+    columns->resizeSection(TaskTableModel::Led, 28);
+    columns->resizeSection(TaskTableModel::Arrow, 28);
     columns->setSectionResizeMode(TaskTableModel::Details, QHeaderView::Stretch);
     return table;
 }
