@@ -5,6 +5,7 @@
 #include "crawl/ScanObserver.h"
 #include "crawl/ScanUi.h"
 #include "crawl/ZozoRidazavHub.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/UrlRequest.h"
 #include "sites/KstvSettingsForm.h"
@@ -73,9 +74,14 @@ Result<void> HubScanFinishHost::autosaveData()
 void HubScanFinishHost::alertToRogueHttp()
 {
     Log::line(1, QStringLiteral("http links found on an https site: %1").arg(m_hub.state().insecureList.size()));
+    if (!m_hub.defaults().boolean(QStringLiteral("alertRogueHttp")))
+        return;
+    // "Yes" turns the end-of-scan step that follows into showing the insecure content.
+    if (m_hub.ui().askToSeeRogueHttpLinks())
+        m_hub.setActionWhenFinished(insecureContentFinishCode);
 }
 
-void HubScanFinishHost::offerHelpLater() { }
+void HubScanFinishHost::offerHelpLater() { m_hub.ui().offerHelpLater(); }
 
 void HubScanFinishHost::takeAction(int finishCode)
 {

@@ -7,11 +7,15 @@ class ZozoRidazavHub;
 
 /// The end-of-scan watch's view of the crawl controller and its request scheduler.
 ///
-/// Saving, archives, alerts and the offer of help belong to subsystems not attached to the crawl
-/// yet: those steps are traced and otherwise skipped. The few-results question goes to the scan's
-/// `ScanUi` (a scheduled scan only logs it), and the status stamp to the current site.
+/// Saving and archives belong to subsystems not attached to the crawl yet: those steps are traced
+/// and otherwise skipped. The insecure-content alert, the offer of help and the few-results
+/// question go to the scan's `ScanUi` (a scheduled scan only logs the question), and the status
+/// stamp to the current site.
 class HubScanFinishHost final : public ScanFinishHost {
 public:
+    /// The finish action code the insecure-content alert sets when the person wants the details.
+    static constexpr int insecureContentFinishCode = 14;
+
     HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler);
 
     ScanState& scanState() override;

@@ -170,10 +170,17 @@ void ScanFinisher::finish()
     }
     Log::line(1, QStringLiteral("autosave finished"));
 
-    if (state.scanningHttpsSite && !state.insecureList.isEmpty())
+    // An unattended scan has nobody to answer an alert, which would hold its end-of-scan actions,
+    // nor to read the help offer, which would be spent on nobody.
+    const bool insecure = state.scanningHttpsSite && !state.insecureList.isEmpty();
+    if (state.actionWhenFinished == unattendedFinishCode) {
+        if (insecure)
+            Log::line(0, QStringLiteral("http links found on an https site: %1 pages").arg(state.insecureList.size()));
+    } else if (insecure) {
         m_host.alertToRogueHttp();
-    else if (!defaults.boolean(QStringLiteral("needNoHelp")))
+    } else if (!defaults.boolean(QStringLiteral("needNoHelp"))) {
         m_host.offerHelpLater();
+    }
 
     Log::line(1, QStringLiteral("taking action, action is %1").arg(state.actionWhenFinished));
     m_host.takeAction(state.actionWhenFinished);

@@ -21,7 +21,7 @@ const QStringList& templateNames()
 {
     static const QStringList names { QStringLiteral("cogTemplate"), QStringLiteral("filter"),
         QStringLiteral("binoculars"), QStringLiteral("links"), QStringLiteral("sitemap"), QStringLiteral("target"),
-        QStringLiteral("spelling"), QStringLiteral("padlock-open"), QStringLiteral("search") };
+        QStringLiteral("spelling"), QStringLiteral("padlock-open"), QStringLiteral("search"), QStringLiteral("refresh") };
     return names;
 }
 

@@ -176,7 +176,7 @@ TEST(ScanFinisher, FinishingSteps)
     host.autosaveFails = true;
     host.state.scanningHttpsSite = true;
     host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });
-    host.state.actionWhenFinished = 11;
+    host.state.actionWhenFinished = 15;
     host.record(QStringLiteral("404 Not Found"));
     host.record(QStringLiteral("200 OK"));
     host.record(QStringLiteral("200 OK"));
@@ -186,11 +186,54 @@ TEST(ScanFinisher, FinishingSteps)
     ASSERT_TRUE(finisher.isFinished());
     EXPECT_EQ(host.steps,
         (QStringList { QStringLiteral("stop"), QStringLiteral("populate"), QStringLiteral("autosave"),
-            QStringLiteral("insecure alert"), QStringLiteral("action 11") }));
+            QStringLiteral("insecure alert"), QStringLiteral("action 15") }));
     EXPECT_TRUE(host.fewResults.startsWith(QStringLiteral("The starting URL didn't return a good status. ")));
     ASSERT_EQ(host.pie.size(), 3);
     EXPECT_NEAR(host.pie.at(0), 33.33f, 0.01f);
     EXPECT_EQ(host.stamp, QStringLiteral("3 of 3 links checked, 1 bad"));
+}
+
+// The alert or the help offer that follows a scan: the alert when an https scan found insecure
+// content, else the offer until it has been made once; neither after an unattended scan (code 11),
+// whose end-of-scan actions no alert may hold.
+TEST(ScanFinisher, AlertOrHelpOfferAfterTheScan)
+{
+    struct Case {
+        const char* name;
+        int code;
+        bool https;
+        bool insecure;
+        bool needNoHelp;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "first plain scan", 0, false, false, false, "help" },
+        { "help already offered", 0, false, false, true, "" },
+        { "https with insecure content", 0, true, true, false, "insecure alert" },
+        { "http with http links", 0, false, true, false, "help" },
+        { "unattended with insecure content", 11, true, true, false, "" },
+        { "unattended first scan", 11, false, false, false, "" },
+    };
+    for (const Case& c : cases) {
+        FakeFinishHost host;
+        host.state.actionWhenFinished = c.code;
+        host.state.scanningHttpsSite = c.https;
+        if (c.insecure)
+            host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });
+        host.defaultsObject.set(QStringLiteral("needNoHelp"), c.needNoHelp);
+        for (int i = 0; i < 6; ++i)
+            host.record(QStringLiteral("200 OK"));
+        host.done = 6;
+        ScanFinisher finisher(host);
+        ASSERT_TRUE(finisher.isFinished()) << c.name;
+        QStringList advice;
+        for (const QString& step : std::as_const(host.steps)) {
+            if (step == QLatin1String("help") || step == QLatin1String("insecure alert"))
+                advice.append(step);
+        }
+        EXPECT_EQ(advice.join(','), QString::fromLatin1(c.expected)) << c.name;
+        EXPECT_EQ(host.steps.last(), QStringLiteral("action %1").arg(c.code)) << c.name;
+    }
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "app/TrvlnDocumentContent.h"
 #include "app/gui/SitesPaneSplit.h"
 #include "app/gui/TarvelinMainDocumentWindowType.h"
+#include "app/gui/WindowAdvice.h"
+#include "app/gui/WindowUnavailableServices.h"
 #include "app/gui/WindowCrawlControl.h"
 #include "app/gui/WindowLinkResults.h"
 #include "app/gui/WindowResultTables.h"
@@ -24,6 +26,7 @@
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "platform/Workspace.h"
 #include "seo/keywords/gui/KeywordAnalysisWindow.h"
 #include "seo/spelling/SpellingCountUpdator.h"
 #include "seo/spelling/TrvlnSpellingManager.h"
@@ -55,7 +58,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -177,6 +179,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
 
     wireSiteManagerUi();
     buildMenus();
+    buildChrome();
+    addChromeMenuItems();
 
     connect(m_manager.get(), &KstvConfigManager::siteDidSwitchTo, this, &TrvlnDocument::siteDidSwitchTo);
     m_autosaveTimer.setSingleShot(true);
@@ -459,19 +463,11 @@ void TrvlnDocument::buildMenus()
     help->addAction(localised(QStringLiteral("Tarvelin Support")), this,
         [this] { openHelpPage(QUrl(KstvContextHelp::supportPage())); });
 
-    QToolBar* tools = m_window->addToolBar(localised(QStringLiteral("Tools")));
-    tools->setObjectName(QStringLiteral("mainToolBar"));
-    tools->setMovable(false);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->addAction(sites);
-    tools->addAction(settings);
-    tools->addAction(scanning);
-    tools->addAction(linkResults);
-    tools->addSeparator();
-    tools->addAction(newSite);
-    tools->addAction(go);
     m_goAction = go;
-    m_observer->setRunStateListener([this](ScanRunState, const QString&) { updateGoTitle(); });
+    m_observer->setRunStateListener([this](ScanRunState, const QString&) {
+        updateGoTitle();
+        validateToolbar();
+    });
 }
 
 void TrvlnDocument::wireSiteManagerUi()
@@ -521,7 +517,7 @@ void TrvlnDocument::showAbout()
 
 void TrvlnDocument::openHelpPage(const QUrl& page)
 {
-    if (QDesktopServices::openUrl(page))
+    if (Workspace::openUrl(page))
         return;
     KstvAlert alert;
     alert.message = localised(QStringLiteral("No web browser could be started"));

@@ -118,3 +118,16 @@ void WindowScanUi::updateDiagnosticIfVisible()
     if (diagnosisUpdater)
         diagnosisUpdater();
 }
+
+bool WindowScanUi::askToSeeRogueHttpLinks()
+{
+    if (unattended() || !rogueHttpAsker)
+        return m_headless.askToSeeRogueHttpLinks();
+    return rogueHttpAsker();
+}
+
+void WindowScanUi::offerHelpLater()
+{
+    if (!unattended() && helpOfferer)
+        helpOfferer();
+}

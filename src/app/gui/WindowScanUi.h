@@ -24,10 +24,15 @@ public:
     bool warnAboutFewResults(const QString& informative) override;
     void showDiagnostic() override;
     void updateDiagnosticIfVisible() override;
+    bool askToSeeRogueHttpLinks() override;
+    void offerHelpLater() override;
 
     /// Opens the window's starting-URL diagnosis (the crawl's diagnosis window plugs in here).
     std::function<void()> diagnosisShower;
     std::function<void()> diagnosisUpdater;
+    /// The alert about http links on an https site, and the help offer (the window's advice).
+    std::function<bool()> rogueHttpAsker;
+    std::function<void()> helpOfferer;
 
 private:
     bool unattended() const { return !m_window || (m_unattended && m_unattended()); }

@@ -2,6 +2,7 @@
 
 #include "crawl/Diagnostic.h"
 #include "platform/Localiser.h"
+#include "platform/web/DownloadRefusal.h"
 #include "sites/KstvSettingsForm.h"
 #include "sites/KstvSiteKeys.h"
 
@@ -121,6 +122,7 @@ void DiagnosticWindow::ensurePreview()
     // A profile of its own, kept in memory: a preview must neither use nor change the scan's
     // cookies.
     m_previewProfile = new QWebEngineProfile(this);
+    DownloadRefusal::install(m_previewProfile);
     m_preview = new QWebEngineView(m_previewHolder);
     m_preview->setPage(new QWebEnginePage(m_previewProfile, m_preview));
     m_previewHolder->layout()->addWidget(m_preview);

@@ -1,6 +1,7 @@
 #include "platform/web/RenderProfile.h"
 
 #include "platform/CookieJar.h"
+#include "platform/web/DownloadRefusal.h"
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
@@ -89,6 +90,7 @@ RenderProfile::RenderProfile(CookieJar& jar, QObject* parent)
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    DownloadRefusal::install(m_profile);
 
     QWebEngineCookieStore* store = m_profile->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &RenderProfile::cookieAddedByEngine);

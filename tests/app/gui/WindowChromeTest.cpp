@@ -1,0 +1,322 @@
+#include "AppGuiFixture.h"
+
+#include "FixtureSite.h"
+
+#include "app/gui/WindowAdvice.h"
+#include "crawl/CrawlEngine.h"
+#include "crawl/HubScanFinishHost.h"
+#include "crawl/ZozoRidazavHub.h"
+#include "platform/Workspace.h"
+#include "sites/KstvConfigManager.h"
+#include "sites/KstvSettingsForm.h"
+#include "sites/gui/KstvSettingsPane.h"
+#include "views/links/LinkResultsPane.h"
+#include "views/panes/TaskTableModel.h"
+#include "views/panes/v7TasksView.h"
+#include "views/window/controls/KstvHelpOfferPanel.h"
+#include "views/window/controls/KstvMainToolbar.h"
+#include "views/window/controls/KstvReportSheet.h"
+#include "views/window/controls/KstvTraceSheet.h"
+
+#include <QAction>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+constexpr int pageCount = 12;
+
+/// Warnings Qt reports while it is installed.
+class WarningCatcher {
+public:
+    WarningCatcher()
+    {
+        std::lock_guard lock(mutex());
+        caught().clear();
+        m_previous = qInstallMessageHandler(&WarningCatcher::handle);
+        previous() = m_previous;
+    }
+    ~WarningCatcher() { qInstallMessageHandler(m_previous); }
+    static QStringList warnings()
+    {
+        std::lock_guard lock(mutex());
+        return caught();
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        // The offscreen platform says what it cannot do (raise, size hints): not the window's.
+        const bool platformNote = QByteArray(context.category ? context.category : "").startsWith("qt.qpa")
+            || message.startsWith(QLatin1String("This plugin does not support"));
+        if ((type == QtWarningMsg || type == QtCriticalMsg) && !platformNote) {
+            std::lock_guard lock(mutex());
+            caught().append(QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : ""), message));
+        }
+        if (previous())
+            previous()(type, context, message);
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+/// Records the addresses the window asks the desktop to open instead of starting a browser.
+class OpenedPages {
+public:
+    OpenedPages()
+    {
+        m_previous = Workspace::setOpener([this](const QUrl& url) {
+            urls.append(url);
+            return true;
+        });
+    }
+    ~OpenedPages() { Workspace::setOpener(m_previous); }
+    QList<QUrl> urls;
+
+private:
+    Workspace::Opener m_previous;
+};
+
+class WindowChromeTest : public AppGuiFixture {
+protected:
+    TrvlnDocument* launchScannable()
+    {
+        serveLinkedPages(server, QStringLiteral("Fixture"), pageCount, std::chrono::milliseconds(120),
+            [](int i) { return QStringLiteral("<title>Page %1</title><meta name=\"description\" content=\"Page "
+                                              "number %1 of the fixture site, described at some length.\">")
+                                   .arg(i); });
+        EXPECT_TRUE(server.start());
+        TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Fixture"));
+        if (document) {
+            document->siteManagerUi().alertAnswerer = [this](const KstvAlert& alert) {
+                alerts.append(alert.message);
+                return answer >= 0 ? answer : alert.defaultButton;
+            };
+        }
+        return document;
+    }
+
+    bool scanToTheEnd(TrvlnDocument& document)
+    {
+        document.window()->findChild<QAction*>("goAction")->trigger();
+        return TestSupport::waitUntil([&] { return document.hub().runState() == ScanRunState::Finished; });
+    }
+
+    ScriptedHttpServer server;
+    OpenedPages opened;
+    QStringList alerts;
+    /// The button index every alert gets; -1: its default.
+    int answer = -1;
+};
+
+}
+
+// The toolbar shows the person's saved arrangement without the retired items, and "Re-check bad
+// links" is off before a scan and while it runs, on once it is paused or finished.
+TEST_F(WindowChromeTest, ToolbarFollowsTheRunState)
+{
+    defaults->set(TrvlnDocument::toolbarArrangementKey,
+        QVariantList { "addItemIdentifier", "exportGraphItemIdentifier", "refreshItemIdentifier" });
+    TrvlnDocument* document = launchScannable();
+    ASSERT_NE(document, nullptr);
+    KstvMainToolbar* toolbar = document->mainToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->arrangement(), QStringList({ "addItemIdentifier", "refreshItemIdentifier" }));
+    QAction* recheck = toolbar->actionFor("refreshItemIdentifier");
+    ASSERT_NE(recheck, nullptr);
+    EXPECT_FALSE(recheck->isEnabled()) << "before any scan";
+
+    document->window()->findChild<QAction*>("goAction")->trigger();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Running; }));
+    EXPECT_FALSE(recheck->isEnabled()) << "while the scan runs";
+    QTest::mouseClick(document->mainTabView().goButton(), Qt::LeftButton);
+    ASSERT_TRUE(document->hub().isPaused());
+    EXPECT_TRUE(recheck->isEnabled()) << "paused";
+    QTest::mouseClick(document->mainTabView().goButton(), Qt::LeftButton);
+    EXPECT_FALSE(recheck->isEnabled()) << "running again";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
+    EXPECT_TRUE(recheck->isEnabled()) << "finished";
+
+    // A new arrangement from the customisation dialog is remembered.
+    toolbar->setArrangement(KstvToolbarItems::defaultIdentifiers(toolbar->identifier()));
+    Q_EMIT toolbar->arrangementChanged(toolbar->arrangement());
+    EXPECT_EQ(defaults->array(TrvlnDocument::toolbarArrangementKey).size(), 9);
+    EXPECT_EQ(toolbar->actions().first()->text(), "Add site");
+}
+
+// After a scan of a site with nothing failing: help is offered once, about five seconds later,
+// and not after the next scan; the task list shows the scan; every pane of the window can be
+// selected and shows its content without a warning; the report sheet opens with the site's
+// choices; the trace of a link shows in its sheet.
+TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
+{
+    TrvlnDocument* document = launchScannable();
+    ASSERT_NE(document, nullptr);
+    v7MainTabView& tabs = document->mainTabView();
+    ASSERT_TRUE(scanToTheEnd(*document));
+    EXPECT_EQ(document->hub().getCount(), pageCount + 1);
+    EXPECT_TRUE(document->advice().isHelpOfferPending());
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        KstvHelpOfferPanel* panel = document->advice().helpOfferPanel();
+        return panel && panel->isVisible();
+    }));
+    EXPECT_TRUE(defaults->boolean("needNoHelp"));
+    QTest::mouseClick(document->advice().helpOfferPanel()->helpButton(), Qt::LeftButton);
+    ASSERT_FALSE(opened.urls.isEmpty());
+    EXPECT_TRUE(opened.urls.last().isLocalFile() || opened.urls.last().scheme() == "https");
+
+    // The results choice shows the scan of this site.
+    tabs.showResultsChoice();
+    v7TasksView* tasks = document->tasksView();
+    ASSERT_EQ(tabs.currentWidget(), tasks);
+    TaskTableModel* model = tasks->tasksModel();
+    EXPECT_EQ(model->text(0, TaskTableModel::Availability),
+        QStringLiteral("Available (%1 links on %1 pages, 0 bad)").arg(pageCount + 1));
+    EXPECT_TRUE(model->lampLit(0));
+    EXPECT_EQ(model->text(3, TaskTableModel::Availability), "Switched off in Settings / Options");
+    EXPECT_EQ(model->text(7, TaskTableModel::Availability), "Not applicable to http site");
+
+    const QByteArray screenshot = qgetenv("TARVELIN_TASKS_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        document->window()->resize(1100, 640);
+        TestSupport::waitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(document->window()->grab().save(QString::fromLocal8Bit(screenshot)));
+    }
+
+    {
+        WarningCatcher catcher;
+        const QList<std::pair<QString, void (v7MainTabView::*)()>> panes {
+            { "1", &v7MainTabView::showSites }, { "2", &v7MainTabView::showSummary },
+            { "3", &v7MainTabView::showSettings }, { "4", &v7MainTabView::showResultsChoice },
+            { "5", &v7MainTabView::showScanning }, { "6", &v7MainTabView::showResultsLinks },
+            { "8", &v7MainTabView::showResultsSitemap }, { "9", &v7MainTabView::showResultsSEO },
+            { "10", &v7MainTabView::showResultsSpelling }, { "15", &v7MainTabView::showResultsOrphans },
+            { "16", &v7MainTabView::showResultsRogue },
+        };
+        ASSERT_EQ(panes.size(), v7MainTabView::paneIdentifiers().size());
+        for (const auto& [identifier, show] : panes) {
+            (tabs.*show)();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(tabs.tabInView(), identifier);
+            QWidget* pane = tabs.currentWidget();
+            ASSERT_NE(pane, nullptr) << identifier.toStdString();
+            EXPECT_TRUE(pane->isVisible()) << identifier.toStdString();
+            EXPECT_FALSE(pane->size().isEmpty()) << identifier.toStdString();
+            const auto* label = qobject_cast<QLabel*>(pane);
+            const bool content = (label && !label->text().isEmpty())
+                || !pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+            EXPECT_TRUE(content) << identifier.toStdString();
+        }
+        tabs.showResultsLinks();
+        EXPECT_GE(document->linkResultsPane().model(LinkResultsPane::View::ByLink)->rowCount(), pageCount + 1);
+        EXPECT_TRUE(WarningCatcher::warnings().isEmpty()) << WarningCatcher::warnings().join('\n').toStdString();
+    }
+
+    // Reporting opens the report sheet with the choices stored with the site; OK says plainly
+    // that this version writes no report.
+    document->configManager().form().selectCellWithTag("summaryReportFormat", 1);
+    document->configManager().form().selectCellWithTag("reportType", 0);
+    tabs.showResultsChoice();
+    QTableView* table = tasks->tasksTableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+        table->visualRect(table->model()->index(8, TaskTableModel::Task)).center());
+    KstvReportSheet* report = document->reportSheet();
+    ASSERT_TRUE(report->isVisible());
+    EXPECT_EQ(report->summaryReportFormat()->checkedId(), 1);
+    EXPECT_EQ(report->reportType()->checkedId(), 0);
+    alerts.clear();
+    QTest::mouseClick(report->okButton(), Qt::LeftButton);
+    EXPECT_EQ(alerts, QStringList { "No report was written" });
+
+    // The trace of the selected link, from the Scan menu.
+    tabs.showResultsLinks();
+    ASSERT_TRUE(document->linkResultsPane().selectRecord(document->hub().urlAt(1)));
+    document->window()->findChild<QAction*>("traceConnectionAction")->trigger();
+    KstvTraceSheet* trace = document->traceSheet();
+    ASSERT_TRUE(trace->isVisible());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return trace->traceView()->toPlainText().contains("200"); }))
+        << trace->traceView()->toPlainText().toStdString();
+    QTest::mouseClick(trace->okButton(), Qt::LeftButton);
+
+    // The next scan offers no help.
+    document->advice().helpOfferPanel()->hide();
+    ASSERT_TRUE(scanToTheEnd(*document));
+    EXPECT_FALSE(document->advice().isHelpOfferPending());
+    EXPECT_FALSE(document->advice().helpOfferPanel()->isVisible());
+}
+
+// The alert about http links on an https site: "Yes" leaves the window on the insecure content
+// and makes the end-of-scan step show it; switched off, or for an unattended scan, no alert.
+TEST_F(WindowChromeTest, InsecureContentAlert)
+{
+    TrvlnDocument* document = launchScannable();
+    ASSERT_NE(document, nullptr);
+    ZozoRidazavHub& hub = document->hub();
+    HubScanFinishHost finish(hub, document->engine().scheduler());
+
+    answer = 0;
+    finish.alertToRogueHttp();
+    EXPECT_EQ(alerts, QStringList { "Links found to http site" });
+    EXPECT_EQ(hub.actionWhenFinished(), HubScanFinishHost::insecureContentFinishCode);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == "16"; }));
+
+    struct Case {
+        const char* name;
+        bool alertOn;
+        int code;
+    };
+    for (const Case& c : { Case { "switched off", false, 0 }, Case { "unattended", true, 11 } }) {
+        alerts.clear();
+        defaults->set("alertRogueHttp", c.alertOn);
+        hub.setActionWhenFinished(c.code);
+        finish.alertToRogueHttp();
+        EXPECT_TRUE(alerts.isEmpty()) << c.name;
+        EXPECT_EQ(hub.actionWhenFinished(), c.code) << c.name;
+    }
+}
+
+// Switching authentication on warns first: "Cancel" leaves it off, "Continue" on; switching it
+// off raises no alert.
+TEST_F(WindowChromeTest, AuthenticationWarning)
+{
+    TrvlnDocument* document = launchScannable();
+    ASSERT_NE(document, nullptr);
+    document->mainTabView().showSettings();
+    auto* box = qobject_cast<QAbstractButton*>(document->settingsPane()->controlWidget("attemptAuthenticate"));
+    ASSERT_NE(box, nullptr);
+    KstvSettingsForm& form = document->configManager().form();
+    answer = 0;
+    box->click();
+    EXPECT_EQ(alerts, QStringList { "Warning - Authentication" });
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(form.isOn("attemptAuthenticate"));
+    answer = 1;
+    box->click();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(form.isOn("attemptAuthenticate"));
+    alerts.clear();
+    box->click();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(form.isOn("attemptAuthenticate"));
+}
