@@ -165,6 +165,9 @@ void TrvlnDocument::addChromeMenuItems()
             [this] { m_advice->visit(KstvWebPages::Page::ProductFamilyHome); });
         help->addAction(
             localised(QStringLiteral("Donate")), this, [this] { m_advice->visit(KstvWebPages::Page::Donate); });
+        QAction* contract = help->addAction(
+            localised(QStringLiteral("Support Contract…")), this, [this] { m_advice->showServicePlaceholderPanel(); });
+        contract->setObjectName(QStringLiteral("supportContractAction"));
     }
 }
 

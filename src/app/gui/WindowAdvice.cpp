@@ -84,6 +84,21 @@ bool WindowAdvice::handleAuthenticationButton(bool on)
     return m_services.runAlert && m_services.runAlert(alert) == 1;
 }
 
+void WindowAdvice::showServicePlaceholderPanel()
+{
+    KstvAlert alert;
+    alert.message = QStringLiteral("Support contract");
+    alert.informativeText = QStringLiteral(
+        "You don't need to pay for a support contract to get top-quality support. However, a paid support contract "
+        "enables us to spend the time giving you support and advice where that goes beyond problems with the "
+        "software itself, such as helping to interpret the results or investigating matters with the website, or "
+        "even running the scan on an agreed schedule and supplying the reports");
+    alert.buttons = QStringList { localised(QStringLiteral("Cancel")), QStringLiteral("Find out more") };
+    alert.defaultButton = 0;
+    if (m_services.runAlert && m_services.runAlert(alert) != 0)
+        visit(KstvWebPages::Page::SupportContract);
+}
+
 void WindowAdvice::visitHelp()
 {
     const QString pane = m_services.paneInView ? m_services.paneInView() : QString();

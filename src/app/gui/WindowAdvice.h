@@ -56,6 +56,8 @@ public:
     /// whether it stays on.
     bool handleAuthenticationButton(bool on);
 
+    /// "Support contract": "Find out more" opens the support-contract page.
+    void showServicePlaceholderPanel();
     /// The help book's page of the pane in view, or the support page without a book.
     void visitHelp();
     void visitHelpPDF();

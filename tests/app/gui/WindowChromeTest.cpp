@@ -320,3 +320,28 @@ TEST_F(WindowChromeTest, AuthenticationWarning)
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_FALSE(form.isOn("attemptAuthenticate"));
 }
+
+// The support-contract panel opens the contract page only for "Find out more"; the help book
+// opens the page of the pane in view.
+TEST_F(WindowChromeTest, SupportContractAndHelpPages)
+{
+    TrvlnDocument* document = launchScannable();
+    ASSERT_NE(document, nullptr);
+    QAction* contract = document->window()->findChild<QAction*>("supportContractAction");
+    ASSERT_NE(contract, nullptr);
+    answer = 0;
+    contract->trigger();
+    EXPECT_EQ(alerts, QStringList { "Support contract" });
+    EXPECT_TRUE(opened.urls.isEmpty());
+    answer = 1;
+    contract->trigger();
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first().path(), "/mac/tarvelin/support-contract.html");
+
+    document->advice().setHelpFolders({ QStringLiteral(TARVELIN_SOURCE_DIR "/src/app/gui/help") });
+    document->mainTabView().showResultsChoice();
+    document->window()->findChild<QAction*>("helpBookAction")->trigger();
+    ASSERT_EQ(opened.urls.size(), 2);
+    EXPECT_TRUE(opened.urls.last().isLocalFile());
+    EXPECT_TRUE(opened.urls.last().toLocalFile().endsWith("/results.html")) << opened.urls.last().toString().toStdString();
+}

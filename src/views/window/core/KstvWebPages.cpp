@@ -48,6 +48,8 @@ QUrl KstvWebPages::url(Page page)
         return onSite(QStringLiteral("/blog/finding-soft-404-pages-internal-and-external/"));
     case Page::HelpPdf:
         return onSite(QStringLiteral("/mac/tarvelin/help.pdf"));
+    case Page::SupportContract:
+        return onSite(QStringLiteral("/mac/tarvelin/support-contract.html"));
     }
     return {};
 }

@@ -21,6 +21,7 @@ public:
         ContextRobots,
         ContextSoft404,
         HelpPdf,
+        SupportContract,
     };
 
     static inline const QString makerSite = QStringLiteral("https://tarvelin.example");
