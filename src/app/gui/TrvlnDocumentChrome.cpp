@@ -4,6 +4,7 @@
 #include "app/gui/TrvlnDocument.h"
 
 #include "app/gui/WindowAdvice.h"
+#include "app/gui/WindowResultTables.h"
 #include "app/gui/WindowCrawlControl.h"
 #include "app/gui/WindowScanUi.h"
 #include "app/gui/WindowSiteManagerUi.h"
@@ -44,7 +45,10 @@ void TrvlnDocument::buildChrome()
     adviceServices.window = m_window;
     adviceServices.runAlert = runAlert;
     adviceServices.paneInView = [this] { return m_tabs->tabInView(); };
-    adviceServices.showInsecureContent = [this] { m_tabs->showResultsRogue(); };
+    adviceServices.showInsecureContent = [this] {
+        m_resultTables->filterRogueHttp();
+        m_tabs->showResultsRogue();
+    };
     m_advice = std::make_unique<WindowAdvice>(adviceServices);
     m_scanUi->rogueHttpAsker = [this] { return m_advice->alertToRogueHttp(); };
     m_scanUi->helpOfferer = [this] { m_advice->offerHelpLater(); };

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -280,6 +281,10 @@ TEST_F(WindowChromeTest, InsecureContentAlert)
     EXPECT_EQ(alerts, QStringList { "Links found to http site" });
     EXPECT_EQ(hub.actionWhenFinished(), HubScanFinishHost::insecureContentFinishCode);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == "16"; }));
+    // The link views offer the "http: links" filter from then on, left unselected.
+    QComboBox* filter = document->linkResultsPane().filterPopUp();
+    EXPECT_GE(filter->findText(QStringLiteral("http: links")), 0);
+    EXPECT_NE(filter->currentText(), QStringLiteral("http: links"));
 
     struct Case {
         const char* name;
