@@ -228,7 +228,6 @@ void SEOPane::addTable(SEOManager::Table which, const QString& name, const QStri
     connect(view, &QTableView::customContextMenuRequested, this,
         [this, view](const QPoint& position) { showContextMenu(view, position); });
     m_tables[int(which)] = view;
-    m_models[int(which)] = model;
 
     if (which != SEOManager::Table::Images) {
         m_tabs->addTab(view, title);
@@ -278,23 +277,26 @@ void SEOPane::selectFilterTag(int tag)
     m_manager.handleSwitch(tag);
 }
 
-KstvUrl* SEOPane::selectedPage() const
+std::optional<int> SEOPane::selectedPageRow() const
 {
     QTableView* view = table(
         m_manager.selectedTab() == SEOManager::Tab::MetaData ? SEOManager::Table::MetaData : SEOManager::Table::Main);
     const QModelIndexList rows = view->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : m_manager.pageAtRow(rows.first().row());
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().row();
+}
+
+KstvUrl* SEOPane::selectedPage() const
+{
+    const std::optional<int> row = selectedPageRow();
+    return row ? m_manager.pageAtRow(*row) : nullptr;
 }
 
 void SEOPane::SEODoubleClick()
 {
-    KstvUrl* page = selectedPage();
-    std::optional<int> row;
-    if (page) {
-        QTableView* view = table(m_manager.selectedTab() == SEOManager::Tab::MetaData ? SEOManager::Table::MetaData
-                                                                                       : SEOManager::Table::Main);
-        row = view->selectionModel()->selectedRows().first().row();
-    }
+    const std::optional<int> row = selectedPageRow();
+    KstvUrl* page = row ? m_manager.pageAtRow(*row) : nullptr;
     switch (m_manager.doubleClickAction(row)) {
     case SEOManager::DoubleClick::Nothing:
         return;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ColumnChooserButton;
 class Defaults;
@@ -21,7 +22,6 @@ class QTabWidget;
 class QTableView;
 class QUrl;
 class SeoImagePreview;
-class SeoTableModel;
 
 /// The SEO pane of a site window (main pane "9"): the filter pop-up, the search field with its
 /// content box, the page counts, the images, main and meta-data tabs (identifiers "1", "2", "3"),
@@ -74,6 +74,8 @@ public:
 private:
     void addTable(SEOManager::Table table, const QString& name, const QString& title);
     void syncHiddenColumns(SEOManager::Table table);
+    /// The selected row of the meta-data table while its tab is in front, else of the main table.
+    std::optional<int> selectedPageRow() const;
     void refreshFields();
     void openAddress(const QString& text);
     void showImagePreview();
@@ -97,7 +99,6 @@ private:
     QBRadarChartView* m_chart = nullptr;
     QTabWidget* m_tabs = nullptr;
     QTableView* m_tables[3] = {};
-    SeoTableModel* m_models[3] = {};
     ColumnChooserButton* m_mainColumns = nullptr;
     ColumnChooserButton* m_metaColumns = nullptr;
     QPointer<SeoImagePreview> m_preview;
