@@ -98,6 +98,23 @@ function(tarvelin_precompile target)
     _tarvelin_pch_options(${target})
 endfunction()
 
+# Unity builds. The product's libraries compile their sources in batches joined into one file,
+# which parses the shared headers once per batch. Test programs stay one file per source: their
+# files keep small helpers of the same name in anonymous namespaces, as tests do. Configure with
+# -DTARVELIN_UNITY=OFF to check that every file compiles on its own.
+option(TARVELIN_UNITY "Compile the product's libraries in unity batches" ON)
+if(TARVELIN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A joined file includes the sources it batches, so GCC takes a class defined in one of them
+    # for a header's class and warns when it holds a type of that file's anonymous namespace.
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
+
+function(tarvelin_unity target)
+    if(TARVELIN_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()
+
 # One static library per source area. Sources are the .cpp files of the area's folder (not its
 # subfolders), so adding a class means adding its two files and re-running CMake.
 function(tarvelin_area_library name)
@@ -114,6 +131,7 @@ function(tarvelin_area_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     tarvelin_precompile(${name})
+    tarvelin_unity(${name})
 endfunction()
 
 # One test program per test folder, holding every *Test.cpp of it. Tests run with the offscreen
