@@ -15,11 +15,13 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths inside the checkout are hashed relative to it, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
+# A pass builds everything unless pass_target names the one target it needs.
+pass_target=""
 run_pass() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DTARVELIN_WERROR=ON "$@"
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs" ${pass_target:+--target "$pass_target"}
     (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
@@ -31,6 +33,7 @@ if [ "${TARVELIN_SKIP_SANITIZE:-0}" != "1" ]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # The sanitizer pass only needs the test programs: -O1, no benchmarks, no fuzz replayers.
+    pass_target=tarvelin_test_programs
     run_pass build-sanitize -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
         -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF
     # The list model is appended to from worker threads: its tests also run under ThreadSanitizer.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QSizeF>
 
 #include <functional>
@@ -12,6 +13,9 @@ class ChartImage {
 public:
     /// The side of the square images reports take.
     static constexpr int side = 300;
+
+    /// The faint grey both charts draw their outlines in.
+    static QColor outlineGrey() { return QColor::fromRgbF(0.66f, 0.66f, 0.66f, 0.33f); }
 
     /// PNG data of a `side` by `side` image, transparent where `paint` leaves it untouched.
     /// Empty when encoding fails (logged).

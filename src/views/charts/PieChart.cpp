@@ -13,8 +13,6 @@
 
 namespace {
 
-QColor outlineGrey() { return QColor::fromRgbF(0.66f, 0.66f, 0.66f, 0.33f); }
-
 // A point of the rim at `angle` degrees (counter-clockwise from 3 o'clock, as seen), in the
 // painter's coordinates where y grows downwards.
 QPointF rimPoint(const QPointF& centre, double radius, double angle)
@@ -89,7 +87,7 @@ void PieChart::paint(QPainter& painter, const QSizeF& size) const
     const QPointF centre(width / 2.0, height / 2.0);
     const double radius = std::min(width, height) / 2.0 - 5.0;
     const QRectF disc(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    const QPen outline(outlineGrey(), width / 100.0 * 0.75);
+    const QPen outline(ChartImage::outlineGrey(), width / 100.0 * 0.75);
 
     float sum = m_percentages.first() * 3.6f;
     float start = 90.0f;

@@ -15,8 +15,6 @@ namespace {
 // The chart's geometry is worked out with y growing upwards; the painter's y grows downwards.
 QPointF toPainter(const QPointF& point, const QSizeF& size) { return QPointF(point.x(), size.height() - point.y()); }
 
-QColor outlineGrey() { return QColor::fromRgbF(0.66f, 0.66f, 0.66f, 0.33f); }
-
 }
 
 RadarChart::RadarChart() { m_percentages.reserve(3); }
@@ -72,11 +70,11 @@ void RadarChart::paint(QPainter& painter, const QSizeF& size) const
     }
 
     painter.save();
-    painter.setPen(QPen(outlineGrey(), width / 100.0 * 0.75));
+    painter.setPen(QPen(ChartImage::outlineGrey(), width / 100.0 * 0.75));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(5, 5, width - 10, height - 10));
     painter.drawPath(axes);
-    painter.fillPath(sectors, m_colour.value_or(outlineGrey()));
+    painter.fillPath(sectors, m_colour.value_or(ChartImage::outlineGrey()));
     painter.restore();
 }
 
