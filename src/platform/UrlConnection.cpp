@@ -150,6 +150,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
     ~Private()
     {
         stopTransfer();
+        if (deliveryScheduled) {
+            if (CurlMulti* multi = CurlMulti::existingInstance())
+                multi->cancelDelivery(this);
+        }
         if (easy) {
             if (CurlMulti* multi = CurlMulti::existingInstance())
                 multi->recycleEasyHandle(easy);
@@ -192,10 +196,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (deliveryScheduled)
             return;
         deliveryScheduled = true;
-        QMetaObject::invokeMethod(q, [this] { deliver(); }, Qt::QueuedConnection);
+        CurlMulti::instance().requestDelivery(this);
     }
 
-    void deliver()
+    void deliver() override
     {
         deliveryScheduled = false;
         // A callback running a nested event loop (a modal dialog) must not see the next event
