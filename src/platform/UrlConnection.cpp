@@ -2,6 +2,7 @@
 
 #include "platform/CookieJar.h"
 #include "platform/CurlMulti.h"
+#include "platform/CurlTransferOptions.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -397,22 +398,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
             return;
         }
 
-        const QByteArray url = current.url().toUtf8();
-        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        // The URL asked for is exactly the URL given: a link that climbs above the root ("/../")
-        // must get the answer for its own URL, not for another page whose links would climb
-        // again, level after level.
-        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-        // Decoding is switched on for every encoding libcurl knows; which encodings are asked for
-        // is the request's own "Accept-Encoding" header (or none).
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        CurlTransferOptions::applyCommon(easy, current.url().toUtf8());
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 
         // The time-out bounds connecting and each silence, never a download that keeps moving.
