@@ -3,6 +3,7 @@
 #include "platform/CurlSocketPoller.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ QPointer<CurlMulti>& theInstance()
 {
     static QPointer<CurlMulti> instance;
     return instance;
+}
+
+QEvent::Type deliveryEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 }
@@ -54,9 +61,6 @@ CurlMulti::CurlMulti(QObject* parent)
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CurlMulti::timerExpired);
-    m_deliveryTimer.setSingleShot(true);
-    m_deliveryTimer.setInterval(0);
-    connect(&m_deliveryTimer, &QTimer::timeout, this, &CurlMulti::deliverQueued);
 }
 
 CurlMulti::~CurlMulti()
@@ -122,8 +126,10 @@ void CurlMulti::remove(CURL* easy)
 void CurlMulti::requestDelivery(Client* client)
 {
     m_deliveryQueue.emplace_back(client, m_deliveryRequests++);
-    if (!m_deliveryTimer.isActive())
-        m_deliveryTimer.start();
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
 }
 
 void CurlMulti::cancelDelivery(Client* client)
@@ -131,8 +137,15 @@ void CurlMulti::cancelDelivery(Client* client)
     std::erase_if(m_deliveryQueue, [client](const auto& entry) { return entry.first == client; });
 }
 
+void CurlMulti::customEvent(QEvent* event)
+{
+    if (event->type() == deliveryEventType())
+        deliverQueued();
+}
+
 void CurlMulti::deliverQueued()
 {
+    m_deliveryPosted = false;
     // Clients that ask while these deliver (a finished request starting the next one, a file
     // read piece by piece) wait for the next event, so the loop keeps turning. A delivery that
     // runs a nested event loop lets that loop serve the rest of this batch, as separate events

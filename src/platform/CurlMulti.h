@@ -22,7 +22,7 @@ class CurlSocketPoller;
 ///
 /// Clients deliver what libcurl gave them from the event loop, never from inside libcurl; they
 /// ask for it with `requestDelivery`, and all the clients that asked during one pass of socket
-/// actions are served by one zero-time-out timer, in the order they asked.
+/// actions are served by one queued event, in the order they asked.
 class CurlMulti : public QObject {
     Q_OBJECT
 
@@ -74,6 +74,9 @@ public:
     /// Sockets libcurl has asked us to watch at this moment.
     int watchedSocketCount() const;
 
+protected:
+    void customEvent(QEvent* event) override;
+
 private:
     explicit CurlMulti(QObject* parent);
 
@@ -86,17 +89,15 @@ private:
 
     CURLM* m_multi = nullptr;
     QTimer m_timer;
-    // A zero time-out rather than a posted event: posting wakes the loop through a write to its
-    // event descriptor even from its own thread, a system call per batch that the timer spares.
-    QTimer m_deliveryTimer;
     std::unique_ptr<CurlSocketPoller> m_poller;
     std::unordered_set<CURL*> m_transfers;
     // Making an easy handle costs several allocations and libcurl's setup of its defaults; a
     // crawl makes one per request, so handles of ended requests are kept for the next ones.
     std::vector<CURL*> m_spareEasyHandles;
-    // Clients waiting for `deliver`, each with the number of its request: one firing of the
-    // delivery timer serves those that asked before it; the rest wait for the next one.
+    // Clients waiting for `deliver`, each with the number of its request: one queued event
+    // serves those that asked before it ran; the rest wait for the next one.
     std::deque<std::pair<Client*, quint64>> m_deliveryQueue;
     quint64 m_deliveryRequests = 0;
+    bool m_deliveryPosted = false;
     std::vector<std::pair<CURL*, CURLcode>> m_finished;
 };

@@ -186,6 +186,10 @@ TEST(UrlConnection, SendsExactlyTheGivenHeaders)
         { "POST", bigBody, { { "Content-Length", "3" } },
             { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) }, { "Content-Length", QByteArray::number(bigBody.size()) },
                 { "Content-Type", "application/x-www-form-urlencoded" } } },
+        // An empty value is still sent; a byte 0 ends its value and never starts a header.
+        { "GET", {}, { { "X-Empty", "" }, { "X-Cut", QByteArray("a\0Injected: yes", 15) }, { "X-After", "b" } },
+            { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) }, { "X-Empty", "" }, { "X-Cut", "a" },
+                { "X-After", "b" } } },
     };
     for (const Case& c : cases) {
         const int before = static_cast<int>(server.requests().size());
