@@ -364,8 +364,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
     // during the transfer without copying it; it is rebuilt only once the transfer has ended.
     curl_slist* buildHeaderList()
     {
-        headerText.clear();
+        // resize(0) keeps the buffer's room for the next hop, where clear() would free it.
+        headerText.resize(0);
+        headerText.reserve(1024);
         headerNodes.clear();
+        headerNodes.reserve(16);
         // Nodes hold the offset of their line until the buffer has stopped growing. A byte 0
         // inside a value ends that line for libcurl, as it did with curl_slist_append; it never
         // starts a line of its own.
