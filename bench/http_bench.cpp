@@ -2,7 +2,7 @@
 // flight, as the crawl's request slots keep them.
 //
 //   http_bench [requests] [body-bytes]
-//   http_bench --urls FILE [--passes P]
+//   http_bench --urls FILE [--passes P] [--in-flight N]
 //
 // The first form asks a small keep-alive HTTP/1.1 responder on 127.0.0.1 inside this program
 // (one thread per connection), so the figures measure the client side and the loopback, not a
@@ -189,10 +189,10 @@ double cpuSeconds()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void runAtEachConcurrency(const std::function<UrlRequest(int)>& makeRequest, int total)
+void runAtEachConcurrency(const std::function<UrlRequest(int)>& makeRequest, int total, const std::vector<int>& inFlight = { 1, 16, 64 })
 {
     std::printf("%-10s %10s %12s %12s %10s %12s\n", "in flight", "requests", "seconds", "requests/s", "failures", "CPU s/1000");
-    for (const int slots : { 1, 16, 64 }) {
+    for (const int slots : inFlight) {
         Runner runner(makeRequest, total, slots);
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
@@ -219,7 +219,7 @@ UrlRequest crawlLikeRequest(const QString& url)
     return request;
 }
 
-int runUrlList(const char* path, int passes)
+int runUrlList(const char* path, int passes, const std::vector<int>& inFlight)
 {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -238,7 +238,7 @@ int runUrlList(const char* path, int passes)
     }
     const int total = int(urls.size()) * passes;
     std::printf("%d GETs with \"Connection: close\" of %lld listed URLs\n", total, static_cast<long long>(urls.size()));
-    runAtEachConcurrency([&urls](int i) { return crawlLikeRequest(urls.at(i % urls.size())); }, total);
+    runAtEachConcurrency([&urls](int i) { return crawlLikeRequest(urls.at(i % urls.size())); }, total, inFlight);
     return 0;
 }
 
@@ -248,8 +248,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], "--urls") == 0) {
-        const int passes = argc > 4 && std::strcmp(argv[3], "--passes") == 0 ? std::max(1, std::atoi(argv[4])) : 1;
-        return runUrlList(argv[2], passes);
+        int passes = 1;
+        std::vector<int> inFlight { 1, 16, 64 };
+        for (int i = 3; i + 1 < argc; i += 2) {
+            if (std::strcmp(argv[i], "--passes") == 0)
+                passes = std::max(1, std::atoi(argv[i + 1]));
+            else if (std::strcmp(argv[i], "--in-flight") == 0)
+                inFlight = { std::max(1, std::atoi(argv[i + 1])) };
+        }
+        return runUrlList(argv[2], passes, inFlight);
     }
     const int total = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int bodyBytes = argc > 2 ? std::atoi(argv[2]) : 20000;

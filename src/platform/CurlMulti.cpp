@@ -1,24 +1,30 @@
 #include "platform/CurlMulti.h"
 
-#include "platform/CurlSocketWatch.h"
+#include "platform/CurlSocketPoller.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <cassert>
 #include <mutex>
-#include <vector>
 
 namespace {
 
 // Enough for the most requests a crawl keeps in flight; more spares would only hold memory.
 constexpr std::size_t spareEasyHandleLimit = 64;
-constexpr std::size_t spareWatchLimit = 64;
 
 QPointer<CurlMulti>& theInstance()
 {
     static QPointer<CurlMulti> instance;
     return instance;
+}
+
+QEvent::Type deliveryEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 }
@@ -44,6 +50,9 @@ CurlMulti::CurlMulti(QObject* parent)
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
+    m_poller = std::make_unique<CurlSocketPoller>(
+        [this](int socket, int flags) { socketActivity(socket, flags); }, [this] { takeFinishedTransfers(); });
+
     m_multi = curl_multi_init();
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
@@ -61,11 +70,12 @@ CurlMulti::~CurlMulti()
     for (CURL* easy : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
     m_transfers.clear();
-    m_spareWatches.clear();
+    m_deliveryQueue.clear();
     for (CURL* easy : m_spareEasyHandles)
         curl_easy_cleanup(easy);
     m_spareEasyHandles.clear();
     curl_multi_cleanup(m_multi);
+    m_poller.reset();
 }
 
 CURL* CurlMulti::takeEasyHandle()
@@ -92,6 +102,11 @@ void CurlMulti::recycleEasyHandle(CURL* easy)
     m_spareEasyHandles.push_back(easy);
 }
 
+int CurlMulti::watchedSocketCount() const
+{
+    return m_poller->socketCount();
+}
+
 bool CurlMulti::add(CURL* easy, Client* client)
 {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, client);
@@ -108,35 +123,53 @@ void CurlMulti::remove(CURL* easy)
     curl_multi_remove_handle(m_multi, easy);
 }
 
-int CurlMulti::onSocket(CURL*, curl_socket_t socket, int what, void* self, void* socketData)
+void CurlMulti::requestDelivery(Client* client)
+{
+    m_deliveryQueue.emplace_back(client, m_deliveryRequests++);
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
+}
+
+void CurlMulti::cancelDelivery(Client* client)
+{
+    std::erase_if(m_deliveryQueue, [client](const auto& entry) { return entry.first == client; });
+}
+
+void CurlMulti::customEvent(QEvent* event)
+{
+    if (event->type() == deliveryEventType())
+        deliverQueued();
+}
+
+void CurlMulti::deliverQueued()
+{
+    m_deliveryPosted = false;
+    // Clients that ask while these deliver (a finished request starting the next one, a file
+    // read piece by piece) wait for the next event, so the loop keeps turning. A delivery that
+    // runs a nested event loop lets that loop serve the rest of this batch, as separate events
+    // would.
+    const quint64 end = m_deliveryRequests;
+    while (!m_deliveryQueue.empty() && m_deliveryQueue.front().second < end) {
+        Client* client = m_deliveryQueue.front().first;
+        m_deliveryQueue.pop_front();
+        client->deliver();
+    }
+}
+
+int CurlMulti::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*)
 {
     auto* multi = static_cast<CurlMulti*>(self);
-    auto* watch = static_cast<CurlSocketWatch*>(socketData);
     if (what == CURL_POLL_REMOVE) {
-        if (watch) {
-            curl_multi_assign(multi->m_multi, socket, nullptr);
-            --multi->m_watchedSockets;
-            // Its notifiers are off before the descriptor is closed, whether kept or not.
-            std::unique_ptr<CurlSocketWatch> released(watch);
-            released->setEvents(false, false);
-            if (multi->m_spareWatches.size() < spareWatchLimit)
-                multi->m_spareWatches.push_back(std::move(released));
-        }
+        // Off before libcurl closes the descriptor, which the system may hand out again at once.
+        multi->m_poller->forget(socket);
         return 0;
     }
-    if (!watch) {
-        if (multi->m_spareWatches.empty()) {
-            watch = new CurlSocketWatch(socket, [multi](int fd, int flags) { multi->socketActivity(fd, flags); });
-        } else {
-            watch = multi->m_spareWatches.back().release();
-            multi->m_spareWatches.pop_back();
-            watch->rebind(socket);
-        }
-        curl_multi_assign(multi->m_multi, socket, watch);
-        ++multi->m_watchedSockets;
-    }
-    watch->setEvents(what == CURL_POLL_IN || what == CURL_POLL_INOUT, what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
-    return 0;
+    const bool read = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool write = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    // A socket that cannot be watched would hang its transfer; -1 makes libcurl fail it.
+    return multi->m_poller->watch(socket, read, write) ? 0 : -1;
 }
 
 int CurlMulti::onTimer(CURLM*, long timeoutMs, void* self)
@@ -151,9 +184,9 @@ int CurlMulti::onTimer(CURLM*, long timeoutMs, void* self)
 
 void CurlMulti::socketActivity(int socket, int selectFlags)
 {
+    // The finished transfers are taken once the poller has run every ready socket of its pass.
     int running = 0;
     curl_multi_socket_action(m_multi, socket, selectFlags, &running);
-    takeFinishedTransfers();
 }
 
 void CurlMulti::timerExpired()
@@ -167,13 +200,13 @@ void CurlMulti::takeFinishedTransfers()
 {
     // Collect first: a client may add or remove transfers, which must not happen while libcurl
     // hands out its message queue.
-    std::vector<std::pair<CURL*, CURLcode>> finished;
+    m_finished.clear();
     int remaining = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &remaining)) {
         if (message->msg == CURLMSG_DONE)
-            finished.emplace_back(message->easy_handle, message->data.result);
+            m_finished.emplace_back(message->easy_handle, message->data.result);
     }
-    for (const auto& [easy, result] : finished) {
+    for (const auto& [easy, result] : m_finished) {
         if (m_transfers.erase(easy) == 0)
             continue; // removed by an earlier client of this round
         void* client = nullptr;

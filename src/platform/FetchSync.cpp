@@ -1,6 +1,8 @@
 #include "platform/FetchSync.h"
 
 #include "platform/CookieJar.h"
+#include "platform/CurlTransferOptions.h"
+#include "platform/UrlError.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -20,85 +23,47 @@ void ensureCurlInitialised()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The one place where libcurl's codes become our error kinds and texts.
-Error errorFromCurl(CURLcode code, const char* detail)
-{
-    ErrorKind kind = ErrorKind::Network;
-    switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        kind = ErrorKind::Timeout;
-        break;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        kind = ErrorKind::Unsupported;
-        break;
-    case CURLE_URL_MALFORMAT:
-        kind = ErrorKind::InvalidInput;
-        break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        kind = ErrorKind::Cancelled;
-        break;
-    case CURLE_OUT_OF_MEMORY:
-    case CURLE_FAILED_INIT:
-        kind = ErrorKind::Internal;
-        break;
-    default:
-        break;
+// One easy handle per thread, kept between fetches: making one costs several allocations and
+// libcurl's setup of its defaults, and the handle keeps the thread's connections for the next
+// fetch of the same server. It is reset after every transfer, so nothing of one request
+// (headers, credentials, body) reaches the next.
+class ThreadEasyHandle {
+public:
+    ~ThreadEasyHandle()
+    {
+        if (m_easy)
+            curl_easy_cleanup(m_easy);
     }
-    QString message;
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        message = QStringLiteral("A server with the specified hostname could not be found.");
-        break;
-    case CURLE_COULDNT_CONNECT:
-        message = QStringLiteral("Could not connect to the server.");
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        message = QStringLiteral("The request timed out.");
-        break;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CACERT_BADFILE:
-        message = QStringLiteral("The certificate for this server is invalid.");
-        break;
-    case CURLE_SSL_CONNECT_ERROR:
-        message = QStringLiteral("A secure connection to the server could not be made.");
-        break;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-        message = QStringLiteral("The network connection was lost.");
-        break;
-    case CURLE_TOO_MANY_REDIRECTS:
-        message = QStringLiteral("Too many HTTP redirects.");
-        break;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        message = QStringLiteral("Unsupported URL.");
-        break;
-    case CURLE_URL_MALFORMAT:
-        message = QStringLiteral("Badly formed URL.");
-        break;
-    default:
-        message = QString::fromUtf8(curl_easy_strerror(code));
-        break;
-    }
-    if (detail && *detail)
-        message += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail).trimmed());
-    return makeError(kind, message);
-}
 
-const QByteArray& noProxyList()
-{
-    static const QByteArray list = [] {
-        QByteArray hosts = "127.0.0.1,localhost,::1";
-        for (const char* variable : { "no_proxy", "NO_PROXY" }) {
-            const QByteArray user = qgetenv(variable).trimmed();
-            if (!user.isEmpty())
-                return user == "*" ? user : hosts + ',' + user;
-        }
-        return hosts;
-    }();
-    return list;
-}
+    CURL* take()
+    {
+        if (!m_easy)
+            m_easy = curl_easy_init();
+        return std::exchange(m_easy, nullptr);
+    }
+
+    void giveBack(CURL* easy)
+    {
+        curl_easy_reset(easy);
+        if (m_easy)
+            curl_easy_cleanup(m_easy);
+        m_easy = easy;
+    }
+
+private:
+    CURL* m_easy = nullptr;
+};
+
+thread_local ThreadEasyHandle threadEasyHandle;
+
+struct EasyHandleLease {
+    CURL* easy = threadEasyHandle.take();
+    ~EasyHandleLease()
+    {
+        if (easy)
+            threadEasyHandle.giveBack(easy);
+    }
+};
 
 struct Transfer {
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -137,9 +102,6 @@ size_t readHeader(char* data, size_t size, size_t count, void* userData)
     return bytes;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -180,10 +142,10 @@ Result<FetchResponse> fetchFile(const QUrl& url, const FetchRequest& request)
 Result<FetchResponse> fetchOnce(
     const QUrl& url, const QByteArray& wireUrl, const FetchRequest& request, const QDeadlineTimer& deadline)
 {
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle)
-        return makeError(ErrorKind::Internal, QStringLiteral("Could not start a network transfer."));
-    CURL* curl = handle.get();
+    const EasyHandleLease lease;
+    CURL* curl = lease.easy;
+    if (!curl)
+        return UrlError::withCode(UrlError::Unknown, request.url).toError(QStringLiteral("Could not start a network transfer."));
 
     Transfer transfer;
     transfer.maxBodyBytes = request.maxBodyBytes;
@@ -203,16 +165,8 @@ Result<FetchResponse> fetchOnce(
     const long remainingMs = long(std::max<qint64>(deadline.remainingTime(), 1));
     const QByteArray userAgent = request.userAgent.toUtf8();
 
-    curl_easy_setopt(curl, CURLOPT_URL, wireUrl.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Worker threads must not get signals from the resolver.
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    CurlTransferOptions::applyCommon(curl, wireUrl);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remainingMs);
-    // A proxy from the environment must never see loopback traffic (local test servers, local sites);
-    // the user's own exceptions still hold.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxyList().constData());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -229,7 +183,7 @@ Result<FetchResponse> fetchOnce(
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated))
-        return errorFromCurl(code, errorText);
+        return UrlError::fromCurlCode(code, QString::fromUtf8(wireUrl)).toError(QString::fromUtf8(errorText));
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -267,11 +221,11 @@ Result<FetchResponse> fetchSync(const FetchRequest& request)
 {
     QUrl url(request.url);
     if (!url.isValid() || url.scheme().isEmpty())
-        return makeError(ErrorKind::InvalidInput, QStringLiteral("Badly formed URL."));
+        return UrlError::withCode(UrlError::BadUrl, request.url).toError();
     if (url.scheme().compare(u"file", Qt::CaseInsensitive) == 0)
         return fetchFile(url, request);
     if (!isNetworkScheme(url))
-        return makeError(ErrorKind::Unsupported, QStringLiteral("Unsupported URL."));
+        return UrlError::withCode(UrlError::UnsupportedUrl, request.url).toError();
     ensureCurlInitialised();
 
     CookieJar& jar = request.cookieJar ? *request.cookieJar : CookieJar::shared();
@@ -294,13 +248,13 @@ Result<FetchResponse> fetchSync(const FetchRequest& request)
             return hop;
         }
         if (chain.size() >= request.maxRedirects)
-            return makeError(ErrorKind::Network, QStringLiteral("Too many HTTP redirects."));
+            return UrlError::withCode(UrlError::TooManyRedirects, QString::fromUtf8(wireUrl)).toError();
         const QUrl next = url.resolved(QUrl::fromEncoded(location));
         if (!next.isValid() || !isNetworkScheme(next))
             return makeError(ErrorKind::Unsupported,
                 QStringLiteral("A redirect leads to an unsupported URL: %1").arg(QString::fromUtf8(location)));
         if (deadline.hasExpired())
-            return makeError(ErrorKind::Timeout, QStringLiteral("The request timed out."));
+            return UrlError::withCode(UrlError::TimedOut, QString::fromUtf8(wireUrl)).toError();
         url = next;
         wireUrl = url.toEncoded(QUrl::RemoveFragment);
         chain.append(QString::fromUtf8(wireUrl));

@@ -2,6 +2,7 @@
 
 #include "platform/CookieJar.h"
 #include "platform/CurlMulti.h"
+#include "platform/CurlTransferOptions.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <cassert>
 #include <cmath>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
 
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    QByteArray headerText;
+    std::vector<curl_slist> headerNodes;
     bool inMulti = false;
 
     // The idle watch: milliseconds since the hop started at the last sign of life.
@@ -150,13 +154,16 @@ struct UrlConnection::Private final : CurlMulti::Client {
     ~Private()
     {
         stopTransfer();
+        if (deliveryScheduled) {
+            if (CurlMulti* multi = CurlMulti::existingInstance())
+                multi->cancelDelivery(this);
+        }
         if (easy) {
             if (CurlMulti* multi = CurlMulti::existingInstance())
                 multi->recycleEasyHandle(easy);
             else
                 curl_easy_cleanup(easy);
         }
-        curl_slist_free_all(headerList);
     }
 
     Private(const Private&) = delete;
@@ -192,10 +199,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (deliveryScheduled)
             return;
         deliveryScheduled = true;
-        QMetaObject::invokeMethod(q, [this] { deliver(); }, Qt::QueuedConnection);
+        CurlMulti::instance().requestDelivery(this);
     }
 
-    void deliver()
+    void deliver() override
     {
         deliveryScheduled = false;
         // A callback running a nested event loop (a modal dialog) must not see the next event
@@ -352,31 +359,57 @@ struct UrlConnection::Private final : CurlMulti::Client {
             cookieJar().storeFromResponse(QUrl(answer.url()), values);
     }
 
-    curl_slist* buildHeaderList() const
+    // The header lines go into one buffer and one array of list nodes, both kept for the next
+    // hop, instead of two allocations per line with curl_slist_append. libcurl reads the list
+    // during the transfer without copying it; it is rebuilt only once the transfer has ended.
+    curl_slist* buildHeaderList()
     {
-        curl_slist* list = nullptr;
-        const auto add = [&list](const QByteArray& line) { list = curl_slist_append(list, line.constData()); };
+        // resize(0) keeps the buffer's room for the next hop, where clear() would free it.
+        headerText.resize(0);
+        headerText.reserve(1024);
+        headerNodes.clear();
+        headerNodes.reserve(16);
+        // Nodes hold the offset of their line until the buffer has stopped growing. A byte 0
+        // inside a value ends that line for libcurl, as it did with curl_slist_append; it never
+        // starts a line of its own.
+        qsizetype lineStart = 0;
+        const auto endLine = [this, &lineStart] {
+            headerText.append('\0');
+            headerNodes.push_back(curl_slist { reinterpret_cast<char*>(lineStart), nullptr });
+            lineStart = headerText.size();
+        };
         for (const auto& [name, value] : current.headers()) {
             // libcurl counts the body itself; a stale length from the caller would corrupt the
             // exchange.
             if (name.compare("Content-Length", Qt::CaseInsensitive) == 0 || name.isEmpty())
                 continue;
             // "Name;" is libcurl's spelling of a header sent with an empty value.
-            add(value.isEmpty() ? name + ';' : name + ": " + value);
+            if (value.isEmpty())
+                headerText.append(name).append(';');
+            else
+                headerText.append(name).append(": ").append(value);
+            endLine();
         }
         // libcurl's own defaults, which the caller did not ask for.
-        if (!current.hasHeader("Accept"))
-            add("Accept:");
-        if (!current.hasHeader("Expect"))
-            add("Expect:");
-        if (!current.hasHeader("Accept-Encoding"))
-            add("Accept-Encoding:");
+        for (const char* header : { "Accept", "Expect", "Accept-Encoding" }) {
+            if (!current.hasHeader(header)) {
+                headerText.append(header).append(':');
+                endLine();
+            }
+        }
         if (current.handlesCookies() && !current.hasHeader("Cookie")) {
             const QByteArray cookies = cookieJar().cookieHeaderFor(QUrl(current.url()));
-            if (!cookies.isEmpty())
-                add("Cookie: " + cookies);
+            if (!cookies.isEmpty()) {
+                headerText.append("Cookie: ").append(cookies);
+                endLine();
+            }
         }
-        return list;
+        char* const text = headerText.data();
+        for (std::size_t i = 0; i < headerNodes.size(); ++i) {
+            headerNodes[i].data = text + reinterpret_cast<qsizetype>(headerNodes[i].data);
+            headerNodes[i].next = i + 1 < headerNodes.size() ? &headerNodes[i + 1] : nullptr;
+        }
+        return headerNodes.empty() ? nullptr : headerNodes.data();
     }
 
     void startTransfer()
@@ -386,29 +419,13 @@ struct UrlConnection::Private final : CurlMulti::Client {
             curl_easy_reset(easy);
         else
             easy = CurlMulti::instance().takeEasyHandle();
-        curl_slist_free_all(headerList);
         headerList = buildHeaderList();
         if (!easy) {
             fail(UrlError::withCode(UrlError::Unknown, current.url()));
             return;
         }
 
-        const QByteArray url = current.url().toUtf8();
-        curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        // The URL asked for is exactly the URL given: a link that climbs above the root ("/../")
-        // must get the answer for its own URL, not for another page whose links would climb
-        // again, level after level.
-        curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-        // Decoding is switched on for every encoding libcurl knows; which encodings are asked for
-        // is the request's own "Accept-Encoding" header (or none).
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        CurlTransferOptions::applyCommon(easy, current.url().toUtf8());
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 
         // The time-out bounds connecting and each silence, never a download that keeps moving.

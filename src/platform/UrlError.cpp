@@ -113,3 +113,44 @@ UrlError UrlError::fromCurlCode(int curlCode, const QString& failingUrl)
         return withCode(Unknown, failingUrl);
     }
 }
+
+ErrorKind UrlError::kind() const
+{
+    switch (code) {
+    case Cancelled:
+        return ErrorKind::Cancelled;
+    case BadUrl:
+        return ErrorKind::InvalidInput;
+    case TimedOut:
+        return ErrorKind::Timeout;
+    case UnsupportedUrl:
+        return ErrorKind::Unsupported;
+    case FileDoesNotExist:
+        return ErrorKind::NotFound;
+    case FileIsDirectory:
+    case FileIsNotRegular:
+        return ErrorKind::InvalidInput;
+    case NoPermissionsToReadFile:
+        return ErrorKind::Io;
+    case Unknown:
+    case CannotFindHost:
+    case CannotConnectToHost:
+    case NetworkConnectionLost:
+    case TooManyRedirects:
+    case BadServerResponse:
+    case CannotDecodeContentData:
+    case DataLengthExceedsMaximum:
+    case SecureConnectionFailed:
+    case ServerCertificateUntrusted:
+        break;
+    }
+    return ErrorKind::Network;
+}
+
+Error UrlError::toError(const QString& detail) const
+{
+    const QString trimmed = detail.trimmed();
+    if (trimmed.isEmpty() || trimmed == description)
+        return makeError(kind(), description);
+    return makeError(kind(), QStringLiteral("%1 (%2)").arg(description, trimmed));
+}

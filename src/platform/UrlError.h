@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 
 /// Why a connection failed: a code the callers branch on and an English description that
@@ -39,4 +41,10 @@ struct UrlError {
     /// The error for a failed libcurl transfer (a CURLcode): the one place libcurl's codes are
     /// translated.
     static UrlError fromCurlCode(int curlCode, const QString& failingUrl = {});
+
+    /// The coarse class of the code, for callers that report through Result.
+    ErrorKind kind() const;
+    /// The error as a Result error: its kind, and its description followed by `detail` (say,
+    /// libcurl's own words) in parentheses when there is one.
+    Error toError(const QString& detail = {}) const;
 };

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,31 @@ TEST_F(FetchSyncTest, SendsUserAgentAndExtraHeaders)
     ASSERT_TRUE(response.ok());
     EXPECT_TRUE(response.value().body.contains("User-Agent: TarvelinTest/1.0")) << response.value().body.toStdString();
     EXPECT_TRUE(response.value().body.contains("X-Extra: yes"));
+}
+
+// Fetches on one thread share a kept libcurl handle: the next fetch carries none of the last
+// one's headers, user agent or cookies.
+TEST_F(FetchSyncTest, NextFetchCarriesNothingOfTheLast)
+{
+    m_jar.storeFromResponse(QUrl(url("/")), { QByteArray("kept=1; Path=/") });
+    for (int round = 0; round < 3; ++round) {
+        FetchRequest loaded = request("/echo-headers");
+        loaded.userAgent = QStringLiteral("Loaded/1");
+        loaded.headers.append(qMakePair(QByteArray("X-Trace"), QByteArray("a")));
+        const Result<FetchResponse> first = fetchSync(loaded);
+        ASSERT_TRUE(first.ok());
+        ASSERT_TRUE(first.value().body.contains("X-Trace: a"));
+        ASSERT_TRUE(first.value().body.contains("Cookie: kept=1"));
+
+        FetchRequest plain = request("/echo-headers");
+        plain.handleCookies = HandleCookies::No;
+        const Result<FetchResponse> second = fetchSync(plain);
+        ASSERT_TRUE(second.ok());
+        const QByteArray seen = second.value().body;
+        EXPECT_FALSE(seen.contains("User-Agent")) << "round " << round << "\n" << seen.toStdString();
+        EXPECT_FALSE(seen.contains("X-Trace")) << "round " << round;
+        EXPECT_FALSE(seen.contains("Cookie")) << "round " << round;
+    }
 }
 
 // Redirects are only followed when asked, and a loop ends in an error instead of spinning.

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "platform/CookieJar.h"
-#include "platform/CurlSocketWatch.h"
+#include "platform/CurlSocketPoller.h"
 #include "platform/HttpReasonPhrases.h"
 #include "platform/UrlConnection.h"
 
@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -185,6 +186,10 @@ TEST(UrlConnection, SendsExactlyTheGivenHeaders)
         { "POST", bigBody, { { "Content-Length", "3" } },
             { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) }, { "Content-Length", QByteArray::number(bigBody.size()) },
                 { "Content-Type", "application/x-www-form-urlencoded" } } },
+        // An empty value is still sent; a byte 0 ends its value and never starts a header.
+        { "GET", {}, { { "X-Empty", "" }, { "X-Cut", QByteArray("a\0Injected: yes", 15) }, { "X-After", "b" } },
+            { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) }, { "X-Empty", "" }, { "X-Cut", "a" },
+                { "X-After", "b" } } },
     };
     for (const Case& c : cases) {
         const int before = static_cast<int>(server.requests().size());
@@ -894,51 +899,64 @@ TEST(UrlConnection, ServerTrustDecidesSelfSignedCertificates)
     EXPECT_EQ(joined(refusing.events), "trust");
 }
 
-// The notifiers of a watched socket follow libcurl's requests exactly, including a descriptor
-// watched again right after it was let go.
-TEST(CurlSocketWatch, NotifiersFollowTheRequestedEvents)
+// The poller reports exactly the events libcurl asked for, including for a descriptor let go
+// of inside its own activity and watched again at once.
+TEST(CurlSocketPoller, ReportsTheRequestedEvents)
 {
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
     QList<int> seen;
-    const auto record = [&](int, int flags) { seen << flags; };
+    int batches = 0;
+    std::function<void(int, int)> onActivity = [&](int, int flags) { seen << flags; };
+    CurlSocketPoller poller([&](int socket, int flags) { onActivity(socket, flags); }, [&] { ++batches; });
 
-    auto watch = std::make_unique<CurlSocketWatch>(pair[0], record);
-    watch->setEvents(true, false);
-    EXPECT_TRUE(watch->isReadEnabled());
-    EXPECT_FALSE(watch->isWriteEnabled());
+    ASSERT_TRUE(poller.watch(pair[0], true, false));
+    EXPECT_EQ(poller.eventsOf(pair[0]), CURL_CSELECT_IN);
     settle(50ms);
     EXPECT_TRUE(seen.isEmpty()) << "nothing to read yet";
     ASSERT_EQ(::write(pair[1], "x", 1), 1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_IN); }, 2s));
+    EXPECT_GE(batches, 1);
 
     char byte;
     ASSERT_EQ(::read(pair[0], &byte, 1), 1);
     seen.clear();
-    watch->setEvents(true, true);
+    ASSERT_TRUE(poller.watch(pair[0], true, true));
+    EXPECT_EQ(poller.eventsOf(pair[0]), CURL_CSELECT_IN | CURL_CSELECT_OUT);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_OUT); }, 2s));
 
-    watch->setEvents(true, false);
-    EXPECT_FALSE(watch->isWriteEnabled());
+    ASSERT_TRUE(poller.watch(pair[0], true, false));
     settle(20ms);
     seen.clear();
     settle(50ms);
-    EXPECT_TRUE(seen.isEmpty()) << "a disabled write notifier must stay quiet";
+    EXPECT_TRUE(seen.isEmpty()) << "a socket no longer watched for writing must stay quiet";
 
-    // Let go of the descriptor inside its own activation, as libcurl's REMOVE does, then watch
+    // Let go of the descriptor inside its own activity, as libcurl's REMOVE does, then watch
     // the same descriptor again.
-    watch = std::make_unique<CurlSocketWatch>(pair[0], [&](int, int flags) {
+    ASSERT_TRUE(poller.watch(pair[0], false, true));
+    onActivity = [&](int socket, int flags) {
         seen << flags;
-        watch.reset();
-    });
-    watch->setEvents(false, true);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !watch; }, 2s));
-    watch = std::make_unique<CurlSocketWatch>(pair[0], record);
-    watch->setEvents(true, false);
+        poller.forget(socket);
+    };
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return poller.socketCount() == 0; }, 2s));
+    EXPECT_EQ(poller.eventsOf(pair[0]), -1);
+    onActivity = [&](int, int flags) { seen << flags; };
+    ASSERT_TRUE(poller.watch(pair[0], true, false));
     seen.clear();
     ASSERT_EQ(::write(pair[1], "y", 1), 1);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_IN); }, 2s));
-    watch.reset();
+    EXPECT_FALSE(seen.contains(CURL_CSELECT_OUT));
+
+    // A descriptor closed and reused without a word is watched as the new socket it is.
     ::close(pair[0]);
+    int again[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, again), 0);
+    ASSERT_TRUE(poller.watch(again[0], true, false));
+    seen.clear();
+    ASSERT_EQ(::write(again[1], "z", 1), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_IN); }, 2s));
+    poller.forget(again[0]);
+    ::close(again[0]);
+    ::close(again[1]);
     ::close(pair[1]);
 }
