@@ -28,8 +28,7 @@ void HubPageProcessing::extractLinks(KstvUrl* page)
 
 ScanState& HubPageProcessing::scanState() { return m_hub.state(); }
 ScopeRules& HubPageProcessing::scope() { return m_hub.scope(); }
-const KstvSettingsForm& HubPageProcessing::form() const { return m_hub.site().form(); }
-const Defaults& HubPageProcessing::defaults() const { return m_hub.defaults(); }
+const ScanSettings& HubPageProcessing::settings() const { return m_hub.settings(); }
 const CrawlQueries& HubPageProcessing::queries() const { return m_hub.queries(); }
 SeoEngineService& HubPageProcessing::seoEngine() { return m_hub.seoEngine(); }
 

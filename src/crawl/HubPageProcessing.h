@@ -26,8 +26,7 @@ public:
     // PageProcessingHost.
     ScanState& scanState() override;
     ScopeRules& scope() override;
-    const KstvSettingsForm& form() const override;
-    const Defaults& defaults() const override;
+    const ScanSettings& settings() const override;
     const CrawlQueries& queries() const override;
     SeoEngineService& seoEngine() override;
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString& url) const override;

@@ -12,8 +12,8 @@ class KstvParser;
 class KstvUrl;
 class PageProcessingHost;
 
-/// The settings one page's treatment reads, taken once per page so that no link reads a control
-/// or a user default by name.
+/// The part of the scan's settings one page's treatment reads, with the lookup options of the
+/// moment.
 struct PageSettings {
     std::int64_t levelsLimit = 0;
     std::int64_t linksLimit = 0;

@@ -1,13 +1,11 @@
 #include "crawl/RequestBuilder.h"
 
-#include "crawl/CrawlQueries.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvFormFieldParser.h"
-#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -20,16 +18,6 @@ const QString RequestBuilder::desktopBrowserUserAgent = QStringLiteral(
 const QStringList RequestBuilder::browserOnlyHosts = { QStringLiteral("docs.google."), QStringLiteral("drive.google.") };
 
 namespace {
-
-QString formText(const KstvSettingsForm& form, const QString& name)
-{
-    return form.hasControl(name) ? form.text(name) : QString();
-}
-
-bool formOn(const KstvSettingsForm& form, const QString& name)
-{
-    return form.hasControl(name) && form.isOn(name);
-}
 
 bool isImageExtension(const QString& extension)
 {
@@ -55,41 +43,29 @@ QByteArray formEscape(const QString& text)
 
 } // namespace
 
-RequestSettings RequestSettings::read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries)
+RequestSettings RequestSettings::from(const ScanSettings& scan)
 {
     RequestSettings settings;
-    settings.timeoutSeconds = UrlRequest::sanitisedTimeoutSeconds(
-        form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 60.0);
-    const QString bodyLimitKey = QStringLiteral("maximumBodyMegabytes");
-    if (defaults.hasValueForKey(bodyLimitKey)) {
-        const double megabytes = defaults.real(bodyLimitKey);
-        // Up to a terabyte: anything beyond, or no number at all, is a mistake.
-        if (megabytes > 0 && megabytes <= 1024.0 * 1024.0)
-            settings.maximumBodyBytes = qint64(megabytes * 1024 * 1024);
-    }
-    if (defaults.hasValueForKey(QStringLiteral("userAgentString")))
-        settings.userAgent = defaults.string(QStringLiteral("userAgentString"));
-    settings.wixSite = defaults.boolean(QStringLiteral("wixSite"));
-    settings.alwaysUseGET = defaults.boolean(QStringLiteral("alwaysUseGET"));
-    settings.checkSoft404 = defaults.boolean(QStringLiteral("shouldCheckForSoft404"));
-    settings.handleCookies = formOn(form, QStringLiteral("handleCookies"));
-    settings.attemptAuthenticate = formOn(form, QStringLiteral("attemptAuthenticate"));
-    settings.securityToken = formOn(form, QStringLiteral("securityToken"));
-    settings.runJS = formOn(form, QStringLiteral("runJS"));
-    settings.parsePDFs = queries.shouldParsePDFs();
-    settings.loadImages = queries.shouldLoadImages();
-    settings.trustInvalidCertificate = queries.getTrustInvalidCertificate();
-    settings.userName = queries.getAuthenticationUserName();
-    settings.password = queries.getAuthenticationPassword();
-    settings.userNameField = queries.getAuthenticationUserNameFieldName();
-    settings.passwordField = queries.getAuthenticationPasswordFieldName();
-    settings.defaultLocalFileName = formText(form, QStringLiteral("defaultLocalFileName"));
-    for (int i = 1; i <= 3; ++i) {
-        settings.customHeaders.append({ formText(form, QStringLiteral("customHeaderKey%1").arg(i)),
-            formText(form, QStringLiteral("customHeaderValue%1").arg(i)) });
-        settings.customPostFields.append({ formText(form, QStringLiteral("customPostKey%1").arg(i)),
-            formText(form, QStringLiteral("customPostValue%1").arg(i)) });
-    }
+    settings.timeoutSeconds = scan.timeoutSeconds;
+    settings.maximumBodyBytes = scan.maximumBodyBytes;
+    settings.userAgent = scan.userAgent;
+    settings.wixSite = scan.siteBuilder;
+    settings.alwaysUseGET = scan.alwaysUseGET;
+    settings.checkSoft404 = scan.checkSoft404;
+    settings.handleCookies = scan.handleCookies;
+    settings.attemptAuthenticate = scan.attemptAuthenticate;
+    settings.securityToken = scan.securityToken;
+    settings.runJS = scan.runJS;
+    settings.parsePDFs = scan.parsePDFs;
+    settings.loadImages = scan.loadImages;
+    settings.trustInvalidCertificate = scan.trustInvalidCertificate;
+    settings.userName = scan.userName;
+    settings.password = scan.password;
+    settings.userNameField = scan.userNameField;
+    settings.passwordField = scan.passwordField;
+    settings.defaultLocalFileName = scan.defaultLocalFileName;
+    settings.customHeaders = scan.customHeaders;
+    settings.customPostFields = scan.customPostFields;
     return settings;
 }
 

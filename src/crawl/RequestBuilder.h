@@ -7,14 +7,11 @@
 #include <QString>
 #include <QStringList>
 
-class CrawlQueries;
-class Defaults;
 class KstvFormFieldParser;
-class KstvSettingsForm;
 class KstvUrl;
+struct ScanSettings;
 
-/// What a crawl request is built from, read from the settings form and the user defaults at the
-/// moment a record is sent, so an edit during a scan takes effect with the next request.
+/// What a crawl request is built from: the request part of the scan's settings.
 struct RequestSettings {
     double timeoutSeconds = 60.0;
     /// Bodies are cut here (decoded bytes), from the "maximumBodyMegabytes" default.
@@ -40,7 +37,7 @@ struct RequestSettings {
     QList<QPair<QString, QString>> customHeaders;
     QList<QPair<QString, QString>> customPostFields;
 
-    static RequestSettings read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries);
+    static RequestSettings from(const ScanSettings& settings);
 };
 
 /// Turns one URL record into the request the crawl sends: the URL text, the method (HEAD, GET or
