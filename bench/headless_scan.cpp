@@ -371,6 +371,7 @@ int main(int argc, char** argv)
     ZozoRidazavHub hub(services);
     seo.setHost(&hub.seoEngineHost());
     CrawlEngine engine(hub);
+    engine.pageProcessing().setParseWorkers(options->workers);
 
     const long idleRss = currentRssKb();
     const long idlePeak = peakRssKb();
@@ -453,6 +454,7 @@ int main(int argc, char** argv)
     std::printf("idle_rss_kb %ld\n", idleRss);
     std::printf("idle_peak_rss_kb %ld\n", idlePeak);
     std::printf("peak_rss_kb %ld\n", peakRssKb());
+    std::printf("parse_workers %d\n", engine.pageProcessing().parseWorkers());
     std::printf("seo_pages %lld\n", static_cast<long long>(seo.getTotalPageCount()));
     std::printf("seo_cpu_seconds %.3f\n", timedSeo.seconds());
     std::printf("seo_cpu_share_percent %.2f\n", cpu > 0 ? timedSeo.seconds() / cpu * 100.0 : 0.0);

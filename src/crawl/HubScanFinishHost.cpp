@@ -29,7 +29,11 @@ void HubScanFinishHost::setNumberDone(std::uint64_t done) { m_hub.progress().set
 
 void HubScanFinishHost::incNumberDone(KstvUrl* record) { m_hub.incNumberDone(record); }
 
-int HubScanFinishHost::queuedRecords() const { return m_scheduler.queuedRecords(); }
+int HubScanFinishHost::queuedRecords() const
+{
+    // A page still being parsed may add links: the scan cannot end before it is filed.
+    return m_scheduler.queuedRecords() + m_scheduler.pendingPages();
+}
 
 double HubScanFinishHost::timeoutSeconds() const { return m_hub.settings().timeoutSeconds; }
 

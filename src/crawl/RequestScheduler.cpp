@@ -391,6 +391,14 @@ void RequestScheduler::setRequestWatch(
     m_watchDropped = std::move(dropped);
 }
 
+void RequestScheduler::dropPendingPages()
+{
+    if (m_pageProcessing)
+        m_pageProcessing->dropPendingPages();
+}
+
+int RequestScheduler::pendingPages() const { return m_pageProcessing ? m_pageProcessing->pendingPages() : 0; }
+
 void RequestScheduler::cancelAllRequests()
 {
     // Every queued, delayed and pending call of the old requests goes with the context.

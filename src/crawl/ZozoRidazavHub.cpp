@@ -294,6 +294,8 @@ void ZozoRidazavHub::tellSecrets()
 void ZozoRidazavHub::clear()
 {
     m_hooks->cancelAllRequests();
+    // Parses of pages of these records are dropped, never filed into the next scan.
+    m_hooks->dropPendingPages();
     qbDataSource::clear();
     m_lookup.clear();
     m_store.clear();

@@ -46,7 +46,8 @@ struct ScanSettings;
 /// `CrawlLookup` (duplicate and redirect lookups) and `Diagnostic`. Requests, page processing and
 /// the end of a scan are reached through `CrawlHooks`.
 ///
-/// Main thread only, apart from the start's two fetches, which run on a worker thread.
+/// Main thread only, apart from the start's two fetches, which run on a worker thread, and the
+/// parse of pages, which runs on the page processing's pool and reads only the settings snapshot.
 class ZozoRidazavHub final : public qbDataSource, public KstvUrlOwner {
 public:
     /// What the controller works with. Only `site` is required; every null member takes a
