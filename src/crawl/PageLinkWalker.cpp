@@ -45,24 +45,8 @@ QString escapeBytes(const QByteArray& bytes)
 
 PageSettings PageSettings::read(const PageProcessingHost& host)
 {
-    const ScanSettings& scan = host.settings();
     PageSettings settings;
-    settings.levelsLimit = scan.levelsLimit;
-    settings.linksLimit = scan.linksLimit;
-    settings.uniqueTitle = scan.uniqueTitle;
-    settings.checkSpelling = scan.checkSpelling;
-    settings.checkGrammar = scan.checkGrammar;
-    settings.runJS = scan.runJS;
-    settings.hashIsBad = scan.hashIsBad;
-    settings.sitemapOnly = scan.sitemapOnly;
-    settings.trimQuery = scan.trimQuery;
-    settings.robotsBlacklisting = scan.robotsBlacklisting;
-    settings.contentCheckState = scan.contentCheckState;
-    settings.nofollowState = scan.nofollowState;
-    settings.httpIsExternal = scan.httpIsExternal;
-    settings.limitOccurrences = scan.limitOccurrences;
-    settings.occurrencesLimit = scan.occurrencesLimit;
-    settings.showPiecharts = scan.showPiecharts;
+    static_cast<ScanSettings&>(settings) = host.settings();
     settings.lookup = host.lookupOptions();
     return settings;
 }

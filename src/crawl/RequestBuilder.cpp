@@ -43,32 +43,6 @@ QByteArray formEscape(const QString& text)
 
 } // namespace
 
-RequestSettings RequestSettings::from(const ScanSettings& scan)
-{
-    RequestSettings settings;
-    settings.timeoutSeconds = scan.timeoutSeconds;
-    settings.maximumBodyBytes = scan.maximumBodyBytes;
-    settings.userAgent = scan.userAgent;
-    settings.wixSite = scan.siteBuilder;
-    settings.alwaysUseGET = scan.alwaysUseGET;
-    settings.checkSoft404 = scan.checkSoft404;
-    settings.handleCookies = scan.handleCookies;
-    settings.attemptAuthenticate = scan.attemptAuthenticate;
-    settings.securityToken = scan.securityToken;
-    settings.runJS = scan.runJS;
-    settings.parsePDFs = scan.parsePDFs;
-    settings.loadImages = scan.loadImages;
-    settings.trustInvalidCertificate = scan.trustInvalidCertificate;
-    settings.userName = scan.userName;
-    settings.password = scan.password;
-    settings.userNameField = scan.userNameField;
-    settings.passwordField = scan.passwordField;
-    settings.defaultLocalFileName = scan.defaultLocalFileName;
-    settings.customHeaders = scan.customHeaders;
-    settings.customPostFields = scan.customPostFields;
-    return settings;
-}
-
 bool RequestBuilder::prepareRecord(KstvUrl& record)
 {
     const QString status = record.getStatus();
@@ -159,7 +133,7 @@ QString RequestBuilder::requestUrlText(const KstvUrl& record, const RequestSetti
     QString url = record.getLinkUrlForTesting();
     if (url.size() >= 8 && url.startsWith(QLatin1String("feed://")))
         url = QStringLiteral("http://") + url.mid(7);
-    if (settings.wixSite && !record.getIsImage() && !record.getIsPDF() && record.isInternal()) {
+    if (settings.siteBuilder && !record.getIsImage() && !record.getIsPDF() && record.isInternal()) {
         const QString extension = pathExtension(url);
         if (extension != QLatin1String("css") && extension != QLatin1String("js"))
             url += url.endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=") : QStringLiteral("/?_escaped_fragment_=");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/UrlRequest.h"
+#include "sites/ScanSettings.h"
 
 #include <QList>
 #include <QPair>
@@ -9,36 +10,9 @@
 
 class KstvFormFieldParser;
 class KstvUrl;
-struct ScanSettings;
 
-/// What a crawl request is built from: the request part of the scan's settings.
-struct RequestSettings {
-    double timeoutSeconds = 60.0;
-    /// Bodies are cut here (decoded bytes), from the "maximumBodyMegabytes" default.
-    qint64 maximumBodyBytes = UrlRequest::defaultMaximumBodyBytes;
-    /// Absent (null) when the default is missing: then no User-Agent is set.
-    QString userAgent;
-    bool wixSite = false;
-    bool alwaysUseGET = false;
-    bool checkSoft404 = false;
-    bool handleCookies = false;
-    bool attemptAuthenticate = false;
-    bool securityToken = false;
-    bool runJS = false;
-    bool parsePDFs = false;
-    bool loadImages = false;
-    bool trustInvalidCertificate = false;
-    QString userName;
-    QString password;
-    QString userNameField;
-    QString passwordField;
-    QString defaultLocalFileName;
-    /// Up to three (name, value) pairs; empty names are skipped.
-    QList<QPair<QString, QString>> customHeaders;
-    QList<QPair<QString, QString>> customPostFields;
-
-    static RequestSettings from(const ScanSettings& settings);
-};
+/// What a crawl request is built from: the scan's settings.
+using RequestSettings = ScanSettings;
 
 /// Turns one URL record into the request the crawl sends: the URL text, the method (HEAD, GET or
 /// the login POST of the starting URL), every header and cookie handling.

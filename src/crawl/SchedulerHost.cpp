@@ -2,4 +2,4 @@
 
 #include "sites/ScanSettings.h"
 
-RequestSettings SchedulerHost::requestSettings() const { return RequestSettings::from(*settings()); }
+RequestSettings SchedulerHost::requestSettings() const { return *settings(); }

@@ -29,7 +29,7 @@ public:
     virtual void endRecheck() = 0;
     /// The scan's settings snapshot; a fetch keeps it while it runs.
     virtual std::shared_ptr<const ScanSettings> settings() const = 0;
-    /// The request part of `settings`.
+    /// A copy of `settings`, for one request.
     RequestSettings requestSettings() const;
     virtual Diagnostic& diagnostic() = 0;
 
