@@ -2,7 +2,7 @@
 // memory and the broken links it found.
 //
 //   headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]
-//                 [--csv FILE] [--max-seconds S]
+//                 [--csv FILE] [--max-seconds S] [--workers N]
 //   headless_scan --settings FILE [--csv FILE] [--max-seconds S]
 //
 // With --url the site is stored in a throw-away home (its own defaults and config folders), so
@@ -36,6 +36,8 @@
 #include "sites/KstvHeadlessSiteManagerUi.h"
 #include "sites/KstvOpenSettingsOutcome.h"
 #include "sites/KstvSitesCollection.h"
+#include "sites/ModelSettingsBinding.h"
+#include "sites/ScanSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +50,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -60,6 +63,8 @@ struct Options {
     QString settingsFile;
     QString csvFile;
     int threads = 16;
+    /// Page-parsing threads; 0: one fewer than the cores.
+    int workers = 0;
     bool images = true;
     bool robots = true;
     int timeoutSeconds = 30;
@@ -70,7 +75,7 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]\n"
-        "                     [--csv FILE] [--max-seconds S]\n"
+        "                     [--csv FILE] [--max-seconds S] [--workers N]\n"
         "       headless_scan --settings FILE [--csv FILE] [--max-seconds S]\n");
 }
 
@@ -99,6 +104,8 @@ std::optional<Options> parseOptions(const QStringList& arguments)
             options.timeoutSeconds = value.toInt();
         else if (name == QLatin1String("--max-seconds"))
             options.maxSeconds = value.toInt();
+        else if (name == QLatin1String("--workers"))
+            options.workers = value.toInt();
         else
             return std::nullopt;
     }
@@ -144,6 +151,9 @@ public:
     {
     }
 
+    const QString& url() const { return m_url; }
+    const QString& referrer() const { return m_referrer; }
+
     QString getFieldByName(const QString& key) const override
     {
         if (key == QLatin1String("url"))
@@ -174,13 +184,12 @@ public:
             qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
             qputenv("XDG_DATA_HOME", QDir(m_home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
         }
-        // The process-wide defaults, as the application has them: the page parser reads its
-        // switches ("checkImages", "linkedFiles") from that instance whatever the controller is
-        // given, so a second instance would scan with other settings than the form shows.
+        // The process-wide defaults, as the application has them.
         m_defaults = &Defaults::shared();
         Log::setDefaults(m_defaults);
         Log::setFilePath({});
         m_collection = std::make_unique<KstvSitesCollection>(*m_defaults, m_credentials);
+        m_modelSettings = std::make_unique<ModelSettingsBinding>(*m_defaults);
 
         QString settingsFile = options.settingsFile;
         if (settingsFile.isEmpty()) {
@@ -192,7 +201,7 @@ public:
                 { QStringLiteral("timeout"), QString::number(options.timeoutSeconds) },
                 { QStringLiteral("checkImages"), options.images },
                 { QStringLiteral("blacklistByRobotsTxt"), options.robots },
-                { QStringLiteral("linksLimit"), qint64(ZozoRidazavHub::maximumLinksLimit) },
+                { QStringLiteral("linksLimit"), qint64(ScanSettings::maximumLinksLimit) },
             };
             m_defaults->set(QStringLiteral("websites"), QVariantList { site });
             if (!m_defaults->save().ok())
@@ -210,7 +219,6 @@ public:
         const KstvOpenSettingsOutcome outcome = m_manager->openSettings(settingsFile);
         if (outcome.action == KstvOpenSettingsOutcome::Action::Ignored)
             return false;
-        m_manager->copyScanSwitchesToDefaults();
         m_site = std::make_unique<ConfigManagerCrawlSite>(*m_manager);
         return true;
     }
@@ -220,6 +228,7 @@ public:
         m_site.reset();
         m_manager.reset();
         m_collection.reset();
+        m_modelSettings.reset();
         Log::setDefaults(nullptr);
     }
 
@@ -233,6 +242,7 @@ private:
     KstvFixedSpellLanguages m_languages { { QStringLiteral("en_US") } };
     KstvHeadlessSiteManagerUi m_ui;
     std::unique_ptr<KstvSitesCollection> m_collection;
+    std::unique_ptr<ModelSettingsBinding> m_modelSettings;
     std::unique_ptr<KstvConfigManager> m_manager;
     std::unique_ptr<ConfigManagerCrawlSite> m_site;
 };
@@ -256,6 +266,11 @@ Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& 
             owned.push_back(std::make_unique<BrokenLinkRow>(url, status, page ? page->getActualLinkUrl() : QString()));
         }
     }
+    // In URL and referrer order: the order records are found in follows the order of the answers,
+    // and two runs are compared byte for byte.
+    std::sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) {
+        return std::pair(a->url(), a->referrer()) < std::pair(b->url(), b->referrer());
+    });
     for (const auto& row : owned)
         table.add(row.get());
     rows = qint64(owned.size());
@@ -356,6 +371,7 @@ int main(int argc, char** argv)
     ZozoRidazavHub hub(services);
     seo.setHost(&hub.seoEngineHost());
     CrawlEngine engine(hub);
+    engine.pageProcessing().setParseWorkers(options->workers);
 
     const long idleRss = currentRssKb();
     const long idlePeak = peakRssKb();
@@ -438,6 +454,7 @@ int main(int argc, char** argv)
     std::printf("idle_rss_kb %ld\n", idleRss);
     std::printf("idle_peak_rss_kb %ld\n", idlePeak);
     std::printf("peak_rss_kb %ld\n", peakRssKb());
+    std::printf("parse_workers %d\n", engine.pageProcessing().parseWorkers());
     std::printf("seo_pages %lld\n", static_cast<long long>(seo.getTotalPageCount()));
     std::printf("seo_cpu_seconds %.3f\n", timedSeo.seconds());
     std::printf("seo_cpu_share_percent %.2f\n", cpu > 0 ? timedSeo.seconds() / cpu * 100.0 : 0.0);

@@ -10,7 +10,7 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/ModelSettings.h"
+#include "sites/ModelSettingsBinding.h"
 #include "platform/Defaults.h"
 #include "views/core/OccurrenceSource.h"
 #include "views/links/ByLinkModel.h"
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     const long recordCount = argc > 1 ? std::atol(argv[1]) : 200000;
     const long occurrenceCount = argc > 2 ? std::atol(argv[2]) : 2000000;
     Defaults defaults;
-    ModelSettings::setDefaults(&defaults);
+    ModelSettingsBinding modelSettings(defaults);
 
     std::mt19937 random(42);
     KstvScanStore store;
@@ -181,6 +181,5 @@ int main(int argc, char** argv)
         rssBefore / 1024, rssBuilt / 1024, rssEnd / 1024, statusKilobytes("VmHWM:") / 1024);
     std::printf("  added by the four views: %.1f bytes per occurrence after building, %.1f after sorting\n",
         double(rssBuilt - rssBefore) * 1024 / perOccurrence, double(rssEnd - rssBefore) * 1024 / perOccurrence);
-    ModelSettings::setDefaults(nullptr);
     return 0;
 }

@@ -34,6 +34,7 @@ class Host final : public SeoEngineHost {
 public:
     int getActionWhenFinished() const override { return 0; }
     bool getCountKeywordsForCurrentSite() const override { return true; }
+    bool imagesChecked() const override { return true; }
     void updateInfoPagesChecked(const QString& text) override { m_last = text; }
 
 private:
@@ -62,7 +63,6 @@ void run(int count)
     const QSet<QString> words { QStringLiteral("teh"), QStringLiteral("recieve"), QStringLiteral("seperate") };
 
     Defaults defaults;
-    defaults.set(QStringLiteral("checkImages"), true);
     Host host;
     KstvSEOManager engine(defaults, &host);
     engine.setScanningRadarChart(std::make_shared<RadarChart>());

@@ -19,4 +19,8 @@ public:
     virtual void extractLinks(KstvUrl* /*page*/) { }
     /// Drops every request in flight before the scan's records are thrown away.
     virtual void cancelAllRequests() { }
+    /// Drops pages waiting to be parsed or filed: the scan's records are about to go.
+    virtual void dropPendingPages() { }
+    /// Pages whose answer arrived but whose links are not filed yet.
+    virtual int pendingPages() const { return 0; }
 };

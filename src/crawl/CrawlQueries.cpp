@@ -1,155 +1,134 @@
 #include "crawl/CrawlQueries.h"
 
-#include "crawl/CrawlSite.h"
 #include "crawl/ScanState.h"
-#include "platform/Defaults.h"
-#include "sites/KstvSettingsForm.h"
-
-bool CrawlQueries::isOn(const char* control) const
-{
-    return m_site.form().isOn(QLatin1String(control));
-}
-
-QString CrawlQueries::text(const char* control) const
-{
-    const QString name = QLatin1String(control);
-    return m_site.form().hasControl(name) ? m_site.form().text(name) : QString(QLatin1String(""));
-}
+#include "sites/ScanSettings.h"
 
 bool CrawlQueries::getAuthentication() const
 {
-    return isOn("attemptAuthenticate");
+    return settings().attemptAuthenticate;
 }
 
 QString CrawlQueries::getAuthenticationUserName() const
 {
-    return text("authenticationUsername");
+    return settings().userName;
 }
 
 QString CrawlQueries::getAuthenticationPassword() const
 {
-    return text("authenticationPassword");
+    return settings().password;
 }
 
 QString CrawlQueries::getAuthenticationUserNameFieldName() const
 {
-    return text("authenticationUsernameFieldName");
+    return settings().userNameField;
 }
 
 QString CrawlQueries::getAuthenticationPasswordFieldName() const
 {
-    return text("authenticationPasswordFieldName");
+    return settings().passwordField;
 }
 
 bool CrawlQueries::getTrustInvalidCertificate() const
 {
-    return isOn("trustInvalidCert");
+    return settings().trustInvalidCertificate;
 }
 
 float CrawlQueries::getTimeoutInterval() const
 {
-    return m_site.form().floatValue(QStringLiteral("timeoutField"));
+    return float(settings().timeoutSeconds);
 }
 
 bool CrawlQueries::getIgnoreQS() const
 {
-    return isOn("qsButton");
-}
-
-void CrawlQueries::setIgnoreQS()
-{
-    m_site.form().setOn(QStringLiteral("qsButton"), true);
+    return settings().trimQuery;
 }
 
 bool CrawlQueries::shouldIgnoreSlash() const
 {
-    return isOn("slashButton");
+    return settings().ignoreSlash;
 }
 
 bool CrawlQueries::getObserveRobotsTag() const
 {
-    return m_defaults.boolean(QStringLiteral("sitemapObservesRobotsMetaNoindex"));
+    return settings().sitemapObservesRobotsMetaNoindex;
 }
 
 bool CrawlQueries::getObserveCanonicalElsewhere() const
 {
-    return m_defaults.boolean(QStringLiteral("sitemapObservesCanonicalElsewhere"));
+    return settings().sitemapObservesCanonicalElsewhere;
 }
 
 bool CrawlQueries::getCheckImages() const
 {
-    if (m_site.imagesOn())
+    if (settings().imagesOn)
         return true;
-    return m_state.actionWhenFinished == 15 && m_defaults.boolean(QStringLiteral("checkForOrphanedImages"));
+    return m_state.actionWhenFinished == 15 && settings().checkForOrphanedImages;
 }
 
 bool CrawlQueries::shouldLoadImages() const
 {
-    return isOn("imgButton") && isOn("loadImgButton");
+    return settings().loadImages;
 }
 
 bool CrawlQueries::getCountKeywordsForCurrentSite() const
 {
-    return m_site.countKeywords();
+    return settings().countKeywords;
 }
 
 bool CrawlQueries::shouldArchive() const
 {
-    return isOn("archiveButton") || isOn("countKeywords");
+    return settings().archive;
 }
 
 bool CrawlQueries::shouldCacheData() const
 {
-    return isOn("checkSpellingButton") || isOn("checkGrammarButton");
+    return settings().checkSpelling || settings().checkGrammar;
 }
 
 bool CrawlQueries::shouldParsePDFs() const
 {
-    return isOn("parsePDFs");
+    return settings().parsePDFs;
 }
 
 bool CrawlQueries::checkErrorPages() const
 {
-    return isOn("checkErrorPages");
+    return settings().checkErrorPages;
 }
 
 bool CrawlQueries::isUsingTitles() const
 {
-    return isOn("uniqueTitleButton");
+    return settings().uniqueTitle;
 }
 
 bool CrawlQueries::shouldIgnoreSessid() const
 {
-    return isOn("ignoreSessid");
+    return settings().ignoreSessid;
 }
 
 QString CrawlQueries::getSessidParam() const
 {
-    const QString field = text("sessidParam");
-    if (field.isEmpty())
-        return QStringLiteral("sid=");
-    return field + u'=';
+    return settings().sessidParam;
 }
 
 bool CrawlQueries::shouldShowSearchTermsColumn() const
 {
-    const int tag = m_site.form().selectedTag(QStringLiteral("multipleSearchTerms"));
-    return tag == 1 || (tag == 2 && !isOn("reverseSearch"));
+    const int tag = settings().multipleSearchTerms;
+    return tag == 1 || (tag == 2 && !settings().reverseSearch);
 }
 
 bool CrawlQueries::shouldLogModifiedDate(bool lastModifiedColumnShown) const
 {
-    return m_defaults.boolean(QStringLiteral("includeLastmod")) || lastModifiedColumnShown;
+    return settings().includeLastmod || lastModifiedColumnShown;
 }
 
 bool CrawlQueries::shouldFlagBlacklisted() const
 {
-    return m_defaults.boolean(QStringLiteral("flagBlacklisted"));
+    return settings().flagBlacklisted;
 }
 
 bool CrawlQueries::shouldHighlight() const
 {
-    return !isOn("dontHighlightButton");
+    return settings().highlight;
 }
 
 QString CrawlQueries::getChangeFrequencyForTag(int tag)
@@ -204,10 +183,10 @@ QString CrawlQueries::getStartingDir() const
 
 bool CrawlQueries::ignoreScheme() const
 {
-    return m_defaults.boolean(QStringLiteral("ignoreScheme"));
+    return settings().ignoreScheme;
 }
 
 bool CrawlQueries::wordpressUrls() const
 {
-    return isOn("wordpressUrls") || m_state.treatStartAsPage;
+    return settings().wordpressUrls || m_state.treatStartAsPage;
 }

@@ -5,19 +5,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
-class CrawlSite;
-class Defaults;
-class KstvSettingsForm;
+struct ScanSettings;
 struct ScanState;
 
-/// The settings and state questions the rest of the crawl asks. Each reads the settings form, a
-/// user default or a scan field at the moment it is asked, so an edit takes effect at once.
+/// The settings and state questions the rest of the crawl asks, answered from the scan's
+/// settings snapshot and its state.
 class CrawlQueries {
 public:
-    CrawlQueries(CrawlSite& site, const Defaults& defaults, const ScanState& state)
-        : m_site(site)
-        , m_defaults(defaults)
+    /// `settings` is the controller's current snapshot, replaced when a scan starts.
+    CrawlQueries(const std::shared_ptr<const ScanSettings>& settings, const ScanState& state)
+        : m_settings(settings)
         , m_state(state)
     {
     }
@@ -33,7 +32,6 @@ public:
     static QString getHighlightBorderStyle() { return QStringLiteral("solid"); }
     static QString getHighlightBorderWidth() { return QStringLiteral("1px"); }
     bool getIgnoreQS() const;
-    void setIgnoreQS();
     bool shouldTrim() const { return getIgnoreQS(); }
     bool shouldIgnoreSlash() const;
     bool getObserveRobotsTag() const;
@@ -67,10 +65,8 @@ public:
     bool wordpressUrls() const;
 
 private:
-    bool isOn(const char* control) const;
-    QString text(const char* control) const;
+    const ScanSettings& settings() const { return *m_settings; }
 
-    CrawlSite& m_site;
-    const Defaults& m_defaults;
+    const std::shared_ptr<const ScanSettings>& m_settings;
     const ScanState& m_state;
 };

@@ -6,16 +6,31 @@
 
 #include <optional>
 
+class Defaults;
 class KstvSettingsForm;
+struct LiveScanSettings;
+struct ScanSettings;
 
-/// The current site as the crawl sees it: its settings form (read live) and what the site
-/// manager answers about it.
+/// The current site as the crawl sees it: its settings as typed values and what the site manager
+/// answers about it. The crawl never reads the form itself; the sites library maps it.
 class CrawlSite {
 public:
     virtual ~CrawlSite() = default;
 
+    /// The site's form, which only the sites library reads or writes.
     virtual KstvSettingsForm& form() = 0;
     virtual const KstvSettingsForm& form() const = 0;
+
+    /// The settings a scan would read: the form, the window's controls and `defaults` as they are
+    /// now.
+    virtual ScanSettings currentSettings(const Defaults& defaults) const;
+    /// Makes the form changes a scan start makes (seen by the person), then answers
+    /// `currentSettings`.
+    ScanSettings settingsForNewScan(const Defaults& defaults);
+    /// The settings a running scan follows as they change (request slots and delay).
+    virtual LiveScanSettings liveSettings() const;
+    /// The person answered that the starting URL is a page: the site keeps that answer.
+    virtual void setStartIsPage();
     virtual QString startingUrl() const = 0;
     virtual void setStartingUrl(const QString& url) = 0;
     virtual QString siteId() const = 0;

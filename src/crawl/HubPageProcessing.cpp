@@ -1,6 +1,7 @@
 #include "crawl/HubPageProcessing.h"
 
 #include "crawl/CrawlSite.h"
+#include "crawl/PageParsePool.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvLinkInstance.h"
@@ -17,19 +18,70 @@ HubPageProcessing::HubPageProcessing(
     , m_liveView(std::move(liveView))
     , m_reload(std::move(reload))
     , m_processor(*this)
+    , m_parseContext(std::make_unique<QObject>())
 {
+}
+
+HubPageProcessing::~HubPageProcessing() = default;
+
+int HubPageProcessing::parseWorkers() const { return m_pool ? m_pool->workerCount() : m_parseWorkers; }
+
+PageParsePool& HubPageProcessing::pool()
+{
+    if (!m_pool)
+        m_pool = std::make_unique<PageParsePool>(m_parseWorkers);
+    return *m_pool;
 }
 
 void HubPageProcessing::extractLinks(KstvUrl* page)
 {
-    if (page)
-        m_processor.extractLinks(*page);
+    if (!page)
+        return;
+    const std::uint64_t sequence = m_nextSequence++;
+    Waiting& waiting = m_waiting[sequence];
+    waiting.page = page;
+    // A recheck reads a page again without filing links: it is treated without the pool.
+    std::optional<PageParseJob> job = m_hub.state().rechecking ? std::nullopt : PageProcessor::parseJobFor(*page, *this);
+    if (!job) {
+        waiting.ready = true;
+        fileReadyPages(false);
+        return;
+    }
+    job->settings = m_hub.settingsSnapshot();
+    pool().submit(std::move(*job), m_parseContext.get(), [this, sequence](ParsedPage parsed) {
+        const auto found = m_waiting.find(sequence);
+        if (found == m_waiting.end())
+            return;
+        found->second.parsed = std::move(parsed);
+        found->second.ready = true;
+        fileReadyPages(true);
+    });
+}
+
+void HubPageProcessing::fileReadyPages(bool fromWorker)
+{
+    bool filed = false;
+    while (!m_waiting.empty() && m_waiting.begin()->second.ready) {
+        auto node = m_waiting.extract(m_waiting.begin());
+        m_processor.extractLinks(*node.mapped().page, std::move(node.mapped().parsed));
+        filed = true;
+    }
+    // The requests that brought these pages have ended and given their slots back already: the
+    // links just filed are sent, or the end of the scan is asked about, from here.
+    const ScanRunState state = m_hub.runState();
+    if (filed && fromWorker && (state == ScanRunState::Running || state == ScanRunState::Rechecking))
+        m_hub.hooks().getNextUrlToCrawl(nullptr);
+}
+
+void HubPageProcessing::dropPendingPages()
+{
+    m_waiting.clear();
+    m_parseContext = std::make_unique<QObject>();
 }
 
 ScanState& HubPageProcessing::scanState() { return m_hub.state(); }
 ScopeRules& HubPageProcessing::scope() { return m_hub.scope(); }
-const KstvSettingsForm& HubPageProcessing::form() const { return m_hub.site().form(); }
-const Defaults& HubPageProcessing::defaults() const { return m_hub.defaults(); }
+const ScanSettings& HubPageProcessing::settings() const { return m_hub.settings(); }
 const CrawlQueries& HubPageProcessing::queries() const { return m_hub.queries(); }
 SeoEngineService& HubPageProcessing::seoEngine() { return m_hub.seoEngine(); }
 

@@ -4,12 +4,23 @@
 #include "crawl/PageProcessingHost.h"
 #include "crawl/PageProcessor.h"
 
-#include <functional>
+#include <QObject>
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class PageParsePool;
 class ZozoRidazavHub;
 
 /// Page processing attached to a crawl controller: answers the processor's questions from the
 /// controller and receives `extractLinks` as the request scheduler's page-processing hook.
+///
+/// Web pages are parsed (with their text checks) on a pool of worker threads; the main thread
+/// files the results onto the records in the order the pages were answered, so the pool's size
+/// and speed never change what a scan finds. Results of pages whose records were thrown away (a
+/// new scan, cleared data) are dropped.
 class HubPageProcessing final : public PageProcessingHost, public CrawlHooks {
 public:
     /// `retry` puts a record in the retry queue (the scheduler's `addToRemedialQueue`); `liveView`
@@ -17,17 +28,25 @@ public:
     HubPageProcessing(ZozoRidazavHub& hub, std::function<void(KstvUrl*)> retry, std::function<bool()> liveView = {},
         std::function<void()> reload = {});
 
+    ~HubPageProcessing() override;
+
     PageProcessor& processor() { return m_processor; }
+    /// The number of parsing threads: 0 (the default) one fewer than the cores. Before the first
+    /// page only.
+    void setParseWorkers(int workers) { m_parseWorkers = workers; }
+    /// The threads of the pool once it runs, else the number asked for.
+    int parseWorkers() const;
 
     // CrawlHooks.
     void extractLinks(KstvUrl* page) override;
     void cancelAllRequests() override { m_processor.cancelPendingReload(); }
+    void dropPendingPages() override;
+    int pendingPages() const override { return int(m_waiting.size()); }
 
     // PageProcessingHost.
     ScanState& scanState() override;
     ScopeRules& scope() override;
-    const KstvSettingsForm& form() const override;
-    const Defaults& defaults() const override;
+    const ScanSettings& settings() const override;
     const CrawlQueries& queries() const override;
     SeoEngineService& seoEngine() override;
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString& url) const override;
@@ -56,9 +75,27 @@ private:
     /// pages it links to.
     static void shortenDistance(KstvUrl& record, std::int32_t distance);
 
+    /// A page answered, waiting for its turn to be filed.
+    struct Waiting {
+        KstvUrl* page = nullptr;
+        bool ready = false;
+        ParsedPage parsed;
+    };
+    /// Files the ready pages at the head of the answer order. `fromWorker`: the call runs on its
+    /// own pass of the main loop (not inside a fetch's end), so the scheduler is asked to go on.
+    void fileReadyPages(bool fromWorker);
+    PageParsePool& pool();
+
     ZozoRidazavHub& m_hub;
     std::function<void(KstvUrl*)> m_retry;
     std::function<bool()> m_liveView;
     std::function<void()> m_reload;
     PageProcessor m_processor;
+    int m_parseWorkers = 0;
+    std::uint64_t m_nextSequence = 0;
+    std::map<std::uint64_t, Waiting> m_waiting;
+    /// Results of the pool reach this processing only while this object lives.
+    std::unique_ptr<QObject> m_parseContext;
+    // Last, so destroyed first: it waits for the pages being parsed before anything else goes.
+    std::unique_ptr<PageParsePool> m_pool;
 };

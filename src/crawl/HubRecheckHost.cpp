@@ -1,11 +1,10 @@
 #include "crawl/HubRecheckHost.h"
 
-#include "crawl/CrawlSite.h"
 #include "crawl/RequestScheduler.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "platform/Log.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 HubRecheckHost::HubRecheckHost(ZozoRidazavHub& hub, RequestScheduler& scheduler)
     : m_hub(hub)
@@ -25,7 +24,7 @@ void HubRecheckHost::setBadCollectionCount(std::int32_t count) { m_hub.progress(
 
 void HubRecheckHost::setNumberDone(std::uint64_t done) { m_hub.progress().setNumberDone(done); }
 
-int HubRecheckHost::requestSlots() const { return m_hub.site().form().sliderValue(QStringLiteral("numberOfThreads")); }
+int HubRecheckHost::requestSlots() const { return m_hub.liveSettings().requestSlots; }
 
 bool HubRecheckHost::getNextUrlToCrawl() { return m_scheduler.fillSlots(nullptr); }
 

@@ -8,7 +8,7 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/UrlRequest.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 HubScanFinishHost::HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler)
     : m_hub(hub)
@@ -18,7 +18,7 @@ HubScanFinishHost::HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& sche
 
 ScanState& HubScanFinishHost::scanState() { return m_hub.state(); }
 
-const Defaults& HubScanFinishHost::defaults() const { return m_hub.defaults(); }
+const ScanSettings& HubScanFinishHost::settings() const { return m_hub.settings(); }
 
 std::int64_t HubScanFinishHost::collectionSize() const { return m_hub.getCount(); }
 
@@ -30,17 +30,13 @@ void HubScanFinishHost::setNumberDone(std::uint64_t done) { m_hub.progress().set
 
 void HubScanFinishHost::incNumberDone(KstvUrl* record) { m_hub.incNumberDone(record); }
 
-int HubScanFinishHost::queuedRecords() const { return m_scheduler.queuedRecords(); }
-
-double HubScanFinishHost::timeoutSeconds() const
+int HubScanFinishHost::queuedRecords() const
 {
-    // A blank field would give up every request within a millisecond of sending it, and an
-    // absurd one would never give up.
-    const KstvSettingsForm& form = m_hub.site().form();
-    const double seconds
-        = form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 0.0;
-    return UrlRequest::sanitisedTimeoutSeconds(seconds);
+    // A page still being parsed may add links: the scan cannot end before it is filed.
+    return m_scheduler.queuedRecords() + m_scheduler.pendingPages();
 }
+
+double HubScanFinishHost::timeoutSeconds() const { return m_hub.settings().timeoutSeconds; }
 
 void HubScanFinishHost::cancelRequest(KstvUrl* record) { m_scheduler.cancelRequest(record); }
 

@@ -19,7 +19,7 @@ public:
     HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler);
 
     ScanState& scanState() override;
-    const Defaults& defaults() const override;
+    const ScanSettings& settings() const override;
     std::int64_t collectionSize() const override;
     KstvUrl* urlAt(std::int64_t index) const override;
     std::uint64_t numberDone() const override;

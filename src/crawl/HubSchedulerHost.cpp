@@ -1,10 +1,9 @@
 #include "crawl/HubSchedulerHost.h"
 
-#include "crawl/CrawlSite.h"
 #include "crawl/RobotsTxtReader.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvUrl.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 HubSchedulerHost::HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> isFinished)
     : m_hub(hub)
@@ -14,9 +13,9 @@ HubSchedulerHost::HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> is
 
 ScanState& HubSchedulerHost::scanState() { return m_hub.state(); }
 
-int HubSchedulerHost::requestSlots() const { return m_hub.site().form().sliderValue(QStringLiteral("numberOfThreads")); }
+int HubSchedulerHost::requestSlots() const { return m_hub.liveSettings().requestSlots; }
 
-double HubSchedulerHost::requestDelay() const { return m_hub.site().form().doubleValue(QStringLiteral("delayField")); }
+double HubSchedulerHost::requestDelay() const { return m_hub.liveSettings().delaySeconds; }
 
 KstvUrl* HubSchedulerHost::urlAt(int index) const { return m_hub.urlAt(index); }
 
@@ -32,12 +31,7 @@ void HubSchedulerHost::endRecheck()
     m_hub.state().rechecking = false;
 }
 
-RequestSettings HubSchedulerHost::requestSettings() const
-{
-    return RequestSettings::read(m_hub.site().form(), m_hub.defaults(), m_hub.queries());
-}
-
-Defaults& HubSchedulerHost::defaults() { return m_hub.defaults(); }
+std::shared_ptr<const ScanSettings> HubSchedulerHost::settings() const { return m_hub.settingsSnapshot(); }
 
 Diagnostic& HubSchedulerHost::diagnostic() { return m_hub.diagnostic(); }
 

@@ -18,8 +18,7 @@ public:
     KstvUrl* urlAt(int index) const override;
     void isFinished() override;
     void endRecheck() override;
-    RequestSettings requestSettings() const override;
-    Defaults& defaults() override;
+    std::shared_ptr<const ScanSettings> settings() const override;
     Diagnostic& diagnostic() override;
     RequestVerdict requestVerdict(const KstvUrl& record, const QString& url, QObject* context, std::function<void()> whenKnown) override;
 

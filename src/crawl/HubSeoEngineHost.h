@@ -14,6 +14,7 @@ public:
 
     int getActionWhenFinished() const override;
     bool getCountKeywordsForCurrentSite() const override;
+    bool imagesChecked() const override;
     void updateInfoPagesChecked(const QString& text) override;
 
 private:

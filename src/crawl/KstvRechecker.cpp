@@ -4,12 +4,12 @@
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/Notifications.h"
 #include "platform/UrlConnection.h"
+#include "sites/ScanSettings.h"
 
 #include <QFileInfo>
 
@@ -22,10 +22,12 @@ constexpr int connectionRedirectLimit = 1000;
 
 } // namespace
 
-KstvRechecker::KstvRechecker(KstvUrl* record, Spinner progIndicator, Defaults& defaults)
+KstvRechecker::KstvRechecker(KstvUrl* record, Spinner progIndicator, const ScanSettings& settings)
     : m_lcurl(record)
     , m_progIndicator(std::move(progIndicator))
-    , m_defaults(defaults)
+    , m_timeoutSeconds(settings.timeoutSeconds)
+    , m_userAgent(settings.userAgent)
+    , m_defaultLocalFileName(settings.defaultLocalFileName)
     , m_context(std::make_unique<QObject>())
 {
 }
@@ -67,7 +69,6 @@ void KstvRechecker::go()
 
 void KstvRechecker::sendAsyncServerRequest()
 {
-    const double timeout = m_defaults.real(QStringLiteral("timeout"));
     if (m_lcurl->directoryTooHigh()) {
         m_lcurl->setStatus(localised(QStringLiteral("badly formed url")));
         statusChanged();
@@ -102,17 +103,17 @@ void KstvRechecker::sendAsyncServerRequest()
         QString withName = url->absoluteString();
         if (!withName.endsWith(u'/'))
             withName += u'/';
-        withName += m_defaults.string(QStringLiteral("defaultLocalFileName")).trimmed();
+        withName += m_defaultLocalFileName.trimmed();
         if (std::optional<Url> named = Url::parse(withName))
             url = named;
     }
 
-    UrlRequest request(url->absoluteString(), timeout > 0 ? timeout : 60.0);
+    UrlRequest request(url->absoluteString(), m_timeoutSeconds);
     request.setMethod("GET");
     request.setHandlesCookies(false);
     request.setAllowsFileUrls(file);
     request.setMaximumRedirects(connectionRedirectLimit);
-    QString agent = m_defaults.string(QStringLiteral("userAgentString"));
+    QString agent = m_userAgent;
     for (const QString& host : RequestBuilder::browserOnlyHosts) {
         if (text.contains(host, Qt::CaseInsensitive))
             agent = RequestBuilder::desktopBrowserUserAgent;

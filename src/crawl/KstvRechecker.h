@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-class Defaults;
 class KstvUrl;
+struct ScanSettings;
 class UrlConnection;
 
 /// Requests one URL record again outside the scan machinery, updates its status (and, through its
@@ -25,7 +25,9 @@ public:
     /// Redirects followed before the request is given up.
     static constexpr int maximumRedirects = 101;
 
-    KstvRechecker(KstvUrl* record, Spinner progIndicator, Defaults& defaults);
+    /// `settings`: its time-out, user agent and the file name of a local folder are used
+    /// (`ScanSettingsReader::readForRecheck`).
+    KstvRechecker(KstvUrl* record, Spinner progIndicator, const ScanSettings& settings);
     ~KstvRechecker() override;
     KstvRechecker(const KstvRechecker&) = delete;
     KstvRechecker& operator=(const KstvRechecker&) = delete;
@@ -62,7 +64,9 @@ private:
     std::int32_t m_numberOfRedirects = 0;
     KstvUrl* m_lcurl;
     Spinner m_progIndicator;
-    Defaults& m_defaults;
+    double m_timeoutSeconds;
+    QString m_userAgent;
+    QString m_defaultLocalFileName;
     std::unique_ptr<UrlConnection> m_connection;
     std::optional<UrlRequest> m_request;
     std::function<void(KstvRechecker*)> m_onEnded;

@@ -7,7 +7,7 @@
 #include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
-#include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
@@ -48,10 +48,11 @@ void KstvUrlFetch::performAfter(double seconds, QObject* context, std::function<
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, context, std::move(call));
 }
 
-KstvUrlFetch::KstvUrlFetch(KstvUrl& record, Defaults& defaults, QObject* context, std::function<void(KstvUrlFetch*)> onEnded)
+KstvUrlFetch::KstvUrlFetch(
+    KstvUrl& record, std::shared_ptr<const ScanSettings> settings, QObject* context, std::function<void(KstvUrlFetch*)> onEnded)
     : m_record(record)
     , m_owner(record.getOwner())
-    , m_defaults(defaults)
+    , m_settings(std::move(settings))
     , m_context(context)
     , m_onEnded(std::move(onEnded))
 {
@@ -193,7 +194,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     }
 
     UrlRequest next = request;
-    if (m_defaults.boolean(QStringLiteral("wixSite")) && m_record.isInternal() && !m_record.getIsImage() && !m_record.getIsPDF()) {
+    if (m_settings->siteBuilder && m_record.isInternal() && !m_record.getIsImage() && !m_record.getIsPDF()) {
         const QString extension = RequestBuilder::pathExtension(request.url());
         if (extension != QLatin1String("css") && extension != QLatin1String("js")) {
             const QString wix = request.url()
@@ -262,7 +263,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
             m_record.setLinkUrlTrimQuery(shown, trim);
         } else {
             m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect);
-            if (!m_defaults.boolean(QStringLiteral("dontReportRedirects")) && redirectResponse->statusCode() > 0)
+            if (!m_settings->dontReportRedirects && redirectResponse->statusCode() > 0)
                 m_record.setStatus(status);
             trace(QStringLiteral("received redirect notification - %1 to %2 status %3").arg(m_record.getActualLinkUrl(), target, status));
         }

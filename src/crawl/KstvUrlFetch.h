@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class Defaults;
+struct ScanSettings;
 class KstvUrl;
 class KstvUrlOwner;
 
@@ -40,7 +40,8 @@ public:
     };
 
     /// `onEnded` runs once, on a later pass, when the request has ended in any way.
-    KstvUrlFetch(KstvUrl& record, Defaults& defaults, QObject* context, std::function<void(KstvUrlFetch*)> onEnded = {});
+    KstvUrlFetch(KstvUrl& record, std::shared_ptr<const ScanSettings> settings, QObject* context,
+        std::function<void(KstvUrlFetch*)> onEnded = {});
     ~KstvUrlFetch() override;
     KstvUrlFetch(const KstvUrlFetch&) = delete;
     KstvUrlFetch& operator=(const KstvUrlFetch&) = delete;
@@ -102,7 +103,8 @@ private:
 
     KstvUrl& m_record;
     KstvUrlOwner* m_owner;
-    Defaults& m_defaults;
+    /// Kept while the fetch runs: a new scan replaces the controller's snapshot, never this one.
+    std::shared_ptr<const ScanSettings> m_settings;
     QPointer<QObject> m_context;
     std::function<void(KstvUrlFetch*)> m_onEnded;
     std::function<bool(KstvUrlFetch&)> m_render;

@@ -5,7 +5,7 @@
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
-#include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
 
@@ -187,7 +187,7 @@ void KstvUrlFetch::decideBody()
         m_record.setcrawlStatus(-18);
         return;
     }
-    if (!m_defaults.boolean(QStringLiteral("runAllToCompletion"))) {
+    if (!m_settings->runAllToCompletion) {
         const bool loadImages = m_owner && m_owner->shouldLoadImages();
         const bool parsePDFs = m_owner && m_owner->shouldParsePDFs();
         const bool wanted = m_record.getIsHTML() || m_record.isStartingPoint() || (m_record.getIsImage() && loadImages)
@@ -200,7 +200,7 @@ void KstvUrlFetch::decideBody()
             done(false);
             return;
         }
-        if (!m_record.isInternal() && !m_defaults.boolean(QStringLiteral("shouldCheckForSoft404"))) {
+        if (!m_record.isInternal() && !m_settings->checkSoft404) {
             Log::line(2, QStringLiteral("old-style cancellation - have status but won't collect data for %1").arg(m_record.getActualLinkUrl()));
             Log::line(2, QStringLiteral("connection method is %1").arg(m_method));
             m_record.setcrawlStatus(-16);
@@ -255,7 +255,7 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     if (!response.isHttp()) {
         m_record.setStatus(QStringLiteral("200 no error (not http)"));
         m_record.setIsHTML(response.mimeType().contains(QLatin1String("html")));
-        if (m_defaults.boolean(QStringLiteral("caseSensitiveFileURLs")) && m_record.getActualLinkUrl().startsWith(QLatin1String("file://"))
+        if (m_settings->caseSensitiveFileURLs && m_record.getActualLinkUrl().startsWith(QLatin1String("file://"))
             && !m_record.actualPathMatchesCase(response.url()))
             m_record.setStatus(QStringLiteral("File exists, but case may not match"));
     } else {

@@ -7,11 +7,10 @@
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/TextCodec.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 namespace {
 
@@ -46,25 +45,8 @@ QString escapeBytes(const QByteArray& bytes)
 
 PageSettings PageSettings::read(const PageProcessingHost& host)
 {
-    const KstvSettingsForm& form = host.form();
-    const Defaults& defaults = host.defaults();
     PageSettings settings;
-    settings.levelsLimit = form.integerValue(QStringLiteral("levelsLimitField"));
-    settings.linksLimit = form.integerValue(QStringLiteral("linksLimitField"));
-    settings.uniqueTitle = form.isOn(QStringLiteral("uniqueTitleButton"));
-    settings.checkSpelling = form.isOn(QStringLiteral("checkSpellingButton"));
-    settings.checkGrammar = form.isOn(QStringLiteral("checkGrammarButton"));
-    settings.runJS = form.isOn(QStringLiteral("runJS"));
-    settings.hashIsBad = form.isOn(QStringLiteral("hashIsBad"));
-    settings.sitemapOnly = form.state(QStringLiteral("sitemapOnly")) != 0;
-    settings.trimQuery = form.isOn(QStringLiteral("qsButton"));
-    settings.robotsBlacklisting = form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox"));
-    settings.contentCheckState = form.state(QStringLiteral("blacklistCheckContentCheckBox"));
-    settings.nofollowState = form.state(QStringLiteral("nofollowCheckbox"));
-    settings.httpIsExternal = defaults.boolean(QStringLiteral("httpIsExternal"));
-    settings.limitOccurrences = defaults.boolean(QStringLiteral("limitOccurrences"));
-    settings.occurrencesLimit = defaults.integer(QStringLiteral("occurrencesLimit"));
-    settings.showPiecharts = defaults.boolean(QStringLiteral("showPiecharts"));
+    static_cast<ScanSettings&>(settings) = host.settings();
     settings.lookup = host.lookupOptions();
     return settings;
 }

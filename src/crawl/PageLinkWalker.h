@@ -2,6 +2,7 @@
 
 #include "crawl/CrawlLookup.h"
 #include "crawl/ScopeRules.h"
+#include "sites/ScanSettings.h"
 
 #include <QString>
 
@@ -12,26 +13,9 @@ class KstvParser;
 class KstvUrl;
 class PageProcessingHost;
 
-/// The settings one page's treatment reads, taken once per page so that no link reads a control
-/// or a user default by name.
-struct PageSettings {
-    std::int64_t levelsLimit = 0;
-    std::int64_t linksLimit = 0;
-    bool uniqueTitle = false;
-    bool checkSpelling = false;
-    bool checkGrammar = false;
-    bool runJS = false;
-    bool hashIsBad = false;
-    /// Any state but off drops external links.
-    bool sitemapOnly = false;
-    bool trimQuery = false;
-    bool robotsBlacklisting = false;
-    int contentCheckState = 0;
-    int nofollowState = 0;
-    bool httpIsExternal = false;
-    bool limitOccurrences = false;
-    std::int64_t occurrencesLimit = 0;
-    bool showPiecharts = false;
+/// The scan's settings with the duplicate-lookup options of the moment, as one page's treatment
+/// reads them.
+struct PageSettings : ScanSettings {
     CrawlLookup::Options lookup;
 
     static PageSettings read(const PageProcessingHost& host);

@@ -9,11 +9,10 @@
 #include <optional>
 
 class CrawlQueries;
-class Defaults;
-class KstvSettingsForm;
 class KstvUrl;
 class ScopeRules;
 class SeoEngineService;
+struct ScanSettings;
 struct ScanState;
 
 /// What page processing and the walk of a page's links need from the crawl controller.
@@ -24,9 +23,8 @@ public:
     virtual ScanState& scanState() = 0;
     /// The scope rules of the running scan; the link walk may grow their domain list.
     virtual ScopeRules& scope() = 0;
-    /// The settings form, read live (once per page).
-    virtual const KstvSettingsForm& form() const = 0;
-    virtual const Defaults& defaults() const = 0;
+    /// The scan's settings, read once when it started.
+    virtual const ScanSettings& settings() const = 0;
     virtual const CrawlQueries& queries() const = 0;
     virtual SeoEngineService& seoEngine() = 0;
     /// The last sitemap rule matching `url`.

@@ -10,11 +10,10 @@
 #include "model/UrlStrings.h"
 #include "parse/KstvPDFParser.h"
 #include "parse/KstvParser.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 namespace {
 
@@ -74,7 +73,35 @@ void PageProcessor::cancelPendingReload()
     m_reloadPending = false;
 }
 
-PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_ptr<KstvParser> parsed)
+PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_ptr<KstvParser> parser)
+{
+    ParsedPage parsed;
+    if (parser) {
+        parsed.parsed = true;
+        parsed.parser = std::move(parser);
+        parsed.runTextChecks(m_host.settings(), page.getIsPDF());
+    }
+    return extractLinks(page, std::move(parsed));
+}
+
+std::optional<PageParseJob> PageProcessor::parseJobFor(const KstvUrl& page, const PageProcessingHost& host)
+{
+    // Only web pages go to a worker; the rest (PDF documents among them) are parsed on the main
+    // thread when they are filed, as are pages that turn out not to be read at all.
+    if (page.getIsPDF() || page.getData().isEmpty())
+        return std::nullopt;
+    const CrawlQueries& queries = host.queries();
+    const bool plainText = (queries.isPlainTextMode() && page.isStartingPoint()) || page.isXML();
+    if (!page.getIsHTML() && !plainText && !queries.isPlainTextMode())
+        return std::nullopt;
+    PageParseJob job;
+    job.data = page.getData();
+    job.encoding = queries.getDetectedEncoding();
+    job.plainText = plainText;
+    return job;
+}
+
+PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage parsed)
 {
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("extracting links from %1").arg(page.getActualLinkUrl()));
@@ -96,7 +123,16 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_pt
     }
 
     page.setcrawlStatus(8);
-    std::unique_ptr<KstvParser> parser = parsed ? std::move(parsed) : makeParser(page, settings);
+    if (!parsed.parsed)
+        parsed = makeParser(page);
+    if (!parsed.parser && !page.getIsPDF()) {
+        page.setIsHTML(false);
+        if (!settings.runJS)
+            page.clearData();
+    } else if (Log::enabled(3)) {
+        Log::line(3, QStringLiteral("parser inited"));
+    }
+    KstvParser* parser = parsed.parser.get();
     if (parser && !page.getIsPDF()) {
         if (parser->isMetaRefresh() && followMetaRefresh(page, *parser))
             return Outcome::MetaRefresh;
@@ -106,10 +142,10 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, std::unique_pt
 
     page.setcrawlStatus(9);
     if (parser)
-        copyPageData(page, *parser, settings);
+        copyPageData(page, parsed);
     const bool feedsSitemap = !page.isSonOfXML() && m_host.scope().shouldBeInSitemapCollection(page);
     if (feedsSitemap)
-        feedSitemapAndSeo(page, parser.get());
+        feedSitemapAndSeo(page, parser);
     if (!parser)
         return Outcome::Unparsable;
 
@@ -215,26 +251,18 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
     return page.getIsHTML() || page.getIsPDF() || m_host.queries().isPlainTextMode() || page.isXML();
 }
 
-std::unique_ptr<KstvParser> PageProcessor::makeParser(KstvUrl& page, const PageSettings& settings)
+ParsedPage PageProcessor::makeParser(KstvUrl& page)
 {
-    if (page.getIsPDF())
-        return KstvPDFParser::initWithData(page.getData());
     if (Log::enabled(2))
         Log::line(2, QStringLiteral("initing parser with data from %1").arg(page.getActualLinkUrl()));
-    const bool plainText = (m_host.queries().isPlainTextMode() && page.isStartingPoint()) || page.isXML();
-    // The scan's own defaults: the scan start writes the image, form and linked-file switches
-    // there, and a scan need not run on the shared defaults.
-    std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-        page.getData(), true, true, m_host.queries().getDetectedEncoding(), plainText,
-        KstvParser::Settings::fromDefaults(m_host.defaults()));
-    if (parser) {
-        Log::line(3, QStringLiteral("parser inited"));
-        return parser;
-    }
-    page.setIsHTML(false);
-    if (!settings.runJS)
-        page.clearData();
-    return nullptr;
+    PageParseJob job;
+    job.data = page.getData();
+    job.isPDF = page.getIsPDF();
+    job.plainText = (m_host.queries().isPlainTextMode() && page.isStartingPoint()) || page.isXML();
+    job.encoding = m_host.queries().getDetectedEncoding();
+    // The controller keeps the snapshot alive for the length of this call.
+    job.settings = std::shared_ptr<const ScanSettings>(&m_host.settings(), [](const ScanSettings*) { });
+    return ParsedPage::parse(job);
 }
 
 bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
@@ -261,8 +289,9 @@ bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
     return true;
 }
 
-void PageProcessor::copyPageData(KstvUrl& page, KstvParser& parser, const PageSettings& settings)
+void PageProcessor::copyPageData(KstvUrl& page, ParsedPage& parsed)
 {
+    KstvParser& parser = *parsed.parser;
     if (parser.getLength() <= 0)
         return;
     page.setLinkPageTitle(parser.getTitle());
@@ -271,8 +300,8 @@ void PageProcessor::copyPageData(KstvUrl& page, KstvParser& parser, const PageSe
     page.setFileSize(parser.getFileSize());
     page.setWordCount(parser.getWordCount());
     page.setMetaData(parser.getMetaData());
-    if (m_host.queries().getCountKeywordsForCurrentSite())
-        page.setKeywordStuffed(parser.isKeywordStuffed());
+    if (parsed.keywordStuffed)
+        page.setKeywordStuffed(*parsed.keywordStuffed);
     if (page.isStartingPoint())
         m_host.setDiagnosticTitle(parser.getTitle());
     if (page.getIsPDF())
@@ -280,30 +309,29 @@ void PageProcessor::copyPageData(KstvUrl& page, KstvParser& parser, const PageSe
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("setting word count for %1 to %2").arg(page.getActualLinkUrl()).arg(parser.getWordCount()));
     page.setWordCount(parser.getWordCount());
-    if (settings.checkSpelling) {
+    if (parsed.spellingCount) {
         Log::line(3, QStringLiteral("setting spelling count for %1").arg(page.getActualLinkUrl()));
-        page.setSpellingCount(parser.getSpellingCount());
-        m_host.seoEngine().addWordsForLCurl(parser.getAllSpelling(), &page);
+        page.setSpellingCount(*parsed.spellingCount);
+        m_host.seoEngine().addWordsForLCurl(parsed.misspelledWords, &page);
     }
-    if (settings.checkGrammar) {
+    if (parsed.grammar) {
         Log::line(3, QStringLiteral("setting grammar count for %1").arg(page.getActualLinkUrl()));
-        const GrammarCount grammar = parser.getGrammarCount();
-        page.setGrammarCount(grammar.issues, grammar.partial);
+        page.setGrammarCount(parsed.grammar->issues, parsed.grammar->partial);
     }
 }
 
 void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
 {
     const ScanState& state = m_host.scanState();
-    const KstvSettingsForm& form = m_host.form();
+    const ScanSettings& settings = m_host.settings();
     const QString actual = page.getActualLinkUrl();
     SeoEngineService& seo = m_host.seoEngine();
     if (state.actionWhenFinished == pageSearchCode) {
-        const bool isRegex = form.selectedTag(QStringLiteral("multipleSearchTerms")) == 2;
-        const std::optional<QStringList> found = form.selectedTag(QStringLiteral("searchEntireSource")) == 0
+        const bool isRegex = settings.multipleSearchTerms == 2;
+        const std::optional<QStringList> found = settings.searchEntireSource == 0
             ? page.dataContainsOneOfTheseTerms(state.searchTerms, isRegex)
             : ScopeRules::stringContainsOneOfTheseTerms(parser ? parser->getTextContent() : QString(), state.searchTerms, isRegex);
-        if (form.isOn(QStringLiteral("reverseSearch"))) {
+        if (settings.reverseSearch) {
             if (!found)
                 seo.add(&page);
         } else if (found) {
@@ -317,14 +345,14 @@ void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
         const bool pdfExtension = dot > path.lastIndexOf(u'/') && path.mid(dot + 1).contains(QLatin1String("pdf"), Qt::CaseInsensitive);
         if (!pdfExtension) {
             seo.add(&page);
-            if (m_host.defaults().boolean(QStringLiteral("showPiecharts")))
+            if (settings.showPiecharts)
                 seo.updateScanningRadarChart();
         }
     }
     if (const std::optional<QVariantMap> rule = m_host.sitemapRuleThatApplies(actual))
         page.setChangeFrequency(rule->value(QStringLiteral("update")).toString());
     else
-        page.setChangeFrequency(form.selectedTitle(QStringLiteral("sitemapChangeFrequency")));
+        page.setChangeFrequency(settings.sitemapChangeFrequency);
 }
 
 void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const PageSettings& settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/PageLinkWalker.h"
+#include "crawl/ParsedPage.h"
 #include "parse/KstvParser.h"
 
 #include <QObject>
@@ -44,6 +45,12 @@ public:
     /// Treats one fetched page. `parsed` is a parse of the page's body already made by the
     /// caller (with page data on), so that the body is never parsed twice.
     Outcome extractLinks(KstvUrl& page, std::unique_ptr<KstvParser> parsed = nullptr);
+    /// Treats one fetched page with the parse and text checks a worker made of its body; a page
+    /// the worker did not parse is parsed here.
+    Outcome extractLinks(KstvUrl& page, ParsedPage parsed);
+    /// The parse of `page` a worker can make now, from its body and the scan's settings; empty
+    /// (to be parsed when it is filed) for a page that is not read as a web page.
+    static std::optional<PageParseJob> parseJobFor(const KstvUrl& page, const PageProcessingHost& host);
 
     /// The text before its last "/" (found at a position above 0), else the text unchanged.
     static QString stringByDeletingLastPathComponent(const QString& text);
@@ -56,9 +63,9 @@ public:
 
 private:
     bool isRead(KstvUrl& page, const PageSettings& settings);
-    std::unique_ptr<KstvParser> makeParser(KstvUrl& page, const PageSettings& settings);
+    ParsedPage makeParser(KstvUrl& page);
     bool followMetaRefresh(KstvUrl& page, KstvParser& parser);
-    void copyPageData(KstvUrl& page, KstvParser& parser, const PageSettings& settings);
+    void copyPageData(KstvUrl& page, ParsedPage& parsed);
     void feedSitemapAndSeo(KstvUrl& page, KstvParser* parser);
     void addCanonical(KstvUrl& page, const QString& canonical, const PageSettings& settings);
     void tail(KstvUrl& page);

@@ -2,7 +2,7 @@
 
 #include "crawl/ScanObserver.h"
 #include "model/KstvUrl.h"
-#include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 
@@ -49,7 +49,7 @@ void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
         if (percent != m_shownPercent || m_numberDone == size) {
             m_shownPercent = percent;
             m_observer->updateScanningProgress(std::int64_t(size), std::int64_t(m_numberDone), context.seoPageCount);
-            if (m_defaults.boolean(QStringLiteral("showPiecharts"))) {
+            if (m_settings->showPiecharts) {
                 const float bad = float(m_bad) / float(size) * 100.0f;
                 const float dubious = float(m_dubious) / float(size) * 100.0f;
                 m_observer->setScanningPieChart({ bad, dubious, 100.0f - bad - dubious });
@@ -60,8 +60,8 @@ void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
         if (!(m_numberDone == 1 && size == 1)) {
             const int step = int(m_numberDone * 10 / size);
             if (step != m_lastCustomIcon) {
-                const bool animated = m_defaults.boolean(QStringLiteral("animateDockIcon"));
-                const bool bar = step <= 9 && m_defaults.boolean(QStringLiteral("dockProg"));
+                const bool animated = m_settings->animateDockIcon;
+                const bool bar = step <= 9 && m_settings->dockProg;
                 m_observer->setDockProgress(step, animated, bar ? double(m_numberDone) / double(size) : -1.0);
                 m_lastCustomIcon = step;
             }

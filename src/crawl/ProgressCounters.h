@@ -5,8 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class Defaults;
+struct ScanSettings;
 class KstvUrl;
 class ScanObserver;
 
@@ -19,9 +20,10 @@ public:
         std::int64_t seoPageCount = 0;
     };
 
-    ProgressCounters(ScanObserver& observer, const Defaults& defaults)
+    /// `settings` is the controller's current snapshot, replaced when a scan starts.
+    ProgressCounters(ScanObserver& observer, const std::shared_ptr<const ScanSettings>& settings)
         : m_observer(&observer)
-        , m_defaults(defaults)
+        , m_settings(settings)
     {
     }
 
@@ -60,7 +62,7 @@ public:
 
 private:
     ScanObserver* m_observer;
-    const Defaults& m_defaults;
+    const std::shared_ptr<const ScanSettings>& m_settings;
     std::uint64_t m_numberDone = 0;
     std::int32_t m_bad = 0;
     std::int64_t m_dubious = 0;

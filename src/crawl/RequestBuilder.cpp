@@ -1,13 +1,11 @@
 #include "crawl/RequestBuilder.h"
 
-#include "crawl/CrawlQueries.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvFormFieldParser.h"
-#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -20,16 +18,6 @@ const QString RequestBuilder::desktopBrowserUserAgent = QStringLiteral(
 const QStringList RequestBuilder::browserOnlyHosts = { QStringLiteral("docs.google."), QStringLiteral("drive.google.") };
 
 namespace {
-
-QString formText(const KstvSettingsForm& form, const QString& name)
-{
-    return form.hasControl(name) ? form.text(name) : QString();
-}
-
-bool formOn(const KstvSettingsForm& form, const QString& name)
-{
-    return form.hasControl(name) && form.isOn(name);
-}
 
 bool isImageExtension(const QString& extension)
 {
@@ -54,44 +42,6 @@ QByteArray formEscape(const QString& text)
 }
 
 } // namespace
-
-RequestSettings RequestSettings::read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries)
-{
-    RequestSettings settings;
-    settings.timeoutSeconds = UrlRequest::sanitisedTimeoutSeconds(
-        form.hasControl(QStringLiteral("timeoutField")) ? form.doubleValue(QStringLiteral("timeoutField")) : 60.0);
-    const QString bodyLimitKey = QStringLiteral("maximumBodyMegabytes");
-    if (defaults.hasValueForKey(bodyLimitKey)) {
-        const double megabytes = defaults.real(bodyLimitKey);
-        // Up to a terabyte: anything beyond, or no number at all, is a mistake.
-        if (megabytes > 0 && megabytes <= 1024.0 * 1024.0)
-            settings.maximumBodyBytes = qint64(megabytes * 1024 * 1024);
-    }
-    if (defaults.hasValueForKey(QStringLiteral("userAgentString")))
-        settings.userAgent = defaults.string(QStringLiteral("userAgentString"));
-    settings.wixSite = defaults.boolean(QStringLiteral("wixSite"));
-    settings.alwaysUseGET = defaults.boolean(QStringLiteral("alwaysUseGET"));
-    settings.checkSoft404 = defaults.boolean(QStringLiteral("shouldCheckForSoft404"));
-    settings.handleCookies = formOn(form, QStringLiteral("handleCookies"));
-    settings.attemptAuthenticate = formOn(form, QStringLiteral("attemptAuthenticate"));
-    settings.securityToken = formOn(form, QStringLiteral("securityToken"));
-    settings.runJS = formOn(form, QStringLiteral("runJS"));
-    settings.parsePDFs = queries.shouldParsePDFs();
-    settings.loadImages = queries.shouldLoadImages();
-    settings.trustInvalidCertificate = queries.getTrustInvalidCertificate();
-    settings.userName = queries.getAuthenticationUserName();
-    settings.password = queries.getAuthenticationPassword();
-    settings.userNameField = queries.getAuthenticationUserNameFieldName();
-    settings.passwordField = queries.getAuthenticationPasswordFieldName();
-    settings.defaultLocalFileName = formText(form, QStringLiteral("defaultLocalFileName"));
-    for (int i = 1; i <= 3; ++i) {
-        settings.customHeaders.append({ formText(form, QStringLiteral("customHeaderKey%1").arg(i)),
-            formText(form, QStringLiteral("customHeaderValue%1").arg(i)) });
-        settings.customPostFields.append({ formText(form, QStringLiteral("customPostKey%1").arg(i)),
-            formText(form, QStringLiteral("customPostValue%1").arg(i)) });
-    }
-    return settings;
-}
 
 bool RequestBuilder::prepareRecord(KstvUrl& record)
 {
@@ -183,7 +133,7 @@ QString RequestBuilder::requestUrlText(const KstvUrl& record, const RequestSetti
     QString url = record.getLinkUrlForTesting();
     if (url.size() >= 8 && url.startsWith(QLatin1String("feed://")))
         url = QStringLiteral("http://") + url.mid(7);
-    if (settings.wixSite && !record.getIsImage() && !record.getIsPDF() && record.isInternal()) {
+    if (settings.siteBuilder && !record.getIsImage() && !record.getIsPDF() && record.isInternal()) {
         const QString extension = pathExtension(url);
         if (extension != QLatin1String("css") && extension != QLatin1String("js"))
             url += url.endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=") : QStringLiteral("/?_escaped_fragment_=");

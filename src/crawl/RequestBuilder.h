@@ -1,47 +1,18 @@
 #pragma once
 
 #include "platform/UrlRequest.h"
+#include "sites/ScanSettings.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
-class CrawlQueries;
-class Defaults;
 class KstvFormFieldParser;
-class KstvSettingsForm;
 class KstvUrl;
 
-/// What a crawl request is built from, read from the settings form and the user defaults at the
-/// moment a record is sent, so an edit during a scan takes effect with the next request.
-struct RequestSettings {
-    double timeoutSeconds = 60.0;
-    /// Bodies are cut here (decoded bytes), from the "maximumBodyMegabytes" default.
-    qint64 maximumBodyBytes = UrlRequest::defaultMaximumBodyBytes;
-    /// Absent (null) when the default is missing: then no User-Agent is set.
-    QString userAgent;
-    bool wixSite = false;
-    bool alwaysUseGET = false;
-    bool checkSoft404 = false;
-    bool handleCookies = false;
-    bool attemptAuthenticate = false;
-    bool securityToken = false;
-    bool runJS = false;
-    bool parsePDFs = false;
-    bool loadImages = false;
-    bool trustInvalidCertificate = false;
-    QString userName;
-    QString password;
-    QString userNameField;
-    QString passwordField;
-    QString defaultLocalFileName;
-    /// Up to three (name, value) pairs; empty names are skipped.
-    QList<QPair<QString, QString>> customHeaders;
-    QList<QPair<QString, QString>> customPostFields;
-
-    static RequestSettings read(const KstvSettingsForm& form, const Defaults& defaults, const CrawlQueries& queries);
-};
+/// What a crawl request is built from: the scan's settings.
+using RequestSettings = ScanSettings;
 
 /// Turns one URL record into the request the crawl sends: the URL text, the method (HEAD, GET or
 /// the login POST of the starting URL), every header and cookie handling.

@@ -151,7 +151,7 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
             return;
         start(record, retry, watcher->result());
     });
-    watcher->setFuture(KstvFormFieldParser::fetchInBackground(built.pageUrl));
+    watcher->setFuture(KstvFormFieldParser::fetchInBackground(built.pageUrl, settings.userAgent));
 }
 
 void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage)
@@ -182,7 +182,7 @@ void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<
         if (!name.isEmpty())
             customNames.append(name);
     }
-    auto fetch = std::make_unique<KstvUrlFetch>(*record, m_host.defaults(), m_context.get(), [this, record](KstvUrlFetch* ended) {
+    auto fetch = std::make_unique<KstvUrlFetch>(*record, m_host.settings(), m_context.get(), [this, record](KstvUrlFetch* ended) {
         const auto it = m_fetches.find(record);
         if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering) {
             // A retry reaches the retry queue on a later pass, or after the delay a 429 or a
@@ -390,6 +390,14 @@ void RequestScheduler::setRequestWatch(
     m_watchEnded = std::move(ended);
     m_watchDropped = std::move(dropped);
 }
+
+void RequestScheduler::dropPendingPages()
+{
+    if (m_pageProcessing)
+        m_pageProcessing->dropPendingPages();
+}
+
+int RequestScheduler::pendingPages() const { return m_pageProcessing ? m_pageProcessing->pendingPages() : 0; }
 
 void RequestScheduler::cancelAllRequests()
 {

@@ -41,6 +41,8 @@ public:
     void addToRemedialQueue(KstvUrl* record) override;
     void extractLinks(KstvUrl* page) override;
     void cancelAllRequests() override;
+    void dropPendingPages() override;
+    int pendingPages() const override;
 
     /// Fills the free slots; answers YES when it sent something and stopped at full slots or a
     /// pause, NO when it sent nothing or the walk reached the end.

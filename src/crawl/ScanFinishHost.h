@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-class Defaults;
 class KstvUrl;
+struct ScanSettings;
 struct ScanState;
 
 /// What the end-of-scan test and the finishing of a scan need from the crawl controller and the
@@ -18,7 +18,7 @@ public:
     virtual ~ScanFinishHost() = default;
 
     virtual ScanState& scanState() = 0;
-    virtual const Defaults& defaults() const = 0;
+    virtual const ScanSettings& settings() const = 0;
     virtual std::int64_t collectionSize() const = 0;
     virtual KstvUrl* urlAt(std::int64_t index) const = 0;
     virtual std::uint64_t numberDone() const = 0;
@@ -26,7 +26,7 @@ public:
     virtual void incNumberDone(KstvUrl* record) = 0;
     /// Records waiting in the recheck queue and the retry queue.
     virtual int queuedRecords() const = 0;
-    /// The time-out of the settings form, in seconds.
+    /// The scan's time-out, in seconds.
     virtual double timeoutSeconds() const = 0;
     /// Stops the request of a record the time-out watch gave up on.
     virtual void cancelRequest(KstvUrl* record) = 0;

@@ -3,7 +3,7 @@
 #include "crawl/ScanFinishHost.h"
 #include "crawl/ScanState.h"
 #include "model/KstvUrl.h"
-#include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 
@@ -146,7 +146,7 @@ void ScanFinisher::finish()
 {
     m_finishing = true;
     ScanState& state = m_host.scanState();
-    const Defaults& defaults = m_host.defaults();
+    const ScanSettings& settings = m_host.settings();
     reset();
     m_finishing = true;
 
@@ -157,13 +157,13 @@ void ScanFinisher::finish()
     Log::line(2, QStringLiteral("isFinished doing the finishing stuff "));
     state.crawlFinished = true;
     const std::int32_t bad = m_host.countBadCollection();
-    if (defaults.boolean(QStringLiteral("animateDockIcon")))
+    if (settings.animateDockIcon)
         m_host.restoreDockIcon();
     m_host.populateDataSources();
     m_host.reloadAllData();
 
     Log::line(1, QStringLiteral("autosave"));
-    if (defaults.hasValueForKey(QStringLiteral("autosave")) && defaults.boolean(QStringLiteral("autosave"))) {
+    if (settings.autosave) {
         const Result<void> saved = m_host.autosaveData();
         if (!saved.ok())
             Log::line(0, QStringLiteral("*** autosave failed. carrying on"));
@@ -178,7 +178,7 @@ void ScanFinisher::finish()
             Log::line(0, QStringLiteral("http links found on an https site: %1 pages").arg(state.insecureList.size()));
     } else if (insecure) {
         m_host.alertToRogueHttp();
-    } else if (!defaults.boolean(QStringLiteral("needNoHelp"))) {
+    } else if (!settings.needNoHelp) {
         m_host.offerHelpLater();
     }
 

@@ -11,13 +11,12 @@
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
 #include "parse/TextDecoder.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/Percent.h"
 #include "platform/UrlRequest.h"
-#include "sites/KstvSettingsForm.h"
+#include "sites/ScanSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -178,10 +177,9 @@ ScanStarter::PageFacts ScanStarter::examineStartingPage(const QByteArray& bytes,
 
 bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
 {
-    KstvSettingsForm& form = m_hub.site().form();
     QString path = Percent::decode(url.path()).value_or(url.path());
     if (QFileInfo(path).isDir()) {
-        const QString name = form.text(QStringLiteral("defaultLocalFileName")).trimmed();
+        const QString name = m_hub.settings().defaultLocalFileName.trimmed();
         if (!path.endsWith(u'/'))
             path += u'/';
         path += name;
@@ -219,11 +217,10 @@ void ScanStarter::start()
 {
     ++m_generation;
     ZozoRidazavHub& hub = m_hub;
-    KstvSettingsForm& form = hub.site().form();
-    Defaults& defaults = hub.defaults();
     ScanState& state = hub.m_state;
 
     hub.resetScan();
+    const ScanSettings& settings = hub.settings();
 
     // The starting URL.
     const QString stored = hub.site().startingUrl();
@@ -280,7 +277,7 @@ void ScanStarter::start()
     // The starting record.
     KstvUrl* start = hub.createUrl();
     start->setLinkUrlTrimQuery(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown),
-        form.isOn(QStringLiteral("qsButton")));
+        settings.trimQuery);
     start->setIsStartingPoint(true);
     start->setDistanceFromHome(0);
     Log::line(3, QStringLiteral("Go - adding startingUrl  %1").arg(start->getLinkUrl()));
@@ -294,8 +291,8 @@ void ScanStarter::start()
     FolderScope folder;
     if (!state.plainTextMode) {
         QString lastComponent;
-        const bool singlePage = form.isOn(QStringLiteral("followButton"));
-        if (isAmbiguous(text, *url, form.isOn(QStringLiteral("wordpressUrls")), singlePage, &lastComponent)) {
+        const bool singlePage = settings.singlePage;
+        if (isAmbiguous(text, *url, settings.wordpressUrls, singlePage, &lastComponent)) {
             ScanUi::AmbiguousStartAnswer answer = ScanUi::AmbiguousStartAnswer::PageForThisScan;
             if (hub.isUnattended())
                 Log::line(0, QStringLiteral("ambiguous starting url '%1': treated as a page for this scan").arg(lastComponent));
@@ -303,8 +300,9 @@ void ScanStarter::start()
                 answer = hub.ui().askAmbiguousStartingUrl(lastComponent);
             switch (answer) {
             case ScanUi::AmbiguousStartAnswer::IsPage:
-                form.setOn(QStringLiteral("wordpressUrls"), true);
-                hub.site().synchronise();
+                // Kept by the site for later scans; this one takes the answer through its state.
+                hub.site().setStartIsPage();
+                state.treatStartAsPage = true;
                 break;
             case ScanUi::AmbiguousStartAnswer::PageForThisScan:
                 state.treatStartAsPage = true;
@@ -330,18 +328,17 @@ void ScanStarter::start()
     }
 
     // Domains and mode.
-    hub.observer().setSinglePageMode(form.isOn(QStringLiteral("followButton")));
-    const QStringList domains = domainsFor(*url, form.isOn(QStringLiteral("subdomainButton")));
+    hub.observer().setSinglePageMode(settings.singlePage);
+    const QStringList domains = domainsFor(*url, settings.ignoreSubdomain);
 
     ScopeSettings scope;
+    scope.takeSwitches(settings);
     scope.domains = domains;
-    scope.ignoreSubdomain = form.isOn(QStringLiteral("subdomainButton"));
     scope.checkBlacklist = ScopeSettings::compileTerms(checkBlacklist);
     scope.followBlacklist = ScopeSettings::compileTerms(followBlacklist);
     scope.followWhitelist = ScopeSettings::compileTerms(followWhitelist);
     scope.ignoreList = ScopeSettings::compileTerms(hub.site().ignoreList());
-    scope.soft404Terms = ScopeSettings::compileTerms(
-        defaults.string(QStringLiteral("soft404Terms")).split(u'\n'));
+    scope.soft404Terms = ScopeSettings::compileTerms(settings.soft404Terms);
     Log::line(2, QStringLiteral("%1 items in soft404array").arg(scope.soft404Terms.size()));
     scope.scanningHttpsSite = state.scanningHttpsSite;
     scope.localScan = local;
@@ -349,9 +346,7 @@ void ScanStarter::start()
         scope.localRoot = domains.first();
     scope.actionWhenFinished = state.actionWhenFinished;
     scope.plainTextMode = state.plainTextMode;
-    scope.readDefaults(defaults);
-    scope.robotsBlacklisting = form.isOn(QStringLiteral("blacklistByRobotsTxtCheckBox"));
-    const bool wantsRobots = !local && (defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt")) || scope.robotsBlacklisting);
+    const bool wantsRobots = !local && (settings.sitemapObservesRobotsTxt || scope.robotsBlacklisting);
     if (wantsRobots)
         scope.robots = std::make_shared<RobotsRuleSet>();
     hub.m_scope = ScopeRules(scope);
@@ -359,9 +354,9 @@ void ScanStarter::start()
     // robots.txt and the starting page, off the main thread.
 
     FetchRequest base;
-    base.userAgent = defaults.string(QStringLiteral("userAgentString"));
-    base.handleCookies = form.isOn(QStringLiteral("handleCookies")) ? HandleCookies::Yes : HandleCookies::No;
-    base.certificateCheck = form.isOn(QStringLiteral("trustInvalidCert")) ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
+    base.userAgent = settings.userAgent;
+    base.handleCookies = settings.handleCookies ? HandleCookies::Yes : HandleCookies::No;
+    base.certificateCheck = settings.trustInvalidCertificate ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
     base.followRedirects = FollowRedirects::Yes;
     base.maxBodyBytes = 10 * 1024 * 1024;
     // Every other origin the scan reaches has its file read with the same settings.
@@ -410,9 +405,9 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     if (generation != m_generation)
         return;
     ZozoRidazavHub& hub = m_hub;
-    KstvSettingsForm& form = hub.site().form();
-    Defaults& defaults = hub.defaults();
     ScanState& state = hub.m_state;
+    // What the start found out completes the scan's settings before its first request.
+    ScanSettings settings = hub.settings();
 
     if (const std::shared_ptr<RobotsRuleSet>& robots = hub.m_scope.settings().robots) {
         for (const RobotsFile& file : fetched.robots)
@@ -428,13 +423,10 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
 
     // The starting page.
     state.detectedEncoding = TextEncodings::None;
-    defaults.set(QStringLiteral("wixSite"), false);
+    settings.siteBuilder = false;
     if (fetched.page) {
         const PageFacts facts = examineStartingPage(*fetched.page, fetched.pageContentType);
-        if (facts.siteBuilder) {
-            defaults.set(QStringLiteral("wixSite"), true);
-            defaults.set(QStringLiteral("wordpressUrls"), true);
-        }
+        settings.siteBuilder = facts.siteBuilder;
         // A page that reads as UTF-8 keeps no detected encoding; UTF-8 is what is assumed then.
         // Nor does a UTF-16 page: each such page says so with its own byte-order mark, and the
         // site's other pages are not read as UTF-16 without one.
@@ -453,17 +445,17 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     }
 
     // Final set-up.
-    state.singlePage = form.isOn(QStringLiteral("followButton"));
+    state.singlePage = settings.singlePage;
     state.crawlFinished = false;
     state.rechecking = false;
-    defaults.set(QStringLiteral("checkImages"), hub.queries().getCheckImages());
-    defaults.set(QStringLiteral("formActions"), form.isOn(QStringLiteral("formActions")));
+    settings.parser.checkImages = hub.queries().getCheckImages();
+    hub.m_settings = std::make_shared<const ScanSettings>(std::move(settings));
     state.dataBelongsToID = hub.site().siteId();
     state.carryOnRegardlessOfLowDiscSpace = false;
     state.searchTerms.clear();
     if (state.actionWhenFinished == 17) {
-        const QString terms = form.text(QStringLiteral("filterSitemapByTerm"));
-        if (form.selectedTag(QStringLiteral("multipleSearchTerms")) == 1) {
+        const QString terms = hub.settings().filterSitemapByTerm;
+        if (hub.settings().multipleSearchTerms == 1) {
             static const QRegularExpression newline(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
             for (const QString& term : terms.split(newline, Qt::SkipEmptyParts))
                 state.searchTerms.append(term);

@@ -3,11 +3,12 @@
 #include "crawl/RequestBuilder.h"
 
 #include <functional>
+#include <memory>
 
-class Defaults;
 class Diagnostic;
 class KstvUrl;
 class QObject;
+struct ScanSettings;
 struct ScanState;
 
 /// What the request scheduler needs from the crawl controller.
@@ -16,9 +17,9 @@ public:
     virtual ~SchedulerHost() = default;
 
     virtual ScanState& scanState() = 0;
-    /// The slider value of the request slots, read afresh at every test.
+    /// The request slots, a live setting read afresh at every test.
     virtual int requestSlots() const = 0;
-    /// The delay between requests in seconds, read afresh for every record sent.
+    /// The delay between requests in seconds, a live setting read afresh for every record sent.
     virtual double requestDelay() const = 0;
     /// The record at `index` of the scan's URL collection; null past the end.
     virtual KstvUrl* urlAt(int index) const = 0;
@@ -26,9 +27,10 @@ public:
     virtual void isFinished() = 0;
     /// A recheck is over: reload the views and leave the rechecking state.
     virtual void endRecheck() = 0;
-    /// The request settings as they are now.
-    virtual RequestSettings requestSettings() const = 0;
-    virtual Defaults& defaults() = 0;
+    /// The scan's settings snapshot; a fetch keeps it while it runs.
+    virtual std::shared_ptr<const ScanSettings> settings() const = 0;
+    /// A copy of `settings`, for one request.
+    RequestSettings requestSettings() const;
     virtual Diagnostic& diagnostic() = 0;
 
     /// What happens to a request of `record` for `url` just before it would go out.

@@ -1,6 +1,6 @@
 #include "crawl/ScopeSettings.h"
 
-#include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 
 QStringList ScopeSettings::compileTerms(const QStringList& terms)
 {
@@ -14,11 +14,13 @@ QStringList ScopeSettings::compileTerms(const QStringList& terms)
     return compiled;
 }
 
-void ScopeSettings::readDefaults(const Defaults& defaults)
+void ScopeSettings::takeSwitches(const ScanSettings& settings)
 {
-    httpIsExternal = defaults.boolean(QStringLiteral("httpIsExternal"));
-    tolerateUpADirectory = defaults.boolean(QStringLiteral("tolerateUpADirectory"));
-    includePdfsInSitemap = defaults.boolean(QStringLiteral("includepdfsinsitemap"));
-    sitemapObservesRobotsTxt = defaults.boolean(QStringLiteral("sitemapObservesRobotsTxt"));
-    shouldCheckForSoft404 = defaults.boolean(QStringLiteral("shouldCheckForSoft404"));
+    httpIsExternal = settings.httpIsExternal;
+    tolerateUpADirectory = settings.tolerateUpADirectory;
+    includePdfsInSitemap = settings.includePdfsInSitemap;
+    sitemapObservesRobotsTxt = settings.sitemapObservesRobotsTxt;
+    shouldCheckForSoft404 = settings.checkSoft404;
+    ignoreSubdomain = settings.ignoreSubdomain;
+    robotsBlacklisting = settings.robotsBlacklisting;
 }

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-class Defaults;
 class CrawlSite;
+struct ScanSettings;
 
 /// The settings the scope rules use, taken once when a scan starts: rule lists split, trimmed and
 /// stripped of terms that can never match, so that deciding about a link reads nothing else.
@@ -42,6 +42,6 @@ struct ScopeSettings {
 
     /// Terms longer than one character, trimmed, in order: a rule of one character never matches.
     static QStringList compileTerms(const QStringList& terms);
-    /// The user-default switches of the scope rules, read now.
-    void readDefaults(const Defaults& defaults);
+    /// The scope switches of the scan's settings.
+    void takeSwitches(const ScanSettings& settings);
 };

@@ -4,7 +4,6 @@
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
-#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/UrlConnection.h"
 
@@ -28,8 +27,8 @@ bool isSecretHeader(const QString& name)
 
 } // namespace
 
-TrvnConnectionTrace::TrvnConnectionTrace(Defaults& defaults)
-    : m_defaults(defaults)
+TrvnConnectionTrace::TrvnConnectionTrace(QString userAgent)
+    : m_userAgent(std::move(userAgent))
 {
 }
 
@@ -128,7 +127,7 @@ void TrvnConnectionTrace::sendAsyncServerRequestToURL(const Url& url)
     m_redirectURL = url.absoluteString();
     UrlRequest request(url.absoluteString(), traceTimeout);
     request.setHandlesCookies(false);
-    QString agent = m_defaults.string(QStringLiteral("userAgentString"));
+    QString agent = m_userAgent;
     for (const QString& host : RequestBuilder::browserOnlyHosts) {
         if (url.absoluteString().contains(host, Qt::CaseInsensitive))
             agent = RequestBuilder::desktopBrowserUserAgent;

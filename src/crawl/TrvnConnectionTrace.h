@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class Defaults;
 class KstvUrl;
 class Url;
 class UrlConnection;
@@ -28,7 +27,8 @@ public:
     /// A page without a content type is read only up to this declared length.
     static constexpr qint64 maximumPageBytes = 4194304;
 
-    explicit TrvnConnectionTrace(Defaults& defaults);
+    /// `userAgent`: the agent sent (none when empty).
+    explicit TrvnConnectionTrace(QString userAgent);
     ~TrvnConnectionTrace() override;
     TrvnConnectionTrace(const TrvnConnectionTrace&) = delete;
     TrvnConnectionTrace& operator=(const TrvnConnectionTrace&) = delete;
@@ -73,7 +73,7 @@ private:
     void append(const QString& entry);
     void cancel();
 
-    Defaults& m_defaults;
+    QString m_userAgent;
     std::optional<QByteArray> m_data;
     std::optional<QByteArray> m_amalgamatedData;
     std::int32_t m_redirectCount = 0;

@@ -18,26 +18,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "seo/KstvSEOManager.h"
-#include "sites/KstvSettingsForm.h"
-
-namespace {
-
-// Controls of the scan window the crawl reads that the site's own form does not hold.
-void addWindowControls(KstvSettingsForm& form)
-{
-    for (const char* box : { "checkErrorPages", "uniqueTitleButton", "dontHighlightButton", "reverseSearch" }) {
-        if (!form.hasControl(QLatin1String(box)))
-            form.addControl(QLatin1String(box), KstvSettingsForm::Kind::Checkbox);
-    }
-    if (!form.hasControl(QStringLiteral("filterSitemapByTerm")))
-        form.addControl(QStringLiteral("filterSitemapByTerm"), KstvSettingsForm::Kind::TextView);
-    for (const char* popUp : { "multipleSearchTerms", "sitemapChangeFrequency" }) {
-        if (!form.hasControl(QLatin1String(popUp)))
-            form.addControl(QLatin1String(popUp), KstvSettingsForm::Kind::PopUp);
-    }
-}
-
-} // namespace
+#include "sites/ScanSettingsReader.h"
 
 ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     : m_site(services.site)
@@ -59,13 +40,26 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_freeDiscSpace(services.freeDiscSpace ? services.freeDiscSpace : [] { return AppPaths::freeSpace(QStringLiteral("/")); })
     , m_fetch(services.fetch ? services.fetch : [](const FetchRequest& request) { return fetchSync(request); })
     , m_context(std::make_unique<QObject>())
-    , m_queries(*services.site, *m_defaults, m_state)
-    , m_progress(*m_observer, *m_defaults)
+    , m_settings(std::make_shared<const ScanSettings>())
+    , m_queries(m_settings, m_state)
+    , m_progress(*m_observer, m_settings)
     , m_scratch(std::make_unique<KstvUrl>(this))
     , m_starter(std::make_unique<ScanStarter>(*this))
 {
     Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
-    addWindowControls(m_site->form());
+    ScanSettingsReader::addWindowControls(m_site->form());
+    // Questions asked before the first scan (a recheck of loaded results) get the site as it is.
+    m_settings = std::make_shared<const ScanSettings>(m_site->currentSettings(*m_defaults));
+}
+
+LiveScanSettings ZozoRidazavHub::liveSettings() const { return m_site->liveSettings(); }
+
+void ZozoRidazavHub::readSettings()
+{
+    // A paused scan continues with the settings it started with.
+    if (m_runState != ScanRunState::Idle && m_runState != ScanRunState::Finished && m_runState != ScanRunState::Failed)
+        return;
+    m_settings = std::make_shared<const ScanSettings>(m_site->currentSettings(*m_defaults));
 }
 
 ZozoRidazavHub::~ZozoRidazavHub()
@@ -235,7 +229,7 @@ void ZozoRidazavHub::viewPartialResults()
     }
     const std::int32_t bad = countBadCollection();
     m_site->setStatusAndDateStampForCurrentSite(ScanFinisher::statusStamp(m_progress.numberDone(), getCount(), bad));
-    if (m_defaults->boolean(QStringLiteral("animateDockIcon")))
+    if (m_settings->animateDockIcon)
         m_observer->setDockProgress(10, false, 1.0);
     // A paused scan becomes a finished one, without the autosave, archive or help offer of a
     // scan that ran to its end.
@@ -269,20 +263,14 @@ void ZozoRidazavHub::resetScan()
     m_orphans->clear();
     m_diagnostic.clear();
 
-    KstvSettingsForm& form = m_site->form();
-    if (m_defaults->boolean(QStringLiteral("includeimagesinsitemap")))
-        form.setOn(QStringLiteral("imgButton"), true);
+    // The scan's one reading of its settings; nothing of it goes back into the shared defaults.
+    m_settings = std::make_shared<const ScanSettings>(m_site->settingsForNewScan(*m_defaults));
     m_observer->clearInfo();
     m_observer->setScanningPieChart({});
-    m_defaults->set(QStringLiteral("linkedFiles"), form.isOn(QStringLiteral("linkedFilesButton")));
 
     clear();
     m_progress.reset();
     m_state.dataEdited = false;
-
-    const qint64 limit = form.integerValue(QStringLiteral("linksLimitField"));
-    if (limit > maximumLinksLimit || limit < 0)
-        form.setText(QStringLiteral("linksLimitField"), QStringLiteral("6000000"));
 
     m_state.treatStartAsPage = false;
     m_state.insecureList.clear();
@@ -306,6 +294,8 @@ void ZozoRidazavHub::tellSecrets()
 void ZozoRidazavHub::clear()
 {
     m_hooks->cancelAllRequests();
+    // Parses of pages of these records are dropped, never filed into the next scan.
+    m_hooks->dropPendingPages();
     qbDataSource::clear();
     m_lookup.clear();
     m_store.clear();
@@ -326,7 +316,7 @@ void ZozoRidazavHub::add(KstvDataObject* record)
         Log::line(1, QStringLiteral("*** attempt to add null link ***"));
         return;
     }
-    const qint64 limit = m_site->form().integerValue(QStringLiteral("linksLimitField"));
+    const qint64 limit = m_settings->linksLimit;
     // Compared as unsigned numbers, as the limit always was: a negative field means no limit.
     if (quint64(getCount()) < quint64(limit))
         qbDataSource::add(record);
@@ -436,11 +426,11 @@ QSet<QString> ZozoRidazavHub::getFileExtensionSet() const
         Log::line(2, QStringLiteral("at this point, extension set is %1").arg(QStringList(extensions.values()).join(u',')));
     for (const char* extension : { "html", "htm", "php", "asp" })
         extensions.insert(QLatin1String(extension));
-    if (m_defaults->boolean(QStringLiteral("checkForOrphanedImages"))) {
+    if (m_settings->checkForOrphanedImages) {
         for (const char* extension : { "jpg", "jpeg", "png", "gif" })
             extensions.insert(QLatin1String(extension));
     }
-    if (m_defaults->boolean(QStringLiteral("checkForOrphanedPDFs")))
+    if (m_settings->checkForOrphanedPDFs)
         extensions.insert(QStringLiteral("pdf"));
     return extensions;
 }
@@ -522,11 +512,9 @@ void ZozoRidazavHub::askLowDiscSpace()
 void ZozoRidazavHub::updateV7CountFields()
 {
     m_progress.updateCountFields(getCount());
-    const KstvSettingsForm& form = m_site->form();
     if (m_state.actionWhenFinished == 17) {
-        m_observer->setSitemapInfo(ProgressCounters::pageSearchInfoText(form.isOn(QStringLiteral("reverseSearch")),
-                                       form.selectedTag(QStringLiteral("multipleSearchTerms")), m_state.searchTerms,
-                                       form.text(QStringLiteral("filterSitemapByTerm"))),
+        m_observer->setSitemapInfo(ProgressCounters::pageSearchInfoText(m_settings->reverseSearch,
+                                       m_settings->multipleSearchTerms, m_state.searchTerms, m_settings->filterSitemapByTerm),
             false);
         return;
     }
@@ -624,7 +612,7 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
     if (!record)
         return;
     const QString actual = record->getActualLinkUrl();
-    if (m_state.actionWhenFinished != 17 && record->getIsPDF() && m_defaults->boolean(QStringLiteral("includepdfsinsitemap"))
+    if (m_state.actionWhenFinished != 17 && record->getIsPDF() && m_settings->includePdfsInSitemap
         && m_scope.shouldBeInSitemapCollection(*record)) {
         m_seoEngine->add(record);
         if (const std::optional<QVariantMap> rule = m_site->sitemapRuleThatApplies(actual)) {
@@ -632,7 +620,7 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
             if (!update.isEmpty())
                 record->setChangeFrequency(update);
         } else {
-            record->setChangeFrequency(m_site->form().selectedTitle(QStringLiteral("sitemapChangeFrequency")));
+            record->setChangeFrequency(m_settings->sitemapChangeFrequency);
         }
     }
     m_progress.incNumberDone(*record, { getCount(), m_seoEngine->getTotalPageCount() });

@@ -34,6 +34,8 @@ class SeoEngineService;
 class SeoViewService;
 class SitemapViewService;
 class SpellingViewService;
+struct LiveScanSettings;
+struct ScanSettings;
 
 /// The crawl controller of one site window: the scan's URL collection (in order of discovery,
 /// both the frontier and the result list), the lookups, the run state, and the owner every URL
@@ -44,7 +46,8 @@ class SpellingViewService;
 /// `CrawlLookup` (duplicate and redirect lookups) and `Diagnostic`. Requests, page processing and
 /// the end of a scan are reached through `CrawlHooks`.
 ///
-/// Main thread only, apart from the start's two fetches, which run on a worker thread.
+/// Main thread only, apart from the start's two fetches, which run on a worker thread, and the
+/// parse of pages, which runs on the page processing's pool and reads only the settings snapshot.
 class ZozoRidazavHub final : public qbDataSource, public KstvUrlOwner {
 public:
     /// What the controller works with. Only `site` is required; every null member takes a
@@ -70,14 +73,23 @@ public:
     static constexpr int scheduledScanCode = 11;
     /// At or below this many free bytes the scan asks whether to go on.
     static constexpr qint64 lowDiscSpaceBytes = 786431999;
-    static constexpr qint64 maximumLinksLimit = 6000000;
 
     explicit ZozoRidazavHub(const Services& services);
     ~ZozoRidazavHub() override;
 
     // Roles.
     CrawlSite& site() { return *m_site; }
+    /// The defaults a new scan's settings are read from (and the SEO engine's thresholds).
     Defaults& defaults() { return *m_defaults; }
+    /// The settings of the current (or last) scan, read once when it started.
+    const ScanSettings& settings() const { return *m_settings; }
+    /// The same snapshot, shared: what a fetch or a worker keeps while it runs.
+    std::shared_ptr<const ScanSettings> settingsSnapshot() const { return m_settings; }
+    /// The settings a running scan follows as they change.
+    LiveScanSettings liveSettings() const;
+    /// Takes the site's settings as they are now, as a scan does when it starts. Ignored while a
+    /// scan runs or is paused: it keeps the settings it started with.
+    void readSettings();
     ScanUi& ui() { return *m_ui; }
     ScanObserver& observer() { return *m_observer; }
     CrawlHooks& hooks() { return *m_hooks; }
@@ -253,6 +265,7 @@ private:
     std::function<Result<FetchResponse>(const FetchRequest&)> m_fetch;
 
     std::unique_ptr<QObject> m_context;
+    std::shared_ptr<const ScanSettings> m_settings;
     ScanState m_state;
     ScanRunState m_runState = ScanRunState::Idle;
     KstvScanStore m_store;

@@ -2,7 +2,6 @@
 
 #include "model/KstvUrl.h"
 #include "model/ModelSettings.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 
 int CommonFunctions::statusFirstValue(const QString& status)
@@ -37,15 +36,15 @@ std::int32_t CommonFunctions::getColourForKstvUrl(const KstvUrl& record)
     const int first = statusFirstValue(shown);
     if (first == 4)
         return 3;
-    Defaults& defaults = ModelSettings::defaults();
-    if (defaults.boolean(QStringLiteral("flagBlacklisted")) && record.isBlacklisted())
+    const ModelSettings::Values settings = ModelSettings::current();
+    if (settings.flagBlacklisted && record.isBlacklisted())
         return 2;
     if (shown == localised(QStringLiteral("Not checked"))
         || shown == localised(QStringLiteral("Disallowed by robots.txt")))
         return 0;
     if (statusThreeCharacterValue(shown) == 999)
         return 2;
-    const bool dontReportRedirects = defaults.boolean(QStringLiteral("dontReportRedirects"));
+    const bool dontReportRedirects = settings.dontReportRedirects;
     if (first == 2) {
         if (!dontReportRedirects && !record.getRedir().isEmpty())
             return 2;

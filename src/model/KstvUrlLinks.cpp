@@ -3,7 +3,6 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 #include "model/ModelSettings.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 
 void KstvUrl::addInboundInstance(KstvLinkInstance* occurrence)
@@ -94,18 +93,18 @@ QString KstvUrl::getOnPageUrl() const
     const qsizetype count = m_inbound.size();
     if (count == 0)
         return QStringLiteral("");
-    Defaults& defaults = ModelSettings::defaults();
+    const ModelSettings::Values settings = ModelSettings::current();
     if (count == 1) {
         const KstvUrl* parent = m_inbound.first()->parent();
         if (!parent)
             return QStringLiteral("");
-        if (defaults.boolean(QStringLiteral("displayPageTitle")))
+        if (settings.displayPageTitle)
             return parent->getLinkPageTitle();
         return parent->getActualLinkUrl();
     }
     const QString label = localised(QStringLiteral("instances over more than one page"));
-    const qint64 limit = defaults.integer(QStringLiteral("occurrencesLimit"));
-    if (defaults.boolean(QStringLiteral("limitOccurrences")) && count > limit)
+    const qint64 limit = settings.occurrencesLimit;
+    if (settings.limitOccurrences && count > limit)
         return QStringLiteral(">%1 %2").arg(std::int32_t(limit)).arg(label);
     return QStringLiteral("%1 %2").arg(std::int32_t(count)).arg(label);
 }

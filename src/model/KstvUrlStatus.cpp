@@ -5,7 +5,6 @@
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
 #include "model/ModelSettings.h"
-#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 
@@ -35,7 +34,7 @@ QString KstvUrl::getStatus() const
     if (m_status.isNull())
         return QStringLiteral("");
     const bool hasHops = m_redirect && !m_redirect->table.isEmpty();
-    if (hasHops && !ModelSettings::defaults().boolean(QStringLiteral("dontReportRedirects")))
+    if (hasHops && !ModelSettings::current().dontReportRedirects)
         return m_redirect->shownStatus;
     return m_status;
 }

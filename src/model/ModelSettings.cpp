@@ -1,17 +1,48 @@
 #include "model/ModelSettings.h"
 
-#include "platform/Defaults.h"
-
 #include <atomic>
 
 namespace {
-std::atomic<Defaults*> replacement { nullptr };
-}
 
-Defaults& ModelSettings::defaults()
+// One atomic per field: readers on worker threads never take a lock, and a reader that meets a
+// change half made sees each preference either before or after it, which is all a display needs.
+struct Published {
+    std::atomic<bool> dontReportRedirects { false };
+    std::atomic<bool> flagBlacklisted { false };
+    std::atomic<bool> displayPageTitle { false };
+    std::atomic<bool> limitOccurrences { false };
+    std::atomic<std::int64_t> occurrencesLimit { 0 };
+    std::atomic<bool> compatibilityMapping { false };
+};
+
+Published& published()
 {
-    Defaults* chosen = replacement.load(std::memory_order_acquire);
-    return chosen ? *chosen : Defaults::shared();
+    static Published values;
+    return values;
 }
 
-void ModelSettings::setDefaults(Defaults* defaults) { replacement.store(defaults, std::memory_order_release); }
+}
+
+ModelSettings::Values ModelSettings::current()
+{
+    const Published& from = published();
+    Values values;
+    values.dontReportRedirects = from.dontReportRedirects.load(std::memory_order_relaxed);
+    values.flagBlacklisted = from.flagBlacklisted.load(std::memory_order_relaxed);
+    values.displayPageTitle = from.displayPageTitle.load(std::memory_order_relaxed);
+    values.limitOccurrences = from.limitOccurrences.load(std::memory_order_relaxed);
+    values.occurrencesLimit = from.occurrencesLimit.load(std::memory_order_relaxed);
+    values.compatibilityMapping = from.compatibilityMapping.load(std::memory_order_relaxed);
+    return values;
+}
+
+void ModelSettings::setCurrent(const Values& values)
+{
+    Published& to = published();
+    to.dontReportRedirects.store(values.dontReportRedirects, std::memory_order_relaxed);
+    to.flagBlacklisted.store(values.flagBlacklisted, std::memory_order_relaxed);
+    to.displayPageTitle.store(values.displayPageTitle, std::memory_order_relaxed);
+    to.limitOccurrences.store(values.limitOccurrences, std::memory_order_relaxed);
+    to.occurrencesLimit.store(values.occurrencesLimit, std::memory_order_relaxed);
+    to.compatibilityMapping.store(values.compatibilityMapping, std::memory_order_relaxed);
+}

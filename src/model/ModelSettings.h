@@ -1,15 +1,27 @@
 #pragma once
 
-class Defaults;
+#include <cstdint>
 
-/// The user defaults the URL model reads ("dontReportRedirects", "flagBlacklisted",
-/// "displayPageTitle", "limitOccurrences", "occurrencesLimit", "verbosity"). They are read at each
-/// call, so a change takes effect at once.
+/// The display preferences the URL model reads (how a status, its colour and the page a link is
+/// on are shown), as typed values. The model never reads the user defaults itself: the
+/// application keeps these in step with them (`ModelSettingsBinding` of the sites library). They
+/// are read at each call, so a change takes effect at once, and may be read on any thread.
 namespace ModelSettings {
 
-/// The defaults in use: `Defaults::shared()` unless replaced.
-Defaults& defaults();
-/// Replaces the defaults the model reads (tests use a private instance); null restores the shared.
-void setDefaults(Defaults* defaults);
+struct Values {
+    /// A record that was redirected shows its final status.
+    bool dontReportRedirects = false;
+    /// A blacklisted record is coloured as a warning.
+    bool flagBlacklisted = false;
+    /// A link found on one page shows that page's title instead of its URL.
+    bool displayPageTitle = false;
+    bool limitOccurrences = false;
+    std::int64_t occurrencesLimit = 0;
+    /// Host names are mapped to their compatibility-precomposed form before IDNA encoding.
+    bool compatibilityMapping = false;
+};
+
+Values current();
+void setCurrent(const Values& values);
 
 }

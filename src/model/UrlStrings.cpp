@@ -1,13 +1,11 @@
 #include "model/UrlStrings.h"
 
-#include "platform/Defaults.h"
+#include "model/ModelSettings.h"
 #include "platform/Idna.h"
 
 namespace UrlStrings {
 
 namespace {
-
-const QString compatibilityKey = QStringLiteral("precomposedStringWithCompatibilityMapping");
 
 constexpr Percent::CharacterSet encodedPathSet = Percent::CharacterSet(
     "!$&'()*+,-./0123456789:=@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~")
@@ -15,8 +13,8 @@ constexpr Percent::CharacterSet encodedPathSet = Percent::CharacterSet(
 
 bool compatibilityOn(Compatibility compatibility)
 {
-    if (compatibility == Compatibility::FromDefaults)
-        return Defaults::shared().boolean(compatibilityKey);
+    if (compatibility == Compatibility::AsConfigured)
+        return ModelSettings::current().compatibilityMapping;
     return compatibility == Compatibility::On;
 }
 

@@ -12,11 +12,11 @@
 
 /// URL texts between the form people write (Unicode hosts, unescaped paths), the wire form
 /// (ASCII hosts, percent-encoded paths) and back for display. Pure functions of their input
-/// and of the user default "precomposedStringWithCompatibilityMapping".
+/// and of the compatibility-mapping preference (`ModelSettings`).
 namespace UrlStrings {
 
-/// Whether normal form KC is applied first (the user default or an explicit choice).
-enum class Compatibility { FromDefaults, Off, On };
+/// Whether normal form KC is applied first (the preference or an explicit choice).
+enum class Compatibility { AsConfigured, Off, On };
 
 /// Whether the display form shows a password of the URL or masks it as "***".
 enum class PasswordDisplay { Masked, Shown };
@@ -41,21 +41,21 @@ std::optional<QString> punycodeEncodedString(const QString& text);
 /// `text` (the part after "xn--") decoded from Punycode; no result on bad input or overflow.
 std::optional<QString> punycodeDecodedString(const QString& text);
 /// The host name (or e-mail address) with every non-ASCII label in its "xn--" form.
-QString IDNAEncodedString(const QString& host, Compatibility compatibility = Compatibility::FromDefaults);
+QString IDNAEncodedString(const QString& host, Compatibility compatibility = Compatibility::AsConfigured);
 /// The host name with every "xn--" label decoded; labels that do not decode stay as written.
 QString IDNADecodedString(const QString& host);
 
-UrlParts URLParts(const QString& url, Compatibility compatibility = Compatibility::FromDefaults);
+UrlParts URLParts(const QString& url, Compatibility compatibility = Compatibility::AsConfigured);
 /// `text` percent-encoded for a URL path with query (existing escapes and "?" survive).
 QString encodedPath(QStringView text);
 /// The whole URL in wire form: ASCII host, escaped user information, path, query, fragment.
-QString encodedURLString(const QString& url, Compatibility compatibility = Compatibility::FromDefaults);
+QString encodedURLString(const QString& url, Compatibility compatibility = Compatibility::AsConfigured);
 /// `url` as an address a browser can open: as written when it parses with a scheme, else in wire
 /// form; invalid when neither does.
 QUrl addressToOpen(const QString& url);
 /// The whole URL in display form: Unicode host, unescaped path; a password shows as "***".
 QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked,
-    Compatibility compatibility = Compatibility::FromDefaults);
+    Compatibility compatibility = Compatibility::AsConfigured);
 /// `text` with its percent escapes decoded; no result when the bytes are not valid UTF-8.
 std::optional<QString> qbStringByRemovingPercentEncoding(const QString& text);
 QString qbStringByAddingPercentEncodingWithAllowedCharacters(QStringView text, const Percent::CharacterSet& allowed);

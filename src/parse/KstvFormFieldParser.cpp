@@ -2,7 +2,6 @@
 
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
-#include "platform/Defaults.h"
 #include "platform/FetchSync.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
@@ -154,9 +153,8 @@ KstvFormFieldParser::KstvFormFieldParser(const QByteArray& data, const QString& 
     m_collection.reserve(100);
 }
 
-std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithUrl(const QString& urlText)
+std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithUrl(const QString& urlText, const QString& userAgent)
 {
-    const QString userAgent = Defaults::shared().string(QStringLiteral("userAgentString"));
     if (KstvParser::hasUnfetchedExtension(urlText))
         return nullptr;
 
@@ -191,9 +189,10 @@ std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithUrl(const QStr
     return initWithData(response.body, url->absoluteString());
 }
 
-QFuture<std::shared_ptr<KstvFormFieldParser>> KstvFormFieldParser::fetchInBackground(const QString& url)
+QFuture<std::shared_ptr<KstvFormFieldParser>> KstvFormFieldParser::fetchInBackground(const QString& url, const QString& userAgent)
 {
-    return QtConcurrent::run([url]() -> std::shared_ptr<KstvFormFieldParser> { return initWithUrl(url); });
+    return QtConcurrent::run(
+        [url, userAgent]() -> std::shared_ptr<KstvFormFieldParser> { return initWithUrl(url, userAgent); });
 }
 
 std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithData(const QByteArray& data, const QString& pageUrl)

@@ -3,7 +3,6 @@
 #include "model/KstvTextPool.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvPageScanner.h"
-#include "platform/Defaults.h"
 #include "platform/FetchSync.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
@@ -166,22 +165,6 @@ TextEncoding encodingOfContentType(const QByteArray& contentType)
 
 } // namespace
 
-KstvParser::Settings KstvParser::Settings::fromDefaults(const Defaults& defaults)
-{
-    Settings settings;
-    settings.checkImages = defaults.boolean(QStringLiteral("checkImages"));
-    settings.linkedFiles = defaults.boolean(QStringLiteral("linkedFiles"));
-    settings.formActions = defaults.boolean(QStringLiteral("formActions"));
-    settings.consolidateWhitespace = defaults.boolean(QStringLiteral("parserContentConsolidateWhitespace"));
-    settings.ignoreNav = defaults.boolean(QStringLiteral("parserContentIgnoreNav"));
-    settings.ignoreHeader = defaults.boolean(QStringLiteral("parserContentIgnoreHeader"));
-    settings.includeAltText = defaults.boolean(QStringLiteral("parserContentIncludeAltText"));
-    settings.onlyParas = defaults.boolean(QStringLiteral("parserContentOnlyParas"));
-    const QString trimKey = QStringLiteral("trimWhitespace");
-    settings.trimWhitespace = !defaults.hasValueForKey(trimKey) || defaults.boolean(trimKey);
-    return settings;
-}
-
 KstvParser::KstvParser(const QByteArray& data)
     : m_data(data)
     , m_length(data.size())
@@ -200,13 +183,6 @@ KstvParser::KstvParser(
 }
 
 KstvParser::~KstvParser() = default;
-
-std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-    const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode)
-{
-    return initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-        data, withSEO, checkNoIndex, useEncoding, plainTextMode, Settings::fromDefaults(Defaults::shared()));
-}
 
 std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
     const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
@@ -248,10 +224,8 @@ std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodi
     return parser;
 }
 
-std::unique_ptr<KstvParser> KstvParser::initWithUrl(const QString& urlText)
+std::unique_ptr<KstvParser> KstvParser::initWithUrl(const QString& urlText, const QString& userAgent)
 {
-    const Defaults& defaults = Defaults::shared();
-    const QString userAgent = defaults.string(QStringLiteral("userAgentString"));
     if (hasUnfetchedExtension(urlText))
         return nullptr;
 
@@ -288,8 +262,7 @@ std::unique_ptr<KstvParser> KstvParser::initWithUrl(const QString& urlText)
             return nullptr;
         encoding = encodingOfContentType(contentType);
     }
-    return initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(response.body, true, false, encoding,
-        defaults.boolean(QStringLiteral("plainTextMode")), Settings::fromDefaults(defaults));
+    return initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(response.body, true, false, encoding, false);
 }
 
 bool KstvParser::pageIsMetaRefresh(QByteArrayView page)

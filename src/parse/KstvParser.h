@@ -18,7 +18,24 @@
 #include <optional>
 #include <vector>
 
-class Defaults;
+/// What a page parser's pass reads.
+struct KstvParserSettings {
+    /// The keyword density threshold when none is configured.
+    static constexpr float defaultKeywordDensity = 4.0f;
+
+    bool checkImages = false;
+    bool linkedFiles = false;
+    bool formActions = false;
+    bool consolidateWhitespace = true;
+    bool ignoreNav = true;
+    bool ignoreHeader = true;
+    bool includeAltText = true;
+    bool onlyParas = false;
+    /// Quotes and spaces are trimmed from handed-out URLs unless "trimWhitespace" is NO.
+    bool trimWhitespace = true;
+    /// The keyword density threshold in percent.
+    float maxKeywordDensity = defaultKeywordDensity;
+};
 
 /// The page parser of the crawl. Created on the bytes of one fetched page, it reads them once,
 /// byte by byte, while it is created (a head phase, then a body phase) and afterwards only
@@ -29,36 +46,23 @@ class Defaults;
 /// A parser is used by one thread at a time.
 class KstvParser {
 public:
-    /// The user defaults the pass reads, taken once at creation.
-    struct Settings {
-        bool checkImages = false;
-        bool linkedFiles = false;
-        bool formActions = false;
-        bool consolidateWhitespace = true;
-        bool ignoreNav = true;
-        bool ignoreHeader = true;
-        bool includeAltText = true;
-        bool onlyParas = false;
-        /// Quotes and spaces are trimmed from handed-out URLs unless "trimWhitespace" is NO.
-        bool trimWhitespace = true;
-
-        /// Absent Boolean keys read as NO, except "trimWhitespace" which reads as YES.
-        static Settings fromDefaults(const Defaults& defaults);
-    };
+    /// What the pass reads, taken once at creation (a scan's `ScanSettings` holds one).
+    using Settings = KstvParserSettings;
+    /// The keyword density threshold when none is configured.
+    static constexpr float defaultKeywordDensity = KstvParserSettings::defaultKeywordDensity;
+    /// A configured threshold: a number or a text holding one; invalid reads as the default.
+    static float keywordDensityFrom(const QVariant& value);
 
     /// The parser after its pass, or null: a meta refresh without a readable target, a page
-    /// without anchors or frames, or no data. Reads its settings from the shared user defaults.
+    /// without anchors or frames, or no data.
     /// `checkNoIndex` has no effect: the robots marks are collected whenever `withSEO` is on.
     static std::unique_ptr<KstvParser> initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-        const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode);
-    /// The same with explicit settings.
-    static std::unique_ptr<KstvParser> initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
         const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
-        const Settings& settings);
+        const Settings& settings = Settings());
 
-    /// Fetches the page synchronously (GET, 60 s, user agent from the defaults) and parses an
-    /// HTML response with SEO data on. Null on any URL, network or content-type problem.
-    static std::unique_ptr<KstvParser> initWithUrl(const QString& url);
+    /// Fetches the page synchronously (GET, 60 s, `userAgent`) and parses an HTML response with
+    /// SEO data on and default settings. Null on any URL, network or content-type problem.
+    static std::unique_ptr<KstvParser> initWithUrl(const QString& url, const QString& userAgent);
     /// Whether a URL's path ends in a media or document extension that the fetching
     /// constructors never download as a page (".pdf", ".zip", ".mp4"...).
     static bool hasUnfetchedExtension(const QString& urlText);
@@ -164,10 +168,8 @@ public:
     KstvTextRange getNextGrammar();
     /// The details the checker reported for the grammar issue found last; empty when none.
     QVariantList getGrammarDetails() const { return m_grammarDetails; }
-    /// Whether one word takes too large a share of the page's words ("maxKeywordDensity").
+    /// Whether one word takes too large a share of the page's words (`Settings::maxKeywordDensity`).
     bool isKeywordStuffed() const;
-    /// The keyword density threshold in percent: "maxKeywordDensity", or 4.0 when it has no value.
-    static float maxKeywordDensity();
     /// Whether a word looks like a web address (never counted as a misspelling).
     static bool isWebAddress(const QString& word);
 

@@ -1,6 +1,5 @@
 #include "parse/KstvParser.h"
 
-#include "platform/Defaults.h"
 #include "platform/GrammarChecker.h"
 #include "platform/SpellChecker.h"
 
@@ -11,7 +10,6 @@
 
 namespace {
 
-constexpr float kDefaultKeywordDensity = 4.0f;
 
 KstvTextRange toRange(const TextSpan& span) { return KstvTextRange { span.location, span.length }; }
 
@@ -57,11 +55,10 @@ bool isStopWord(const QString& word)
 
 } // namespace
 
-float KstvParser::maxKeywordDensity()
+float KstvParser::keywordDensityFrom(const QVariant& value)
 {
-    const QVariant value = Defaults::shared().object(QStringLiteral("maxKeywordDensity"));
     if (!value.isValid())
-        return kDefaultKeywordDensity;
+        return defaultKeywordDensity;
     bool ok = false;
     const float density = value.toString().trimmed().toFloat(&ok);
     return ok ? density : value.toFloat();
@@ -174,7 +171,7 @@ bool KstvParser::isKeywordStuffed() const
         return false;
 
     // 2. The threshold, in single precision as the setting is stored.
-    const float threshold = maxKeywordDensity() / 100.0f * float(pieces.size());
+    const float threshold = m_settings.maxKeywordDensity / 100.0f * float(pieces.size());
 
     // 3. A word fires when its count before this meeting already exceeds the threshold.
     QHash<QString, qint64> counts;

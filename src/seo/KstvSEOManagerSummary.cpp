@@ -55,7 +55,7 @@ SeoShortSummary::Options KstvSEOManager::summaryOptions() const
 {
     SeoShortSummary::Options options;
     options.keywordsChecked = m_host && m_host->getCountKeywordsForCurrentSite();
-    options.imagesChecked = m_defaults.boolean(QStringLiteral("checkImages"));
+    options.imagesChecked = m_host && m_host->imagesChecked();
     options.tooManyLinks = m_thresholds.tooManyLinks;
     return options;
 }

@@ -11,6 +11,8 @@ public:
     virtual int getActionWhenFinished() const = 0;
     /// Whether keyword density is checked for the current site.
     virtual bool getCountKeywordsForCurrentSite() const = 0;
+    /// Whether the scan checked images.
+    virtual bool imagesChecked() const = 0;
     /// Shows the scanning pane's pages-checked text.
     virtual void updateInfoPagesChecked(const QString& text) = 0;
 };

@@ -134,7 +134,6 @@ void KstvConfigManager::cleanUp() { disconnect(m_collection, nullptr, this, null
 void KstvConfigManager::prepareForScan()
 {
     synchronise();
-    copyScanSwitchesToDefaults();
 }
 
 void KstvConfigManager::applicationWillQuit()

@@ -62,8 +62,7 @@ public:
     /// shows the site the document passed or the one last selected.
     void setUp();
     void cleanUp();
-    /// Before a scan starts: the form is written into the current site and the user defaults the
-    /// page parser reads are set from it.
+    /// Before a scan starts: the form is written into the current site.
     void prepareForScan();
     /// When the application quits: the form is written back and the collection stored.
     void applicationWillQuit();
@@ -95,9 +94,6 @@ public:
     QString getSitemapSaveDirectory() const { return m_sitemapSaveDirectory; }
     void setSitemapSaveFilename(const QString& name);
     void setSitemapSaveDirectory(const QString& directory);
-    /// Before a scan: the user defaults the page parser reads ("linkedFiles", "formActions",
-    /// "checkImages") take the form's two checkboxes and the current site's stored `checkImages`.
-    void copyScanSwitchesToDefaults();
     static QStringList trimEachItemInArray(const QStringList& texts);
     static QString filenameFromURL(const QString& url);
 

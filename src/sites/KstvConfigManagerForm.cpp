@@ -337,11 +337,3 @@ void KstvConfigManager::setSitemapSaveDirectory(const QString& directory)
         m_form->setText(
             QStringLiteral("onFinishSitemapFilepath"), joinedPath(m_sitemapSaveDirectory, m_sitemapSaveFilename));
 }
-
-void KstvConfigManager::copyScanSwitchesToDefaults()
-{
-    QMutexLocker lock(&m_collection->lock());
-    defaults().set(QStringLiteral("linkedFiles"), m_form->isOn(QStringLiteral("linkedFilesButton")));
-    defaults().set(QStringLiteral("formActions"), m_form->isOn(QStringLiteral("formActions")));
-    defaults().set(QStringLiteral("checkImages"), getImagesOnForCurrentSite());
-}

@@ -2,7 +2,6 @@
 
 #include "crawl/CrawlQueries.h"
 #include "crawl/Diagnostic.h"
-#include "crawl/UserAgentPresets.h"
 
 #include <QRegularExpression>
 
@@ -45,33 +44,25 @@ TEST_F(CrawlFixture, ControllerTraceHidesThePassword)
     EXPECT_FALSE(hub->diagnostic().trace().contains(QLatin1String("hunter2")));
 }
 
-// Choosing a preset stores its text as the user agent at once.
-TEST(UserAgentPresets, SelectStoresTheText)
-{
-    Defaults defaults;
-    const QString firefox = UserAgentPresets::select(QStringLiteral("Firefox 58"), defaults);
-    EXPECT_EQ(firefox, QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10.13; rv:58.0) Gecko/20100101 Firefox/58.0"));
-    EXPECT_EQ(defaults.string(QStringLiteral("userAgentString")), firefox);
-    EXPECT_EQ(UserAgentPresets::presets().size(), 7);
-    EXPECT_TRUE(UserAgentPresets::select(QStringLiteral("No such"), defaults).isEmpty());
-    EXPECT_EQ(defaults.string(QStringLiteral("userAgentString")), firefox);
-    EXPECT_TRUE(UserAgentPresets::textForTitle(QStringLiteral("Tarvelin")).startsWith(QLatin1String("Mozilla/5.0 (compatible; Tarvelin/8; +")));
-}
-
-// Settings questions read the form at the moment they are asked.
-TEST_F(CrawlFixture, QueriesReadTheFormLive)
+// Settings questions are answered from the settings as they were read (when a scan starts): a
+// later edit of the form counts from the next reading on.
+TEST_F(CrawlFixture, QueriesAnswerFromTheSettingsRead)
 {
     const CrawlQueries& queries = hub->queries();
     EXPECT_EQ(queries.getSessidParam(), QStringLiteral("sid="));
     form().setText(QStringLiteral("sessidParam"), QStringLiteral("PHPSESSID"));
+    EXPECT_EQ(queries.getSessidParam(), QStringLiteral("sid="));
+    hub->readSettings();
     EXPECT_EQ(queries.getSessidParam(), QStringLiteral("PHPSESSID="));
     form().setOn(QStringLiteral("loadImgButton"), true);
+    hub->readSettings();
     EXPECT_FALSE(queries.shouldLoadImages());
     form().setOn(QStringLiteral("imgButton"), true);
-    EXPECT_TRUE(queries.shouldLoadImages());
     form().setOn(QStringLiteral("countKeywords"), true);
-    EXPECT_TRUE(queries.shouldArchive());
     form().setState(QStringLiteral("slashButton"), 2);
+    hub->readSettings();
+    EXPECT_TRUE(queries.shouldLoadImages());
+    EXPECT_TRUE(queries.shouldArchive());
     EXPECT_FALSE(queries.shouldIgnoreSlash());
     EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(8), QString());
     EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(4), QStringLiteral("weekly"));

@@ -35,6 +35,7 @@ TEST_F(CrawlFixture, DuplicateLookupKeys)
         if (*c.control)
             form().setOn(QLatin1String(c.control), true);
         defaults->set(QStringLiteral("ignoreScheme"), c.ignoreScheme);
+        hub->readSettings();
         hub->lookup().clear();
         KstvUrl* record = hub->createUrl();
         hub->lookup().addToLookupWithKey(record, QString::fromUtf8(c.stored));
@@ -47,6 +48,7 @@ TEST_F(CrawlFixture, DuplicateLookupKeys)
 TEST_F(CrawlFixture, DuplicateLookupDisregardsARecord)
 {
     defaults->set(QStringLiteral("ignoreScheme"), true);
+    hub->readSettings();
     KstvUrl* http = hub->createUrl();
     KstvUrl* https = hub->createUrl();
     hub->lookup().addToLookupWithKey(http, QStringLiteral("http://a.test/p"));
@@ -68,6 +70,7 @@ TEST_F(CrawlFixture, RecordsRegisterAndRedirectsCount)
     EXPECT_EQ(hub->getNnumberOfRedirectsTo(QStringLiteral("http://a.test/to")), 2);
     EXPECT_EQ(hub->getNnumberOfRedirectsTo(QStringLiteral("http://a.test/to/")), 2);
     form().setOn(QStringLiteral("wordpressUrls"), true);
+    hub->readSettings();
     EXPECT_EQ(hub->getNnumberOfRedirectsTo(QStringLiteral("http://a.test/to/")), std::nullopt);
 }
 
@@ -75,10 +78,12 @@ TEST_F(CrawlFixture, RecordsRegisterAndRedirectsCount)
 TEST_F(CrawlFixture, LinksLimitKeepsThatMany)
 {
     form().setText(QStringLiteral("linksLimitField"), QStringLiteral("3"));
+    hub->readSettings();
     for (int i = 0; i < 5; ++i)
         hub->add(hub->createUrl());
     EXPECT_EQ(hub->getCount(), 3);
     form().setText(QStringLiteral("linksLimitField"), QStringLiteral("0"));
+    hub->readSettings();
     hub->clear();
     hub->add(hub->createUrl());
     EXPECT_EQ(hub->getCount(), 0);

@@ -7,6 +7,7 @@
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
 #include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -63,7 +64,7 @@ public:
 /// One record of a recording owner and a way to run one request of it to its end.
 struct FetchBench {
     RecordingOwner owner;
-    Defaults defaults;
+    ScanSettings settings;
     QObject context;
     KstvUrl record { &owner };
     std::unique_ptr<KstvUrlFetch> fetch;
@@ -79,7 +80,7 @@ struct FetchBench {
     void start(std::optional<UrlRequest> request = std::nullopt)
     {
         owner.events.clear();
-        fetch = std::make_unique<KstvUrlFetch>(record, defaults, &context);
+        fetch = std::make_unique<KstvUrlFetch>(record, std::make_shared<const ScanSettings>(settings), &context);
         fetch->start(request ? *request : UrlRequest(record.getActualLinkUrl(), 5.0));
     }
 

@@ -9,11 +9,13 @@ namespace {
 
 /// About twenty records: nested folders, relative, root-relative and absolute links, a
 /// 301->302->200 chain, a missing page, a page on the other host, a page linked from many pages,
-/// and a slow page whose link is also reached by a longer path.
-class WholeSiteTest : public FixtureSiteTest, public ::testing::WithParamInterface<int> {
+/// and a slow page whose link is also reached by a longer path. Crawled with a number of request
+/// slots and of page-parsing threads (0: the full pool).
+class WholeSiteTest : public FixtureSiteTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
     WholeSiteTest()
     {
+        engine->pageProcessing().setParseWorkers(std::get<1>(GetParam()));
         const QString ext = otherHost(QStringLiteral("/elsewhere/ext.html"));
         const QString ref = url(QStringLiteral("/docs/api/ref.html"));
         page("/index.html",
@@ -41,7 +43,7 @@ protected:
         page("/b.html", htmlPage(QStringLiteral("B"), links({ QStringLiteral("b-child.html") })));
         page("/b-child.html", htmlPage(QStringLiteral("B child"), QString()));
         page("/elsewhere/ext.html", htmlPage(QStringLiteral("Ext"), links({ QStringLiteral("never.html"), QStringLiteral("/never2.html") })));
-        form().setSliderValue(QStringLiteral("numberOfThreads"), GetParam());
+        form().setSliderValue(QStringLiteral("numberOfThreads"), std::get<0>(GetParam()));
     }
 };
 
@@ -76,11 +78,11 @@ const std::map<QString, Row>& expectedWholeSite()
 } // namespace
 
 // The same site gives the same records, statuses, shortest distances and occurrence counts on
-// every run and whatever the number of request slots; the end comes once per scan and the done
-// count agrees with the statuses.
+// every run and whatever the number of request slots and of parsing threads; the end comes once
+// per scan and the done count agrees with the statuses.
 TEST_P(WholeSiteTest, GivesTheHandWrittenTableOnEveryRun)
 {
-    ASSERT_EQ(form().sliderValue(QStringLiteral("numberOfThreads")), GetParam());
+    ASSERT_EQ(form().sliderValue(QStringLiteral("numberOfThreads")), std::get<0>(GetParam()));
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(crawl(QStringLiteral("/index.html"))) << "run state " << qPrintable(scanRunStateName(hub->runState()));
@@ -100,7 +102,11 @@ TEST_P(WholeSiteTest, GivesTheHandWrittenTableOnEveryRun)
     EXPECT_EQ(engine->finisher().watchedRequests(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, WholeSiteTest, ::testing::Values(1, 12), [](const auto& info) { return "slots" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(SlotsAndWorkers, WholeSiteTest, ::testing::Combine(::testing::Values(1, 12), ::testing::Values(1, 0)),
+    [](const auto& info) {
+        const int workers = std::get<1>(info.param);
+        return "slots" + std::to_string(std::get<0>(info.param)) + (workers > 0 ? "_workers" + std::to_string(workers) : "_fullPool");
+    });
 
 // ---------------------------------------------------------------------------------------------
 // What is read and what is only checked.

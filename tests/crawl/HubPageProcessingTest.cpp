@@ -34,6 +34,8 @@ TEST_F(HubPageProcessingTest, MetaRefreshIsCountedOnceAndFreesItsSlotOnce)
     ASSERT_EQ(hub->progress().numberDone(), 1u);
     processing.extractLinks(page);
     state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
+    // The page is parsed on a worker and filed on a later pass of the main loop.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return processing.pendingPages() == 0; }));
 
     EXPECT_EQ(retries, QList<KstvUrl*> { page });
     EXPECT_EQ(hub->progress().numberDone(), 0u);

@@ -6,6 +6,7 @@
 #include "model/KstvScanStore.h"
 #include "platform/Defaults.h"
 #include "platform/Notifications.h"
+#include "sites/ScanSettingsReader.h"
 
 #include <QProcess>
 
@@ -71,7 +72,8 @@ struct RecheckRun {
 
 void recheck(KstvUrl* record, Defaults& defaults, RecheckRun& run, bool forgetSpinner = false)
 {
-    auto rechecker = std::make_unique<KstvRechecker>(record, [&run](bool on) { run.spins.append(on); }, defaults);
+    auto rechecker = std::make_unique<KstvRechecker>(
+        record, [&run](bool on) { run.spins.append(on); }, ScanSettingsReader::readForRecheck(defaults));
     rechecker->setOnEnded([&run](KstvRechecker*) { run.ended = true; });
     const auto id = Notifications::shared().addObserver(
         QStringLiteral("KstvUrlStatusUpdated"), rechecker.get(), [&run](const auto&) { run.notified = true; });

@@ -241,7 +241,7 @@ TEST(KstvUrlFetch, BasicAuthenticationForInternalUrlsOnly)
         bench.owner.authenticate = true;
         bench.owner.user = QStringLiteral("user");
         bench.owner.password = QString::fromLatin1(c.password);
-        bench.defaults.set(QStringLiteral("shouldCheckForSoft404"), true);
+        bench.settings.checkSoft404 = true;
         ASSERT_TRUE(bench.run()) << c.password;
         EXPECT_EQ(bench.record.getFinalStatus(), c.status) << c.password << c.internal;
         if (!c.internal) {

@@ -11,6 +11,7 @@
 #include "model/KstvScanStore.h"
 #include "model/KstvUrlOwner.h"
 #include "parse/KstvParser.h"
+#include "sites/ScanSettings.h"
 
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
 class FakePageHost : public PageProcessingHost, public KstvUrlOwner {
 public:
     FakePageHost()
-        : queriesObject(site, defaultsObject, state)
+        : queriesObject(settingsObject, state)
     {
         KstvSettingsForm& form = site.form();
         form.setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
@@ -100,9 +101,18 @@ public:
     // PageProcessingHost.
     ScanState& scanState() override { return state; }
     ScopeRules& scope() override { return scopeRules; }
-    const KstvSettingsForm& form() const override { return site.form(); }
-    const Defaults& defaults() const override { return defaultsObject; }
-    const CrawlQueries& queries() const override { return queriesObject; }
+    /// The site's form and the defaults as they are at the moment of asking: a test changes them
+    /// between pages.
+    const ScanSettings& settings() const override
+    {
+        settingsObject = std::make_shared<const ScanSettings>(site.currentSettings(defaultsObject));
+        return *settingsObject;
+    }
+    const CrawlQueries& queries() const override
+    {
+        settings();
+        return queriesObject;
+    }
     SeoEngineService& seoEngine() override { return seo; }
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return rule; }
     std::int64_t collectionSize() const override { return collection.size(); }
@@ -142,6 +152,7 @@ public:
 
     FakeCrawlSite site;
     Defaults defaultsObject;
+    mutable std::shared_ptr<const ScanSettings> settingsObject = std::make_shared<const ScanSettings>();
     ScanState state;
     CrawlQueries queriesObject;
     ScopeRules scopeRules;

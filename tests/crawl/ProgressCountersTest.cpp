@@ -75,6 +75,7 @@ TEST_F(CrawlFixture, CountFieldsInfoLine)
     form().setItems(QStringLiteral("multipleSearchTerms"), { QStringLiteral("one"), QStringLiteral("any"), QStringLiteral("regex") });
     form().selectItemAtIndex(QStringLiteral("multipleSearchTerms"), 1);
     form().setOn(QStringLiteral("reverseSearch"), true);
+    hub->readSettings();
     hub->updateV7CountFields();
     EXPECT_EQ(observer.sitemapInfo, QStringLiteral("Showing pages that don't contain 'a OR b'"));
 }

@@ -1,6 +1,7 @@
 #include "FixtureSite.h"
 
 #include "crawl/KstvRechecker.h"
+#include "sites/ScanSettingsReader.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
     // One record, outside the scan's machinery.
     page("/later.html", htmlPage(QStringLiteral("Later"), QString()));
     bool ended = false;
-    KstvRechecker rechecker(later, {}, *defaults);
+    KstvRechecker rechecker(later, {}, ScanSettingsReader::readForRecheck(*defaults));
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));
@@ -60,7 +61,7 @@ TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
     EXPECT_EQ(ftp->getStatus(), QStringLiteral("Not checked"));
 
     bool ended = false;
-    KstvRechecker rechecker(ftp, {}, *defaults);
+    KstvRechecker rechecker(ftp, {}, ScanSettingsReader::readForRecheck(*defaults));
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));

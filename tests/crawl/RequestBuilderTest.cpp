@@ -177,7 +177,7 @@ TEST(RequestBuilder, RewritesUrlText)
     for (const auto& c : cases) {
         Record record(QString::fromLatin1(c.url), true);
         RequestSettings settings = plainSettings();
-        settings.wixSite = c.wix;
+        settings.siteBuilder = c.wix;
         EXPECT_EQ(RequestBuilder::requestUrlText(record.url, settings), QString::fromLatin1(c.expected)) << c.url;
     }
 }

@@ -9,6 +9,7 @@
 #include "model/KstvUrlOwner.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "sites/ScanSettings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,11 +32,11 @@ public:
     FakeCrawl()
         : scheduler(*this)
     {
-        settings.userAgent = QStringLiteral("Tarvelin/1.0");
-        settings.timeoutSeconds = 5;
-        settings.customHeaders = { { {}, {} }, { {}, {} }, { {}, {} } };
-        settings.customPostFields = settings.customHeaders;
-        m_defaults.set(QStringLiteral("shouldCheckForSoft404"), true);
+        scan.userAgent = QStringLiteral("Tarvelin/1.0");
+        scan.timeoutSeconds = 5;
+        scan.customHeaders = { { {}, {} }, { {}, {} }, { {}, {} } };
+        scan.customPostFields = scan.customHeaders;
+        scan.checkSoft404 = true;
     }
     ~FakeCrawl() override { scheduler.cancelAllRequests(); }
 
@@ -66,8 +67,7 @@ public:
     KstvUrl* urlAt(int index) const override { return index < int(records.size()) ? records[size_t(index)].get() : nullptr; }
     void isFinished() override { ++finishedCalls; }
     void endRecheck() override { state.rechecking = false; }
-    RequestSettings requestSettings() const override { return settings; }
-    Defaults& defaults() override { return m_defaults; }
+    std::shared_ptr<const ScanSettings> settings() const override { return std::make_shared<const ScanSettings>(scan); }
     Diagnostic& diagnostic() override { return m_diagnostic; }
 
     // KstvUrlOwner.
@@ -76,21 +76,20 @@ public:
     void incNumberDone(KstvUrl* record) override { ++done[record]; }
     void threadHasFinished(KstvUrl* record) override { scheduler.threadHasFinished(record); }
     void addToRemedialQueue(KstvUrl* record) override { scheduler.addToRemedialQueue(record); }
-    bool getAuthentication() const override { return settings.attemptAuthenticate; }
-    QString getAuthenticationUserName() const override { return settings.userName; }
-    QString getAuthenticationPassword() const override { return settings.password; }
+    bool getAuthentication() const override { return scan.attemptAuthenticate; }
+    QString getAuthenticationUserName() const override { return scan.userName; }
+    QString getAuthenticationPassword() const override { return scan.password; }
 
     ScanState state;
     int slots = 3;
     double delay = 0;
     int finishedCalls = 0;
-    RequestSettings settings;
+    ScanSettings scan;
     std::vector<std::unique_ptr<KstvUrl>> records;
     QHash<KstvUrl*, int> done;
     QElapsedTimer clock;
 
 private:
-    Defaults m_defaults;
     Diagnostic m_diagnostic;
 
 public:
@@ -255,11 +254,11 @@ TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
     for (const bool cookies : { false, true }) {
         const QString name = cookies ? QStringLiteral("withcookies") : QStringLiteral("nocookies");
         FakeCrawl crawl;
-        crawl.settings.handleCookies = cookies;
-        crawl.settings.attemptAuthenticate = true;
-        crawl.settings.userName = QStringLiteral("user");
-        crawl.settings.password = QStringLiteral("pa55word");
-        crawl.settings.customHeaders[0] = { QStringLiteral("X-Api-Key"), QStringLiteral("k3y-secret") };
+        crawl.scan.handleCookies = cookies;
+        crawl.scan.attemptAuthenticate = true;
+        crawl.scan.userName = QStringLiteral("user");
+        crawl.scan.password = QStringLiteral("pa55word");
+        crawl.scan.customHeaders[0] = { QStringLiteral("X-Api-Key"), QStringLiteral("k3y-secret") };
         crawl.slots = 1;
         KstvUrl* first = crawl.add(server.url(QStringLiteral("/set?n=%1").arg(name)));
         first->setIsStartingPoint(true);
@@ -308,10 +307,10 @@ TEST(RequestScheduler, LoginPostCarriesHiddenFieldsOfLoginPage)
     ASSERT_TRUE(server.start());
 
     FakeCrawl crawl;
-    crawl.settings.attemptAuthenticate = true;
-    crawl.settings.securityToken = true;
-    crawl.settings.passwordField = QStringLiteral("pass");
-    crawl.settings.password = QStringLiteral("s3cret");
+    crawl.scan.attemptAuthenticate = true;
+    crawl.scan.securityToken = true;
+    crawl.scan.passwordField = QStringLiteral("pass");
+    crawl.scan.password = QStringLiteral("s3cret");
     KstvUrl* start = crawl.add(server.url(QStringLiteral("/login")));
     start->setIsStartingPoint(true);
     crawl.go();

@@ -8,6 +8,7 @@
 #include "crawl/ScanState.h"
 #include "model/KstvScanStore.h"
 #include "platform/Defaults.h"
+#include "sites/ScanSettings.h"
 
 #include <QDateTime>
 
@@ -27,7 +28,7 @@ public:
     }
 
     ScanState& scanState() override { return state; }
-    const Defaults& defaults() const override { return defaultsObject; }
+    const ScanSettings& settings() const override { return settingsObject; }
     std::int64_t collectionSize() const override { return collection.size(); }
     KstvUrl* urlAt(std::int64_t index) const override
     {
@@ -77,7 +78,7 @@ public:
 
     KstvScanStore store;
     ScanState state;
-    Defaults defaultsObject;
+    ScanSettings settingsObject;
     QList<KstvUrl*> collection;
     std::uint64_t done = 0;
     int queued = 0;
@@ -172,7 +173,7 @@ TEST(ScanFinisher, TimerPerRequest)
 TEST(ScanFinisher, FinishingSteps)
 {
     FakeFinishHost host;
-    host.defaultsObject.set(QStringLiteral("autosave"), true);
+    host.settingsObject.autosave = true;
     host.autosaveFails = true;
     host.state.scanningHttpsSite = true;
     host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });

@@ -2,6 +2,7 @@
 
 #include "crawl/ScanStarter.h"
 #include "crawl/StartingUrl.h"
+#include "sites/ScanSettings.h"
 
 #include "../platform/ScriptedHttpServer.h"
 
@@ -141,14 +142,16 @@ TEST_F(CrawlFixture, StartingPageEncodingAndGenerator)
     EXPECT_EQ(hub->getDetectedEncoding(), TextEncodings::Utf8);
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/l2.html")));
     EXPECT_EQ(hub->state().detectedEncoding, TextEncodings::Latin2);
-    EXPECT_FALSE(defaults->boolean(QStringLiteral("wixSite")));
+    EXPECT_FALSE(hub->settings().siteBuilder);
 
+    // The site-builder finding belongs to that scan; the shared defaults never hear of it.
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/gen.html")));
-    EXPECT_TRUE(defaults->boolean(QStringLiteral("wixSite")));
-    EXPECT_TRUE(defaults->boolean(QStringLiteral("wordpressUrls")));
+    EXPECT_TRUE(hub->settings().siteBuilder);
+    EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("wixSite")));
+    EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("wordpressUrls")));
 
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/plain.html")));
-    EXPECT_FALSE(defaults->boolean(QStringLiteral("wixSite")));
+    EXPECT_FALSE(hub->settings().siteBuilder);
     EXPECT_EQ(hub->getDetectedEncoding(), TextEncodings::Utf8);
 }
 

@@ -79,7 +79,7 @@ protected:
     {
         KstvUrl* record = store.createUrl(nullptr);
         record->setLinkUrlTrimQuery(url, false);
-        trace = std::make_unique<TrvnConnectionTrace>(defaults);
+        trace = std::make_unique<TrvnConnectionTrace>(defaults.string(QStringLiteral("userAgentString")));
         trace->setTv([this](const QString& text) { shown = text; });
         trace->sendAsyncServerRequest(record);
         TestSupport::waitUntil([this] { return !trace->isRunning(); });
@@ -160,7 +160,7 @@ TEST_F(TraceTest, RecordOfAThrownAwayScan)
 {
     KstvUrl* record = store.createUrl(nullptr);
     record->setLinkUrlTrimQuery(server.url("/meta3"), false);
-    trace = std::make_unique<TrvnConnectionTrace>(defaults);
+    trace = std::make_unique<TrvnConnectionTrace>(defaults.string(QStringLiteral("userAgentString")));
     trace->sendAsyncServerRequest(record, store.generation());
     EXPECT_EQ(trace->lcurl(), record);
     store.clear();

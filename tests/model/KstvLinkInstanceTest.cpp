@@ -158,16 +158,18 @@ TEST(KstvLinkInstance, OnPageText)
     }
     store.addInstance(pages[0], target, {}, {}, {}, {});
     EXPECT_EQ(target->getOnPageUrl(), "http://a.com/0");
-    scope.defaults.set(QStringLiteral("displayPageTitle"), true);
+    scope.set([](ModelSettings::Values& values) { values.displayPageTitle = true; });
     EXPECT_EQ(target->getOnPageUrl(), "Page 0");
 
     store.addInstance(pages[1], target, {}, {}, {}, {});
     store.addInstance(pages[2], target, {}, {}, {}, {});
     EXPECT_EQ(target->getOnPageUrl(), "3 instances over more than one page");
-    scope.defaults.set(QStringLiteral("limitOccurrences"), true);
-    scope.defaults.set(QStringLiteral("occurrencesLimit"), QStringLiteral("2"));
+    scope.set([](ModelSettings::Values& values) {
+        values.limitOccurrences = true;
+        values.occurrencesLimit = 2;
+    });
     EXPECT_EQ(target->getOnPageUrl(), ">2 instances over more than one page");
-    scope.defaults.set(QStringLiteral("occurrencesLimit"), 3);
+    scope.set([](ModelSettings::Values& values) { values.occurrencesLimit = 3; });
     EXPECT_EQ(target->getOnPageUrl(), "3 instances over more than one page");
 }
 

@@ -63,8 +63,10 @@ TEST(KstvUrlStatus, CategoriesAndColourClasses)
     };
     for (const StatusCase& c : cases) {
         DefaultsScope scope;
-        scope.defaults.set(QStringLiteral("flagBlacklisted"), c.flagBlacklisted);
-        scope.defaults.set(QStringLiteral("dontReportRedirects"), c.dontReportRedirects);
+        scope.set([&c](ModelSettings::Values& values) {
+            values.flagBlacklisted = c.flagBlacklisted;
+            values.dontReportRedirects = c.dontReportRedirects;
+        });
         FakeOwner owner;
         KstvUrl record(&owner);
         record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a"), false);
@@ -99,9 +101,9 @@ TEST(KstvUrlStatus, ShownStatusFollowsTheSettingAndTheTable)
     EXPECT_EQ(record.getInitialStatus(), "301 Moved Permanently");
     EXPECT_EQ(record.getFinalStatus(), "200 OK");
     EXPECT_EQ(record.getRedirectCount(), 2);
-    scope.defaults.set(QStringLiteral("dontReportRedirects"), true);
+    scope.set([](ModelSettings::Values& values) { values.dontReportRedirects = true; });
     EXPECT_EQ(record.getStatus(), "200 OK");
-    scope.defaults.set(QStringLiteral("dontReportRedirects"), false);
+    scope.set([](ModelSettings::Values& values) { values.dontReportRedirects = false; });
     record.setStatus(QStringLiteral("404 Not Found"));
     EXPECT_EQ(record.getStatus(), "404 Not Found < 301 Moved Permanently");
     record.setStatus(QString());

@@ -54,15 +54,23 @@ public:
     QHash<QString, int> redirectsTo;
 };
 
-/// Points the model at private in-memory user defaults for the life of the object.
+/// Gives the model its default display preferences for the life of the object; `set` changes
+/// them.
 class DefaultsScope {
 public:
-    DefaultsScope() { ModelSettings::setDefaults(&defaults); }
-    ~DefaultsScope() { ModelSettings::setDefaults(nullptr); }
+    DefaultsScope() { ModelSettings::setCurrent({}); }
+    ~DefaultsScope() { ModelSettings::setCurrent({}); }
     DefaultsScope(const DefaultsScope&) = delete;
     DefaultsScope& operator=(const DefaultsScope&) = delete;
 
-    Defaults defaults;
+    /// Changes the preferences through `change`.
+    template<typename Change>
+    void set(Change change)
+    {
+        ModelSettings::Values values = ModelSettings::current();
+        change(values);
+        ModelSettings::setCurrent(values);
+    }
 };
 
 /// Sends log lines of every level to a private file for the life of the object.

@@ -120,17 +120,17 @@ TEST(KstvFormFieldParser, FetchesTheLoginPage)
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
 
     QFuture<std::shared_ptr<KstvFormFieldParser>> future
-        = KstvFormFieldParser::fetchInBackground(base + QStringLiteral("login.html"));
+        = KstvFormFieldParser::fetchInBackground(base + QStringLiteral("login.html"), QString());
     future.waitForFinished();
     const std::shared_ptr<KstvFormFieldParser> parser = future.result();
     ASSERT_TRUE(parser);
     EXPECT_EQ(parser->getCollection().size(), 7);
     EXPECT_EQ(parser->loginPostUrl(base + QStringLiteral("login.html")), base + QStringLiteral("login?next=/home&x=1"));
 
-    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("notes.txt")));
-    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("missing.html")) != nullptr
-        && !KstvFormFieldParser::initWithUrl(base + QStringLiteral("missing.html"))->getCollection().isEmpty());
-    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("form.PDF")));
+    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("notes.txt"), QString()));
+    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("missing.html"), QString()) != nullptr
+        && !KstvFormFieldParser::initWithUrl(base + QStringLiteral("missing.html"), QString())->getCollection().isEmpty());
+    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("form.PDF"), QString()));
 
     server.kill();
     server.waitForFinished(5000);

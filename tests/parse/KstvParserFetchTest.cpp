@@ -23,12 +23,12 @@ TEST(KstvParserFetch, ParsesOnlyHtmlResponses)
     ASSERT_GT(port, 0);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
-    auto html = KstvParser::initWithUrl(base + "/page.html");
+    auto html = KstvParser::initWithUrl(base + "/page.html", QString());
     ASSERT_TRUE(html);
     EXPECT_EQ(html->getTitle(), "Served");
     EXPECT_EQ(html->getNextHref(), QStringLiteral("/x"));
-    EXPECT_FALSE(KstvParser::initWithUrl(base + "/page.txt"));
-    EXPECT_FALSE(KstvParser::initWithUrl(base + "/missing.pdf"));
+    EXPECT_FALSE(KstvParser::initWithUrl(base + "/page.txt", QString()));
+    EXPECT_FALSE(KstvParser::initWithUrl(base + "/missing.pdf", QString()));
 
     QTemporaryDir folder;
     const QString path = folder.filePath("local page.html");
@@ -36,7 +36,7 @@ TEST(KstvParserFetch, ParsesOnlyHtmlResponses)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<title>Local</title><a href=y>y</a>");
     file.close();
-    auto local = KstvParser::initWithUrl(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    auto local = KstvParser::initWithUrl(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QString());
     ASSERT_TRUE(local);
     EXPECT_EQ(local->getTitle(), "Local");
 

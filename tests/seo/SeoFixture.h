@@ -17,10 +17,12 @@ class FakeSeoHost final : public SeoEngineHost {
 public:
     int getActionWhenFinished() const override { return finishCode; }
     bool getCountKeywordsForCurrentSite() const override { return countKeywords; }
+    bool imagesChecked() const override { return images; }
     void updateInfoPagesChecked(const QString& text) override { pagesChecked.append(text); }
 
     int finishCode = 0;
     bool countKeywords = false;
+    bool images = false;
     QStringList pagesChecked;
 };
 

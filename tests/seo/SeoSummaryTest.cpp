@@ -108,7 +108,7 @@ TEST_F(SeoSummaryTest, GroupTablesFollowNewPages)
 TEST_F(SeoSummaryTest, SummaryTextAndCsv)
 {
     host.countKeywords = true;
-    defaults.set(QStringLiteral("checkImages"), true);
+    host.images = true;
     const QList<std::function<void(PageSpec&)>> pages {
         [](PageSpec& p) { p.title.clear(); },
         [](PageSpec& p) { p.description.clear(); },
@@ -159,7 +159,7 @@ TEST_F(SeoSummaryTest, SummaryTextAndCsv)
                                                             "1,pages with redirect chain\n"));
 
     host.countKeywords = false;
-    defaults.set(QStringLiteral("checkImages"), false);
+    host.images = false;
     const QString unchecked = engine.getShortSummary();
     EXPECT_TRUE(unchecked.contains(QStringLiteral("1 pages with long or short description\nkeyword density not checked\n1 pages with thin content\n")));
     EXPECT_TRUE(unchecked.contains(QStringLiteral("1 pages with mixed content\nimages not checked\n1 pages with robots noindex\n")));
@@ -174,7 +174,7 @@ TEST_F(SeoSummaryTest, SummaryTextAndCsv)
 // text counts as none.
 TEST_F(SeoSummaryTest, ImageList)
 {
-    defaults.set(QStringLiteral("checkImages"), true);
+    host.images = true;
     EXPECT_FALSE(engine.hasImageCollection());
     PageSpec spec;
     spec.url = pageUrl(0);
@@ -217,7 +217,7 @@ TEST_F(SeoSummaryTest, SummaryChart)
     auto chart = std::make_shared<RadarChart>();
     engine.setSeoRadarChart(chart);
     host.countKeywords = true;
-    defaults.set(QStringLiteral("checkImages"), true);
+    host.images = true;
     PageSpec spec;
     spec.url = pageUrl(0);
     spec.title.clear();

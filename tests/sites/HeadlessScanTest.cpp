@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
+#include "sites/ScanSettingsReader.h"
 
 #include <QFile>
 
@@ -30,7 +31,7 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
     window.setUp();
     const KstvOpenSettingsOutcome outcome = window.openSettings(path);
     ASSERT_TRUE(outcome.startsScan);
-    window.copyScanSwitchesToDefaults();
+    window.prepareForScan();
 
     const KstvSettingsForm& settings = window.form();
     EXPECT_EQ(window.getStartingUrlForCurrentSite(), QStringLiteral("https://one.example/"));
@@ -40,6 +41,15 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
     EXPECT_TRUE(settings.isOn(QStringLiteral("qsButton")));
     EXPECT_EQ(window.getFollowBlacklistArray(), QStringList({ QStringLiteral("/tmp/"), QStringLiteral("!/keep/") }));
     EXPECT_TRUE(defaults->boolean(QStringLiteral("trimQuery")));
-    EXPECT_TRUE(defaults->boolean(QStringLiteral("linkedFiles")));
-    EXPECT_FALSE(defaults->boolean(QStringLiteral("checkImages")));
+    // The site's switches reach the scan's settings, and only them: a scan's switches never go
+    // into the shared defaults, where another window's scan would read them.
+    const ScanSettings scan = ScanSettingsReader::read(settings, *defaults,
+        { window.getImagesOnForCurrentSite(), window.getCountKeywordsForCurrentSite() });
+    EXPECT_TRUE(scan.parser.linkedFiles);
+    EXPECT_FALSE(scan.parser.checkImages);
+    EXPECT_TRUE(scan.trimQuery);
+    EXPECT_EQ(scan.live.requestSlots, 6);
+    EXPECT_EQ(scan.linksLimit, 900);
+    EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("linkedFiles")));
+    EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("checkImages")));
 }

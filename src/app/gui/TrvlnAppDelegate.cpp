@@ -11,6 +11,7 @@
 #include "platform/PropertyList.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvSiteManagerUi.h"
+#include "sites/ModelSettingsBinding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,8 +46,10 @@ TrvlnAppDelegate::~TrvlnAppDelegate()
 
 void TrvlnAppDelegate::applicationDidFinishLaunching(const QStringList& files)
 {
-    if (m_services.defaults)
+    if (m_services.defaults) {
         StartupDefaults::registerAtLaunch(*m_services.defaults);
+        m_modelSettings = std::make_unique<ModelSettingsBinding>(*m_services.defaults);
+    }
     m_loaded = true;
     restoreWindows();
     if (!m_autoStart.isEmpty()) {

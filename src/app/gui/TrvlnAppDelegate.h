@@ -7,8 +7,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class Defaults;
+class ModelSettingsBinding;
 struct KstvAlert;
 
 /// The application's delegate: launch, the files it is asked to open, the site windows (one
@@ -79,4 +81,6 @@ private:
     bool m_quitting = false;
     QList<QPointer<TrvlnDocument>> m_documents;
     QPointer<TrvlnDocument> m_front;
+    /// The display preferences of the URL model follow the application's defaults.
+    std::unique_ptr<ModelSettingsBinding> m_modelSettings;
 };

@@ -2,6 +2,7 @@
 
 #include "model/KstvUrl.h"
 #include "parse/KstvParser.h"
+#include "platform/Defaults.h"
 #include "platform/MainQueue.h"
 
 #include <QFile>
@@ -47,14 +48,15 @@ void KeywordAnalysis::setPage(const Page& page)
     }
     m_state = State::Loading;
     const QPointer<KeywordAnalysis> guard(this);
-    std::thread([guard, opening, page] {
+    const QString userAgent = Defaults::shared().string(QStringLiteral("userAgentString"));
+    std::thread([guard, opening, page, userAgent] {
         QString text;
         if (page.archivePath) {
             QFile file(*page.archivePath);
             if (file.open(QIODevice::ReadOnly))
                 text = textOfContent(file.readAll());
         } else {
-            text = textOfParser(KstvParser::initWithUrl(page.url));
+            text = textOfParser(KstvParser::initWithUrl(page.url, userAgent));
         }
         MainQueue::performLater([guard, opening, text] {
             if (guard && guard->m_openings == opening)

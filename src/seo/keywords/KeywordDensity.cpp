@@ -1,6 +1,7 @@
 #include "seo/keywords/KeywordDensity.h"
 
 #include "parse/KstvParser.h"
+#include "platform/Defaults.h"
 
 #include <QHash>
 
@@ -113,7 +114,7 @@ KeywordDensity KeywordDensity::count(const QString& text, float threshold)
 
 float KeywordDensity::readThreshold()
 {
-    return KstvParser::maxKeywordDensity();
+    return KstvParser::keywordDensityFrom(Defaults::shared().object(QStringLiteral("maxKeywordDensity")));
 }
 
 const KeywordDensity::Listing& KeywordDensity::listing(int length) const

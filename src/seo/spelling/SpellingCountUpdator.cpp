@@ -2,6 +2,7 @@
 
 #include "model/KstvUrl.h"
 #include "parse/KstvParser.h"
+#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 
@@ -48,7 +49,7 @@ SpellingCountUpdator::~SpellingCountUpdator()
 std::optional<std::int64_t> SpellingCountUpdator::recountWithParser(const PageSnapshot& page)
 {
     std::unique_ptr<KstvParser> parser = page.keptContent.isEmpty()
-        ? KstvParser::initWithUrl(page.linkUrl)
+        ? KstvParser::initWithUrl(page.linkUrl, Defaults::shared().string(QStringLiteral("userAgentString")))
         : KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
             page.keptContent, false, false, TextEncodings::Utf8, false);
     if (!parser)

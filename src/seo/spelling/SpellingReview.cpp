@@ -48,8 +48,9 @@ void SpellingReview::showForPageForWord(const Page& page, const std::optional<QS
     setState(State::Loading);
     Q_EMIT changed();
     const QPointer<SpellingReview> guard(this);
-    std::thread([guard, opening, url = page.url] {
-        auto parser = std::make_shared<std::unique_ptr<KstvParser>>(KstvParser::initWithUrl(url));
+    const QString userAgent = Defaults::shared().string(QStringLiteral("userAgentString"));
+    std::thread([guard, opening, url = page.url, userAgent] {
+        auto parser = std::make_shared<std::unique_ptr<KstvParser>>(KstvParser::initWithUrl(url, userAgent));
         MainQueue::performLater([guard, opening, parser] {
             if (guard && guard->m_openings == opening)
                 guard->pageArrived(std::move(*parser));

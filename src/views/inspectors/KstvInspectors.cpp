@@ -7,6 +7,7 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
+#include "sites/ScanSettingsReader.h"
 #include "views/inspectors/KstvLinkInspectorWindowController.h"
 #include "views/inspectors/KstvPageInspectorWindowController.h"
 #include "views/inspectors/KstvRouteWindow.h"
@@ -193,7 +194,8 @@ quint64 KstvInspectors::startRecheck(KstvUrl* record, std::function<void(bool)> 
     if (!record)
         return 0;
     const quint64 id = ++m_lastRecheck;
-    auto owned = std::make_unique<KstvRechecker>(record, std::move(spinner), *m_services.defaults);
+    auto owned = std::make_unique<KstvRechecker>(
+        record, std::move(spinner), ScanSettingsReader::readForRecheck(*m_services.defaults));
     KstvRechecker* rechecker = owned.get();
     m_rechecks.emplace(id, std::move(owned));
     rechecker->setOnEnded([this, id](KstvRechecker*) { recheckEnded(id); });

@@ -5,7 +5,6 @@
 #include "app/gui/TrvlnAppDelegate.h"
 #include "app/gui/TrvlnDocument.h"
 #include "app/gui/WindowSiteManagerUi.h"
-#include "model/ModelSettings.h"
 #include "platform/CredentialStore.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
@@ -42,7 +41,6 @@ protected:
     {
         defaults = std::make_unique<Defaults>(QDir(home.path()).filePath(QStringLiteral("defaults.plist")));
         Log::setDefaults(defaults.get());
-        ModelSettings::setDefaults(defaults.get());
         collection = std::make_unique<KstvSitesCollection>(*defaults, credentials);
     }
 
@@ -50,7 +48,6 @@ protected:
     {
         delegate.reset();
         collection.reset();
-        ModelSettings::setDefaults(nullptr);
         Log::setDefaults(nullptr);
         if (defaults)
             (void)defaults->save();

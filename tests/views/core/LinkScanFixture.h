@@ -2,8 +2,8 @@
 
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/ModelSettings.h"
 #include "platform/Defaults.h"
+#include "sites/ModelSettingsBinding.h"
 #include "views/core/OccurrenceSource.h"
 
 #include <QString>
@@ -14,8 +14,7 @@
 /// reading private user defaults.
 class LinkScanFixture {
 public:
-    LinkScanFixture() { ModelSettings::setDefaults(&defaults); }
-    ~LinkScanFixture() { ModelSettings::setDefaults(nullptr); }
+    LinkScanFixture() = default;
     LinkScanFixture(const LinkScanFixture&) = delete;
     LinkScanFixture& operator=(const LinkScanFixture&) = delete;
 
@@ -50,6 +49,7 @@ public:
     ScanStoreOccurrences occurrences() { return ScanStoreOccurrences(store); }
 
     Defaults defaults;
+    ModelSettingsBinding modelSettings { defaults };
     KstvScanStore store;
     std::vector<KstvUrl*> records;
 };

@@ -5,7 +5,7 @@
 
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
-#include "model/ModelSettings.h"
+#include "sites/ModelSettingsBinding.h"
 #include "views/inspectors/KstvHubInspectorServices.h"
 #include "views/inspectors/KstvInspectors.h"
 #include "views/inspectors/KstvLinkInspectorWindowController.h"
@@ -34,7 +34,6 @@ class InspectorRecheckTest : public ::testing::Test {
 protected:
     InspectorRecheckTest()
     {
-        ModelSettings::setDefaults(&defaults);
         server.route("/fixed", [](ScriptedHttpServer::Exchange& exchange) { exchange.respond(200, {}, "fixed now"); });
         server.route("/still", [](ScriptedHttpServer::Exchange& exchange) { exchange.respond(404, {}, "gone"); });
         EXPECT_TRUE(server.start());
@@ -58,7 +57,6 @@ protected:
         engine.reset();
         hub.reset();
         server.stop();
-        ModelSettings::setDefaults(nullptr);
     }
 
     KstvUrl* badRecord(const QString& path)
@@ -72,6 +70,7 @@ protected:
     }
 
     Defaults defaults;
+    ModelSettingsBinding modelSettings { defaults };
     ScriptedHttpServer server;
     FakeCrawlSite site;
     ViewsObserver observer;

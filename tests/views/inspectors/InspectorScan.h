@@ -2,8 +2,8 @@
 
 #include "model/KstvScanStore.h"
 #include "model/KstvUrlOwner.h"
-#include "model/ModelSettings.h"
 #include "platform/Defaults.h"
+#include "sites/ModelSettingsBinding.h"
 
 #include <QList>
 #include <QString>
@@ -12,8 +12,7 @@
 /// defaults for the model.
 class InspectorScan final : public KstvUrlOwner {
 public:
-    InspectorScan() { ModelSettings::setDefaults(&defaults); }
-    ~InspectorScan() override { ModelSettings::setDefaults(nullptr); }
+    InspectorScan() = default;
     InspectorScan(const InspectorScan&) = delete;
     InspectorScan& operator=(const InspectorScan&) = delete;
 
@@ -41,6 +40,7 @@ public:
     }
 
     Defaults defaults;
+    ModelSettingsBinding modelSettings { defaults };
     KstvScanStore store;
     /// The SEO engine's possible-duplicate group the pages answer.
     QList<KstvUrl*> duplicateGroup;

@@ -1,4 +1,4 @@
-#include "crawl/UserAgentPresets.h"
+#include "sites/UserAgentPresets.h"
 
 #include "platform/Defaults.h"
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "parse/KstvParser.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct ScanSettings;
+
+/// What parsing one page needs: the page's bytes and the scan's settings, all owned by the job,
+/// so that a worker thread reads nothing the main thread may change or free meanwhile.
+struct PageParseJob {
+    QByteArray data;
+    std::shared_ptr<const ScanSettings> settings;
+    TextEncoding encoding = TextEncodings::Utf8;
+    bool plainText = false;
+    bool isPDF = false;
+};
+
+/// A page after its parse and its text checks: a plain result the main thread files onto the
+/// page's record. The checks the settings leave off stay empty.
+struct ParsedPage {
+    /// Whether a parse was made (a parse may still give no parser).
+    bool parsed = false;
+    std::unique_ptr<KstvParser> parser;
+    std::optional<bool> keywordStuffed;
+    std::optional<qint64> spellingCount;
+    QSet<QString> misspelledWords;
+    std::optional<GrammarCount> grammar;
+
+    /// Parses `job` and runs the text checks its settings ask for. Runs on any thread; the spelling
+    /// and grammar checkers are the calling thread's own.
+    static ParsedPage parse(const PageParseJob& job);
+    /// The text checks the settings ask for, on a parser made elsewhere.
+    void runTextChecks(const ScanSettings& settings, bool isPDF);
+};

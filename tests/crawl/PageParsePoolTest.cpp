@@ -1,0 +1,118 @@
+#include "FixtureSite.h"
+
+#include "crawl/PageParsePool.h"
+#include "sites/ScanSettings.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+PageParseJob jobFor(const QString& title, const std::shared_ptr<const ScanSettings>& settings)
+{
+    PageParseJob job;
+    job.data = htmlPage(title, links({ QStringLiteral("/a.html"), QStringLiteral("/b.html") }));
+    job.settings = settings;
+    return job;
+}
+
+} // namespace
+
+// Every page comes back parsed, on the main thread, with the text checks the settings ask for;
+// results whose context is gone are dropped unseen, and a pool destroyed with pages still waiting
+// returns at once, its owner's context going with it, and hands none of them on.
+TEST(PageParsePool, ParsesOnWorkersAndReportsOnTheMainThread)
+{
+    auto settings = std::make_shared<ScanSettings>();
+    settings->countKeywords = true;
+    const std::shared_ptr<const ScanSettings> snapshot = settings;
+    auto pool = std::make_unique<PageParsePool>(3);
+    EXPECT_EQ(pool->workerCount(), 3);
+
+    QObject context;
+    QStringList titles;
+    bool offMainThread = false;
+    for (int i = 0; i < 20; ++i) {
+        pool->submit(jobFor(QStringLiteral("Page %1").arg(i), snapshot), &context, [&](ParsedPage parsed) {
+            offMainThread = offMainThread || QThread::currentThread() != QCoreApplication::instance()->thread();
+            ASSERT_TRUE(parsed.parsed && parsed.parser);
+            EXPECT_TRUE(parsed.keywordStuffed.has_value());
+            EXPECT_FALSE(parsed.spellingCount.has_value());
+            titles.append(parsed.parser->getTitle());
+        });
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return titles.size() == 20; }, 60s));
+    EXPECT_FALSE(offMainThread);
+    titles.sort();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Page 7")));
+
+    int late = 0;
+    {
+        QObject gone;
+        for (int i = 0; i < 20; ++i)
+            pool->submit(jobFor(QStringLiteral("Gone"), snapshot), &gone, [&late](ParsedPage) { ++late; });
+    }
+    auto owner = std::make_unique<QObject>();
+    for (int i = 0; i < 200; ++i)
+        pool->submit(jobFor(QStringLiteral("Waiting"), snapshot), owner.get(), [&late](ParsedPage) { ++late; });
+    pool.reset();
+    owner.reset();
+    settle(200);
+    EXPECT_EQ(late, 0) << "a result reached the main thread after its owner was gone";
+}
+
+// A new scan started while pages of the old one are being parsed files none of them: the new
+// scan's records are its own site's alone, whatever the pool size.
+TEST(PageParsePool, ANewScanDropsThePagesOfTheOld)
+{
+    TestSupport::IsolatedHome home;
+    Log::setFilePath({});
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.start());
+    QString manyLinks;
+    for (int i = 0; i < 3000; ++i)
+        manyLinks += QStringLiteral("<a href=\"/old/%1.html\">old %1</a>\n").arg(i);
+    const QByteArray oldIndex = htmlPage(QStringLiteral("Old"), manyLinks);
+    server.route("/old.html", [oldIndex](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, oldIndex);
+    });
+    const QByteArray newIndex = htmlPage(QStringLiteral("New"), links({ QStringLiteral("/new/one.html") }));
+    server.route("/new.html", [newIndex](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, newIndex);
+    });
+    server.route("/new/one.html", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, htmlPage(QStringLiteral("One"), QString()));
+    });
+
+    Defaults defaults;
+    FakeCrawlSite site;
+    site.form().setText(QStringLiteral("timeoutField"), QStringLiteral("5"));
+    site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
+    RecordingScanObserver observer;
+    AnsweringScanUi ui;
+    ZozoRidazavHub::Services services;
+    services.site = &site;
+    services.defaults = &defaults;
+    services.observer = &observer;
+    services.ui = &ui;
+    ZozoRidazavHub hub(services);
+    CrawlEngine engine(hub);
+
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        site.url = server.url(QStringLiteral("/old.html"));
+        const int before = server.requestCount("/old.html");
+        hub.startScan();
+        // The old page has been answered (and handed to the pool) when its request is counted; the
+        // new scan starts at once.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/old.html") > before && hub.progress().numberDone() > 0; }, 60s));
+        site.url = server.url(QStringLiteral("/new.html"));
+        hub.startScan();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return hub.runState() == ScanRunState::Finished; }, 60s));
+        settle(100);
+        QStringList names;
+        for (std::int64_t i = 0; i < hub.getCount(); ++i)
+            names.append(hub.urlAt(i)->getLinkUrl().mid(server.url(QString()).size()));
+        EXPECT_EQ(names, (QStringList { QStringLiteral("/new.html"), QStringLiteral("/new/one.html") })) << attempt;
+    }
+    server.stop();
+}
