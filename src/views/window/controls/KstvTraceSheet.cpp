@@ -39,7 +39,7 @@ void KstvTraceSheet::traceConnection(KstvUrl* record, std::optional<std::weak_pt
 {
     if (!record)
         return;
-    auto trace = std::make_unique<TrvnConnectionTrace>(m_defaults);
+    auto trace = std::make_unique<TrvnConnectionTrace>(m_defaults.string(QStringLiteral("userAgentString")));
     // Only the trace started last writes into the view; earlier ones may still be running.
     TrvnConnectionTrace* started = trace.get();
     QPointer<QPlainTextEdit> view = m_view;
