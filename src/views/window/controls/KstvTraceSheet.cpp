@@ -1,6 +1,7 @@
 #include "views/window/controls/KstvTraceSheet.h"
 
 #include "crawl/TrvnConnectionTrace.h"
+#include "platform/Defaults.h"
 #include "platform/Localiser.h"
 
 #include <QDialogButtonBox>
