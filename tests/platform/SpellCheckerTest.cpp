@@ -2,8 +2,13 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +73,44 @@ TEST(SpellChecker, GuessesAndLearns)
     ASSERT_TRUE(SpellChecker::unlearnWord(word).ok());
     EXPECT_FALSE(checker.isCorrect(word));
     EXPECT_FALSE(SpellChecker::learnWord(QStringLiteral("two\nwords")).ok());
+}
+
+// Checkers of threads that come and go at once, while the main thread reloads its own: each
+// thread's dictionary is made and destroyed concurrently with the others'. A UTF-8 dictionary
+// shares a process-wide table inside hunspell, so unguarded this frees it twice or while in use.
+TEST(SpellChecker, ThreadsMakeAndDropCheckersAtOnce)
+{
+    TestSupport::IsolatedHome home;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // Small, so a checker is made in microseconds and the threads overlap often.
+    ASSERT_TRUE(write(QStringLiteral("xx_THREADS.aff"), "SET UTF-8\nTRY abcdefghijklmnopqrstuvwxyz\n"));
+    ASSERT_TRUE(write(QStringLiteral("xx_THREADS.dic"), "3\ncat\ndog\nüber\n"));
+    SpellChecker::addDictionaryFolder(folder.path());
+    ASSERT_TRUE(SpellChecker::setLanguage(QStringLiteral("xx_THREADS")));
+
+    std::atomic<int> wrong { 0 };
+    for (int round = 0; round < 80; ++round) {
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 6; ++i) {
+            threads.emplace_back([&] {
+                SpellChecker& checker = SpellChecker::forCurrentThread();
+                if (!checker.isCorrect(QStringLiteral("Über")) || checker.isCorrect(QStringLiteral("cta")))
+                    ++wrong;
+            });
+        }
+        // Learning and unlearning makes the main thread's checker load its dictionary afresh.
+        ASSERT_TRUE(SpellChecker::learnWord(QStringLiteral("zorp")).ok());
+        EXPECT_TRUE(SpellChecker::forCurrentThread().isCorrect(QStringLiteral("zorp")));
+        ASSERT_TRUE(SpellChecker::unlearnWord(QStringLiteral("zorp")).ok());
+        EXPECT_FALSE(SpellChecker::forCurrentThread().isCorrect(QStringLiteral("zorp")));
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+    SpellChecker::setLanguage(QStringLiteral("en_US"));
 }
