@@ -75,9 +75,9 @@ TEST(SpellChecker, GuessesAndLearns)
     EXPECT_FALSE(SpellChecker::learnWord(QStringLiteral("two\nwords")).ok());
 }
 
-// Checkers of threads that come and go at once, while the main thread reloads its own: each
-// thread's dictionary is made and destroyed concurrently with the others'. A UTF-8 dictionary
-// shares a process-wide table inside hunspell, so unguarded this frees it twice or while in use.
+// Threads whose checkers are made and destroyed at the same moment (a recount worker ending while
+// another thread loads or drops its own). A UTF-8 dictionary shares a process-wide table inside hunspell;
+// unguarded, it is freed twice or while in use, and correct words come out misspelled.
 TEST(SpellChecker, ThreadsMakeAndDropCheckersAtOnce)
 {
     TestSupport::IsolatedHome home;
@@ -94,23 +94,29 @@ TEST(SpellChecker, ThreadsMakeAndDropCheckersAtOnce)
     ASSERT_TRUE(SpellChecker::setLanguage(QStringLiteral("xx_THREADS")));
 
     std::atomic<int> wrong { 0 };
-    for (int round = 0; round < 80; ++round) {
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 6; ++i) {
-            threads.emplace_back([&] {
-                SpellChecker& checker = SpellChecker::forCurrentThread();
-                if (!checker.isCorrect(QStringLiteral("Über")) || checker.isCorrect(QStringLiteral("cta")))
-                    ++wrong;
-            });
-        }
-        // Learning and unlearning makes the main thread's checker load its dictionary afresh.
+    std::atomic<bool> done { false };
+    // Each spawner starts short-lived threads one after another: a checker made, used, destroyed.
+    std::vector<std::thread> spawners;
+    for (int i = 0; i < 4; ++i) {
+        spawners.emplace_back([&] {
+            while (!done.load()) {
+                std::thread([&] {
+                    SpellChecker& checker = SpellChecker::forCurrentThread();
+                    if (!checker.isCorrect(QStringLiteral("Über")) || checker.isCorrect(QStringLiteral("cta")))
+                        ++wrong;
+                }).join();
+            }
+        });
+    }
+    // Meanwhile unlearning makes the main thread's checker load its dictionary afresh.
+    for (int reload = 0; reload < 100; ++reload) {
         ASSERT_TRUE(SpellChecker::learnWord(QStringLiteral("zorp")).ok());
-        EXPECT_TRUE(SpellChecker::forCurrentThread().isCorrect(QStringLiteral("zorp")));
         ASSERT_TRUE(SpellChecker::unlearnWord(QStringLiteral("zorp")).ok());
         EXPECT_FALSE(SpellChecker::forCurrentThread().isCorrect(QStringLiteral("zorp")));
-        for (std::thread& thread : threads)
-            thread.join();
     }
+    done.store(true);
+    for (std::thread& spawner : spawners)
+        spawner.join();
     EXPECT_EQ(wrong.load(), 0);
     SpellChecker::setLanguage(QStringLiteral("en_US"));
 }
