@@ -76,8 +76,8 @@ TEST(SpellChecker, GuessesAndLearns)
 }
 
 // Threads whose checkers are made and destroyed at the same moment (a recount worker ending while
-// another thread loads or drops its own). A UTF-8 dictionary shares a process-wide table inside hunspell;
-// unguarded, it is freed twice or while in use, and correct words come out misspelled.
+// another thread loads or drops its own). A UTF-8 dictionary shares a process-wide table inside
+// hunspell; unguarded, it is freed twice or while in use, and correct words come out misspelled.
 TEST(SpellChecker, ThreadsMakeAndDropCheckersAtOnce)
 {
     TestSupport::IsolatedHome home;
