@@ -42,7 +42,8 @@ public:
 
     explicit SpellingCountUpdator(QObject* parent = nullptr);
     /// Drops every result still to come and waits for the worker to end: it stops after the page
-    /// it is counting, so the wait is that page's count, or its fetch when no content was kept.
+    /// it is counting, so the wait is that page's count, or its fetch (at most the fetch's
+    /// time-out) when no content was kept.
     /// No worker outlives the updator, so none is still using the spell checker or the fetcher
     /// while the application tears down.
     ~SpellingCountUpdator() override;
