@@ -15,6 +15,7 @@
 #include <unicode/ubrk.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -54,6 +55,13 @@ struct SharedState {
 // Bumped on every change a thread's checker must pick up at its next call; read without the lock
 // on every check.
 std::atomic<quint64> g_generation { 1 };
+
+// Hunspell keeps one process-wide table for UTF-8 dictionaries with an unguarded use count,
+// taken in every Hunspell object's constructor and given back in its destructor: two threads
+// creating or destroying their checkers at once lose counts, and the table is freed while in use
+// or freed twice. Every Hunspell object is therefore made and destroyed under this lock. It has
+// no destructor to run, so a thread ending during the process's exit can still take it.
+constinit std::mutex g_hunspellLifetime;
 
 SharedState& shared()
 {
@@ -119,6 +127,20 @@ struct SpellChecker::Private {
     {
         if (words)
             ubrk_close(words);
+        dropHunspell();
+    }
+
+    void dropHunspell()
+    {
+        std::lock_guard guard(g_hunspellLifetime);
+        hunspell.reset();
+    }
+
+    void loadHunspell(const QString& base)
+    {
+        std::lock_guard guard(g_hunspellLifetime);
+        hunspell = std::make_unique<Hunspell>(QFile::encodeName(base + QStringLiteral(".aff")).constData(),
+            QFile::encodeName(base + QStringLiteral(".dic")).constData());
     }
 
     // Follows the shared language and learned words; false when no dictionary can be used.
@@ -130,14 +152,13 @@ struct SpellChecker::Private {
         QMutexLocker locker(&state.mutex);
         loadLearnedWordsLocked(state);
         if (!hunspell || loadedLanguage != state.language || loadedReloadCount != state.reloadCount) {
-            hunspell.reset();
+            dropHunspell();
             loadedLanguage = state.language;
             loadedReloadCount = state.reloadCount;
             const std::optional<QString> base = findDictionaryBase(state.language);
             if (!base)
                 return false;
-            hunspell = std::make_unique<Hunspell>(QFile::encodeName(*base + QStringLiteral(".aff")).constData(),
-                QFile::encodeName(*base + QStringLiteral(".dic")).constData());
+            loadHunspell(*base);
             encodingName = QByteArray::fromStdString(hunspell->get_dict_encoding());
             utf8 = encodingName.isEmpty() || encodingName.compare("UTF-8", Qt::CaseInsensitive) == 0;
         }

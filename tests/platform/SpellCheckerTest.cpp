@@ -2,8 +2,13 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +73,50 @@ TEST(SpellChecker, GuessesAndLearns)
     ASSERT_TRUE(SpellChecker::unlearnWord(word).ok());
     EXPECT_FALSE(checker.isCorrect(word));
     EXPECT_FALSE(SpellChecker::learnWord(QStringLiteral("two\nwords")).ok());
+}
+
+// Threads whose checkers are made and destroyed at the same moment (a recount worker ending while
+// another thread loads or drops its own). A UTF-8 dictionary shares a process-wide table inside
+// hunspell; unguarded, it is freed twice or while in use, and correct words come out misspelled.
+TEST(SpellChecker, ThreadsMakeAndDropCheckersAtOnce)
+{
+    TestSupport::IsolatedHome home;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    // Small, so a checker is made in microseconds and the threads overlap often.
+    ASSERT_TRUE(write(QStringLiteral("xx_THREADS.aff"), "SET UTF-8\nTRY abcdefghijklmnopqrstuvwxyz\n"));
+    ASSERT_TRUE(write(QStringLiteral("xx_THREADS.dic"), "3\ncat\ndog\nüber\n"));
+    SpellChecker::addDictionaryFolder(folder.path());
+    ASSERT_TRUE(SpellChecker::setLanguage(QStringLiteral("xx_THREADS")));
+
+    std::atomic<int> wrong { 0 };
+    std::atomic<bool> done { false };
+    // Each spawner starts short-lived threads one after another: a checker made, used, destroyed.
+    std::vector<std::thread> spawners;
+    for (int i = 0; i < 4; ++i) {
+        spawners.emplace_back([&] {
+            while (!done.load()) {
+                std::thread([&] {
+                    SpellChecker& checker = SpellChecker::forCurrentThread();
+                    if (!checker.isCorrect(QStringLiteral("Über")) || checker.isCorrect(QStringLiteral("cta")))
+                        ++wrong;
+                }).join();
+            }
+        });
+    }
+    // Meanwhile unlearning makes the main thread's checker load its dictionary afresh.
+    for (int reload = 0; reload < 100; ++reload) {
+        ASSERT_TRUE(SpellChecker::learnWord(QStringLiteral("zorp")).ok());
+        ASSERT_TRUE(SpellChecker::unlearnWord(QStringLiteral("zorp")).ok());
+        EXPECT_FALSE(SpellChecker::forCurrentThread().isCorrect(QStringLiteral("zorp")));
+    }
+    done.store(true);
+    for (std::thread& spawner : spawners)
+        spawner.join();
+    EXPECT_EQ(wrong.load(), 0);
+    SpellChecker::setLanguage(QStringLiteral("en_US"));
 }

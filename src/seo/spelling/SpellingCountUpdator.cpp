@@ -7,7 +7,6 @@
 #include "platform/MainQueue.h"
 
 #include <QHash>
-#include <QPointer>
 
 #include <mutex>
 #include <thread>
@@ -25,11 +24,13 @@ struct SpellingCountUpdator::Shared {
     std::mutex lock;
     QHash<QString, Entry> pending;
     bool running = false;
+    // Set by the destructor: the worker takes no further page.
+    bool stopping = false;
     // Bumped by forgetPages(); results of an older generation are dropped on arrival.
     std::uint64_t generation = 0;
     Recount recount = &SpellingCountUpdator::recountWithParser;
-    // Created on the main thread; copies are safe on any thread and read on the main thread only.
-    QPointer<SpellingCountUpdator> owner;
+    // Read and cleared on the main thread only (results arrive through the main queue).
+    SpellingCountUpdator* owner = nullptr;
 };
 
 SpellingCountUpdator::SpellingCountUpdator(QObject* parent)
@@ -41,9 +42,15 @@ SpellingCountUpdator::SpellingCountUpdator(QObject* parent)
 
 SpellingCountUpdator::~SpellingCountUpdator()
 {
-    // A running worker finishes its page and ends: it holds the shared state, and its results
-    // find no owner.
     forgetPages();
+    {
+        std::lock_guard guard(m_shared->lock);
+        m_shared->stopping = true;
+        // Results already queued find no owner.
+        m_shared->owner = nullptr;
+    }
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 std::optional<std::int64_t> SpellingCountUpdator::recountWithParser(const PageSnapshot& page)
@@ -91,7 +98,11 @@ void SpellingCountUpdator::addPages(const QList<KstvUrl*>& pages)
     if (!start)
         return;
     ++m_runsStarted;
-    std::thread(&SpellingCountUpdator::run, m_shared).detach();
+    // The previous worker has said it is done (under the lock above): at most its thread's
+    // teardown is left to wait for.
+    if (m_worker.joinable())
+        m_worker.join();
+    m_worker = std::thread(&SpellingCountUpdator::run, m_shared);
 }
 
 void SpellingCountUpdator::forgetPages()
@@ -123,7 +134,7 @@ void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
         Recount recount;
         {
             std::lock_guard guard(shared->lock);
-            if (shared->pending.isEmpty()) {
+            if (shared->pending.isEmpty() || shared->stopping) {
                 // In the same locked step that finds nothing left, so a page added from now on
                 // starts a new worker.
                 shared->running = false;
@@ -136,6 +147,8 @@ void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
             Shared::Entry entry;
             {
                 std::lock_guard guard(shared->lock);
+                if (shared->stopping)
+                    break;
                 auto it = shared->pending.find(key);
                 if (it == shared->pending.end())
                     continue;
@@ -164,14 +177,15 @@ void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
             }
             if (!counted)
                 continue;
-            const QPointer<SpellingCountUpdator> owner = shared->owner;
             KstvUrl* page = entry.page;
             const std::uint64_t generation = entry.generation;
-            MainQueue::performLater([shared, owner, page, generation, count, key, url = entry.snapshot.linkUrl] {
+            MainQueue::performLater([shared, page, generation, count, key, url = entry.snapshot.linkUrl] {
+                SpellingCountUpdator* owner = nullptr;
                 {
                     std::lock_guard guard(shared->lock);
                     if (generation != shared->generation)
                         return;
+                    owner = shared->owner;
                 }
                 if (!owner)
                     return;
@@ -186,8 +200,12 @@ void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
             });
         }
     }
-    const QPointer<SpellingCountUpdator> owner = shared->owner;
-    MainQueue::performLater([owner] {
+    MainQueue::performLater([shared] {
+        SpellingCountUpdator* owner = nullptr;
+        {
+            std::lock_guard guard(shared->lock);
+            owner = shared->owner;
+        }
         if (owner)
             Q_EMIT owner->spellingRunnerDidFinish();
     });

@@ -9,13 +9,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 class KstvUrl;
 
 /// Counts the spelling errors of pages again in the background after words were learned or
 /// removed, and stores each new count into its page on the main thread.
 ///
-/// One worker thread at a time does the counting. It reads the page content the scan kept, or
+/// One worker thread at a time does the counting; the updator joins it. It reads the page content the scan kept, or
 /// fetches the page afresh, and counts with its own thread's spell checker (hunspell objects are
 /// not thread-safe); the personal word list makes a word learned on the main thread count as
 /// correct there too. Pending pages are a set keyed by actual URL, so a page listed under several
@@ -40,6 +41,11 @@ public:
     using Recount = std::function<std::optional<std::int64_t>(const PageSnapshot&)>;
 
     explicit SpellingCountUpdator(QObject* parent = nullptr);
+    /// Drops every result still to come and waits for the worker to end: it stops after the page
+    /// it is counting, so the wait is that page's count, or its fetch (at most the fetch's
+    /// time-out) when no content was kept.
+    /// No worker outlives the updator, so none is still using the spell checker or the fetcher
+    /// while the application tears down.
     ~SpellingCountUpdator() override;
 
     /// The page parser's count over the kept content, else over the page fetched afresh.
@@ -72,5 +78,7 @@ private:
     static void run(std::shared_ptr<Shared> shared);
 
     std::shared_ptr<Shared> m_shared;
+    // The current or last worker; joined before the next starts and by the destructor.
+    std::thread m_worker;
     int m_runsStarted = 0;
 };

@@ -4,10 +4,12 @@
 
 #include "seo/spelling/SpellingCountUpdator.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -174,4 +176,30 @@ TEST_F(SpellingCountUpdatorTest, ForgottenPagesGetNoResult)
     ASSERT_TRUE(waitForIdle(1));
     EXPECT_EQ(recounted.count(), 0);
     EXPECT_EQ(a->getSpellingCount(), 3);
+}
+
+// An updator destroyed while its worker counts (the document closes) waits for that worker and
+// drops every result still to come, while the main thread learns words the worker's checker picks
+// up meanwhile: no worker outlives the updator, and no page hears from it afterwards.
+TEST_F(SpellingCountUpdatorTest, DestroyedWhileCountingWaitsForItsWorker)
+{
+    QList<KstvUrl*> pages;
+    for (int i = 0; i < 30; ++i)
+        pages.append(page(QStringLiteral("http://127.0.0.1/p%1").arg(i), QStringLiteral("teh zorp cat"), 2));
+    auto doomed = std::make_unique<SpellingCountUpdator>();
+    doomed->setRecount(probe.recount());
+    probe.hold();
+    doomed->addPages(pages);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return probe.entered(); }, waitLimit));
+    probe.release();
+    for (int i = 0; i < 5; ++i)
+        learn(QStringLiteral("zorp%1").arg(i));
+    learn(QStringLiteral("teh"));
+    doomed.reset();
+
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(probe.counted().isEmpty());
+    for (KstvUrl* counted : std::as_const(pages))
+        EXPECT_EQ(counted->getSpellingCount(), 2);
 }
