@@ -221,7 +221,7 @@ TEST(ScanFinisher, AlertOrHelpOfferAfterTheScan)
         host.state.scanningHttpsSite = c.https;
         if (c.insecure)
             host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });
-        host.defaultsObject.set(QStringLiteral("needNoHelp"), c.needNoHelp);
+        host.settingsObject.needNoHelp = c.needNoHelp;
         for (int i = 0; i < 6; ++i)
             host.record(QStringLiteral("200 OK"));
         host.done = 6;
