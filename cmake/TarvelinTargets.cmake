@@ -59,9 +59,22 @@ function(_tarvelin_pch_options target)
     endif()
 endfunction()
 
+# Test programs are compiled far more often than their code runs, and most of their code is the
+# test macros' expansion: without optimisation they compile about a third faster, while the
+# product's libraries they test keep the build's optimisation.
+option(TARVELIN_TESTS_UNOPTIMISED "Compile test programs and their support code without optimisation" ON)
+function(_tarvelin_test_options target)
+    if(TARVELIN_TESTS_UNOPTIMISED)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
+
 # tarvelin_precompile(<target> [TEST]): gives the target the shared precompiled header of its kind.
 function(tarvelin_precompile target)
     cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    if(ARG_TEST)
+        _tarvelin_test_options(${target})
+    endif()
     if(NOT TARVELIN_PCH)
         return()
     endif()
@@ -93,25 +106,32 @@ function(tarvelin_precompile target)
         target_link_libraries(${donor} PRIVATE ${donor_links})
         target_precompile_headers(${donor} PRIVATE ${headers})
         _tarvelin_pch_options(${donor})
+        if(ARG_TEST)
+            _tarvelin_test_options(${donor})
+        endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${donor})
     _tarvelin_pch_options(${target})
 endfunction()
 
-# Unity builds. The product's libraries compile their sources in batches joined into one file,
-# which parses the shared headers once per batch. Test programs stay one file per source: their
-# files keep small helpers of the same name in anonymous namespaces, as tests do. Configure with
+# Unity builds. The product's libraries and the test programs compile their sources in batches
+# joined into one file, which parses the shared headers and instantiates the shared templates once
+# per batch (it halves a test program's compile time). Files of one program therefore share their
+# anonymous namespaces: a helper name is used by one file of a folder only. Configure with
 # -DTARVELIN_UNITY=OFF to check that every file compiles on its own.
-option(TARVELIN_UNITY "Compile the product's libraries in unity batches" ON)
+option(TARVELIN_UNITY "Compile the product's libraries and the test programs in unity batches" ON)
 if(TARVELIN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A joined file includes the sources it batches, so GCC takes a class defined in one of them
     # for a header's class and warns when it holds a type of that file's anonymous namespace.
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 
+# 0 joins all of a target's files into one: a build with it shows every clash of names at once.
+set(TARVELIN_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: one batch per target)")
+
 function(tarvelin_unity target)
     if(TARVELIN_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVELIN_UNITY_BATCH_SIZE})
     endif()
 endfunction()
 
@@ -159,6 +179,7 @@ function(tarvelin_area_tests name)
         TARVELIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
         TARVELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     tarvelin_precompile(${name} TEST)
+    tarvelin_unity(${name})
     # `tarvelin_test_programs` builds every test program and nothing else: what a pass that only
     # runs CTest needs.
     if(NOT TARGET tarvelin_test_programs)

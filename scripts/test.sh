@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds Tarvelin with its tests, and runs them: once in a
-# normal build with warnings as errors, then once under AddressSanitizer + UBSan, and the
-# threaded list-model tests under ThreadSanitizer.
-# Set TARVELIN_SKIP_SANITIZE=1 to run only the first pass.
+# Installs what the build needs, builds Tarvelin with its tests and runs them in one build with
+# warnings as errors under AddressSanitizer + UBSan, then the threaded list-model tests under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,32 +13,24 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/tarvelin-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Paths inside the checkout are hashed relative to it, so a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# Depend mode: a miss costs one compile, not a preprocessor run plus a compile.
+export CCACHE_DEPEND="${CCACHE_DEPEND:-true}"
+# Qt's own libraries are not instrumented; leaks inside them are not ours to report.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# A pass builds everything unless pass_target names the one target it needs.
-pass_target=""
-run_pass() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja -DTARVELIN_WERROR=ON "$@"
-    cmake --build "$dir" -j "$jobs" ${pass_target:+--target "$pass_target"}
-    (cd "$dir" && ctest --output-on-failure -j "$jobs")
-}
+# One build does both jobs: -Werror over every target (program, tests, benchmarks, fuzz
+# replayers) and every test under the sanitizers. -O1 without debug information keeps the
+# compile time down on a small machine. Its own folder, so it never replaces the program
+# `scripts/run.sh` built in build/.
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
+    -DTARVELIN_WERROR=ON -DTARVELIN_SANITIZE=ON
+cmake --build build-test -j "$jobs"
+(cd build-test && ctest --output-on-failure -j "$jobs")
 
-# Optimised, with assertions, without debug information: keeps CI's compile and link time down.
-# Its own folder, so it never replaces the program `scripts/run.sh` built in build/.
-run_pass build-test -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2
-if [ "${TARVELIN_SKIP_SANITIZE:-0}" != "1" ]; then
-    # Qt's own libraries are not instrumented; leaks inside them are not ours to report.
-    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
-    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    # The sanitizer pass only needs the test programs: -O1, no benchmarks, no fuzz replayers.
-    pass_target=tarvelin_test_programs
-    run_pass build-sanitize -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
-        -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF
-    # The list model is appended to from worker threads: its tests also run under ThreadSanitizer.
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DTARVELIN_WERROR=ON \
-        -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF \
-        "-DCMAKE_CXX_FLAGS=-O1 -g -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-    cmake --build build-tsan -j "$jobs" --target lists_tests
-    TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/lists/lists_tests
-fi
+# The list model is appended to from worker threads: its tests also run under ThreadSanitizer.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DTARVELIN_WERROR=ON \
+    -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF \
+    "-DCMAKE_CXX_FLAGS=-O1 -g -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+cmake --build build-tsan -j "$jobs" --target lists_tests
+TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/lists/lists_tests

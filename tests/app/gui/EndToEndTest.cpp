@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int pageCount = 60;
+constexpr int endToEndPages = 60;
 
 }
 
@@ -31,7 +31,7 @@ constexpr int pageCount = 60;
 TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
 {
     ScriptedHttpServer server;
-    serveLinkedPages(server, QStringLiteral("Fixture"), pageCount, std::chrono::milliseconds(150),
+    serveLinkedPages(server, QStringLiteral("Fixture"), endToEndPages, std::chrono::milliseconds(150),
         [](int i) { return QStringLiteral("<title>Page %1</title>").arg(i); });
     ASSERT_TRUE(server.start());
 
@@ -73,7 +73,7 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return document->hub().runState() == ScanRunState::Finished; }));
     const int records = int(document->hub().getCount());
-    EXPECT_EQ(records, pageCount + 1);
+    EXPECT_EQ(records, endToEndPages + 1);
     EXPECT_EQ(tabs.linksCheckedLabel()->text(), QStringLiteral("%1 of %1 links checked").arg(records));
     // The status bar shows the same count as the scanning pane.
     EXPECT_TRUE(document->window()->statusBar()->currentMessage().startsWith(tabs.linksCheckedLabel()->text()))

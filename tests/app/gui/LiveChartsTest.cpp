@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int pageCount = 40;
+constexpr int chartSitePages = 40;
 
 }
 
@@ -26,7 +26,7 @@ TEST_F(AppGuiFixture, LiveRadarChartDuringAScan)
 {
     // Every other page has no title.
     ScriptedHttpServer server;
-    serveLinkedPages(server, QStringLiteral("Live charts"), pageCount, std::chrono::milliseconds(100),
+    serveLinkedPages(server, QStringLiteral("Live charts"), chartSitePages, std::chrono::milliseconds(100),
         [](int i) { return i % 2 == 0 ? QString() : QStringLiteral("<title>Page %1</title>").arg(i); });
     ASSERT_TRUE(server.start());
     defaults->set(QStringLiteral("showPiecharts"), true);
@@ -57,9 +57,9 @@ TEST_F(AppGuiFixture, LiveRadarChartDuringAScan)
     // Home plus every page: half of the pages have no title.
     const QList<float> last = radar->chart()->getCurrentPercentages();
     ASSERT_EQ(last.size(), 6);
-    EXPECT_FLOAT_EQ(last.at(0), float(pageCount / 2) / float(pageCount + 1) * 100.0f);
-    EXPECT_EQ(tabs.pagesCheckedLabel()->text(), QStringLiteral("%1 page(s) scanned").arg(pageCount + 1));
-    EXPECT_LT(radar->throttle().repaintCount(), pageCount);
+    EXPECT_FLOAT_EQ(last.at(0), float(chartSitePages / 2) / float(chartSitePages + 1) * 100.0f);
+    EXPECT_EQ(tabs.pagesCheckedLabel()->text(), QStringLiteral("%1 page(s) scanned").arg(chartSitePages + 1));
+    EXPECT_LT(radar->throttle().repaintCount(), chartSitePages);
 
     // The first sector (no title, from 3 o'clock) is painted in the chart colour.
     const QImage image = radar->grab().toImage();

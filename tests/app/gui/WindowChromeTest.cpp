@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int pageCount = 12;
+constexpr int chromeSitePages = 12;
 
 /// Warnings Qt reports while it is installed.
 class WarningCatcher {
@@ -103,7 +103,7 @@ class WindowChromeTest : public AppGuiFixture {
 protected:
     TrvlnDocument* launchScannable()
     {
-        serveLinkedPages(server, QStringLiteral("Fixture"), pageCount, std::chrono::milliseconds(120),
+        serveLinkedPages(server, QStringLiteral("Fixture"), chromeSitePages, std::chrono::milliseconds(120),
             [](int i) { return QStringLiteral("<title>Page %1</title><meta name=\"description\" content=\"Page "
                                               "number %1 of the fixture site, described at some length.\">")
                                    .arg(i); });
@@ -176,7 +176,7 @@ TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
     ASSERT_NE(document, nullptr);
     v7MainTabView& tabs = document->mainTabView();
     ASSERT_TRUE(scanToTheEnd(*document));
-    EXPECT_EQ(document->hub().getCount(), pageCount + 1);
+    EXPECT_EQ(document->hub().getCount(), chromeSitePages + 1);
     EXPECT_TRUE(document->advice().isHelpOfferPending());
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         KstvHelpOfferPanel* panel = document->advice().helpOfferPanel();
@@ -193,7 +193,7 @@ TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
     ASSERT_EQ(tabs.currentWidget(), tasks);
     TaskTableModel* model = tasks->tasksModel();
     EXPECT_EQ(model->text(0, TaskTableModel::Availability),
-        QStringLiteral("Available (%1 links on %1 pages, 0 bad)").arg(pageCount + 1));
+        QStringLiteral("Available (%1 links on %1 pages, 0 bad)").arg(chromeSitePages + 1));
     EXPECT_TRUE(model->lampLit(0));
     EXPECT_EQ(model->text(3, TaskTableModel::Availability), "Switched off in Settings / Options");
     EXPECT_EQ(model->text(7, TaskTableModel::Availability), "Not applicable to http site");
@@ -230,7 +230,7 @@ TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
             EXPECT_TRUE(content) << identifier.toStdString();
         }
         tabs.showResultsLinks();
-        EXPECT_GE(document->linkResultsPane().model(LinkResultsPane::View::ByLink)->rowCount(), pageCount + 1);
+        EXPECT_GE(document->linkResultsPane().model(LinkResultsPane::View::ByLink)->rowCount(), chromeSitePages + 1);
         EXPECT_TRUE(WarningCatcher::warnings().isEmpty()) << WarningCatcher::warnings().join('\n').toStdString();
     }
 

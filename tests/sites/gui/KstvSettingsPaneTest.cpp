@@ -23,7 +23,7 @@
 namespace {
 
 // Types as a person would: key presses (which send textEdited), then Return (editingFinished).
-void typeInto(QLineEdit* field, const QString& text)
+void typeAndReturn(QLineEdit* field, const QString& text)
 {
     field->setFocus();
     field->selectAll();
@@ -111,7 +111,7 @@ TEST_F(SettingsPaneTest, WidgetEditReachesTheForm)
     const Case cases[] = {
         { "checkbox", [&] { control<QCheckBox>("imgButton")->click(); },
             [&] { return form().isOn(QStringLiteral("imgButton")); } },
-        { "text field", [&] { typeInto(control<QLineEdit>("sessidParam"), QStringLiteral("PHPSESSID")); },
+        { "text field", [&] { typeAndReturn(control<QLineEdit>("sessidParam"), QStringLiteral("PHPSESSID")); },
             [&] { return form().text(QStringLiteral("sessidParam")) == QLatin1String("PHPSESSID"); } },
         { "text view",
             [&] { control<QPlainTextEdit>("orphanBlacklistField")->setPlainText(QStringLiteral("cgi-bin\ntmp")); },
@@ -219,7 +219,7 @@ TEST_F(SettingsPaneTest, PasswordFieldsHideTheirText)
 TEST_F(SettingsPaneTest, RateControlsRecalculate)
 {
     form().setSliderValue(QStringLiteral("numberOfThreads"), 12);
-    typeInto(control<QLineEdit>("delayField"), QStringLiteral("0.5"));
+    typeAndReturn(control<QLineEdit>("delayField"), QStringLiteral("0.5"));
     EXPECT_EQ(control<QCheckBox>("limitRPM")->checkState(), Qt::Checked);
     EXPECT_EQ(control<QLineEdit>("maxRPM")->text(), QStringLiteral("1440"));
 
@@ -257,7 +257,7 @@ TEST_F(SettingsPaneTest, RulesTableAddEditDelete)
     auto* contains = control<QComboBox>("blacklistRulesContainsButton");
     contains->setCurrentIndex(1);
     Q_EMIT contains->activated(1);
-    typeInto(control<QLineEdit>("blacklistRulesTextField"), QStringLiteral("/private/"));
+    typeAndReturn(control<QLineEdit>("blacklistRulesTextField"), QStringLiteral("/private/"));
     pane.findChild<QPushButton*>(QStringLiteral("addRule"))->click();
 
     EXPECT_EQ(manager->getFollowBlacklistArray(), QStringList { QStringLiteral("!/private/") });

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
+QByteArray readCsv(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -29,7 +29,7 @@ TEST(BadLinksCsv, CleanScanGivesTheHeaderOnly)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bad.csv"));
     ASSERT_TRUE(BadLinksCsv::writeScan(scan.occurrences(), path).ok());
-    EXPECT_EQ(readAll(path), fixedHeader);
+    EXPECT_EQ(readCsv(path), fixedHeader);
 }
 
 // Quotes are doubled, line breaks become one space, the text is UTF-8 without a byte-order mark,
@@ -56,7 +56,7 @@ TEST(BadLinksCsv, EndOfScanFileHoldsEveryBadOccurrence)
     const QByteArray expected = fixedHeader
         + QStringLiteral("\"http://e.com/café\",\"404 Not Found\",\"http://e.com/\",\"a\"\"b\",\"\"\n").toUtf8()
         + "\"http://e.com/gone\",\"410 Gone\",\"http://e.com/\",\"two lines here\",\"\"\n";
-    const QByteArray written = readAll(path);
+    const QByteArray written = readCsv(path);
     EXPECT_EQ(written, expected);
     EXPECT_FALSE(written.startsWith("\xEF\xBB\xBF"));
 }
@@ -82,7 +82,7 @@ TEST(BadLinksCsv, ViewExportFollowsHiddenAndMovedColumns)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("view.csv"));
     ASSERT_TRUE(BadLinksCsv::writeView(view, columns, path).ok());
-    EXPECT_EQ(readAll(path), QByteArray("\"Link text\",\"URL\"\n\"PDF\",\"http://e.com/doc.pdf\"\n"));
+    EXPECT_EQ(readCsv(path), QByteArray("\"Link text\",\"URL\"\n\"PDF\",\"http://e.com/doc.pdf\"\n"));
 }
 
 TEST(BadLinksCsv, UnwritablePathIsAnError)

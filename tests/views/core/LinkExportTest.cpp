@@ -16,7 +16,7 @@ namespace {
 
 using Format = LinkExportRules::Format;
 
-QByteArray readAll(const QString& path)
+QByteArray readExport(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -112,7 +112,7 @@ TEST(LinkExportWriter, CsvIsTheSnapshot)
     const Result<void> written
         = LinkExportWriter::write(snapshot, Format::Csv, path, [&](int percent) { percents.append(percent); }, cancelled);
     ASSERT_TRUE(written.ok()) << qPrintable(written.error().message);
-    EXPECT_EQ(readAll(path),
+    EXPECT_EQ(readExport(path),
         "\"URL\",\"Status\"\n"
         "\"https://site.test/\",\"200 OK\"\n"
         "\"\thttps://site.test/one\",\"200 OK\"\n"
@@ -132,7 +132,7 @@ TEST(LinkExportWriter, HtmlIsOnePageWithOneTable)
     const QString path = folder.filePath(QStringLiteral("links.html"));
     std::atomic<bool> cancelled = false;
     ASSERT_TRUE(LinkExportWriter::write(snapshot, Format::Html, path, {}, cancelled).ok());
-    const QString page = QString::fromUtf8(readAll(path));
+    const QString page = QString::fromUtf8(readExport(path));
     EXPECT_TRUE(page.startsWith("<html><head><title>Data Export from Tarvelin</title>")) << qPrintable(page);
     EXPECT_TRUE(page.contains("<style>"));
     EXPECT_EQ(page.count("<table>"), 1);
@@ -164,7 +164,7 @@ TEST(LinkExportWriter, CancelledExportWritesNothing)
     const Result<void> during = LinkExportWriter::write(
         snapshot, Format::Csv, path, [&](int) { cancelled = true; }, cancelled);
     EXPECT_FALSE(during.ok());
-    EXPECT_EQ(readAll(path), "older");
+    EXPECT_EQ(readExport(path), "older");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList { "links.csv" }) << "no temporary file left";
 }
 
@@ -203,7 +203,7 @@ TEST(LinkExportJob, WritesOnAThreadAndReportsBack)
         }
         EXPECT_FALSE(job.isRunning());
         if (c.ok) {
-            EXPECT_EQ(readAll(c.path).count('\n'), 5) << c.name;
+            EXPECT_EQ(readExport(c.path).count('\n'), 5) << c.name;
         }
         if (c.cancel && !outcome->ok()) {
             EXPECT_FALSE(QFile::exists(c.path)) << c.name;
