@@ -10,6 +10,10 @@
 /// The displays a scan drives: run-state controls, the scanning pane's texts and progress, the
 /// pie chart, the dock icon, the count fields and the result views. This base is the headless
 /// form: every call does nothing.
+///
+/// A running scan calls the progress, count, chart and front-view members once per answered URL,
+/// thousands of times a second; an observer that draws gathers them and shows the latest a few
+/// times a second, and shows what it gathered before it acts on a change of run state.
 class ScanObserver {
 public:
     virtual ~ScanObserver() = default;

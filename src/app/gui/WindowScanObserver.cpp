@@ -10,10 +10,13 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
-WindowScanObserver::WindowScanObserver(v7MainTabView& tabs, QStatusBar& statusBar)
+WindowScanObserver::WindowScanObserver(v7MainTabView& tabs, QStatusBar& statusBar, std::chrono::milliseconds batchInterval)
     : m_tabs(&tabs)
     , m_statusBar(&statusBar)
 {
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(batchInterval);
+    m_batchTimer.callOnTimeout([this] { intervalEnded(); });
     m_windowProgress = new QProgressBar(&statusBar);
     m_windowProgress->setObjectName(QStringLiteral("windowProgress"));
     m_windowProgress->setRange(0, 1000);
@@ -29,8 +32,58 @@ WindowScanObserver::~WindowScanObserver()
         TaskbarProgress::show(-1);
 }
 
+bool WindowScanObserver::batching() const
+{
+    return m_runState == ScanRunState::Starting || m_runState == ScanRunState::Running
+        || m_runState == ScanRunState::Rechecking;
+}
+
+void WindowScanObserver::changed(Change change)
+{
+    m_pending |= change;
+    if (!batching()) {
+        flush();
+        return;
+    }
+    if (!m_batchTimer.isActive())
+        m_batchTimer.start();
+}
+
+void WindowScanObserver::intervalEnded() { flush(); }
+
+void WindowScanObserver::flush()
+{
+    const unsigned changes = m_pending;
+    m_pending = 0;
+    if (changes != 0)
+        show(changes);
+}
+
+void WindowScanObserver::show(unsigned changes)
+{
+    if (changes & Progress) {
+        if (m_tabs)
+            m_tabs->updateScanningProgress(m_progressMaximum, m_progressValue, m_progressPages);
+    }
+    if ((changes & LinksChecked) && m_tabs)
+        m_tabs->updateInfoLinksChecked(m_linksChecked);
+    if ((changes & PagesChecked) && m_tabs)
+        m_tabs->updateInfoPagesChecked(m_pagesChecked);
+    if ((changes & PieChart) && m_tabs)
+        m_tabs->scanningPieChart()->setLinkShares(m_pieChart);
+    if (changes & WindowProgress)
+        showWindowProgress(m_windowFraction);
+    if (changes & (LinksChecked | Counts))
+        showCounts();
+    if ((changes & FrontView) && m_linkResults)
+        m_linkResults->reload();
+}
+
 void WindowScanObserver::runStateChanged(ScanRunState state, const QString& goTitle)
 {
+    // The figures gathered belong to the state being left.
+    flush();
+    m_runState = state;
     if (m_tabs) {
         m_tabs->setGoTitle(goTitle);
         // The operation line says where the scan stands once it no longer moves.
@@ -51,7 +104,10 @@ void WindowScanObserver::runStateChanged(ScanRunState state, const QString& goTi
 
 void WindowScanObserver::clearInfo()
 {
+    // Figures of the scan before are not shown over the cleared pane.
+    m_pending &= FrontView;
     m_linksChecked.clear();
+    m_pagesChecked.clear();
     m_badCount = 0;
     if (m_tabs)
         m_tabs->clearInfo();
@@ -81,36 +137,40 @@ void WindowScanObserver::crawlDidntGetOffGround()
 
 void WindowScanObserver::updateScanningProgress(std::int64_t maximum, std::int64_t value, std::int64_t pages)
 {
-    if (m_tabs)
-        m_tabs->updateScanningProgress(maximum, value, pages);
-    if (maximum > 0)
-        showWindowProgress(double(value) / double(maximum));
+    m_progressMaximum = maximum;
+    m_progressValue = value;
+    m_progressPages = pages;
+    if (maximum > 0) {
+        m_windowFraction = double(value) / double(maximum);
+        changed(Change(Progress | WindowProgress));
+        return;
+    }
+    changed(Progress);
 }
 
 void WindowScanObserver::updateInfoLinksChecked(const QString& text)
 {
-    if (m_tabs)
-        m_tabs->updateInfoLinksChecked(text);
     // The status bar repeats the scanning pane's count, never an older one.
     m_linksChecked = text;
-    showCounts();
+    changed(LinksChecked);
 }
 
 void WindowScanObserver::updateInfoPagesChecked(const QString& text)
 {
-    if (m_tabs)
-        m_tabs->updateInfoPagesChecked(text);
+    m_pagesChecked = text;
+    changed(PagesChecked);
 }
 
 void WindowScanObserver::setScanningPieChart(const QList<float>& percentages)
 {
-    if (m_tabs)
-        m_tabs->scanningPieChart()->setLinkShares(percentages);
+    m_pieChart = percentages;
+    changed(PieChart);
 }
 
 void WindowScanObserver::setDockProgress(int step, bool, double barFraction)
 {
-    showWindowProgress(barFraction >= 0 ? barFraction : step / 10.0);
+    m_windowFraction = barFraction >= 0 ? barFraction : step / 10.0;
+    changed(WindowProgress);
 }
 
 void WindowScanObserver::showWindowProgress(double fraction)
@@ -124,6 +184,8 @@ void WindowScanObserver::showWindowProgress(double fraction)
 
 void WindowScanObserver::restoreDockIcon()
 {
+    // A fraction still gathered would show the bar again.
+    m_pending &= ~unsigned(WindowProgress);
     if (m_windowProgress && m_windowProgress->isVisible()) {
         m_windowProgress->hide();
         TaskbarProgress::show(-1);
@@ -136,7 +198,7 @@ void WindowScanObserver::setCountFields(const QString& linksChecked, int badCoun
     if (m_linksChecked.isEmpty())
         m_linksChecked = linksChecked;
     m_badCount = badCount;
-    showCounts();
+    changed(Counts);
 }
 
 void WindowScanObserver::showCounts()
@@ -151,6 +213,7 @@ void WindowScanObserver::showCounts()
 
 void WindowScanObserver::clearResultViews()
 {
+    m_pending &= ~unsigned(FrontView);
     if (m_resultViewsCleared)
         m_resultViewsCleared();
     if (m_linkResults)
@@ -159,15 +222,12 @@ void WindowScanObserver::clearResultViews()
         m_resultTables->clear();
 }
 
-// Reloads come after each page while the live view is on; the pane gathers them.
-void WindowScanObserver::reloadFrontView()
-{
-    if (m_linkResults)
-        m_linkResults->reload();
-}
+void WindowScanObserver::reloadFrontView() { changed(FrontView); }
 
 void WindowScanObserver::reloadAllViews()
 {
+    m_pending &= ~unsigned(FrontView);
+    flush();
     if (m_linkResults)
         m_linkResults->reload();
     if (m_resultTables)
@@ -176,6 +236,8 @@ void WindowScanObserver::reloadAllViews()
 
 void WindowScanObserver::populateResultViews()
 {
+    m_pending &= ~unsigned(FrontView);
+    flush();
     if (m_linkResults)
         m_linkResults->populate();
     if (m_resultTables)

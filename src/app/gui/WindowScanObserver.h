@@ -2,10 +2,13 @@
 
 #include "crawl/ScanObserver.h"
 
+#include <QList>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 class v7MainTabView;
@@ -14,9 +17,19 @@ class WindowResultTables;
 
 /// A scan's displays in the window: the scanning pane's texts, progress and scan button, the
 /// window's own progress bar (in place of a dock icon), the taskbar entry and the count line.
+///
+/// A running scan changes its figures once per answered URL, thousands of times a second, and each
+/// change would repaint labels, bars and charts and send a taskbar message. While a scan runs the
+/// changes are gathered and shown at most once per `batchInterval`: the first change starts an
+/// interval and everything that changed within it shows at its end. A change of run state and the
+/// results' arrival show what was gathered first, and outside a run every change shows at once, so
+/// the figures left on screen when a scan ends or pauses are exact.
 class WindowScanObserver final : public ScanObserver {
 public:
-    WindowScanObserver(v7MainTabView& tabs, QStatusBar& statusBar);
+    static constexpr std::chrono::milliseconds defaultBatchInterval { 250 };
+
+    WindowScanObserver(v7MainTabView& tabs, QStatusBar& statusBar,
+        std::chrono::milliseconds batchInterval = defaultBatchInterval);
     ~WindowScanObserver() override;
 
     /// Called after the run state reached the scan button and the scanning pane.
@@ -49,7 +62,26 @@ public:
     void reloadAllViews() override;
     void populateResultViews() override;
 
+    /// Shows at once whatever changes are being gathered.
+    void flush();
+
 private:
+    enum Change : unsigned {
+        Progress = 1u << 0,
+        LinksChecked = 1u << 1,
+        PagesChecked = 1u << 2,
+        PieChart = 1u << 3,
+        WindowProgress = 1u << 4,
+        Counts = 1u << 5,
+        FrontView = 1u << 6,
+    };
+
+    /// Notes a change: shown now when no scan runs, else at the end of the running interval.
+    void changed(Change change);
+    void show(unsigned changes);
+    void intervalEnded();
+    bool batching() const;
+
     void showWindowProgress(double fraction);
     /// The status bar: the scanning pane's links line and the bad count.
     void showCounts();
@@ -63,4 +95,14 @@ private:
     std::function<void()> m_resultViewsCleared;
     QString m_linksChecked;
     int m_badCount = 0;
+
+    ScanRunState m_runState = ScanRunState::Idle;
+    QTimer m_batchTimer;
+    unsigned m_pending = 0;
+    std::int64_t m_progressMaximum = 0;
+    std::int64_t m_progressValue = 0;
+    std::int64_t m_progressPages = 0;
+    QString m_pagesChecked;
+    QList<float> m_pieChart;
+    double m_windowFraction = 0;
 };
