@@ -135,6 +135,10 @@ function(tarvelin_unity target)
     endif()
 endfunction()
 
+# A source whose header declares a QObject includes its moc output (`#include "moc_Name.cpp"`) at
+# its end: the meta-object code then compiles in the source's unity batch, not in a file of its
+# own per library that parses the classes' headers again.
+
 # One static library per source area. Sources are the .cpp files of the area's folder (not its
 # subfolders), so adding a class means adding its two files and re-running CMake.
 function(tarvelin_area_library name)

@@ -215,3 +215,5 @@ void CurlMulti::takeFinishedTransfers()
         static_cast<Client*>(client)->transferDone(result);
     }
 }
+
+#include "moc_CurlMulti.cpp"

@@ -513,3 +513,5 @@ void Defaults::scheduleSave()
         },
         this);
 }
+
+#include "moc_Defaults.cpp"

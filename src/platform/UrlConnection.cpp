@@ -871,3 +871,5 @@ const std::optional<UrlResponse>& UrlConnection::response() const
 {
     return d->response;
 }
+
+#include "moc_UrlConnection.cpp"

@@ -208,3 +208,5 @@ QStringList KstvConfigManager::trimEachItemInArray(const QStringList& texts)
 }
 
 QString KstvConfigManager::filenameFromURL(const QString& url) { return KstvSiteSettings::filenameFromURL(url); }
+
+#include "moc_KstvConfigManager.cpp"

@@ -166,3 +166,5 @@ void KstvPaneActions::showLeftSubView()
 }
 
 bool KstvPaneActions::shouldHideDivider() const { return m_split && m_split->isLeftHidden(); }
+
+#include "moc_KstvPaneActions.cpp"

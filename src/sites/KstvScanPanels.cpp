@@ -97,3 +97,5 @@ void KstvScanPanels::pageSearchPanelOK()
         },
         this);
 }
+
+#include "moc_KstvScanPanels.cpp"

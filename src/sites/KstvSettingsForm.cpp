@@ -299,3 +299,5 @@ void KstvSettingsForm::setHidden(const QString& controlName, bool hidden)
     control->hidden = hidden;
     Q_EMIT changed(controlName);
 }
+
+#include "moc_KstvSettingsForm.cpp"

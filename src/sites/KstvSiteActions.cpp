@@ -463,3 +463,5 @@ bool KstvSiteActions::dataAvailableForLinks(const QString& siteId) const
 {
     return m_crawl.dataAvailableForLinks(siteId);
 }
+
+#include "moc_KstvSiteActions.cpp"

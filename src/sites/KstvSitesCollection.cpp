@@ -268,3 +268,5 @@ Result<void> KstvSitesCollection::push()
         Q_EMIT changed();
     return outcome;
 }
+
+#include "moc_KstvSitesCollection.cpp"

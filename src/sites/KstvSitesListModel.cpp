@@ -492,3 +492,5 @@ void KstvSitesListModel::clickRow(int row)
     }
     Q_EMIT sitesTableNeedsRelayout();
 }
+
+#include "moc_KstvSitesListModel.cpp"

@@ -39,3 +39,5 @@ void ChartRepaintThrottle::repaint()
         m_widget->update();
     m_timer.start();
 }
+
+#include "moc_ChartRepaintThrottle.cpp"

@@ -144,3 +144,5 @@ void QBPathManager::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor::fromRgbF(0.75f, 0.75f, 0.75f, 1.0f), 1));
     painter.drawLine(0, 0, places.backgroundEnd, 0);
 }
+
+#include "moc_QBPathManager.cpp"

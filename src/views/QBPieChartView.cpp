@@ -27,3 +27,5 @@ void QBPieChartView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     m_chart->paint(painter, size());
 }
+
+#include "moc_QBPieChartView.cpp"

@@ -20,3 +20,5 @@ void QBRadarChartView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     m_chart->paint(painter, size());
 }
+
+#include "moc_QBRadarChartView.cpp"

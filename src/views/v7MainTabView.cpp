@@ -323,3 +323,5 @@ void v7MainTabView::setGoTitle(const QString& englishTitle)
     m_goTitle = englishTitle;
     m_goButton->setText(localised(englishTitle));
 }
+
+#include "moc_v7MainTabView.cpp"

@@ -8,7 +8,7 @@
 
 namespace {
 
-class FakePanes : public KstvMainPanes {
+class RecordingPanes : public KstvMainPanes {
 public:
     QString tabInView() const override { return tab; }
     void showSites() override { shown.append(QStringLiteral("1")); }
@@ -69,7 +69,7 @@ protected:
         actions->setPathReloader([this] { ++pathReloads; });
     }
 
-    FakePanes panes;
+    RecordingPanes panes;
     std::unique_ptr<KstvSitesListModel> list;
     std::unique_ptr<KstvPaneActions> actions;
     std::unique_ptr<FakeSplit> split;

@@ -18,3 +18,5 @@ void TarvelinMainDocumentWindowType::closeEvent(QCloseEvent* event)
     event->accept();
     Q_EMIT closed();
 }
+
+#include "moc_TarvelinMainDocumentWindowType.cpp"

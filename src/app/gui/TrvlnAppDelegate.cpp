@@ -315,3 +315,5 @@ void TrvlnAppDelegate::clearAutosavedData()
             Log::line(1, QStringLiteral("unable to remove %1").arg(path));
     }
 }
+
+#include "moc_TrvlnAppDelegate.cpp"

@@ -906,3 +906,5 @@ bool TrvlnDocument::confirmLiveView(const QString& title, const QString& message
         = QMessageBox::warning(m_window, title, message, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
     return answer == QMessageBox::Ok;
 }
+
+#include "moc_TrvlnDocument.cpp"

@@ -128,3 +128,5 @@ void TrvlnInstanceChannel::receive(QLocalSocket* socket)
     socket->flush();
     Q_EMIT filesReceived(files);
 }
+
+#include "moc_TrvlnInstanceChannel.cpp"

@@ -121,3 +121,5 @@ void WindowAdvice::open(const QUrl& url)
     if (m_services.runAlert)
         m_services.runAlert(alert);
 }
+
+#include "moc_WindowAdvice.cpp"

@@ -52,3 +52,5 @@ void WindowLinkResults::reload()
     if (m_pane)
         m_pane->scheduleReload();
 }
+
+#include "moc_WindowLinkResults.cpp"

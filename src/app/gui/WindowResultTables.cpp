@@ -82,3 +82,5 @@ void WindowResultTables::exportLinks(LinkExportRules::Format format)
     }
     m_export->showPreview(format);
 }
+
+#include "moc_WindowResultTables.cpp"

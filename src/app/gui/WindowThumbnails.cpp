@@ -65,3 +65,5 @@ void WindowThumbnails::thumbnailWritten(const QString& identifier, const QString
     if (m_written)
         m_written(identifier);
 }
+
+#include "moc_WindowThumbnails.cpp"

@@ -103,3 +103,5 @@ void CookieGatherer::pageLoaded(bool ok)
                          : localised(QStringLiteral("The page did not load")));
     Q_EMIT loadFinished(ok, count);
 }
+
+#include "moc_CookieGatherer.cpp"

@@ -193,3 +193,5 @@ QString DiagnosticWindow::allShownText() const
         authenticationInfo(), traceText(), requestText(), responseText(), sourceText() }
         .join(QLatin1Char('\n'));
 }
+
+#include "moc_DiagnosticWindow.cpp"

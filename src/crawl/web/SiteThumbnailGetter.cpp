@@ -93,3 +93,5 @@ void SiteThumbnailGetter::drawn(const QString& pngPath)
     if (m_owner)
         m_owner->thumbnailWritten(m_identifier, m_location);
 }
+
+#include "moc_SiteThumbnailGetter.cpp"

@@ -127,3 +127,5 @@ void WebEngineRenderService::redirected(Ticket ticket, quint64 generation, const
     const std::function<void(const QString&)> clientRedirect = it->clientRedirect;
     clientRedirect(target);
 }
+
+#include "moc_WebEngineRenderService.cpp"

@@ -341,3 +341,5 @@ void PageRenderer::collectResourceTimings(std::function<void(QList<ResourceTimin
         done(timings);
     });
 }
+
+#include "moc_PageRenderer.cpp"

@@ -33,3 +33,5 @@ void RenderPage::javaScriptConsoleMessage(
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("page console %1:%2: %3").arg(sourceId).arg(lineNumber).arg(message));
 }
+
+#include "moc_RenderPage.cpp"

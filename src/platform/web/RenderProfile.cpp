@@ -149,3 +149,5 @@ void RenderProfile::cookieRemovedByEngine(const QNetworkCookie& engineCookie)
         }
     }
 }
+
+#include "moc_RenderProfile.cpp"

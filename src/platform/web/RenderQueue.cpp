@@ -118,3 +118,5 @@ void RenderQueue::finished(PageRenderer* renderer, const RenderResult& result)
     if (callbacks.rendered)
         callbacks.rendered(result);
 }
+
+#include "moc_RenderQueue.cpp"

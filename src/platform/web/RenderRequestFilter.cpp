@@ -54,3 +54,5 @@ void RenderRequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
     }
     Q_EMIT requested(info.requestUrl(), info.resourceType(), blocked);
 }
+
+#include "moc_RenderRequestFilter.cpp"

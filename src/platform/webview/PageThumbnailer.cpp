@@ -100,3 +100,5 @@ void PageThumbnailer::draw()
     }
     Q_EMIT thumbnailWritten(m_filePath);
 }
+
+#include "moc_PageThumbnailer.cpp"

@@ -83,3 +83,5 @@ QString KeywordAnalysis::thresholdText(bool darkAppearance) const
         .arg(darkAppearance ? QStringLiteral("white") : QStringLiteral("black"),
             QString::asprintf("%.2f", double(m_density.threshold())));
 }
+
+#include "moc_KeywordAnalysis.cpp"

@@ -210,3 +210,5 @@ void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
             Q_EMIT owner->spellingRunnerDidFinish();
     });
 }
+
+#include "moc_SpellingCountUpdator.cpp"

@@ -259,3 +259,5 @@ void SpellingReview::switchMode(Mode mode)
     pushRange(range);
     Q_EMIT changed();
 }
+
+#include "moc_SpellingReview.cpp"

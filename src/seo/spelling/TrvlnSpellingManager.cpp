@@ -437,3 +437,5 @@ Result<void> TrvlnSpellingManager::saveExport(const QString& path, const QString
         Log::line(0, QStringLiteral("Unsuccessful exporting data to %1\n").arg(path));
     return written;
 }
+
+#include "moc_TrvlnSpellingManager.cpp"

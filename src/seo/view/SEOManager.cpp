@@ -587,3 +587,5 @@ QString SEOManager::tableViewCellText(const TableLayout&, const KstvDataObject& 
 {
     return pageCellText(static_cast<const KstvUrl&>(record), identifier);
 }
+
+#include "moc_SEOManager.cpp"

@@ -124,3 +124,5 @@ bool KstvFolderTableModel::dropMimeData(const QMimeData* data, Qt::DropAction ac
     // The rows were already moved by the list; the view must not remove the dragged rows itself.
     return false;
 }
+
+#include "moc_KstvFolderTableModel.cpp"

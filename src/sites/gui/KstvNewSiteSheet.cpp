@@ -70,3 +70,5 @@ void KstvNewSiteSheet::begin(const QString& urlText)
     m_urlField->setFocus();
     open();
 }
+
+#include "moc_KstvNewSiteSheet.cpp"

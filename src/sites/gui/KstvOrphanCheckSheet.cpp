@@ -79,3 +79,5 @@ KstvOrphanCheckSheet::KstvOrphanCheckSheet(KstvScanPanels& panels, KstvSettingsF
         m_panels.orphanSheetCancel();
     });
 }
+
+#include "moc_KstvOrphanCheckSheet.cpp"

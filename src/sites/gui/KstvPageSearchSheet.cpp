@@ -44,3 +44,5 @@ KstvPageSearchSheet::KstvPageSearchSheet(KstvScanPanels& panels, KstvSettingsFor
         m_panels.pageSearchPanelCancel();
     });
 }
+
+#include "moc_KstvPageSearchSheet.cpp"

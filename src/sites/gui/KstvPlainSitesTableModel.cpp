@@ -122,3 +122,5 @@ bool KstvPlainSitesTableModel::dropMimeData(const QMimeData*, Qt::DropAction, in
     // Accepted so the drag ends quietly; the order of the sites is the sort key's, not the user's.
     return false;
 }
+
+#include "moc_KstvPlainSitesTableModel.cpp"

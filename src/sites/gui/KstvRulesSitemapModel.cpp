@@ -80,3 +80,5 @@ void KstvRulesSitemapModel::reload()
     beginResetModel();
     endResetModel();
 }
+
+#include "moc_KstvRulesSitemapModel.cpp"

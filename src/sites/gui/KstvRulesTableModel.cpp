@@ -71,3 +71,5 @@ void KstvRulesTableModel::reload()
     beginResetModel();
     endResetModel();
 }
+
+#include "moc_KstvRulesTableModel.cpp"

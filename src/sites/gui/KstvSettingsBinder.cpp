@@ -224,3 +224,5 @@ void KstvSettingsBinder::refreshAll()
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
         refresh(it.key());
 }
+
+#include "moc_KstvSettingsBinder.cpp"

@@ -616,3 +616,5 @@ QWidget* KstvSettingsPane::buildOrphanSection()
     rows.field("Files to ignore (one per line):", "orphanFileBlacklistField");
     return rows.finish();
 }
+
+#include "moc_KstvSettingsPane.cpp"

@@ -42,3 +42,5 @@ void KstvSiteSheets::beginNewSite(const QString& urlText) { newSiteSheet()->begi
 void KstvSiteSheets::beginOrphanSheet() { orphanSheet()->begin(); }
 
 void KstvSiteSheets::beginPageSearchSheet() { pageSearchSheet()->begin(); }
+
+#include "moc_KstvSiteSheets.cpp"

@@ -155,3 +155,5 @@ QMenu* KstvSitesPane::rowContextMenu(int row)
     connect(edit, &QAction::triggered, m_actions, &KstvSiteActions::editURL);
     return menu;
 }
+
+#include "moc_KstvSitesPane.cpp"

@@ -241,3 +241,5 @@ void KstvSitesTableController::resizeThumbs()
     }
     m_sizeOfThumbs = size;
 }
+
+#include "moc_KstvSitesTableController.cpp"

@@ -95,3 +95,5 @@ void Manual::moreHelp()
         m_textField->setText(m_textField->text() + QStringLiteral("\n\n") + message);
     m_moreHelpFailure = message;
 }
+
+#include "moc_Manual.cpp"

@@ -172,3 +172,5 @@ void QBViewBasedTableView::resizeEvent(QResizeEvent* event)
             row->resize(width, row->height());
     }
 }
+
+#include "moc_QBViewBasedTableView.cpp"

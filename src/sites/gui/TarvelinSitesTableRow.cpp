@@ -308,3 +308,5 @@ bool TarvelinSitesTableRow::isMirrorChecked(Mirror item) const { return mirrorIt
 QString TarvelinSitesTableRow::nameText() const { return m_name->text(); }
 
 QString TarvelinSitesTableRow::startingUrlText() const { return m_startingUrl->text(); }
+
+#include "moc_TarvelinSitesTableRow.cpp"

@@ -55,3 +55,5 @@ void LinkExportJob::cancel()
     if (m_cancelled)
         m_cancelled->store(true);
 }
+
+#include "moc_LinkExportJob.cpp"

@@ -255,3 +255,5 @@ bool KstvInspectors::displayPageTitle() const
 }
 
 KstvRouteWindow* KstvInspectors::routeWindow() const { return m_route.data(); }
+
+#include "moc_KstvInspectors.cpp"

@@ -336,3 +336,5 @@ void KstvLinkInspectorWindowController::copyOccurrencesToClipboard()
 }
 
 void KstvLinkInspectorWindowController::prepareForWindowClose() { m_inspectors.forgetSpinner(m_recheck); }
+
+#include "moc_KstvLinkInspectorWindowController.cpp"

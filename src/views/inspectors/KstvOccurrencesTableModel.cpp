@@ -68,3 +68,5 @@ void KstvOccurrencesTableModel::sort(int column, Qt::SortOrder order)
     m_ascending = order == Qt::AscendingOrder;
     reload();
 }
+
+#include "moc_KstvOccurrencesTableModel.cpp"

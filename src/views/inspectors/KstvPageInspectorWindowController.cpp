@@ -209,3 +209,5 @@ void KstvPageInspectorWindowController::duplicatesTableCopy()
     if (KstvUrl* duplicate = selectedDuplicate())
         QGuiApplication::clipboard()->setText(duplicate->getActualLinkUrl());
 }
+
+#include "moc_KstvPageInspectorWindowController.cpp"

@@ -30,3 +30,5 @@ void KstvRouteWindow::showRoute(const QString& html)
     raise();
     activateWindow();
 }
+
+#include "moc_KstvRouteWindow.cpp"

@@ -178,3 +178,5 @@ QString ByLinkModel::urlToVisit(const QModelIndex& index) const
 }
 
 const KstvLinkInstance* ByLinkModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }
+
+#include "moc_ByLinkModel.cpp"

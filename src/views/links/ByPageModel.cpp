@@ -159,3 +159,5 @@ QString ByPageModel::urlToVisit(const QModelIndex& index) const
 }
 
 const KstvLinkInstance* ByPageModel::occurrenceOfRow(const QModelIndex& index) const { return linkAt(index); }
+
+#include "moc_ByPageModel.cpp"

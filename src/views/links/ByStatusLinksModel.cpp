@@ -149,3 +149,5 @@ QList<KstvUrl*> ByStatusLinksModel::recordsForCommands(const QModelIndexList& in
 QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }
 
 const KstvLinkInstance* ByStatusLinksModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }
+
+#include "moc_ByStatusLinksModel.cpp"

@@ -116,3 +116,5 @@ QList<KstvUrl*> FlatLinksModel::recordsForCommands(const QModelIndexList& indexe
 QString FlatLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }
 
 const KstvLinkInstance* FlatLinksModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }
+
+#include "moc_FlatLinksModel.cpp"

@@ -397,3 +397,5 @@ void LinkExportPreviewer::reject()
     m_progress->setValue(0);
     QDialog::reject();
 }
+
+#include "moc_LinkExportPreviewer.cpp"

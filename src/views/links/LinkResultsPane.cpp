@@ -441,3 +441,5 @@ void LinkResultsPane::exportFlatBadLinksWithDialog()
     if (!path.isEmpty())
         exportFlatBadLinks(path);
 }
+
+#include "moc_LinkResultsPane.cpp"

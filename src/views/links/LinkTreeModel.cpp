@@ -24,3 +24,5 @@ QVariant LinkTreeModel::headerData(int section, Qt::Orientation orientation, int
 {
     return linkColumnHeaderData(columnSpecs(), section, orientation, role);
 }
+
+#include "moc_LinkTreeModel.cpp"

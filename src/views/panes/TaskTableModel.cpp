@@ -117,3 +117,5 @@ void TaskTableModel::reload()
     beginResetModel();
     endResetModel();
 }
+
+#include "moc_TaskTableModel.cpp"

@@ -103,3 +103,5 @@ void v7TasksView::clickInTableView(QTableView* table)
         return;
     }
 }
+
+#include "moc_v7TasksView.cpp"

@@ -110,3 +110,5 @@ void DidovevProgressWindow::hide()
     if (m_window)
         m_window->hide();
 }
+
+#include "moc_DidovevProgressWindow.cpp"

@@ -65,3 +65,5 @@ void KQColoredProgressView::paintEvent(QPaintEvent*)
         painter.strokePath(edge, QPen(grey(20, 0.6), 1));
     }
 }
+
+#include "moc_KQColoredProgressView.cpp"

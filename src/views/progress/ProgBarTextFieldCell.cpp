@@ -30,3 +30,5 @@ void ProgBarTextFieldCell::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(line, QColor::fromRgbF(0.13f, 0.5f, 0.96f, 1.0f));
 }
+
+#include "moc_ProgBarTextFieldCell.cpp"

@@ -17,3 +17,5 @@ ProgressRelay::ProgressRelay(DidovevProgressIndicator& target, QObject* guard)
     connect(
         this, &ProgressRelay::hidden, guard, [to] { to->hide(); }, Qt::QueuedConnection);
 }
+
+#include "moc_ProgressRelay.cpp"

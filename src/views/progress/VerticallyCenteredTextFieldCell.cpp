@@ -32,3 +32,5 @@ void VerticallyCenteredTextFieldCell::focusInEvent(QFocusEvent* event)
         Notifications::shared().post(QStringLiteral("QBDidBeginEditingNotification"), this);
     QLineEdit::focusInEvent(event);
 }
+
+#include "moc_VerticallyCenteredTextFieldCell.cpp"

@@ -49,3 +49,5 @@ void ColumnChooserButton::rebuildMenu()
         });
     }
 }
+
+#include "moc_ColumnChooserButton.cpp"

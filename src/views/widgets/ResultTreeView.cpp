@@ -50,3 +50,5 @@ void ResultTreeView::keyPressEvent(QKeyEvent* event)
     }
     QTreeView::keyPressEvent(event);
 }
+
+#include "moc_ResultTreeView.cpp"

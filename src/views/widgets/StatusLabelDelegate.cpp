@@ -33,3 +33,5 @@ void StatusLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     QStyledItemDelegate::paint(painter, option, index);
 }
+
+#include "moc_StatusLabelDelegate.cpp"

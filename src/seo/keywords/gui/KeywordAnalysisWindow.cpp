@@ -125,3 +125,5 @@ void KeywordAnalysisWindow::reloadTable()
         }
     }
 }
+
+#include "moc_KeywordAnalysisWindow.cpp"

@@ -87,3 +87,5 @@ QVariant MisspelledWordsTreeModel::headerData(int section, Qt::Orientation orien
         return {};
     return columns[section].title;
 }
+
+#include "moc_MisspelledWordsTreeModel.cpp"

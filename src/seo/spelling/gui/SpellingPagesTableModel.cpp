@@ -49,3 +49,5 @@ void SpellingPagesTableModel::sort(int column, Qt::SortOrder order)
         return;
     m_manager.sortPagesBy(columns[column].identifier, order == Qt::AscendingOrder);
 }
+
+#include "moc_SpellingPagesTableModel.cpp"

@@ -155,3 +155,5 @@ void SpellingReviewDialog::done(int result)
     finishReview();
     QDialog::done(result);
 }
+
+#include "moc_SpellingReviewDialog.cpp"

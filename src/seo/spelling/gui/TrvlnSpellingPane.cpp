@@ -309,3 +309,5 @@ void TrvlnSpellingPane::saveLater(const QString& text, const QString& extension)
     ExportSavePanel::saveLater(this, text, extension, m_chooseSavePath,
         [](const QString& path, const QString& written) { (void)TrvlnSpellingManager::saveExport(path, written); });
 }
+
+#include "moc_TrvlnSpellingPane.cpp"

@@ -384,3 +384,5 @@ void SEOPane::saveLater(const QString& text, const QString& extension)
     ExportSavePanel::saveLater(this, text, extension, m_chooseSavePath,
         [](const QString& path, const QString& written) { (void)SEOManager::saveExport(path, written); });
 }
+
+#include "moc_SEOPane.cpp"

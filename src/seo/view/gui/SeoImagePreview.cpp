@@ -86,3 +86,5 @@ void SeoImagePreview::imageArrived(const QByteArray& bytes)
     m_state = State::Shown;
     Q_EMIT loaded();
 }
+
+#include "moc_SeoImagePreview.cpp"

@@ -79,3 +79,5 @@ void SeoTableModel::sort(int column, Qt::SortOrder order)
     if (const TableColumn* spec = columnAt(column))
         m_manager.sortTable(m_table, spec->identifier, order == Qt::AscendingOrder);
 }
+
+#include "moc_SeoTableModel.cpp"

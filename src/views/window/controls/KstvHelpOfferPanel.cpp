@@ -31,3 +31,5 @@ KstvHelpOfferPanel::KstvHelpOfferPanel(QWidget* parent)
     });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+#include "moc_KstvHelpOfferPanel.cpp"

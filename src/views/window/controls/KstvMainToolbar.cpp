@@ -96,3 +96,5 @@ void KstvMainToolbar::customiseToolbar()
     });
     dialog->open();
 }
+
+#include "moc_KstvMainToolbar.cpp"

@@ -71,3 +71,5 @@ void KstvReportSheet::reportSheetOK()
     else
         m_writer.saveSummaryReport(format);
 }
+
+#include "moc_KstvReportSheet.cpp"

@@ -115,3 +115,5 @@ void KstvToolbarCustomiseDialog::moveSelected(int by)
 }
 
 void KstvToolbarCustomiseDialog::useDefaultSet() { fill(KstvToolbarItems::defaultIdentifiers(m_toolbar)); }
+
+#include "moc_KstvToolbarCustomiseDialog.cpp"

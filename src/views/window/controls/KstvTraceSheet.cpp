@@ -61,3 +61,5 @@ void KstvTraceSheet::traceSheetDisplaySource()
 }
 
 TrvnConnectionTrace* KstvTraceSheet::lastTrace() const { return m_traces.empty() ? nullptr : m_traces.back().get(); }
+
+#include "moc_KstvTraceSheet.cpp"

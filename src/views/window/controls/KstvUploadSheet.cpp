@@ -73,3 +73,5 @@ void KstvUploadSheet::theSheetOK()
         m_saveDetails(chosen);
     m_uploader.transferFiles();
 }
+
+#include "moc_KstvUploadSheet.cpp"

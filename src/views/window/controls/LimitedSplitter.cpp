@@ -42,3 +42,5 @@ void LimitedSplitter::applyLimits()
     first->setMinimumWidth(range.minimum);
     first->setMaximumWidth(range.maximum);
 }
+
+#include "moc_LimitedSplitter.cpp"

@@ -83,3 +83,5 @@ QVariant InsecureContentModel::headerData(int section, Qt::Orientation orientati
         return {};
     return section == Url ? localised(QStringLiteral("URL")) : localised(QStringLiteral("Explanation"));
 }
+
+#include "moc_InsecureContentModel.cpp"

@@ -85,3 +85,5 @@ void InsecureContentPane::copySelection()
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
 }
+
+#include "moc_InsecureContentPane.cpp"

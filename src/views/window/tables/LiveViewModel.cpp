@@ -64,3 +64,5 @@ void LiveViewModel::sort(int column, Qt::SortOrder order)
     LiveViewRows::sortByColumn(m_records, identifier(column), order == Qt::AscendingOrder);
     endResetModel();
 }
+
+#include "moc_LiveViewModel.cpp"

@@ -64,3 +64,5 @@ void LiveViewTable::visitUrl()
     if (url.isValid() && m_openUrl)
         m_openUrl(url);
 }
+
+#include "moc_LiveViewTable.cpp"
