@@ -60,7 +60,6 @@ public:
         const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
         const Settings& settings = Settings());
 
-
     KstvParser(const KstvParser&) = delete;
     KstvParser& operator=(const KstvParser&) = delete;
     virtual ~KstvParser();
