@@ -28,9 +28,14 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 
 cmake --build build-test -j "$jobs"
 (cd build-test && ctest --output-on-failure -j "$jobs")
 
-# The list model is appended to from worker threads: its tests also run under ThreadSanitizer.
+# The list model is appended to from worker threads, and the crawl parses pages on a pool of
+# workers (stop, pause and a closed window while they are busy): those tests also run under
+# ThreadSanitizer. crawl_pool_tests is the pool's test file alone, not all of crawl_tests. Line
+# tables only (-g1): enough for a report's stack, cheaper to compile than full debug information.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DTARVELIN_WERROR=ON \
     -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF \
-    "-DCMAKE_CXX_FLAGS=-O1 -g -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-cmake --build build-tsan -j "$jobs" --target lists_tests
-TSAN_OPTIONS="halt_on_error=1" build-tsan/tests/lists/lists_tests
+    "-DCMAKE_CXX_FLAGS=-O1 -g1 -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+cmake --build build-tsan -j "$jobs" --target lists_tests crawl_pool_tests
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+build-tsan/tests/lists/lists_tests
+build-tsan/tests/crawl/crawl_pool_tests

@@ -1,14 +1,31 @@
 #include "crawl/PageParsePool.h"
 
-#include "platform/MainQueue.h"
-
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <algorithm>
 
+/// The main-thread object the workers' wake-ups are posted to. The event is made, sent and freed
+/// by Qt alone and never read here: what a wake-up means is in the pool's queue.
+class PageParsePool::WakeUp final : public QObject {
+public:
+    explicit WakeUp(PageParsePool& pool)
+        : m_pool(pool)
+    {
+    }
+
+protected:
+    void customEvent(QEvent*) override { m_pool.deliver(); }
+
+private:
+    PageParsePool& m_pool;
+};
+
 int PageParsePool::defaultWorkerCount() { return std::max(1, int(std::thread::hardware_concurrency()) - 1); }
 
 PageParsePool::PageParsePool(int workers)
+    : m_wakeUp(std::make_unique<WakeUp>(*this))
 {
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_threads.reserve(std::size_t(count));
@@ -26,15 +43,19 @@ PageParsePool::~PageParsePool()
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
+    // No worker posts any more: the wake-up object takes its pending events with it.
+    m_wakeUp.reset();
 }
 
 void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
 {
+    const std::uint64_t id = m_nextId++;
+    // The weak reference is made and read here, on the main thread, which alone may find out
+    // whether the context still exists.
+    m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
     {
         const std::lock_guard lock(m_mutex);
-        // The weak reference is made here, on the main thread, which alone may find out later
-        // whether the context still exists.
-        m_tasks.push_back(Task { std::move(job), QPointer<QObject>(context), std::move(done) });
+        m_tasks.push_back(Task { id, std::move(job) });
     }
     m_wake.notify_one();
 }
@@ -51,13 +72,42 @@ void PageParsePool::work()
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
         }
-        auto result = std::make_shared<ParsedPage>(ParsedPage::parse(task.job));
-        // The job's bytes and settings go with the task, here on the worker; the call below
-        // carries only the result.
+        ParsedPage page = ParsedPage::parse(task.job);
+        // The job's bytes and settings go here, on the worker.
         task.job = {};
-        MainQueue::performLater([context = task.context, done = std::move(task.done), result] {
-            if (context)
-                done(std::move(*result));
-        });
+        bool postWakeUp = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_finished.push_back(Finished { task.id, std::move(page) });
+            postWakeUp = !std::exchange(m_wakeUpPosted, true);
+        }
+        // Posted while the pool stands: its destructor joins this thread before the receiver goes.
+        if (postWakeUp)
+            QCoreApplication::postEvent(m_wakeUp.get(), new QEvent(QEvent::User));
+    }
+}
+
+void PageParsePool::deliver()
+{
+    std::deque<Finished> finished;
+    {
+        const std::lock_guard lock(m_mutex);
+        finished.swap(m_finished);
+        m_wakeUpPosted = false;
+    }
+    // A callback may end the scan and with it this pool.
+    const QPointer<QObject> poolAlive(m_wakeUp.get());
+    for (Finished& result : finished) {
+        if (!poolAlive)
+            return;
+        const auto found = m_receivers.find(result.id);
+        if (found == m_receivers.end())
+            continue;
+        Receiver receiver = std::move(found->second);
+        m_receivers.erase(found);
+        if (receiver.context)
+            receiver.done(std::move(result.page));
     }
 }

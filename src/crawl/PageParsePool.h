@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class QObject;
@@ -18,9 +20,12 @@ class QObject;
 /// the scan. A worker sees only its job (the page's bytes and the scan's settings, both owned by
 /// the job) and hands back a plain `ParsedPage`; the main thread alone files it onto records.
 ///
-/// Each result reaches the main thread through its own queued call, tied to a context object:
-/// once that object is gone the result is dropped unseen. Destroying the pool waits for the pages
-/// being parsed and drops those still waiting.
+/// Results go back through a queue guarded by the pool's own mutex; a worker that finds the queue
+/// empty posts one wake-up to the main loop, which then takes every result waiting. The wake-up
+/// carries nothing, so the only hand-over of data between threads is the one under that mutex.
+/// Each result's callback and context stay on the main thread: once the context is gone the
+/// result is dropped unseen. Destroying the pool waits for the pages being parsed and drops those
+/// still waiting and every result not yet delivered.
 class PageParsePool final {
 public:
     using Done = std::function<void(ParsedPage)>;
@@ -28,7 +33,7 @@ public:
     /// One fewer than the cores, and at least one.
     static int defaultWorkerCount();
 
-    /// `workers` below 1 takes the default.
+    /// `workers` below 1 takes the default. Main thread only, like every other call.
     explicit PageParsePool(int workers = 0);
     ~PageParsePool();
     PageParsePool(const PageParsePool&) = delete;
@@ -37,21 +42,38 @@ public:
     int workerCount() const { return int(m_threads.size()); }
 
     /// Parses `job` on a worker; `done` then runs on the main thread with the result, unless
-    /// `context` is gone by then. Main thread only.
+    /// `context` is gone by then.
     void submit(PageParseJob job, QObject* context, Done done);
 
 private:
     struct Task {
+        std::uint64_t id = 0;
         PageParseJob job;
+    };
+    struct Finished {
+        std::uint64_t id = 0;
+        ParsedPage page;
+    };
+    struct Receiver {
         QPointer<QObject> context;
         Done done;
     };
+    class WakeUp;
 
     void work();
+    // Main thread: hands every finished page to its receiver.
+    void deliver();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
+    std::deque<Finished> m_finished;
+    // A wake-up is on its way to the main loop and has not taken the finished pages yet.
+    bool m_wakeUpPosted = false;
     bool m_stopping = false;
+    // Main thread only.
+    std::unordered_map<std::uint64_t, Receiver> m_receivers;
+    std::uint64_t m_nextId = 0;
+    std::unique_ptr<WakeUp> m_wakeUp;
     std::vector<std::thread> m_threads;
 };

@@ -6,6 +6,7 @@
 #include "crawl/RequestBuilder.h"
 #include "crawl/ScanState.h"
 #include "crawl/SchedulerHost.h"
+#include "fetch/LoginPageFetch.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
 #include "model/KstvUrlRendering.h"
@@ -151,7 +152,7 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
             return;
         start(record, retry, watcher->result());
     });
-    watcher->setFuture(KstvFormFieldParser::fetchInBackground(built.pageUrl, settings.userAgent));
+    watcher->setFuture(LoginPageFetch::inBackground(built.pageUrl, settings.userAgent));
 }
 
 void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage)

@@ -1,12 +1,9 @@
 #include "parse/KstvFormFieldParser.h"
 
 #include "model/UrlStrings.h"
-#include "parse/KstvParser.h"
-#include "platform/FetchSync.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 
@@ -151,48 +148,6 @@ KstvFormFieldParser::KstvFormFieldParser(const QByteArray& data, const QString& 
     , m_pageUrl(pageUrl)
 {
     m_collection.reserve(100);
-}
-
-std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithUrl(const QString& urlText, const QString& userAgent)
-{
-    if (KstvParser::hasUnfetchedExtension(urlText))
-        return nullptr;
-
-    std::optional<Url> url = Url::parse(urlText);
-    if (!url || !url->isAbsolute())
-        url = Url::parse(UrlStrings::encodedURLString(urlText));
-    if (!url || !url->isAbsolute()) {
-        Log::line(1, QStringLiteral("url is badly formed"));
-        return nullptr;
-    }
-
-    // One fetch: the encoding comes from the page's own declaration below, not from a probe.
-    FetchRequest request;
-    request.url = url->absoluteString();
-    request.timeoutSeconds = 60;
-    request.userAgent = userAgent;
-    request.handleCookies = HandleCookies::Yes;
-    request.followRedirects = FollowRedirects::Yes;
-    const Result<FetchResponse> fetched = fetchSync(request);
-    if (!fetched.ok() || fetched.value().body.isEmpty())
-        return nullptr;
-    const FetchResponse& response = fetched.value();
-
-    const QByteArray contentType = response.header("Content-Type");
-    if (contentType.isEmpty()) {
-        if (Log::enabled(1))
-            Log::line(1, QStringLiteral("can't establish content type for %1").arg(url->absoluteString()));
-        return nullptr;
-    }
-    if (!contentType.contains("html"))
-        return nullptr;
-    return initWithData(response.body, url->absoluteString());
-}
-
-QFuture<std::shared_ptr<KstvFormFieldParser>> KstvFormFieldParser::fetchInBackground(const QString& url, const QString& userAgent)
-{
-    return QtConcurrent::run(
-        [url, userAgent]() -> std::shared_ptr<KstvFormFieldParser> { return initWithUrl(url, userAgent); });
 }
 
 std::unique_ptr<KstvFormFieldParser> KstvFormFieldParser::initWithData(const QByteArray& data, const QString& pageUrl)

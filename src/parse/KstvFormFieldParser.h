@@ -3,7 +3,6 @@
 #include "parse/TextDecoder.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -16,12 +15,6 @@
 /// page parser; no document tree.
 class KstvFormFieldParser {
 public:
-    /// Fetches the page (GET, 60 s, `userAgent`, cookies to the shared store) and reads an HTML
-    /// response. Null on any URL, network or content-type problem. Blocks the calling thread:
-    /// call it on a worker thread (see `fetchInBackground`).
-    static std::unique_ptr<KstvFormFieldParser> initWithUrl(const QString& url, const QString& userAgent);
-    /// `initWithUrl` run on a pool thread; the future's result is null on failure.
-    static QFuture<std::shared_ptr<KstvFormFieldParser>> fetchInBackground(const QString& url, const QString& userAgent);
     /// Reads bytes already at hand. `pageUrl` is the URL they came from (see `loginPostUrl`);
     /// null for empty data.
     static std::unique_ptr<KstvFormFieldParser> initWithData(const QByteArray& data, const QString& pageUrl);

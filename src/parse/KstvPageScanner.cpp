@@ -348,6 +348,7 @@ struct KstvPageScanner::State {
     void headTag(const Tag& tag, qint64 textStart);
     void bodyTag(const Tag& tag);
     void closeEntry();
+    void clearEntry();
     void addUrl(const QString& url);
     void addAlt(const Span& span);
     void finishAnchor();
@@ -503,7 +504,19 @@ void KstvPageScanner::State::closeEntry()
 {
     if (!entry.urlArray.isEmpty())
         (inHead ? speculativeEntries : entries).push_back(std::move(entry));
-    entry = Entry();
+    clearEntry();
+}
+
+void KstvPageScanner::State::clearEntry()
+{
+    // Emptied in place: assigning a fresh Entry() moves each optional text out of a temporary,
+    // which some optimisers cannot prove initialised.
+    entry.urlArray.clear();
+    entry.linkText.reset();
+    entry.rel.reset();
+    entry.target.reset();
+    entry.hreflang.reset();
+    entry.altText.reset();
 }
 
 void KstvPageScanner::State::addUrl(const QString& url)
@@ -543,7 +556,7 @@ void KstvPageScanner::State::addHeading(const QString& text, int level)
 void KstvPageScanner::State::resetBody()
 {
     speculativeEntries.clear();
-    entry = Entry();
+    clearEntry();
     wordCount = 0;
     pageTextLength = 0;
     headings.reset();
@@ -689,7 +702,7 @@ void KstvPageScanner::State::bodyTag(const Tag& tag)
         if (anchorOpen)
             finishAnchor();
         else if (entry.urlArray.isEmpty())
-            entry = Entry();
+            clearEntry();
         if (tag[Href].present()) {
             addUrl(decode(tag[Href], kBodyUrlBytes));
             anchorOpen = true;

@@ -1,15 +1,11 @@
 #include "parse/KstvParser.h"
 
 #include "model/KstvTextPool.h"
-#include "model/UrlStrings.h"
 #include "parse/KstvPageScanner.h"
-#include "platform/FetchSync.h"
 #include "platform/Log.h"
-#include "platform/Url.h"
 
 #include <QStringDecoder>
 
-#include <array>
 #include <cstring>
 #include <limits>
 
@@ -137,34 +133,6 @@ qsizetype wholeUtf8Length(const char* data, qsizetype length)
 
 }
 
-bool KstvParser::hasUnfetchedExtension(const QString& urlText)
-{
-    static constexpr std::array<const char*, 8> extensions = { "DOC", "MOV", "WAV", "MP3", "ZIP", "MPG", "MP4", "PDF" };
-    QString path = urlText;
-    if (const auto url = Url::parse(urlText))
-        path = url->path();
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < slash)
-        return false;
-    const QString extension = path.mid(dot + 1).toUpper();
-    for (const char* candidate : extensions) {
-        if (extension == QLatin1String(candidate))
-            return true;
-    }
-    return false;
-}
-
-namespace {
-
-TextEncoding encodingOfContentType(const QByteArray& contentType)
-{
-    const TextEncoding declared = TextDecoder::encodingOfContentType(contentType);
-    return declared == TextEncodings::None ? TextEncodings::Utf8 : declared;
-}
-
-} // namespace
-
 KstvParser::KstvParser(const QByteArray& data)
     : m_data(data)
     , m_length(data.size())
@@ -222,47 +190,6 @@ std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodi
     if (!refreshTarget && !plainTextMode)
         KstvPageScanner(*parser).run();
     return parser;
-}
-
-std::unique_ptr<KstvParser> KstvParser::initWithUrl(const QString& urlText, const QString& userAgent)
-{
-    if (hasUnfetchedExtension(urlText))
-        return nullptr;
-
-    std::optional<Url> url = Url::parse(urlText);
-    if (!url || !url->isAbsolute())
-        url = UrlStrings::URLWithUnicodeString(urlText);
-    if (!url || !url->isAbsolute()) {
-        Log::line(1, QStringLiteral("url is badly formed"));
-        return nullptr;
-    }
-
-    FetchRequest request;
-    request.url = url->absoluteString();
-    request.timeoutSeconds = 60;
-    request.userAgent = userAgent;
-    request.followRedirects = FollowRedirects::Yes;
-    Result<FetchResponse> fetched = fetchSync(request);
-    if (!fetched.ok() || fetched.value().body.isEmpty())
-        return nullptr;
-    const FetchResponse& response = fetched.value();
-
-    // The encoding comes from the response's own declaration rather than from a second fetch
-    // made only to learn it.
-    TextEncoding encoding = TextEncodings::Utf8;
-    const bool isFile = url->scheme().compare(u"file", Qt::CaseInsensitive) == 0;
-    if (!isFile && !response.headers.isEmpty()) {
-        const QByteArray contentType = response.header("Content-Type");
-        if (contentType.isEmpty()) {
-            if (Log::enabled(1))
-                Log::line(1, QStringLiteral("can't establish content type for %1").arg(urlText));
-            return nullptr;
-        }
-        if (!contentType.toLower().contains("html"))
-            return nullptr;
-        encoding = encodingOfContentType(contentType);
-    }
-    return initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(response.body, true, false, encoding, false);
 }
 
 bool KstvParser::pageIsMetaRefresh(QByteArrayView page)

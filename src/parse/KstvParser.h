@@ -60,13 +60,6 @@ public:
         const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
         const Settings& settings = Settings());
 
-    /// Fetches the page synchronously (GET, 60 s, `userAgent`) and parses an HTML response with
-    /// SEO data on and default settings. Null on any URL, network or content-type problem.
-    static std::unique_ptr<KstvParser> initWithUrl(const QString& url, const QString& userAgent);
-    /// Whether a URL's path ends in a media or document extension that the fetching
-    /// constructors never download as a page (".pdf", ".zip", ".mp4"...).
-    static bool hasUnfetchedExtension(const QString& urlText);
-
     KstvParser(const KstvParser&) = delete;
     KstvParser& operator=(const KstvParser&) = delete;
     virtual ~KstvParser();

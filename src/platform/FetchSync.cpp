@@ -102,6 +102,13 @@ size_t readHeader(char* data, size_t size, size_t count, void* userData)
     return bytes;
 }
 
+// libcurl calls this often while data flows and about once a second while it waits; a non-zero
+// answer ends the transfer with CURLE_ABORTED_BY_CALLBACK.
+int checkCancel(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(userData)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -180,6 +187,11 @@ Result<FetchResponse> fetchOnce(
         curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
     if (headerList)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
+    if (request.cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated))
@@ -234,6 +246,8 @@ Result<FetchResponse> fetchSync(const FetchRequest& request)
     // The first hop goes out exactly as the caller encoded it.
     QByteArray wireUrl = request.url.toUtf8();
     for (;;) {
+        if (request.cancel && request.cancel->load())
+            return UrlError::withCode(UrlError::Cancelled, QString::fromUtf8(wireUrl)).toError();
         Result<FetchResponse> hop = fetchOnce(url, wireUrl, request, deadline);
         if (!hop)
             return hop;

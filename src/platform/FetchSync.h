@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
+
 class CookieJar;
 
 enum class FollowRedirects { No, Yes };
@@ -33,6 +35,9 @@ struct FetchRequest {
     CertificateCheck certificateCheck = CertificateCheck::Verify;
     /// Bytes of body kept; the rest is dropped and `FetchResponse::truncated` set.
     qint64 maxBodyBytes = 50 * 1024 * 1024;
+    /// When set and it turns true, the fetch ends soon (within about a second even while the
+    /// server sends nothing) with an ErrorKind::Cancelled error. Must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// The final response of a fetch (after any followed redirects).
@@ -57,6 +62,6 @@ struct FetchResponse {
 
 /// Performs the request on the calling thread and blocks until it ends. Safe on any thread: each
 /// call uses its own transfer. Answers an Error for a failed connection, a time-out (ErrorKind::
-/// Timeout), an unsupported scheme, a missing file (ErrorKind::NotFound) or too many redirects;
+/// Timeout), a cancel (ErrorKind::Cancelled), an unsupported scheme, a missing file (ErrorKind::NotFound) or too many redirects;
 /// an HTTP error status is a normal response.
 Result<FetchResponse> fetchSync(const FetchRequest& request);

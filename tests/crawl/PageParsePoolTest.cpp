@@ -8,6 +8,74 @@
 
 namespace {
 
+constexpr int kBusyPages = 150;
+
+/// A site whose pages each link to every page of the site: every answer gives the pool a page
+/// of many links to parse, so that a scan has many pages in the pool at any moment.
+void serveBusySite(ScriptedHttpServer& server)
+{
+    QStringList hrefs;
+    for (int i = 0; i < kBusyPages; ++i)
+        hrefs.append(QStringLiteral("/p/%1.html").arg(i));
+    const QByteArray page = htmlPage(QStringLiteral("Busy"), links(hrefs));
+    const auto answer = [page](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html" } }, page);
+    };
+    server.route("/", answer);
+    for (int i = 0; i < kBusyPages; ++i)
+        server.route(QStringLiteral("/p/%1.html").arg(i).toUtf8(), answer);
+}
+
+/// One window scanning the busy site with a pool of three workers.
+struct BusyWindow {
+    BusyWindow()
+    {
+        Log::setFilePath({});
+        EXPECT_TRUE(server.start());
+        serveBusySite(server);
+        site.url = server.url(QStringLiteral("/"));
+        site.form().setText(QStringLiteral("timeoutField"), QStringLiteral("10"));
+        site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
+        site.form().setSliderValue(QStringLiteral("numberOfThreads"), 8);
+        ZozoRidazavHub::Services services;
+        services.site = &site;
+        services.defaults = &defaults;
+        services.observer = &observer;
+        services.ui = &ui;
+        hub = std::make_unique<ZozoRidazavHub>(services);
+        engine = std::make_unique<CrawlEngine>(*hub);
+        engine->pageProcessing().setParseWorkers(3);
+    }
+    ~BusyWindow()
+    {
+        engine.reset();
+        hub.reset();
+        server.stop();
+    }
+
+    bool waitForPagesDone(std::uint64_t done)
+    {
+        return TestSupport::waitUntil([&] { return hub->progress().numberDone() >= done; }, 60s);
+    }
+    QStringList names() const
+    {
+        QStringList found;
+        for (std::int64_t i = 0; i < hub->getCount(); ++i)
+            found.append(hub->urlAt(i)->getLinkUrl().mid(server.url(QString()).size()));
+        found.sort();
+        return found;
+    }
+
+    TestSupport::IsolatedHome home;
+    Defaults defaults;
+    ScriptedHttpServer server;
+    FakeCrawlSite site;
+    RecordingScanObserver observer;
+    AnsweringScanUi ui;
+    std::unique_ptr<ZozoRidazavHub> hub;
+    std::unique_ptr<CrawlEngine> engine;
+};
+
 PageParseJob jobFor(const QString& title, const std::shared_ptr<const ScanSettings>& settings)
 {
     PageParseJob job;
@@ -115,4 +183,60 @@ TEST(PageParsePool, ANewScanDropsThePagesOfTheOld)
         EXPECT_EQ(names, (QStringList { QStringLiteral("/new.html"), QStringLiteral("/new/one.html") })) << attempt;
     }
     server.stop();
+}
+
+// Pausing while the pool holds pages of the scan, then continuing: pages parsed during the pause
+// are filed into the same scan, and the scan ends with every page once, none lost or doubled.
+TEST(PageParsePool, PauseAndContinueWhileThePoolIsBusy)
+{
+    BusyWindow window;
+    window.hub->startScan();
+    ASSERT_TRUE(window.waitForPagesDone(20));
+    window.hub->stop();
+    ASSERT_EQ(window.hub->runState(), ScanRunState::Paused);
+    settle(50);
+    window.hub->continueCrawl();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window.hub->runState() == ScanRunState::Finished; }, 60s));
+    settle(50);
+    QStringList expected { QStringLiteral("/") };
+    for (int i = 0; i < kBusyPages; ++i)
+        expected.append(QStringLiteral("/p/%1.html").arg(i));
+    expected.sort();
+    EXPECT_EQ(window.names(), expected);
+}
+
+// Closing the window while the pool parses pages of a running scan: the scan is stopped, the
+// engine and the controller go at once, and no result reaches them afterwards (the sanitizer
+// passes see any page still read or filed after it was freed).
+TEST(PageParsePool, ClosingTheWindowWhileThePoolIsBusy)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        BusyWindow window;
+        window.hub->startScan();
+        ASSERT_TRUE(window.waitForPagesDone(std::uint64_t(10 + 20 * attempt)));
+        window.hub->fullStop();
+        window.engine.reset();
+        window.hub.reset();
+        settle(100);
+    }
+}
+
+// A result's callback may end the pool (the scan it belongs to goes): the results delivered with
+// it are dropped, and nothing of the pool is used afterwards.
+TEST(PageParsePool, ACallbackMayEndThePool)
+{
+    const std::shared_ptr<const ScanSettings> settings = std::make_shared<ScanSettings>();
+    auto pool = std::make_unique<PageParsePool>(2);
+    QObject context;
+    int calls = 0;
+    for (int i = 0; i < 30; ++i) {
+        pool->submit(jobFor(QStringLiteral("Page %1").arg(i), settings), &context, [&](ParsedPage) {
+            ++calls;
+            pool.reset();
+        });
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return calls > 0; }, 60s));
+    settle(100);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(pool);
 }

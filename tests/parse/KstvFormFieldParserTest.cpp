@@ -1,12 +1,5 @@
 #include "parse/KstvFormFieldParser.h"
 
-#include "TestSupport.h"
-
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,51 +82,6 @@ TEST(KstvFormFieldParser, PostsOnlyToTheLoginPagesServer)
         = KstvFormFieldParser::initWithData("<input name=u>", QStringLiteral("https://example.com/signin"));
     EXPECT_EQ(withoutAction->loginPostUrl(QStringLiteral("https://example.com/signin")),
         QStringLiteral("https://example.com/signin"));
-}
-
-// The page is fetched over HTTP on a worker thread; a page that is not HTML gives no parser.
-TEST(KstvFormFieldParser, FetchesTheLoginPage)
-{
-    QTemporaryDir root;
-    QFile html(root.filePath(QStringLiteral("login.html")));
-    ASSERT_TRUE(html.open(QIODevice::WriteOnly));
-    html.write(kLoginPage);
-    html.close();
-    QFile text(root.filePath(QStringLiteral("notes.txt")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("<input name=u>");
-    text.close();
-
-    QProcess server;
-    server.start(QStringLiteral("python3"),
-        { QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
-            QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), root.path() });
-    ASSERT_TRUE(server.waitForStarted(5000));
-    QString port;
-    TestSupport::waitUntil([&] {
-        const QRegularExpressionMatch match
-            = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(server.peek(4096)));
-        port = match.captured(1);
-        return !port.isEmpty();
-    });
-    ASSERT_FALSE(port.isEmpty());
-    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
-
-    QFuture<std::shared_ptr<KstvFormFieldParser>> future
-        = KstvFormFieldParser::fetchInBackground(base + QStringLiteral("login.html"), QString());
-    future.waitForFinished();
-    const std::shared_ptr<KstvFormFieldParser> parser = future.result();
-    ASSERT_TRUE(parser);
-    EXPECT_EQ(parser->getCollection().size(), 7);
-    EXPECT_EQ(parser->loginPostUrl(base + QStringLiteral("login.html")), base + QStringLiteral("login?next=/home&x=1"));
-
-    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("notes.txt"), QString()));
-    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("missing.html"), QString()) != nullptr
-        && !KstvFormFieldParser::initWithUrl(base + QStringLiteral("missing.html"), QString())->getCollection().isEmpty());
-    EXPECT_FALSE(KstvFormFieldParser::initWithUrl(base + QStringLiteral("form.PDF"), QString()));
-
-    server.kill();
-    server.waitForFinished(5000);
 }
 
 // Over-long values are cut at 998 bytes; unterminated tags and comments end the pass quietly.

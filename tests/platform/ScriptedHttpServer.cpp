@@ -156,6 +156,16 @@ void ScriptedHttpServer::stop()
     m_sockets.clear();
 }
 
+ScriptedHttpServer::Handler ScriptedHttpServer::stallAfter(const QByteArray& head)
+{
+    return [head](Exchange& exchange) {
+        if (!exchange.write(head))
+            return;
+        while (exchange.pause(std::chrono::milliseconds(50))) {
+        }
+    };
+}
+
 QString ScriptedHttpServer::url(const QString& pathAndQuery) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery);

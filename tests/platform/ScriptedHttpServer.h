@@ -72,6 +72,9 @@ public:
 
     /// The handler for requests whose path (without query) equals `path`; others get a 404.
     void route(const QByteArray& path, Handler handler);
+    /// A handler that sends `head` (status line, headers, perhaps the start of a body) and then
+    /// nothing more until the server stops: a transfer that never ends.
+    static Handler stallAfter(const QByteArray& head);
     /// Listens on an ephemeral port; answers false when it cannot.
     bool start();
     void stop();

@@ -259,6 +259,8 @@ void TrvlnDocument::buildWindow()
 void TrvlnDocument::buildSpellingPane()
 {
     m_spellingUpdator = std::make_unique<SpellingCountUpdator>();
+    m_spellingUpdator->setUserAgentSource(
+        [this] { return m_services.collection->defaults().string(QStringLiteral("userAgentString")); });
     m_spelling = std::make_unique<TrvlnSpellingManager>(*m_spellingUpdator);
     m_spelling->setDefaults(&m_services.collection->defaults());
     // The current site's switches, read when the results are shown.

@@ -1,8 +1,10 @@
 #include "seo/keywords/KeywordAnalysis.h"
 
+#include "fetch/HtmlPageFetch.h"
 #include "model/KstvUrl.h"
 #include "parse/KstvParser.h"
 #include "platform/Defaults.h"
+#include "platform/Log.h"
 #include "platform/MainQueue.h"
 
 #include <QFile>
@@ -18,10 +20,22 @@ QString textOfParser(const std::unique_ptr<KstvParser>& parser)
     return parser ? parser->getTextContent() : QString();
 }
 
-QString textOfContent(const QByteArray& content)
+QString textOfContent(const QByteArray& content, TextEncoding encoding = TextEncodings::Utf8)
 {
-    return textOfParser(KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-        content, true, false, TextEncodings::Utf8, false));
+    return textOfParser(
+        KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(content, true, false, encoding, false));
+}
+
+// A page that cannot be fetched is analysed as an empty text.
+QString textOfFetchedPage(const QString& url, const QString& userAgent)
+{
+    const Result<FetchedPage> page = HtmlPageFetch::fetch(url, userAgent);
+    if (!page) {
+        if (Log::enabled(1))
+            Log::line(1, QStringLiteral("keyword analysis could not read %1: %2").arg(url, page.error().message));
+        return QString();
+    }
+    return textOfContent(page.value().body, page.value().encoding);
 }
 
 } // namespace
@@ -56,7 +70,7 @@ void KeywordAnalysis::setPage(const Page& page)
             if (file.open(QIODevice::ReadOnly))
                 text = textOfContent(file.readAll());
         } else {
-            text = textOfParser(KstvParser::initWithUrl(page.url, userAgent));
+            text = textOfFetchedPage(page.url, userAgent);
         }
         MainQueue::performLater([guard, opening, text] {
             if (guard && guard->m_openings == opening)

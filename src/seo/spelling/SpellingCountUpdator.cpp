@@ -1,8 +1,8 @@
 #include "seo/spelling/SpellingCountUpdator.h"
 
+#include "fetch/HtmlPageFetch.h"
 #include "model/KstvUrl.h"
 #include "parse/KstvParser.h"
-#include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 
@@ -26,6 +26,8 @@ struct SpellingCountUpdator::Shared {
     bool running = false;
     // Set by the destructor: the worker takes no further page.
     bool stopping = false;
+    // Set with `stopping`, read without the lock by a fetch under way.
+    std::atomic<bool> cancel { false };
     // Bumped by forgetPages(); results of an older generation are dropped on arrival.
     std::uint64_t generation = 0;
     Recount recount = &SpellingCountUpdator::recountWithParser;
@@ -46,6 +48,7 @@ SpellingCountUpdator::~SpellingCountUpdator()
     {
         std::lock_guard guard(m_shared->lock);
         m_shared->stopping = true;
+        m_shared->cancel.store(true);
         // Results already queued find no owner.
         m_shared->owner = nullptr;
     }
@@ -53,12 +56,26 @@ SpellingCountUpdator::~SpellingCountUpdator()
         m_worker.join();
 }
 
-std::optional<std::int64_t> SpellingCountUpdator::recountWithParser(const PageSnapshot& page)
+std::optional<std::int64_t> SpellingCountUpdator::recountWithParser(
+    const PageSnapshot& page, const std::atomic<bool>& cancel)
 {
-    std::unique_ptr<KstvParser> parser = page.keptContent.isEmpty()
-        ? KstvParser::initWithUrl(page.linkUrl, Defaults::shared().string(QStringLiteral("userAgentString")))
-        : KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-            page.keptContent, false, false, TextEncodings::Utf8, false);
+    QByteArray content = page.keptContent;
+    TextEncoding encoding = TextEncodings::Utf8;
+    // A page fetched afresh is read as a fresh page is, with its page data.
+    bool withSEO = false;
+    if (content.isEmpty()) {
+        Result<FetchedPage> fetched = HtmlPageFetch::fetch(page.linkUrl, page.userAgent, &cancel);
+        if (!fetched) {
+            if (Log::enabled(1))
+                Log::line(1, QStringLiteral("spelling recount: %1").arg(fetched.error().message));
+            return std::nullopt;
+        }
+        content = std::move(fetched.value().body);
+        encoding = fetched.value().encoding;
+        withSEO = true;
+    }
+    const std::unique_ptr<KstvParser> parser
+        = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(content, withSEO, false, encoding, false);
     if (!parser)
         return std::nullopt;
     return parser->getSpellingCount();
@@ -72,6 +89,7 @@ void SpellingCountUpdator::setRecount(Recount recount)
 
 void SpellingCountUpdator::addPages(const QList<KstvUrl*>& pages)
 {
+    const QString userAgent = m_userAgent ? m_userAgent() : QString();
     bool start = false;
     {
         std::lock_guard guard(m_shared->lock);
@@ -86,7 +104,8 @@ void SpellingCountUpdator::addPages(const QList<KstvUrl*>& pages)
             }
             Shared::Entry entry;
             entry.page = page;
-            entry.snapshot = PageSnapshot { key, page->getActualLinkUrl(), page->getData(), page->getSpellingCount() };
+            entry.snapshot = PageSnapshot { key, page->getActualLinkUrl(), page->getData(), page->getSpellingCount(),
+                userAgent };
             entry.generation = m_shared->generation;
             m_shared->pending.insert(key, std::move(entry));
         }
@@ -160,7 +179,7 @@ void SpellingCountUpdator::run(std::shared_ptr<Shared> shared)
             std::optional<std::int64_t> count;
             const bool counted = entry.snapshot.spellingCount > 0;
             if (counted)
-                count = recount(entry.snapshot);
+                count = recount(entry.snapshot, shared->cancel);
             bool again = false;
             {
                 std::lock_guard guard(shared->lock);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,23 +36,30 @@ public:
         QString linkUrl;
         QByteArray keptContent;
         std::int64_t spellingCount = 0;
+        /// Sent with a fetch of the page.
+        QString userAgent;
     };
     /// Counts a page's misspellings again on the worker thread; none when the page could not be
-    /// read.
-    using Recount = std::function<std::optional<std::int64_t>(const PageSnapshot&)>;
+    /// read. `cancel` turns true when the updator goes: a fetch should then end early.
+    using Recount = std::function<std::optional<std::int64_t>(const PageSnapshot&, const std::atomic<bool>& cancel)>;
+    /// The user agent for fetches, asked on the main thread whenever pages are added.
+    using UserAgentSource = std::function<QString()>;
 
     explicit SpellingCountUpdator(QObject* parent = nullptr);
-    /// Drops every result still to come and waits for the worker to end: it stops after the page
-    /// it is counting, so the wait is that page's count, or its fetch (at most the fetch's
-    /// time-out) when no content was kept.
+    /// Drops every result still to come, cancels a fetch under way and waits for the worker to
+    /// end: it stops after the page it is counting, so the wait is that page's count, or about a
+    /// second for a page being fetched (the fetch notices its cancel that often while a server
+    /// keeps it waiting).
     /// No worker outlives the updator, so none is still using the spell checker or the fetcher
     /// while the application tears down.
     ~SpellingCountUpdator() override;
 
     /// The page parser's count over the kept content, else over the page fetched afresh.
-    static std::optional<std::int64_t> recountWithParser(const PageSnapshot& page);
+    static std::optional<std::int64_t> recountWithParser(const PageSnapshot& page, const std::atomic<bool>& cancel);
     /// Replaces the counting (tests observe or slow it down). Set while idle.
     void setRecount(Recount recount);
+    /// Without one, no user agent is sent.
+    void setUserAgentSource(UserAgentSource source) { m_userAgent = std::move(source); }
 
     /// Adds the pages to the pending set and starts the worker unless it is running; returns at
     /// once. A page already pending stays as it is; a page being counted at this moment is counted
@@ -80,5 +88,6 @@ private:
     std::shared_ptr<Shared> m_shared;
     // The current or last worker; joined before the next starts and by the destructor.
     std::thread m_worker;
+    UserAgentSource m_userAgent;
     int m_runsStarted = 0;
 };

@@ -1,5 +1,6 @@
 #include "seo/spelling/SpellingReview.h"
 
+#include "fetch/HtmlPageFetch.h"
 #include "parse/KstvParser.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
@@ -50,7 +51,13 @@ void SpellingReview::showForPageForWord(const Page& page, const std::optional<QS
     const QPointer<SpellingReview> guard(this);
     const QString userAgent = Defaults::shared().string(QStringLiteral("userAgentString"));
     std::thread([guard, opening, url = page.url, userAgent] {
-        auto parser = std::make_shared<std::unique_ptr<KstvParser>>(KstvParser::initWithUrl(url, userAgent));
+        auto parser = std::make_shared<std::unique_ptr<KstvParser>>();
+        if (const Result<FetchedPage> page = HtmlPageFetch::fetch(url, userAgent)) {
+            *parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+                page.value().body, true, false, page.value().encoding, false);
+        } else if (Log::enabled(1)) {
+            Log::line(1, QStringLiteral("spelling review could not read %1: %2").arg(url, page.error().message));
+        }
         MainQueue::performLater([guard, opening, parser] {
             if (guard && guard->m_openings == opening)
                 guard->pageArrived(std::move(*parser));

@@ -140,3 +140,23 @@ TEST(KeywordAnalysisTest, ObtainsTheText)
     EXPECT_EQ(analysis.state(), KeywordAnalysis::State::Ready);
     EXPECT_EQ(analysis.density().pageWordCount(), 0);
 }
+
+// A fetched page is decoded by the charset its Content-Type names, also at the end of a
+// redirect: the words keep their accents.
+TEST(KeywordAnalysisTest, FetchedPageIsReadInItsHeaderCharset)
+{
+    ScriptedHttpServer server;
+    server.route("/moved", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(301, { { "Location", "/latin" } });
+    });
+    server.route("/latin", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, { { "Content-Type", "text/html; charset=ISO-8859-1" } },
+            "<html><body><p>caf\xE9 cr\xE8me caf\xE9</p><a href=\"x.html\"></a></body></html>");
+    });
+    ASSERT_TRUE(server.start());
+    KeywordAnalysis analysis;
+    QSignalSpy ready(&analysis, &KeywordAnalysis::ready);
+    analysis.setPage({ server.url("/moved"), {}, std::nullopt });
+    ASSERT_TRUE(ready.wait(30000));
+    EXPECT_EQ(listed(analysis.density(), 1), (Counts { { QStringLiteral("café"), 2 } }));
+}

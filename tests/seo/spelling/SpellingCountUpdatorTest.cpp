@@ -5,6 +5,7 @@
 #include "seo/spelling/SpellingCountUpdator.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -23,7 +24,7 @@ class RecountProbe {
 public:
     SpellingCountUpdator::Recount recount()
     {
-        return [this](const SpellingCountUpdator::PageSnapshot& page) {
+        return [this](const SpellingCountUpdator::PageSnapshot& page, const std::atomic<bool>& cancel) {
             {
                 std::lock_guard guard(m_lock);
                 m_counted.append(page.key);
@@ -33,7 +34,7 @@ public:
             m_entered.store(true);
             while (m_hold.load())
                 QThread::msleep(1);
-            return SpellingCountUpdator::recountWithParser(page);
+            return SpellingCountUpdator::recountWithParser(page, cancel);
         };
     }
     void hold() { m_hold.store(true); }
@@ -156,13 +157,38 @@ TEST_F(SpellingCountUpdatorTest, FetchesPagesWithoutContentAndKeepsCountOnFailur
     KstvUrl* broken = page(server.url("/broken"), QString(), 5);
 
     QSignalSpy failed(&updator, &SpellingCountUpdator::pageNotRecounted);
+    updator.setUserAgentSource([] { return QStringLiteral("Recount/1"); });
     updator.addPages({ fresh, broken });
     ASSERT_TRUE(waitForIdle(1));
     EXPECT_EQ(fresh->getSpellingCount(), 2);
     EXPECT_EQ(broken->getSpellingCount(), 5);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.first().first().toString(), broken->getActualurl());
-    EXPECT_EQ(server.requestCount("/fresh"), 1);
+    ASSERT_EQ(server.requestCount("/fresh"), 1);
+    for (const ScriptedHttpServer::Request& request : server.requests())
+        EXPECT_EQ(request.header("User-Agent"), "Recount/1");
+}
+
+// Closing the window while a page is being fetched for its recount (a server that sends the head
+// and then nothing) cancels the fetch: the updator goes without waiting for the fetch's 60 s
+// time-out, and the page keeps its count.
+TEST_F(SpellingCountUpdatorTest, DestroyedWhileFetchingCancelsTheFetch)
+{
+    ScriptedHttpServer server;
+    server.route("/stalls",
+        ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<html>"));
+    ASSERT_TRUE(server.start());
+    KstvUrl* stalled = page(server.url("/stalls"), QString(), 3);
+    auto doomed = std::make_unique<SpellingCountUpdator>();
+    doomed->addPages({ stalled });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/stalls") == 1; }, waitLimit));
+
+    QElapsedTimer closing;
+    closing.start();
+    doomed.reset();
+    EXPECT_LT(closing.elapsed(), 30000);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(stalled->getSpellingCount(), 3);
 }
 
 // Pages forgotten while being counted (a new scan frees them) get no result.
