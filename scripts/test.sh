@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds Tarvelin with its tests and runs them in one build with
-# warnings as errors under AddressSanitizer + UBSan, then the threaded list-model tests under
+# warnings as errors under AddressSanitizer + UBSan, then the threaded list and parse-pool tests under
 # ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
