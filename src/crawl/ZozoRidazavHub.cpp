@@ -607,19 +607,9 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
         addToRedirLookup(record->getRedir());
 }
 
-void ZozoRidazavHub::extractLinks(KstvUrl* record)
-{
-    m_hooks->extractLinks(record);
-}
-
 void ZozoRidazavHub::threadHasFinished(KstvUrl* record)
 {
     m_hooks->threadHasFinished(record);
-}
-
-void ZozoRidazavHub::addToRemedialQueue(KstvUrl* record)
-{
-    m_hooks->addToRemedialQueue(record);
 }
 
 bool ZozoRidazavHub::performSoft404CheckOnThisUrl(KstvUrl* record)

@@ -203,10 +203,6 @@ public:
     bool stopPressed() const override { return m_state.stopPressed; }
     /// Recomputes the record's bad flag from its status and keeps the bad count with it.
     void statusHasChangedFordO(KstvUrl* record) override;
-    void incNumberDone(KstvUrl* record) override;
-    void extractLinks(KstvUrl* record) override;
-    void threadHasFinished(KstvUrl* record) override;
-    void addToRemedialQueue(KstvUrl* record) override;
     bool shouldArchive() const override { return m_queries.shouldArchive(); }
     bool performSoft404CheckOnThisUrl(KstvUrl* record) override;
     bool shouldCacheData() const override { return m_queries.shouldCacheData(); }
@@ -224,6 +220,11 @@ public:
     bool shouldLoadImages() const override { return m_queries.shouldLoadImages(); }
     bool shouldParsePDFs() const override { return m_queries.shouldParsePDFs(); }
     void stop(KstvUrl* record) override;
+
+    /// Counts a record whose request ended as done (or that was settled without one).
+    void incNumberDone(KstvUrl* record);
+    /// Gives the slot of a record settled outside the scheduler back to the request hooks.
+    void threadHasFinished(KstvUrl* record);
 
     /// Whether a link or redirect to http was met on an https page (sets the flag when so).
     bool isLinkHttpOnHttpsSite(const QString& link, const QString& page);
