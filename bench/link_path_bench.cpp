@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     const long memoryBefore = residentBytes();
     const std::size_t occurrencesBefore = hub.store().instanceCount();
     std::int64_t processed = 0;
+    const QString noText;
     const auto started = std::chrono::steady_clock::now();
     // Thread CPU time as well: on a loaded machine the wall clock also counts time spent waiting.
     timespec cpuStarted {};
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
     for (int page = 0; page < pageCount; ++page) {
         KstvUrl* parent = hub.urlAt(page % recordCount);
         const ScopeRules::PageBase base(parent->getActualLinkUrl());
-        const CrawlLookup::Options options = hub.lookupOptions();
+        const ScanLinkStore::FilingRules rules = ScanLinkStore::filingRules(hub.settings(), hub.lookupOptions());
         const std::size_t offset = std::size_t(page % 64) * std::size_t(linksPerPage);
         for (int k = 0; k < linksPerPage; ++k) {
             const QString& link = links[offset + std::size_t(k)];
@@ -143,17 +144,15 @@ int main(int argc, char** argv)
             bool follow = internal && !hub.scope().isFollowBlacklisted(text) && hub.scope().followWhitelistAllows(text);
             follow = follow && !hub.scope().robotsDisallow(resolved);
             const bool check = !hub.scope().isCheckBlacklisted(text) && hub.scope().schemeMayBeRequested(resolved);
-            KstvUrl* target = hub.lookup().weHaveThisOneAlready(text, nullptr, internal, options);
-            if (!target) {
-                target = hub.createUrl();
-                target->setIsInternal(internal);
-                target->setLinkUrlTrimQuery(text, false);
+            // Found or made, with its occurrence, in one call to the store, as the link walk files it.
+            const ScanLinkStore::FiledLink filed
+                = hub.links().fileLink(*parent, { text, internal, noText, {}, {}, {} }, rules, [](bool&) { return true; });
+            if (filed.filed == ScanLinkStore::Filed::Created) {
                 if (!check)
-                    target->setStatus(QStringLiteral("Not checked"));
-                hub.add(target);
+                    filed.record->setStatus(QStringLiteral("Not checked"));
+                hub.add(filed.record);
             }
             (void)follow;
-            hub.addInstanceWithParent(parent, target, QString(), QString(), QString(), QString());
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -4,12 +4,10 @@
 #include "crawl/PageParsePool.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ZozoRidazavHub.h"
-#include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 #include "platform/Localiser.h"
 #include "platform/Url.h"
 
-#include <QQueue>
 
 HubPageProcessing::HubPageProcessing(
     ZozoRidazavHub& hub, std::function<void(KstvUrl*)> retry, std::function<bool()> liveView, std::function<void()> reload)
@@ -94,47 +92,9 @@ std::int64_t HubPageProcessing::collectionSize() const { return m_hub.getCount()
 KstvUrl* HubPageProcessing::firstRecord() const { return m_hub.urlAt(0); }
 CrawlLookup::Options HubPageProcessing::lookupOptions() const { return m_hub.lookupOptions(); }
 
-KstvUrl* HubPageProcessing::weHaveThisOneAlready(
-    const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const
-{
-    return m_hub.lookup().weHaveThisOneAlready(url, ignore, internal, options);
-}
-
+ScanLinkStore& HubPageProcessing::links() { return m_hub.links(); }
 bool HubPageProcessing::weHaveThisTitleAlready(const KstvUrl& page) const { return m_hub.weHaveThisTitleAlready(page); }
 void HubPageProcessing::addToLookupWithKey(KstvUrl* record, const QString& key) { m_hub.addToLookupWithKey(record, key); }
-bool HubPageProcessing::claimPageRead(const QString& key) { return m_hub.lookup().claimPageRead(key); }
-KstvUrl* HubPageProcessing::createUrl() { return m_hub.createUrl(); }
-
-void HubPageProcessing::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
-    const QString& targetAttr, const QString& hreflang)
-{
-    m_hub.addInstanceWithParent(parent, target, linkText, rel, targetAttr, hreflang);
-    if (parent && target)
-        shortenDistance(*target, parent->getDistanceFromHome() + 1);
-}
-
-void HubPageProcessing::shortenDistance(KstvUrl& record, std::int32_t distance)
-{
-    // Pages answer in whatever order the server and the request slots allow, so a page may first
-    // be found by a longer way round. A shorter way found later lowers its distance and that of
-    // every page reached through it, so the distances do not depend on the order of the answers.
-    if (record.getDistanceFromHome() <= distance)
-        return;
-    record.setDistanceFromHome(distance);
-    QQueue<KstvUrl*> lowered;
-    lowered.enqueue(&record);
-    while (!lowered.isEmpty()) {
-        const KstvUrl* page = lowered.dequeue();
-        const std::int32_t next = page->getDistanceFromHome() + 1;
-        for (const KstvLinkInstance* occurrence : page->getOutboundInstances()) {
-            KstvUrl* linked = occurrence->target();
-            if (linked && linked->getDistanceFromHome() > next) {
-                linked->setDistanceFromHome(next);
-                lowered.enqueue(linked);
-            }
-        }
-    }
-}
 
 void HubPageProcessing::add(KstvUrl* record)
 {

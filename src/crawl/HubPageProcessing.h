@@ -53,14 +53,9 @@ public:
     std::int64_t collectionSize() const override;
     KstvUrl* firstRecord() const override;
     CrawlLookup::Options lookupOptions() const override;
-    KstvUrl* weHaveThisOneAlready(
-        const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const override;
+    ScanLinkStore& links() override;
     bool weHaveThisTitleAlready(const KstvUrl& page) const override;
     void addToLookupWithKey(KstvUrl* record, const QString& key) override;
-    bool claimPageRead(const QString& key) override;
-    KstvUrl* createUrl() override;
-    void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
-        const QString& targetAttr, const QString& hreflang) override;
     void add(KstvUrl* record) override;
     void incNumberDone(KstvUrl* record) override;
     bool isLinkHttpOnHttpsSite(const QString& link, const QString& page) override;
@@ -71,10 +66,6 @@ public:
     void reloadLiveView() override;
 
 private:
-    /// Gives `record` the distance `distance` when that is shorter, and passes the gain on to the
-    /// pages it links to.
-    static void shortenDistance(KstvUrl& record, std::int32_t distance);
-
     /// A page answered, waiting for its turn to be filed.
     struct Waiting {
         KstvUrl* page = nullptr;

@@ -55,3 +55,6 @@ SchedulerHost::RequestVerdict HubSchedulerHost::requestVerdict(
         return RequestVerdict::Disallowed;
     return RequestVerdict::Send;
 }
+
+void HubSchedulerHost::recordDone(KstvUrl& record) { m_hub.incNumberDone(&record); }
+void HubSchedulerHost::recordStatusChanged(KstvUrl& record) { m_hub.statusHasChangedFordO(&record); }

@@ -17,6 +17,8 @@ public:
     double requestDelay() const override;
     KstvUrl* urlAt(int index) const override;
     void isFinished() override;
+    void recordDone(KstvUrl& record) override;
+    void recordStatusChanged(KstvUrl& record) override;
     void endRecheck() override;
     std::shared_ptr<const ScanSettings> settings() const override;
     Diagnostic& diagnostic() override;

@@ -1,5 +1,6 @@
 #include "crawl/KstvUrlFetch.h"
 
+#include "crawl/FetchReceiver.h"
 #include "crawl/PageProcessor.h"
 #include "crawl/RequestBuilder.h"
 #include "model/KstvRedirectHop.h"
@@ -48,10 +49,11 @@ void KstvUrlFetch::performAfter(double seconds, QObject* context, std::function<
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, context, std::move(call));
 }
 
-KstvUrlFetch::KstvUrlFetch(
-    KstvUrl& record, std::shared_ptr<const ScanSettings> settings, QObject* context, std::function<void(KstvUrlFetch*)> onEnded)
+KstvUrlFetch::KstvUrlFetch(KstvUrl& record, FetchReceiver* receiver, std::shared_ptr<const ScanSettings> settings,
+    QObject* context, std::function<void(KstvUrlFetch*)> onEnded)
     : m_record(record)
     , m_owner(record.getOwner())
+    , m_receiver(receiver)
     , m_settings(std::move(settings))
     , m_context(context)
     , m_onEnded(std::move(onEnded))
@@ -120,53 +122,53 @@ void KstvUrlFetch::end(Outcome outcome)
 void KstvUrlFetch::done(bool extractLinks)
 {
     end(Outcome::Done);
-    if (!m_owner)
+    if (!m_receiver)
         return;
     KstvUrl* record = &m_record;
-    KstvUrlOwner* owner = m_owner;
-    owner->incNumberDone(record);
+    FetchReceiver* receiver = m_receiver;
+    receiver->fetchDone(*record);
     if (extractLinks)
-        owner->extractLinks(record);
+        receiver->fetchPageArrived(*record);
     if (m_context)
-        MainQueue::performLater([owner, record] { owner->threadHasFinished(record); }, m_context);
+        MainQueue::performLater([receiver, record] { receiver->fetchSlotFreed(*record); }, m_context);
 }
 
 void KstvUrlFetch::doneLater()
 {
     end(Outcome::Done);
-    if (!m_owner || !m_context)
+    if (!m_receiver || !m_context)
         return;
     KstvUrl* record = &m_record;
-    KstvUrlOwner* owner = m_owner;
-    MainQueue::performLater([owner, record] { owner->incNumberDone(record); }, m_context);
-    MainQueue::performLater([owner, record] { owner->threadHasFinished(record); }, m_context);
+    FetchReceiver* receiver = m_receiver;
+    MainQueue::performLater([receiver, record] { receiver->fetchDone(*record); }, m_context);
+    MainQueue::performLater([receiver, record] { receiver->fetchSlotFreed(*record); }, m_context);
 }
 
 void KstvUrlFetch::retryLater()
 {
     end(Outcome::Retry);
-    if (!m_owner || !m_context)
+    if (!m_receiver || !m_context)
         return;
     KstvUrl* record = &m_record;
-    KstvUrlOwner* owner = m_owner;
-    MainQueue::performLater([owner, record] { owner->addToRemedialQueue(record); }, m_context);
+    FetchReceiver* receiver = m_receiver;
+    MainQueue::performLater([receiver, record] { receiver->fetchRetry(*record); }, m_context);
 }
 
 void KstvUrlFetch::retryAfter(double seconds)
 {
     end(Outcome::Retry);
-    if (!m_owner || !m_context)
+    if (!m_receiver || !m_context)
         return;
     KstvUrl* record = &m_record;
-    KstvUrlOwner* owner = m_owner;
-    performAfter(seconds, m_context, [owner, record] { owner->addToRemedialQueue(record); });
+    FetchReceiver* receiver = m_receiver;
+    performAfter(seconds, m_context, [receiver, record] { receiver->fetchRetry(*record); });
 }
 
 void KstvUrlFetch::retryNow()
 {
     end(Outcome::Retry);
-    if (m_owner)
-        m_owner->addToRemedialQueue(&m_record);
+    if (m_receiver)
+        m_receiver->fetchRetry(m_record);
 }
 
 // Redirects -------------------------------------------------------------------------------------
@@ -364,8 +366,8 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
         return;
     }
     Log::line(1, QStringLiteral("%1: connection failed: %2").arg(m_record.getActualLinkUrl(), error.description));
-    if (m_owner)
-        m_owner->statusHasChangedFordO(&m_record);
+    if (m_receiver)
+        m_receiver->fetchStatusChanged(m_record);
     done(false);
 }
 

@@ -11,17 +11,19 @@
 #include <memory>
 
 struct ScanSettings;
+class FetchReceiver;
 class KstvUrl;
 class KstvUrlOwner;
 
-/// One request of a URL record: the connection's delegate, bound to the record and its owner.
+/// One request of a URL record: the connection's delegate, bound to the record and to the
+/// receiver (the scheduler) that started it.
 ///
 /// It writes what the answer means onto the record (hops, status, content flags, sizes, times,
-/// body) and ends the request in exactly one of three ways towards the owner: done
-/// (`incNumberDone`, `extractLinks` for a finished page, then `threadHasFinished` on a later
-/// pass), retry (`addToRemedialQueue`, at once, on a later pass or after a delay) or hand-over to
-/// the JavaScript renderer. Records without an owner (the page viewer) go through every callback
-/// without any owner call.
+/// body) and ends the request in exactly one of three ways towards the receiver: done
+/// (`fetchDone`, `fetchPageArrived` for a finished page, then `fetchSlotFreed` on a later pass),
+/// retry (`fetchRetry`, at once, on a later pass or after a delay) or hand-over to the JavaScript
+/// renderer. The record's owner is only asked the scan's settings questions. A fetch without a
+/// receiver (the page viewer) goes through every callback and reports to no one.
 ///
 /// Every deferred call is tied to `context`: destroying it (a pause, a new scan) drops them all,
 /// so an old answer never reaches a new scan or a freed record. Main thread only.
@@ -40,8 +42,8 @@ public:
     };
 
     /// `onEnded` runs once, on a later pass, when the request has ended in any way.
-    KstvUrlFetch(KstvUrl& record, std::shared_ptr<const ScanSettings> settings, QObject* context,
-        std::function<void(KstvUrlFetch*)> onEnded = {});
+    KstvUrlFetch(KstvUrl& record, FetchReceiver* receiver, std::shared_ptr<const ScanSettings> settings,
+        QObject* context, std::function<void(KstvUrlFetch*)> onEnded = {});
     ~KstvUrlFetch() override;
     KstvUrlFetch(const KstvUrlFetch&) = delete;
     KstvUrlFetch& operator=(const KstvUrlFetch&) = delete;
@@ -86,9 +88,9 @@ private:
     bool isHead() const;
     void cancelConnection();
     void end(Outcome outcome);
-    /// `incNumberDone` now, `extractLinks` when asked, `threadHasFinished` on a later pass.
+    /// `fetchDone` now, `fetchPageArrived` when asked, `fetchSlotFreed` on a later pass.
     void done(bool extractLinks);
-    /// Both counting calls on a later pass (the redirect callback's endings).
+    /// `fetchDone` and `fetchSlotFreed` both on a later pass (the redirect callback's endings).
     void doneLater();
     void retryLater();
     void retryAfter(double seconds);
@@ -103,6 +105,7 @@ private:
 
     KstvUrl& m_record;
     KstvUrlOwner* m_owner;
+    FetchReceiver* m_receiver;
     /// Kept while the fetch runs: a new scan replaces the controller's snapshot, never this one.
     std::shared_ptr<const ScanSettings> m_settings;
     QPointer<QObject> m_context;

@@ -2,6 +2,7 @@
 
 #include "crawl/KstvUrlFetch.h"
 
+#include "crawl/FetchReceiver.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
@@ -265,8 +266,8 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     }
 
     m_record.setcrawlStatus(-19);
-    if (m_owner)
-        m_owner->statusHasChangedFordO(&m_record);
+    if (m_receiver)
+        m_receiver->fetchStatusChanged(m_record);
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("%1 is type: HTML:%2 Image:%3 PDF:%4 Audio:%5 Video: %6")
                          .arg(m_record.getActualLinkUrl())

@@ -48,6 +48,7 @@ PageSettings PageSettings::read(const PageProcessingHost& host)
     PageSettings settings;
     static_cast<ScanSettings&>(settings) = host.settings();
     settings.lookup = host.lookupOptions();
+    settings.filing = ScanLinkStore::filingRules(settings, settings.lookup);
     return settings;
 }
 
@@ -101,12 +102,13 @@ void PageLinkWalker::addRecord(PageProcessingHost& host, KstvUrl* record, bool s
 
 void PageLinkWalker::addMissingLinkUrl(KstvUrl& page, KstvParser& parser, const QString& text, const QString& href)
 {
-    KstvUrl* record = m_host.createUrl();
-    m_host.addInstanceWithParent(&page, record, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang());
+    ScanLinkStore& store = m_host.links();
+    KstvUrl* record = store.createRecord();
+    store.addOccurrence(&page, record, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang());
     record->setDistanceFromHome(page.getDistanceFromHome() + 1);
     record->setStatus(localised(QStringLiteral("missing link url")));
     record->setIsInternal(true);
-    record->setLinkUrlTrimQuery(href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false);
+    store.setLinkUrl(*record, href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false, m_settings.lookup);
     addRecord(m_host, record, true);
 }
 
@@ -167,27 +169,21 @@ void PageLinkWalker::walkOne(KstvUrl& page, KstvParser& parser, const ScopeRules
         return;
 
     const QString decoded = textOf(url);
-    if (KstvUrl* known = m_host.weHaveThisOneAlready(decoded, nullptr, internal, m_settings.lookup)) {
-        if (m_settings.limitOccurrences && known->getOnpagecount() > m_settings.occurrencesLimit)
-            return;
-        m_host.addInstanceWithParent(&page, known, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang());
-        return;
-    }
-
     ScanState& state = m_host.scanState();
-    if (page.isStartingPoint() && (state.plainTextMode || link.contains(QLatin1String(".xml"), Qt::CaseInsensitive))) {
-        // A URL list or a sitemap index names the sites to scan: every host listed is the site's.
-        m_host.scope().addToDomainsList(url.host());
-        internal = true;
-    }
-    if (ScopeRules::isMailtoEtc(link) || (!internal && m_settings.sitemapOnly))
+    const ScanLinkStore::FiledLink filed = m_host.links().fileLink(page,
+        { decoded, internal, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang() }, m_settings.filing,
+        [&](bool& newInternal) {
+            if (page.isStartingPoint() && (state.plainTextMode || link.contains(QLatin1String(".xml"), Qt::CaseInsensitive))) {
+                // A URL list or a sitemap index names the sites to scan: every host listed is the site's.
+                m_host.scope().addToDomainsList(url.host());
+                newInternal = true;
+            }
+            internal = newInternal;
+            return !ScopeRules::isMailtoEtc(link) && (newInternal || !m_settings.sitemapOnly);
+        });
+    if (filed.filed != ScanLinkStore::Filed::Created)
         return;
-
-    KstvUrl* record = m_host.createUrl();
-    record->setIsInternal(internal);
-    record->setLinkUrlTrimQuery(decoded, m_settings.trimQuery);
-    m_host.addInstanceWithParent(&page, record, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang());
-    record->setDistanceFromHome(page.getDistanceFromHome() + 1);
+    KstvUrl* record = filed.record;
 
     const bool settled = settleWithoutRequest(*record, url, m_host.scope(), m_settings.robotsBlacklisting);
 

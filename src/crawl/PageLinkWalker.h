@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/CrawlLookup.h"
+#include "crawl/ScanLinkStore.h"
 #include "crawl/ScopeRules.h"
 #include "sites/ScanSettings.h"
 
@@ -17,6 +18,8 @@ class PageProcessingHost;
 /// reads them.
 struct PageSettings : ScanSettings {
     CrawlLookup::Options lookup;
+    /// The same duplicate rules with the occurrence limits, as the store files links by them.
+    ScanLinkStore::FilingRules filing;
 
     static PageSettings read(const PageProcessingHost& host);
 
@@ -29,8 +32,9 @@ struct PageSettings : ScanSettings {
 };
 
 /// Walks the links a parser hands out for one page: resolves each against the page's base,
-/// applies the scope rules, finds or makes its record, records the occurrence, settles URLs that
-/// are never requested, and notes insecure links of an https site.
+/// applies the scope rules, files it in the scan's store (which finds or makes its record and
+/// adds the occurrence), settles URLs that are never requested, and notes insecure links of an
+/// https site.
 class PageLinkWalker {
 public:
     PageLinkWalker(PageProcessingHost& host, const PageSettings& settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/CrawlLookup.h"
+#include "crawl/ScanLinkStore.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -35,17 +36,12 @@ public:
     virtual KstvUrl* firstRecord() const = 0;
     /// The duplicate-lookup settings as they are now (taken once per page).
     virtual CrawlLookup::Options lookupOptions() const = 0;
-    virtual KstvUrl* weHaveThisOneAlready(
-        const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const = 0;
+    /// The scan's records, occurrences and URL index: a page's links are filed there.
+    virtual ScanLinkStore& links() = 0;
     virtual bool weHaveThisTitleAlready(const KstvUrl& page) const = 0;
+    /// Indexes `record` under a key of its own (a page title); the controller pauses the scan
+    /// when the key cannot be stored.
     virtual void addToLookupWithKey(KstvUrl* record, const QString& key) = 0;
-    /// Whether no page has been read under `key` (a page's normalised actual URL) in this scan;
-    /// from now on one has. A page that is also where other records redirect to is read once.
-    virtual bool claimPageRead(const QString& /*key*/) { return true; }
-    /// A new record owned by the controller.
-    virtual KstvUrl* createUrl() = 0;
-    virtual void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
-        const QString& targetAttr, const QString& hreflang) = 0;
     /// Appends within the links limit.
     virtual void add(KstvUrl* record) = 0;
     virtual void incNumberDone(KstvUrl* record) = 0;

@@ -116,7 +116,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
     // record is one page: its links are filed once, by whichever record got there first. A
     // recheck reads pages again without filing links.
     if (!m_host.scanState().rechecking
-        && !m_host.claimPageRead(CrawlLookup::keyFor(page.getActualLinkUrl(), page.isInternal(), settings.lookup))) {
+        && !m_host.links().lookup().claimPageRead(CrawlLookup::keyFor(page.getActualLinkUrl(), page.isInternal(), settings.lookup))) {
         Log::line(2, QStringLiteral("%1 was read already as the page of another record").arg(page.getActualLinkUrl()));
         tail(page);
         return Outcome::NotRead;
@@ -200,7 +200,7 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
     const QString redirect = page.getRedir();
     if (!redirect.isEmpty()) {
         // The target has a record of its own: its page is treated there.
-        const KstvUrl* other = m_host.weHaveThisOneAlready(redirect, &page, page.isInternal(), settings.lookup);
+        const KstvUrl* other = m_host.links().find(redirect, &page, page.isInternal(), settings.lookup);
         if (other && other != &page)
             return false;
     }
@@ -384,14 +384,12 @@ void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const Pa
         Log::line(0, QStringLiteral("*** adding canonical to insecure list"));
         internal = false;
     }
-    if (m_host.weHaveThisOneAlready(decoded, nullptr, internal, settings.lookup))
+    ScanLinkStore& store = m_host.links();
+    if (store.find(decoded, nullptr, internal, settings.lookup))
         return;
 
-    KstvUrl* record = m_host.createUrl();
-    record->setIsInternal(internal);
-    record->setLinkUrlTrimQuery(decoded, settings.trimQuery);
-    m_host.addInstanceWithParent(&page, record, QStringLiteral("canonical"), QString(), QString(), QString());
-    record->setDistanceFromHome(page.getDistanceFromHome() + 1);
+    const QString text = QStringLiteral("canonical");
+    KstvUrl* record = store.createLinkedRecord(page, { decoded, internal, text, {}, {}, {} }, internal, settings.filing);
     bool settled = PageLinkWalker::settleWithoutRequest(*record, *url, scope, settings.robotsBlacklisting);
     if (!settings.robotsBlacklisting && !internal && settings.sitemapOnly) {
         record->setStatus(localised(QStringLiteral("Not checked")));

@@ -8,7 +8,6 @@
 #include "crawl/SchedulerHost.h"
 #include "fetch/LoginPageFetch.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "model/KstvUrlRendering.h"
 #include "parse/KstvFormFieldParser.h"
 #include "platform/Localiser.h"
@@ -183,7 +182,7 @@ void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<
         if (!name.isEmpty())
             customNames.append(name);
     }
-    auto fetch = std::make_unique<KstvUrlFetch>(*record, m_host.settings(), m_context.get(), [this, record](KstvUrlFetch* ended) {
+    auto fetch = std::make_unique<KstvUrlFetch>(*record, this, m_host.settings(), m_context.get(), [this, record](KstvUrlFetch* ended) {
         const auto it = m_fetches.find(record);
         if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering) {
             // A retry reaches the retry queue on a later pass, or after the delay a 429 or a
@@ -217,12 +216,9 @@ void RequestScheduler::settleWithoutRequest(KstvUrl* record, const QString& stat
 {
     Log::line(2, QStringLiteral("%1 not requested: %2").arg(record->getActualLinkUrl(), status));
     record->setStatus(status);
-    KstvUrlOwner* owner = record->getOwner();
-    if (!owner)
-        return;
-    owner->incNumberDone(record);
+    m_host.recordDone(*record);
     // The slot is given back from the main loop, as a request that ended would give it back.
-    MainQueue::performLater([owner, record] { owner->threadHasFinished(record); }, m_context.get());
+    MainQueue::performLater([this, record] { threadHasFinished(record); }, m_context.get());
 }
 
 void RequestScheduler::sendParked()
@@ -367,6 +363,12 @@ void RequestScheduler::addToRemedialQueue(KstvUrl* record)
     m_remedialQueue.append(record);
     fillSlots(record);
 }
+
+void RequestScheduler::fetchStatusChanged(KstvUrl& record) { m_host.recordStatusChanged(record); }
+void RequestScheduler::fetchDone(KstvUrl& record) { m_host.recordDone(record); }
+void RequestScheduler::fetchPageArrived(KstvUrl& page) { extractLinks(&page); }
+void RequestScheduler::fetchSlotFreed(KstvUrl& record) { threadHasFinished(&record); }
+void RequestScheduler::fetchRetry(KstvUrl& record) { addToRemedialQueue(&record); }
 
 void RequestScheduler::extractLinks(KstvUrl* page)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/CrawlHooks.h"
+#include "crawl/FetchReceiver.h"
 
 #include <QList>
 #include <QSet>
@@ -27,8 +28,9 @@ class SchedulerHost;
 /// every request in flight, every delayed send and every delayed retry (after a 429 or a "Refresh"
 /// header); records they held are left unanswered, so continuing requests them again. While the
 /// scan's requests are held (a question is open) nothing goes out: sends that fall due wait.
-/// Main thread only.
-class RequestScheduler final : public CrawlHooks {
+/// The requests it starts report to it: a counted record goes to the host, a finished page to
+/// page processing, a freed slot or a retry back into the walk. Main thread only.
+class RequestScheduler final : public CrawlHooks, public FetchReceiver {
 public:
     /// `pageProcessing` receives `extractLinks`; it may be null.
     explicit RequestScheduler(SchedulerHost& host, CrawlHooks* pageProcessing = nullptr);
@@ -43,6 +45,13 @@ public:
     void cancelAllRequests() override;
     void dropPendingPages() override;
     int pendingPages() const override;
+
+    // FetchReceiver.
+    void fetchStatusChanged(KstvUrl& record) override;
+    void fetchDone(KstvUrl& record) override;
+    void fetchPageArrived(KstvUrl& page) override;
+    void fetchSlotFreed(KstvUrl& record) override;
+    void fetchRetry(KstvUrl& record) override;
 
     /// Fills the free slots; answers YES when it sent something and stopped at full slots or a
     /// pause, NO when it sent nothing or the walk reached the end.

@@ -25,6 +25,10 @@ public:
     virtual KstvUrl* urlAt(int index) const = 0;
     /// The end-of-scan test, asked when the walk found nothing to send.
     virtual void isFinished() = 0;
+    /// A request of `record` ended as done (or the record was settled without one): count it.
+    virtual void recordDone(KstvUrl& record) = 0;
+    /// An answer gave `record` a new status.
+    virtual void recordStatusChanged(KstvUrl& record) = 0;
     /// A recheck is over: reload the views and leave the rechecking state.
     virtual void endRecheck() = 0;
     /// The scan's settings snapshot; a fetch keeps it while it runs.

@@ -42,8 +42,8 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_context(std::make_unique<QObject>())
     , m_settings(std::make_shared<const ScanSettings>())
     , m_queries(m_settings, m_state)
+    , m_links(*this)
     , m_progress(*m_observer, m_settings)
-    , m_scratch(std::make_unique<KstvUrl>(this))
     , m_starter(std::make_unique<ScanStarter>(*this))
 {
     Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
@@ -297,8 +297,7 @@ void ZozoRidazavHub::clear()
     // Parses of pages of these records are dropped, never filed into the next scan.
     m_hooks->dropPendingPages();
     qbDataSource::clear();
-    m_lookup.clear();
-    m_store.clear();
+    m_links.clear();
     m_state.insecureList.clear();
     m_state.dataBelongsToID.clear();
     m_state.stopPressed = false;
@@ -337,24 +336,11 @@ KstvUrl* ZozoRidazavHub::getKstvUrlWithUrl(const QString& url) const
     return found;
 }
 
-CrawlLookup::Options ZozoRidazavHub::lookupOptions() const
-{
-    CrawlLookup::Options options;
-    options.trimQuery = m_queries.getIgnoreQS();
-    options.ignoreSlash = m_queries.shouldIgnoreSlash();
-    options.ignoreScheme = m_queries.ignoreScheme();
-    options.ignoreSessid = m_queries.shouldIgnoreSessid();
-    if (options.ignoreSessid) {
-        options.sessidParam = m_queries.getSessidParam();
-        const KstvUrl* scratch = m_scratch.get();
-        options.removeSessionId = [scratch](const QString& url) { return scratch->removeSessionIdFrom(url); };
-    }
-    return options;
-}
+CrawlLookup::Options ZozoRidazavHub::lookupOptions() const { return m_links.lookupOptions(*m_settings); }
 
 KstvUrl* ZozoRidazavHub::weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal) const
 {
-    return m_lookup.weHaveThisOneAlready(url, ignore, internal, lookupOptions());
+    return m_links.find(url, ignore, internal, lookupOptions());
 }
 
 bool ZozoRidazavHub::weHaveThisTitleAlready(const KstvUrl& record) const
@@ -362,18 +348,18 @@ bool ZozoRidazavHub::weHaveThisTitleAlready(const KstvUrl& record) const
     if (!m_queries.isUsingTitles())
         return false;
     const QString title = record.getLinkPageTitle();
-    return !title.isEmpty() && m_lookup.lcurlForUrl(title);
+    return !title.isEmpty() && m_links.lookup().lcurlForUrl(title);
 }
 
 void ZozoRidazavHub::addToRedirLookup(const QString& url)
 {
-    m_lookup.addToRedirLookup(url);
+    m_links.lookup().addToRedirLookup(url);
 }
 
 KstvLinkInstance* ZozoRidazavHub::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
     const QString& rel, const QString& targetAttr, const QString& hreflang)
 {
-    return m_store.addInstance(parent, target, linkText, rel, targetAttr, hreflang);
+    return m_links.records().addInstance(parent, target, linkText, rel, targetAttr, hreflang);
 }
 
 std::int32_t ZozoRidazavHub::countBadCollection()
@@ -474,7 +460,7 @@ void ZozoRidazavHub::checkDiscSpace()
     // question is asked once, from the main loop.
     m_discQuestionPending = true;
     m_state.requestsHeld = true;
-    const std::weak_ptr<const void> scan = m_store.generation();
+    const std::weak_ptr<const void> scan = m_links.records().generation();
     MainQueue::performLater([this, scan] {
         if (!scan.expired() && m_discQuestionPending)
             askLowDiscSpace();
@@ -566,16 +552,8 @@ void ZozoRidazavHub::reloadAllData()
 
 void ZozoRidazavHub::addToLookupWithKey(KstvUrl* record, const QString& key)
 {
-    if (record == m_scratch.get())
-        return;
-    // Stored under the key a lookup makes, session id dropped when the site says to ignore it.
-    const QString stored = m_queries.shouldIgnoreSessid() && key.contains(m_queries.getSessidParam())
-        ? m_scratch->removeSessionIdFrom(key)
-        : key;
-    if (!m_lookup.addToLookupWithKey(record, stored)) {
-        Log::line(1, QStringLiteral("**** unable to add %1 to lookup").arg(key));
+    if (!m_links.index(record, key, lookupOptions()))
         stop();
-    }
 }
 
 QList<KstvUrl*> ZozoRidazavHub::getDuplicatesForKstvUrl(KstvUrl* record)
@@ -599,7 +577,7 @@ QHash<QString, QList<KstvUrl*>> ZozoRidazavHub::getDuplicateDescriptions(KstvUrl
 
 std::optional<int> ZozoRidazavHub::getNnumberOfRedirectsTo(const QString& url)
 {
-    return m_lookup.getNnumberOfRedirectsTo(url, m_queries.wordpressUrls());
+    return m_links.lookup().getNnumberOfRedirectsTo(url, m_queries.wordpressUrls());
 }
 
 std::optional<Percent::CharacterSet> ZozoRidazavHub::qbURLPathAllowedCharacterSet() const
@@ -629,19 +607,9 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
         addToRedirLookup(record->getRedir());
 }
 
-void ZozoRidazavHub::extractLinks(KstvUrl* record)
-{
-    m_hooks->extractLinks(record);
-}
-
 void ZozoRidazavHub::threadHasFinished(KstvUrl* record)
 {
     m_hooks->threadHasFinished(record);
-}
-
-void ZozoRidazavHub::addToRemedialQueue(KstvUrl* record)
-{
-    m_hooks->addToRemedialQueue(record);
 }
 
 bool ZozoRidazavHub::performSoft404CheckOnThisUrl(KstvUrl* record)
@@ -673,7 +641,7 @@ bool ZozoRidazavHub::redirectUrlIsExternalOfUrl(const QString& target, const QSt
 void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
 {
     // A line queued for a scan that has since been thrown away belongs to no trace shown now.
-    const std::weak_ptr<const void> scan = m_store.generation();
+    const std::weak_ptr<const void> scan = m_links.records().generation();
     MainQueue::performLater([this, line, scan] {
         if (!scan.expired())
             m_diagnostic.addToTrace(line);

@@ -4,11 +4,11 @@
 #include "crawl/CrawlQueries.h"
 #include "crawl/Diagnostic.h"
 #include "crawl/ProgressCounters.h"
+#include "crawl/ScanLinkStore.h"
 #include "crawl/ScanRunState.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
 #include "lists/qbDataSource.h"
-#include "model/KstvScanStore.h"
 #include "model/KstvUrlOwner.h"
 #include "platform/FetchSync.h"
 
@@ -107,8 +107,10 @@ public:
     Diagnostic& diagnostic() { return m_diagnostic; }
     ScanState& state() { return m_state; }
     const ScanState& state() const { return m_state; }
-    KstvScanStore& store() { return m_store; }
-    CrawlLookup& lookup() { return m_lookup; }
+    /// The scan's records, occurrences and URL index; links are filed through it.
+    ScanLinkStore& links() { return m_links; }
+    KstvScanStore& store() { return m_links.records(); }
+    CrawlLookup& lookup() { return m_links.lookup(); }
     void setHooks(CrawlHooks* hooks);
     void setObserver(ScanObserver* observer);
     void setUi(ScanUi* ui);
@@ -146,8 +148,8 @@ public:
     void add(KstvDataObject* record) override;
     KstvUrl* urlAt(std::int64_t index) const;
     /// A new record of this scan.
-    KstvUrl* createUrl() { return m_store.createUrl(this); }
-    KstvUrl* lcurlForUrl(const QString& key) const { return m_lookup.lcurlForUrl(key); }
+    KstvUrl* createUrl() { return m_links.createRecord(); }
+    KstvUrl* lcurlForUrl(const QString& key) const { return m_links.lookup().lcurlForUrl(key); }
     KstvUrl* getKstvUrlWithUrl(const QString& url) const;
     /// The duplicate lookup with the settings as they are now.
     KstvUrl* weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal) const;
@@ -155,7 +157,7 @@ public:
     CrawlLookup::Options lookupOptions() const;
     bool weHaveThisTitleAlready(const KstvUrl& record) const;
     void addToRedirLookup(const QString& url);
-    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey) { m_lookup.addLinkForPage(link, pageKey); }
+    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey) { m_links.lookup().addLinkForPage(link, pageKey); }
     KstvLinkInstance* addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
         const QString& rel, const QString& targetAttr, const QString& hreflang);
     std::int32_t countBadCollection();
@@ -201,10 +203,6 @@ public:
     bool stopPressed() const override { return m_state.stopPressed; }
     /// Recomputes the record's bad flag from its status and keeps the bad count with it.
     void statusHasChangedFordO(KstvUrl* record) override;
-    void incNumberDone(KstvUrl* record) override;
-    void extractLinks(KstvUrl* record) override;
-    void threadHasFinished(KstvUrl* record) override;
-    void addToRemedialQueue(KstvUrl* record) override;
     bool shouldArchive() const override { return m_queries.shouldArchive(); }
     bool performSoft404CheckOnThisUrl(KstvUrl* record) override;
     bool shouldCacheData() const override { return m_queries.shouldCacheData(); }
@@ -222,6 +220,11 @@ public:
     bool shouldLoadImages() const override { return m_queries.shouldLoadImages(); }
     bool shouldParsePDFs() const override { return m_queries.shouldParsePDFs(); }
     void stop(KstvUrl* record) override;
+
+    /// Counts a record whose request ended as done (or that was settled without one).
+    void incNumberDone(KstvUrl* record);
+    /// Gives the slot of a record settled outside the scheduler back to the request hooks.
+    void threadHasFinished(KstvUrl* record);
 
     /// Whether a link or redirect to http was met on an https page (sets the flag when so).
     bool isLinkHttpOnHttpsSite(const QString& link, const QString& page);
@@ -268,13 +271,12 @@ private:
     std::shared_ptr<const ScanSettings> m_settings;
     ScanState m_state;
     ScanRunState m_runState = ScanRunState::Idle;
-    KstvScanStore m_store;
-    CrawlLookup m_lookup;
     ScopeRules m_scope;
     CrawlQueries m_queries;
+    // After the queries: its records ask the controller their settings questions from the start.
+    ScanLinkStore m_links;
     ProgressCounters m_progress;
     Diagnostic m_diagnostic;
-    std::unique_ptr<KstvUrl> m_scratch;
     std::unique_ptr<ScanStarter> m_starter;
     std::unique_ptr<RobotsTxtReader> m_robots;
     QString m_startError;

@@ -108,18 +108,24 @@ QString KstvUrl::redirectTarget() const { return m_redirect ? m_redirect->target
 
 void KstvUrl::setLinkUrlTrimQuery(const QString& text, bool trimQuery)
 {
+    const QString key = assignLinkUrlTrimQuery(text, trimQuery);
+    if (!key.isEmpty() && m_owner)
+        m_owner->addToLookupWithKey(this, key);
+}
+
+QString KstvUrl::assignLinkUrlTrimQuery(const QString& text, bool trimQuery)
+{
     if (text.isNull())
-        return;
+        return {};
     QString link = unwrapSearchEngineLink(text);
     link = trimHashQuery(link, trimQuery);
     if (m_owner && m_owner->shouldIgnoreSlash() && link.endsWith(QLatin1Char('/'))) {
         link.chop(1);
         m_hasHadSlashTrimmed = true;
     }
-    if (!link.isEmpty() && m_owner)
-        m_owner->addToLookupWithKey(this, link);
     m_linkUrl = link;
     setActualLinkUrl();
+    return link;
 }
 
 void KstvUrl::setActualLinkUrl()

@@ -57,6 +57,9 @@ public:
     /// owner ignores slashes), registers it with the owner when non-empty and stores it. An
     /// absent text changes nothing.
     void setLinkUrlTrimQuery(const QString& text, bool trimQuery);
+    /// `setLinkUrlTrimQuery` for a caller that indexes the record itself: nothing is registered
+    /// with the owner; answers the key the record is to be found under (empty: none).
+    QString assignLinkUrlTrimQuery(const QString& text, bool trimQuery);
     QString getLinkUrl() const { return m_linkUrl; }
     /// The actual URL becomes the redirect target when there is one, else the link URL.
     void setActualLinkUrl();

@@ -12,8 +12,8 @@
 class KstvUrl;
 
 /// The object that made a URL record and answers for the scan as a whole: the lookup the record
-/// registers in, the slash and query rules, the site's settings, questions about other records,
-/// progress and the diagnostic trace.
+/// registers in, the slash and query rules, the site's settings, questions about other records
+/// and the diagnostic trace.
 ///
 /// Only the lookup registration must be implemented; every other operation answers NO, 0 or
 /// nothing and does nothing unless an owner overrides it, so the visualisation and the page tools
@@ -45,14 +45,12 @@ public:
     /// answer skips those attempts.
     virtual std::optional<Percent::CharacterSet> qbURLPathAllowedCharacterSet() const { return std::nullopt; }
 
-    // Questions and notifications sent by the fetch callbacks.
+    // Questions asked by the fetch callbacks. How a request ends is reported to the scheduler
+    // that started it, not here.
 
     virtual bool stopPressed() const { return false; }
-    virtual void incNumberDone([[maybe_unused]] KstvUrl* record) { }
-    virtual void extractLinks([[maybe_unused]] KstvUrl* record) { }
-    virtual void threadHasFinished([[maybe_unused]] KstvUrl* record) { }
+    /// A single recheck outside the scan's requests changed the record's status.
     virtual void statusHasChangedFordO([[maybe_unused]] KstvUrl* record) { }
-    virtual void addToRemedialQueue([[maybe_unused]] KstvUrl* record) { }
     virtual bool shouldArchive() const { return false; }
     virtual void archivePage([[maybe_unused]] KstvUrl* record) { }
     /// Whether the page is a soft 404 (the owner then sets the record's status).

@@ -3,6 +3,7 @@
 #include "../platform/ScriptedHttpServer.h"
 #include "TestSupport.h"
 
+#include "crawl/FetchReceiver.h"
 #include "crawl/KstvUrlFetch.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
@@ -16,26 +17,27 @@
 #include <functional>
 #include <memory>
 
-/// An owner that notes every call the fetch callbacks make.
-class RecordingOwner : public KstvUrlOwner {
+/// The record's owner and the fetch's receiver in one, noting every report the fetch makes.
+class RecordingOwner : public KstvUrlOwner, public FetchReceiver {
 public:
     void addToLookupWithKey(KstvUrl*, const QString&) override { }
     bool shouldIgnoreSlash() const override { return ignoreSlash; }
     bool stopPressed() const override { return stop; }
-    void incNumberDone(KstvUrl*) override { events.append(QStringLiteral("done")); }
-    void extractLinks(KstvUrl*) override { events.append(QStringLiteral("links")); }
-    void threadHasFinished(KstvUrl* record) override
+    void fetchStatusChanged(KstvUrl&) override { }
+    void fetchDone(KstvUrl&) override { events.append(QStringLiteral("done")); }
+    void fetchPageArrived(KstvUrl&) override { events.append(QStringLiteral("links")); }
+    void fetchSlotFreed(KstvUrl& record) override
     {
         events.append(QStringLiteral("finished"));
         if (onFinished)
-            onFinished(record);
+            onFinished(&record);
     }
-    void addToRemedialQueue(KstvUrl* record) override
+    void fetchRetry(KstvUrl& record) override
     {
         events.append(QStringLiteral("retry"));
         retryAt = clock.elapsed();
         if (onRetry)
-            onRetry(record);
+            onRetry(&record);
     }
     bool redirectUrlIsExternalOfUrl(const QString& target, const QString&) override
     {
@@ -80,7 +82,7 @@ struct FetchBench {
     void start(std::optional<UrlRequest> request = std::nullopt)
     {
         owner.events.clear();
-        fetch = std::make_unique<KstvUrlFetch>(record, std::make_shared<const ScanSettings>(settings), &context);
+        fetch = std::make_unique<KstvUrlFetch>(record, &owner, std::make_shared<const ScanSettings>(settings), &context);
         fetch->start(request ? *request : UrlRequest(record.getActualLinkUrl(), 5.0));
     }
 

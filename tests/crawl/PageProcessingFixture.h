@@ -6,6 +6,7 @@
 #include "crawl/CrawlQueries.h"
 #include "seo/SeoEngineService.h"
 #include "crawl/PageProcessingHost.h"
+#include "crawl/ScanLinkStore.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
 #include "model/KstvScanStore.h"
@@ -118,22 +119,12 @@ public:
     std::int64_t collectionSize() const override { return collection.size(); }
     KstvUrl* firstRecord() const override { return collection.value(0); }
     CrawlLookup::Options lookupOptions() const override { return {}; }
-    KstvUrl* weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const override
-    {
-        ++lookups;
-        return lookup.weHaveThisOneAlready(url, ignore, internal, options);
-    }
+    ScanLinkStore& links() override { return linkStore; }
     bool weHaveThisTitleAlready(const KstvUrl& page) const override
     {
         return !page.getLinkPageTitle().isEmpty() && lookup.lcurlForUrl(page.getLinkPageTitle());
     }
     void addToLookupWithKey(KstvUrl* record, const QString& key) override { lookup.addToLookupWithKey(record, key); }
-    KstvUrl* createUrl() override { return store.createUrl(this); }
-    void addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& text, const QString& rel,
-        const QString& targetAttr, const QString& hreflang) override
-    {
-        store.addInstance(parent, target, text, rel, targetAttr, hreflang);
-    }
     void add(KstvUrl* record) override
     {
         if (quint64(collection.size()) < quint64(site.form().integerValue(QStringLiteral("linksLimitField"))))
@@ -157,14 +148,14 @@ public:
     CrawlQueries queriesObject;
     ScopeRules scopeRules;
     RecordingSeoEngine seo;
-    KstvScanStore store;
-    CrawlLookup lookup;
+    ScanLinkStore linkStore { *this };
+    KstvScanStore& store = linkStore.records();
+    CrawlLookup& lookup = linkStore.lookup();
     QList<KstvUrl*> collection;
     QList<KstvUrl*> done;
     QList<KstvUrl*> requeued;
     std::optional<QVariantMap> rule;
     QString diagnosticTitle;
-    mutable int lookups = 0;
     int discChecks = 0;
     bool liveView = false;
     int reloads = 0;

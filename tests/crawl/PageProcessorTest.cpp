@@ -94,7 +94,7 @@ TEST_F(PageProcessorTest, PagesThatAreNotReadGiveNoLinks)
         { "nofollow page with the nofollow option", QStringLiteral("http://site.test/b.html"),
             [](FakePageHost& h, KstvUrl& p) {
                 h.site.form().setState(QStringLiteral("nofollowCheckbox"), 1);
-                KstvUrl* other = h.createUrl();
+                KstvUrl* other = h.links().createRecord();
                 h.store.addInstance(other, &p, QStringLiteral("x"), QStringLiteral("nofollow"), {}, {});
             },
             6 },

@@ -66,6 +66,8 @@ public:
     double requestDelay() const override { return delay; }
     KstvUrl* urlAt(int index) const override { return index < int(records.size()) ? records[size_t(index)].get() : nullptr; }
     void isFinished() override { ++finishedCalls; }
+    void recordDone(KstvUrl& record) override { ++done[&record]; }
+    void recordStatusChanged(KstvUrl&) override { }
     void endRecheck() override { state.rechecking = false; }
     std::shared_ptr<const ScanSettings> settings() const override { return std::make_shared<const ScanSettings>(scan); }
     Diagnostic& diagnostic() override { return m_diagnostic; }
@@ -73,9 +75,6 @@ public:
     // KstvUrlOwner.
     void addToLookupWithKey(KstvUrl*, const QString&) override { }
     bool stopPressed() const override { return state.stopPressed; }
-    void incNumberDone(KstvUrl* record) override { ++done[record]; }
-    void threadHasFinished(KstvUrl* record) override { scheduler.threadHasFinished(record); }
-    void addToRemedialQueue(KstvUrl* record) override { scheduler.addToRemedialQueue(record); }
     bool getAuthentication() const override { return scan.attemptAuthenticate; }
     QString getAuthenticationUserName() const override { return scan.userName; }
     QString getAuthenticationPassword() const override { return scan.password; }

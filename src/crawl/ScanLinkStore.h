@@ -1,0 +1,127 @@
+#pragma once
+
+#include "crawl/CrawlLookup.h"
+#include "model/KstvScanStore.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class KstvLinkInstance;
+class KstvUrl;
+class KstvUrlOwner;
+struct ScanSettings;
+
+/// The scan's URL records, their link occurrences and the index that finds a record by its
+/// normalised URL, kept together so that filing a link is one call: look the URL up under the
+/// duplicate rules, make its record when it is new, add the occurrence and index the new record.
+///
+/// Records are made for `owner` (the crawl controller), which they still ask their settings
+/// questions; nothing is filed by calling up into it. Main thread only.
+class ScanLinkStore final {
+public:
+    /// A link as the page's walk hands it over: its URL (decoded, resolved against the page) and
+    /// the attributes its occurrence keeps.
+    struct Link {
+        const QString& url;
+        bool internal;
+        const QString& text;
+        QString rel;
+        QString targetAttr;
+        QString hreflang;
+    };
+
+    /// The rules a page's links are filed by, taken once per page.
+    struct FilingRules {
+        CrawlLookup::Options lookup;
+        bool trimQuery = false;
+        bool limitOccurrences = false;
+        std::int64_t occurrencesLimit = 0;
+    };
+
+    /// What became of a link.
+    enum class Filed {
+        /// A record was there already; the occurrence was added to it.
+        Known,
+        /// A record was there already but has its limit of occurrences: nothing was added.
+        OverLimit,
+        /// New, and the caller declined to make a record of it.
+        Declined,
+        /// A new record was made, indexed and given the occurrence.
+        Created,
+    };
+    struct FiledLink {
+        Filed filed = Filed::Declined;
+        /// The record linked to; null when declined.
+        KstvUrl* record = nullptr;
+    };
+
+    explicit ScanLinkStore(KstvUrlOwner& owner);
+    ~ScanLinkStore();
+    ScanLinkStore(const ScanLinkStore&) = delete;
+    ScanLinkStore& operator=(const ScanLinkStore&) = delete;
+
+    KstvScanStore& records() { return m_records; }
+    const KstvScanStore& records() const { return m_records; }
+    CrawlLookup& lookup() { return m_lookup; }
+    const CrawlLookup& lookup() const { return m_lookup; }
+
+    /// The duplicate rules of a scan with `settings`.
+    CrawlLookup::Options lookupOptions(const ScanSettings& settings) const;
+    /// The occurrence limits of a scan with `settings`, with the duplicate rules `lookup`.
+    static FilingRules filingRules(const ScanSettings& settings, CrawlLookup::Options lookup);
+
+    /// Files one link of `page`. `admitNew(bool& internal)` is asked only when no record exists
+    /// for the URL: it answers whether to make one and may change whether it counts as internal.
+    template <typename AdmitNew>
+    FiledLink fileLink(KstvUrl& page, const Link& link, const FilingRules& rules, AdmitNew&& admitNew);
+
+    /// The record already made for `url`, disregarding `ignore`; null when there is none.
+    KstvUrl* find(const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const
+    {
+        return m_lookup.weHaveThisOneAlready(url, ignore, internal, options);
+    }
+    /// A new record of the owner, not indexed yet.
+    KstvUrl* createRecord();
+    /// A new record for `link` of `page`: its scope, URL and key, the occurrence and its distance.
+    KstvUrl* createLinkedRecord(KstvUrl& page, const Link& link, bool internal, const FilingRules& rules);
+    /// Sets the link URL of `record` (trimmed as the rules say) and indexes it under its key.
+    void setLinkUrl(KstvUrl& record, const QString& url, bool trimQuery, const CrawlLookup::Options& options);
+    /// Makes `record` findable under `key`, session id cut when the rules ignore it; false when
+    /// it could not be stored.
+    bool index(KstvUrl* record, const QString& key, const CrawlLookup::Options& options);
+    /// Joins `parent` to `target` by a new occurrence, and shortens the distance of `target` (and
+    /// of the pages reached through it) when `parent` is a shorter way to it.
+    KstvLinkInstance* addOccurrence(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
+        const QString& targetAttr, const QString& hreflang);
+
+    /// Drops every record, occurrence and lookup; every pointer handed out becomes invalid.
+    void clear();
+
+private:
+    /// Gives `record` the distance `distance` when that is shorter, and passes the gain on to the
+    /// pages it links to.
+    static void shortenDistance(KstvUrl& record, std::int32_t distance);
+
+    KstvUrlOwner& m_owner;
+    KstvScanStore m_records;
+    CrawlLookup m_lookup;
+    // Answers the session-id question for keys (it asks the owner for the parameter's name).
+    std::unique_ptr<KstvUrl> m_sessionIdCutter;
+};
+
+template <typename AdmitNew>
+ScanLinkStore::FiledLink ScanLinkStore::fileLink(KstvUrl& page, const Link& link, const FilingRules& rules, AdmitNew&& admitNew)
+{
+    if (KstvUrl* known = find(link.url, nullptr, link.internal, rules.lookup)) {
+        if (rules.limitOccurrences && known->getOnpagecount() > rules.occurrencesLimit)
+            return { Filed::OverLimit, known };
+        addOccurrence(&page, known, link.text, link.rel, link.targetAttr, link.hreflang);
+        return { Filed::Known, known };
+    }
+    bool internal = link.internal;
+    if (!admitNew(internal))
+        return { Filed::Declined, nullptr };
+    return { Filed::Created, createLinkedRecord(page, link, internal, rules) };
+}

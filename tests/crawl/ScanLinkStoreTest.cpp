@@ -1,0 +1,119 @@
+#include "crawl/ScanLinkStore.h"
+
+#include "model/KstvLinkInstance.h"
+#include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
+#include "sites/ScanSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Answers the records' settings questions and notes any attempt to file through it.
+class QuestionOwner : public KstvUrlOwner {
+public:
+    void addToLookupWithKey(KstvUrl*, const QString&) override { ++climbs; }
+    bool shouldIgnoreSlash() const override { return settings.ignoreSlash; }
+    QString getSessidParam() const override { return settings.sessidParam; }
+
+    ScanSettings settings;
+    int climbs = 0;
+};
+
+struct StoreBench {
+    QuestionOwner owner;
+    ScanLinkStore store { owner };
+    KstvUrl* page = nullptr;
+
+    explicit StoreBench(const std::function<void(ScanSettings&)>& change = {})
+    {
+        if (change)
+            change(owner.settings);
+        page = store.createRecord();
+        page->setDistanceFromHome(0);
+    }
+    ScanLinkStore::FilingRules rules() const
+    {
+        return ScanLinkStore::filingRules(owner.settings, store.lookupOptions(owner.settings));
+    }
+    ScanLinkStore::FiledLink file(const QString& url, bool admit = true, bool internal = true)
+    {
+        const QString text = QStringLiteral("link");
+        return store.fileLink(*page, { url, internal, text, {}, {}, {} }, rules(), [admit](bool&) { return admit; });
+    }
+};
+
+} // namespace
+
+// A link met a second time under the duplicate rules finds the record the first one made; the
+// store indexes new records itself and never files through the records' owner.
+TEST(ScanLinkStore, FilesUnderTheDuplicateRules)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ScanSettings&)> settings;
+        const char* first;
+        const char* second;
+        bool same;
+    } cases[] = {
+        { "same text", {}, "http://a.test/p", "http://a.test/p", true },
+        { "final slash ignored", [](ScanSettings& s) { s.ignoreSlash = true; }, "http://a.test/d/", "http://a.test/d", true },
+        { "final slash kept", {}, "http://a.test/d/", "http://a.test/d", false },
+        { "session id ignored", [](ScanSettings& s) { s.ignoreSessid = true; }, "http://a.test/p?sid=1&a=2",
+            "http://a.test/p?sid=9&a=2", true },
+        { "session id kept", {}, "http://a.test/p?sid=1&a=2", "http://a.test/p?sid=9&a=2", false },
+        { "query trimmed", [](ScanSettings& s) { s.trimQuery = true; }, "http://a.test/p?x=1", "http://a.test/p?y=2", true },
+        { "case matters", {}, "http://a.test/P", "http://a.test/p", false },
+    };
+    for (const Case& c : cases) {
+        StoreBench bench(c.settings);
+        const ScanLinkStore::FiledLink first = bench.file(QString::fromLatin1(c.first));
+        ASSERT_EQ(first.filed, ScanLinkStore::Filed::Created) << c.name;
+        const ScanLinkStore::FiledLink second = bench.file(QString::fromLatin1(c.second));
+        EXPECT_EQ(second.filed, c.same ? ScanLinkStore::Filed::Known : ScanLinkStore::Filed::Created) << c.name;
+        EXPECT_EQ(second.record == first.record, c.same) << c.name;
+        EXPECT_EQ(bench.store.records().instanceCount(), 2u) << c.name;
+        EXPECT_EQ(bench.owner.climbs, 0) << c.name;
+    }
+}
+
+// What a filed link leaves behind: a declined link nothing, a known one past its occurrence
+// limit nothing more, a new one a record one step further from home with the occurrence.
+TEST(ScanLinkStore, FilingOutcomes)
+{
+    StoreBench bench([](ScanSettings& s) {
+        s.limitOccurrences = true;
+        s.occurrencesLimit = 1;
+    });
+    EXPECT_EQ(bench.file(QStringLiteral("http://a.test/declined"), false).filed, ScanLinkStore::Filed::Declined);
+    EXPECT_EQ(bench.store.records().urlCount(), 1u);
+    EXPECT_EQ(bench.store.find(QStringLiteral("http://a.test/declined"), nullptr, true, bench.rules().lookup), nullptr);
+
+    const ScanLinkStore::FiledLink made = bench.file(QStringLiteral("http://a.test/x"));
+    ASSERT_EQ(made.filed, ScanLinkStore::Filed::Created);
+    EXPECT_EQ(made.record->getDistanceFromHome(), 1);
+    EXPECT_EQ(made.record->getLinkUrl(), QStringLiteral("http://a.test/x"));
+    ASSERT_EQ(made.record->getInboundInstances().size(), 1);
+    EXPECT_EQ(made.record->getInboundInstances().first()->parent(), bench.page);
+
+    EXPECT_EQ(bench.file(QStringLiteral("http://a.test/x")).filed, ScanLinkStore::Filed::Known);
+    EXPECT_EQ(bench.file(QStringLiteral("http://a.test/x")).filed, ScanLinkStore::Filed::OverLimit);
+    EXPECT_EQ(made.record->getInboundInstances().size(), 2);
+}
+
+// A page found later by a shorter way lowers the distance of what it links to, whatever order
+// the answers came in.
+TEST(ScanLinkStore, ShorterWayLowersDistances)
+{
+    StoreBench bench;
+    KstvUrl* far = bench.store.createRecord();
+    far->setDistanceFromHome(5);
+    const QString text;
+    const ScanLinkStore::FiledLink child
+        = bench.store.fileLink(*far, { QStringLiteral("http://a.test/child"), true, text, {}, {}, {} }, bench.rules(),
+            [](bool&) { return true; });
+    ASSERT_EQ(child.record->getDistanceFromHome(), 6);
+    bench.store.addOccurrence(bench.page, far, text, {}, {}, {});
+    EXPECT_EQ(far->getDistanceFromHome(), 1);
+    EXPECT_EQ(child.record->getDistanceFromHome(), 2);
+}
