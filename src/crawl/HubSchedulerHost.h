@@ -13,10 +13,12 @@ public:
     explicit HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> isFinished = {});
 
     ScanState& scanState() override;
+    ScanRunState runState() const override;
     int requestSlots() const override;
     double requestDelay() const override;
     KstvUrl* urlAt(int index) const override;
     void isFinished() override;
+    void beginRecheckOfChosen() override;
     void endRecheck() override;
     std::shared_ptr<const ScanSettings> settings() const override;
     Diagnostic& diagnostic() override;
