@@ -99,14 +99,7 @@ TEST_F(FixtureSiteTest, RecheckOfChosenRecordsKeepsTheScanFinished)
 // again and the scan still comes to its end.
 TEST_F(FixtureSiteTest, RecheckChosenWhilePausedWaitsForContinue)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("slow.html"), QStringLiteral("gone.html") })));
-    page("/slow.html", htmlPage(QStringLiteral("Slow"), QString()), 800ms);
-    site.url = url(QStringLiteral("/index.html"));
-    hub->startScan();
-    ASSERT_TRUE(TestSupport::waitUntil([this] {
-        const KstvUrl* gone = record(QStringLiteral("/gone.html"));
-        return gone && !gone->getFinalStatus().isEmpty();
-    }, 60s));
+    ASSERT_TRUE(startScanWhileASlowPageIsOut());
     ASSERT_EQ(hub->runState(), ScanRunState::Running);
     hub->go(); // Pause
     ASSERT_EQ(hub->runState(), ScanRunState::Paused);
