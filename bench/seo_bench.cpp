@@ -32,7 +32,7 @@ namespace {
 
 class Host final : public SeoEngineHost {
 public:
-    int getActionWhenFinished() const override { return 0; }
+    FinishAction getActionWhenFinished() const override { return FinishAction::PlainScan; }
     bool getCountKeywordsForCurrentSite() const override { return true; }
     bool imagesChecked() const override { return true; }
     void updateInfoPagesChecked(const QString& text) override { m_last = text; }

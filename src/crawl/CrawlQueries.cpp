@@ -62,7 +62,7 @@ bool CrawlQueries::getCheckImages() const
 {
     if (settings().imagesOn)
         return true;
-    return m_state.actionWhenFinished == 15 && settings().checkForOrphanedImages;
+    return m_state.actionWhenFinished == FinishAction::OrphanCheck && settings().checkForOrphanedImages;
 }
 
 bool CrawlQueries::shouldLoadImages() const
@@ -162,16 +162,6 @@ bool CrawlQueries::getScanningHttpsSite() const
 bool CrawlQueries::hasInsecureContent() const
 {
     return !m_state.insecureList.isEmpty();
-}
-
-bool CrawlQueries::isRechecking() const
-{
-    return m_state.rechecking;
-}
-
-bool CrawlQueries::stopPressed() const
-{
-    return m_state.stopPressed;
 }
 
 QString CrawlQueries::getStartingDir() const

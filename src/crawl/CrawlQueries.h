@@ -58,8 +58,6 @@ public:
     bool startingPointWasXML() const;
     bool getScanningHttpsSite() const;
     bool hasInsecureContent() const;
-    bool isRechecking() const;
-    bool stopPressed() const;
     QString getStartingDir() const;
     bool ignoreScheme() const;
     bool wordpressUrls() const;

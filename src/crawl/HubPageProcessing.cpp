@@ -39,7 +39,7 @@ void HubPageProcessing::extractLinks(KstvUrl* page)
     Waiting& waiting = m_waiting[sequence];
     waiting.page = page;
     // A recheck reads a page again without filing links: it is treated without the pool.
-    std::optional<PageParseJob> job = m_hub.state().rechecking ? std::nullopt : PageProcessor::parseJobFor(*page, *this);
+    std::optional<PageParseJob> job = m_hub.isRecheckingChosen() ? std::nullopt : PageProcessor::parseJobFor(*page, *this);
     if (!job) {
         waiting.ready = true;
         fileReadyPages(false);
@@ -78,6 +78,8 @@ void HubPageProcessing::dropPendingPages()
 }
 
 ScanState& HubPageProcessing::scanState() { return m_hub.state(); }
+
+bool HubPageProcessing::isRecheckingChosen() const { return m_hub.isRecheckingChosen(); }
 ScopeRules& HubPageProcessing::scope() { return m_hub.scope(); }
 const ScanSettings& HubPageProcessing::settings() const { return m_hub.settings(); }
 const CrawlQueries& HubPageProcessing::queries() const { return m_hub.queries(); }

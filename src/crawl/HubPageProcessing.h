@@ -45,6 +45,7 @@ public:
 
     // PageProcessingHost.
     ScanState& scanState() override;
+    bool isRecheckingChosen() const override;
     ScopeRules& scope() override;
     const ScanSettings& settings() const override;
     const CrawlQueries& queries() const override;

@@ -14,6 +14,8 @@ HubRecheckHost::HubRecheckHost(ZozoRidazavHub& hub, RequestScheduler& scheduler)
 
 ScanState& HubRecheckHost::scanState() { return m_hub.state(); }
 
+ScanRunState HubRecheckHost::runState() const { return m_hub.runState(); }
+
 std::int64_t HubRecheckHost::collectionSize() const { return m_hub.getCount(); }
 
 std::int32_t HubRecheckHost::countBadCollection() { return m_hub.countBadCollection(); }

@@ -12,6 +12,7 @@ public:
     HubRecheckHost(ZozoRidazavHub& hub, RequestScheduler& scheduler);
 
     ScanState& scanState() override;
+    ScanRunState runState() const override;
     std::int64_t collectionSize() const override;
     std::int32_t countBadCollection() override;
     std::int32_t badCollectionCount() const override;

@@ -18,6 +18,8 @@ HubScanFinishHost::HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& sche
 
 ScanState& HubScanFinishHost::scanState() { return m_hub.state(); }
 
+ScanRunState HubScanFinishHost::runState() const { return m_hub.runState(); }
+
 const ScanSettings& HubScanFinishHost::settings() const { return m_hub.settings(); }
 
 std::int64_t HubScanFinishHost::collectionSize() const { return m_hub.getCount(); }
@@ -74,15 +76,15 @@ void HubScanFinishHost::alertToRogueHttp()
         return;
     // "Yes" turns the end-of-scan step that follows into showing the insecure content.
     if (m_hub.ui().askToSeeRogueHttpLinks())
-        m_hub.setActionWhenFinished(insecureContentFinishCode);
+        m_hub.setActionWhenFinished(FinishAction::ShowInsecureContent);
 }
 
 void HubScanFinishHost::offerHelpLater() { m_hub.ui().offerHelpLater(); }
 
-void HubScanFinishHost::takeAction(int finishCode)
+void HubScanFinishHost::takeAction(FinishAction action)
 {
-    if (finishCode != 0)
-        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached").arg(finishCode));
+    if (action != FinishAction::PlainScan)
+        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached").arg(finishActionCode(action)));
 }
 
 void HubScanFinishHost::updateCountFields() { m_hub.updateV7CountFields(); }

@@ -13,12 +13,10 @@ class ZozoRidazavHub;
 /// stamp to the current site.
 class HubScanFinishHost final : public ScanFinishHost {
 public:
-    /// The finish action code the insecure-content alert sets when the person wants the details.
-    static constexpr int insecureContentFinishCode = 14;
-
     HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler);
 
     ScanState& scanState() override;
+    ScanRunState runState() const override;
     const ScanSettings& settings() const override;
     std::int64_t collectionSize() const override;
     KstvUrl* urlAt(std::int64_t index) const override;
@@ -42,7 +40,7 @@ public:
     Result<void> autosaveData() override;
     void alertToRogueHttp() override;
     void offerHelpLater() override;
-    void takeAction(int finishCode) override;
+    void takeAction(FinishAction action) override;
     void updateCountFields() override;
     void setLinksPieChart(const QList<float>& percentages) override;
     void updateDiagnosticIfVisible() override;

@@ -13,6 +13,8 @@ HubSchedulerHost::HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> is
 
 ScanState& HubSchedulerHost::scanState() { return m_hub.state(); }
 
+ScanRunState HubSchedulerHost::runState() const { return m_hub.runState(); }
+
 int HubSchedulerHost::requestSlots() const { return m_hub.liveSettings().requestSlots; }
 
 double HubSchedulerHost::requestDelay() const { return m_hub.liveSettings().delaySeconds; }
@@ -25,10 +27,19 @@ void HubSchedulerHost::isFinished()
         m_isFinished();
 }
 
+void HubSchedulerHost::beginRecheckOfChosen()
+{
+    // Records queued while a scan runs (or was paused, then continued) are simply more requests
+    // of that scan.
+    if (m_hub.runState() == ScanRunState::Finished)
+        m_hub.setRunState(ScanRunState::RecheckingChosen);
+}
+
 void HubSchedulerHost::endRecheck()
 {
     m_hub.reloadAllData();
-    m_hub.state().rechecking = false;
+    if (m_hub.runState() == ScanRunState::RecheckingChosen)
+        m_hub.setRunState(ScanRunState::Finished);
 }
 
 std::shared_ptr<const ScanSettings> HubSchedulerHost::settings() const { return m_hub.settingsSnapshot(); }

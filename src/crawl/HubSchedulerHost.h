@@ -13,12 +13,14 @@ public:
     explicit HubSchedulerHost(ZozoRidazavHub& hub, std::function<void()> isFinished = {});
 
     ScanState& scanState() override;
+    ScanRunState runState() const override;
     int requestSlots() const override;
     double requestDelay() const override;
     KstvUrl* urlAt(int index) const override;
     void isFinished() override;
     void recordDone(KstvUrl& record) override;
     void recordStatusChanged(KstvUrl& record) override;
+    void beginRecheckOfChosen() override;
     void endRecheck() override;
     std::shared_ptr<const ScanSettings> settings() const override;
     Diagnostic& diagnostic() override;

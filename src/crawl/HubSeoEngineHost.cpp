@@ -4,7 +4,7 @@
 #include "crawl/ZozoRidazavHub.h"
 #include "sites/ScanSettings.h"
 
-int HubSeoEngineHost::getActionWhenFinished() const { return m_hub.actionWhenFinished(); }
+FinishAction HubSeoEngineHost::getActionWhenFinished() const { return m_hub.actionWhenFinished(); }
 
 bool HubSeoEngineHost::getCountKeywordsForCurrentSite() const { return m_hub.queries().getCountKeywordsForCurrentSite(); }
 

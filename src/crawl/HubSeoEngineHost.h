@@ -12,7 +12,7 @@ public:
     {
     }
 
-    int getActionWhenFinished() const override;
+    FinishAction getActionWhenFinished() const override;
     bool getCountKeywordsForCurrentSite() const override;
     bool imagesChecked() const override;
     void updateInfoPagesChecked(const QString& text) override;

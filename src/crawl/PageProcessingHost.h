@@ -22,6 +22,9 @@ public:
     virtual ~PageProcessingHost() = default;
 
     virtual ScanState& scanState() = 0;
+    /// Chosen records of a finished scan are being requested again: their pages are read
+    /// without filing links.
+    virtual bool isRecheckingChosen() const = 0;
     /// The scope rules of the running scan; the link walk may grow their domain list.
     virtual ScopeRules& scope() = 0;
     /// The scan's settings, read once when it started.

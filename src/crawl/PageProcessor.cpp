@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int pageSearchCode = 17;
-
 QString textOf(const Url& url) { return UrlStrings::decodedURLString(url, UrlStrings::PasswordDisplay::Shown); }
 
 std::optional<Url> pageUrlOf(const KstvUrl& page)
@@ -115,7 +113,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
     // A page reached both under its own URL and through a redirect (or a refresh) of another
     // record is one page: its links are filed once, by whichever record got there first. A
     // recheck reads pages again without filing links.
-    if (!m_host.scanState().rechecking
+    if (!m_host.isRecheckingChosen()
         && !m_host.links().lookup().claimPageRead(CrawlLookup::keyFor(page.getActualLinkUrl(), page.isInternal(), settings.lookup))) {
         Log::line(2, QStringLiteral("%1 was read already as the page of another record").arg(page.getActualLinkUrl()));
         tail(page);
@@ -172,7 +170,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
     const bool givesLinks = !page.isErrorPage() || m_host.queries().checkErrorPages();
     if (settings.uniqueTitle)
         m_host.addToLookupWithKey(&page, page.getLinkPageTitle());
-    if (!state.rechecking) {
+    if (!m_host.isRecheckingChosen()) {
         page.setcrawlStatus(12);
         if (settings.withinLimits(page.getDistanceFromHome(), m_host.collectionSize())) {
             page.setcrawlStatus(20);
@@ -326,7 +324,7 @@ void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
     const ScanSettings& settings = m_host.settings();
     const QString actual = page.getActualLinkUrl();
     SeoEngineService& seo = m_host.seoEngine();
-    if (state.actionWhenFinished == pageSearchCode) {
+    if (state.actionWhenFinished == FinishAction::PageSearch) {
         const bool isRegex = settings.multipleSearchTerms == 2;
         const std::optional<QStringList> found = settings.searchEntireSource == 0
             ? page.dataContainsOneOfTheseTerms(state.searchTerms, isRegex)

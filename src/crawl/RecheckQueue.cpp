@@ -8,15 +8,15 @@
 void RecheckQueue::reCheckBadItems()
 {
     ScanState& state = m_host.scanState();
-    // While a scan runs its requests hold the slots: starting a recheck walk then would zero the
-    // slot count under them and request records that are still waiting for their first answer.
-    if (!state.crawlFinished && !state.stopPressed) {
-        Log::line(1, QStringLiteral("recheck of bad items ignored: the scan is still running"));
+    // While a scan (or a recheck of chosen records) runs its requests hold the slots: starting a
+    // recheck walk then would zero the slot count under them and request records that are still
+    // waiting for their answer.
+    const ScanRunState run = m_host.runState();
+    if (run != ScanRunState::Finished && run != ScanRunState::Paused) {
+        Log::line(1, QStringLiteral("recheck of bad items ignored: the scan is %1").arg(scanRunStateName(run)));
         return;
     }
     state.numberOfThreadsDetached = 0;
-    state.rechecking = true;
-    state.stopPressed = false;
     m_host.showRechecking();
 
     const std::int64_t size = m_host.collectionSize();
@@ -25,7 +25,6 @@ void RecheckQueue::reCheckBadItems()
     m_host.showLinksChecked(QStringLiteral("%1 %2 %3").arg(done).arg(localised(QStringLiteral("of"))).arg(size));
 
     state.nextUrlToCrawl = 0;
-    state.crawlFinished = false;
     for (int call = 0; call < m_host.requestSlots(); ++call) {
         if (!m_host.getNextUrlToCrawl())
             break;
@@ -34,10 +33,10 @@ void RecheckQueue::reCheckBadItems()
 
 void RecheckQueue::recheckMenuItem(const QList<KstvUrl*>& selection)
 {
-    const ScanState& state = m_host.scanState();
-    if (!state.crawlFinished && !state.stopPressed)
+    const ScanRunState run = m_host.runState();
+    if (!scanHasFinished(run) && !scanIsStopped(run))
         return;
-    const bool wasRechecking = state.rechecking;
+    const bool wasRechecking = isRecheckingChosen(run);
     for (KstvUrl* record : selection)
         addToRecheckQueue(record);
     if (!wasRechecking)
@@ -49,7 +48,7 @@ void RecheckQueue::addToRecheckQueue(KstvUrl* record)
     if (!record)
         return;
     m_host.appendToRecheckQueue(record);
-    if (!m_host.scanState().rechecking)
+    if (!isRecheckingChosen(m_host.runState()))
         m_host.getNextUrlToRecheck();
 }
 

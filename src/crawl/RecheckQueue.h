@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crawl/ScanRunState.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,6 +17,7 @@ public:
     virtual ~RecheckHost() = default;
 
     virtual ScanState& scanState() = 0;
+    virtual ScanRunState runState() const = 0;
     virtual std::int64_t collectionSize() const = 0;
     virtual std::int32_t countBadCollection() = 0;
     virtual std::int32_t badCollectionCount() const = 0;
@@ -46,11 +49,13 @@ public:
     {
     }
 
-    /// Walks the whole collection again: every record that is neither good nor exempt is requested.
+    /// Walks the whole collection again: every record that is neither good nor exempt is
+    /// requested. Only a finished or paused scan, and not while chosen records are rechecked.
     void reCheckBadItems();
     /// Does nothing.
     void reCheckAllItems() { }
-    /// Queues the records the front link view has selected; only a finished or paused scan.
+    /// Queues the records the front link view has selected; only a finished or paused scan (a
+    /// paused one requests them when it continues).
     void recheckMenuItem(const QList<KstvUrl*>& selection);
     void addToRecheckQueue(KstvUrl* record);
     /// Marks the records the front link view answered; autosaves when there was at least one.

@@ -252,8 +252,10 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         return false;
     if (!m_parked.isEmpty())
         sendParked();
-    if (state.rechecking)
+    // Chosen records queued while the scan was paused wait for it to continue.
+    if (isRecheckingChosen(m_host.runState()) || !m_recheckQueue.isEmpty())
         getNextUrlToRecheck();
+    const auto stopped = [this] { return scanIsStopped(m_host.runState()); };
 
     bool sentAny = false;
     const auto slotNumber = [&](KstvUrl* record) {
@@ -264,7 +266,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         sentAny = true;
     };
 
-    while (!m_remedialQueue.isEmpty() && !slotsFull() && !state.stopPressed) {
+    while (!m_remedialQueue.isEmpty() && !slotsFull() && !stopped()) {
         KstvUrl* record = m_remedialQueue.first();
         double seconds = delay();
         if (!sentAny && finished && finished->isStartingPoint())
@@ -278,11 +280,11 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                              .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5).arg(record->getStatus()));
     }
 
-    while (!slotsFull() && !state.stopPressed) {
+    while (!slotsFull() && !stopped()) {
         KstvUrl* record = m_host.urlAt(state.nextUrlToCrawl);
         // Outside a recheck a record that has any answer was requested already: a walk that
         // starts again after a pause must not request it a second time.
-        const bool requestAnswered = state.rechecking || m_recheckWalk;
+        const bool requestAnswered = isRecheckingChosen(m_host.runState()) || m_recheckWalk;
         const auto skip = [&](KstvUrl* candidate) {
             return candidate->isGoodLink() || candidate->isExempt() || (!requestAnswered && !candidate->getStatus().isEmpty())
                 || isBusy(candidate);
@@ -317,11 +319,11 @@ bool RequestScheduler::getNextUrlToRecheck()
         m_host.endRecheck();
     }
     bool sent = false;
-    while (!slotsFull() && !state.stopPressed && !m_recheckQueue.isEmpty()) {
+    while (!slotsFull() && !scanIsStopped(m_host.runState()) && !m_recheckQueue.isEmpty()) {
         KstvUrl* record = m_recheckQueue.takeFirst();
         sendAsyncServerResponse(record);
         ++state.numberOfThreadsDetached;
-        state.rechecking = true;
+        m_host.beginRecheckOfChosen();
         sent = true;
     }
     return sent;

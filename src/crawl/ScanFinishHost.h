@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crawl/ScanRunState.h"
+#include "model/FinishAction.h"
 #include "platform/Result.h"
 
 #include <QList>
@@ -18,6 +20,7 @@ public:
     virtual ~ScanFinishHost() = default;
 
     virtual ScanState& scanState() = 0;
+    virtual ScanRunState runState() const = 0;
     virtual const ScanSettings& settings() const = 0;
     virtual std::int64_t collectionSize() const = 0;
     virtual KstvUrl* urlAt(std::int64_t index) const = 0;
@@ -35,7 +38,8 @@ public:
 
     // The finishing, in the order it runs.
     virtual void crawlWillContinue() = 0;
-    /// The scan is over: run state finished, the Go button shows "Go".
+    /// The scan is over: run state finished (the finisher asks nothing again until the state
+    /// leaves it), the Go button shows "Go".
     virtual void crawlDidStop() = 0;
     virtual bool archiveOn() const = 0;
     virtual void saveArchive() = 0;
@@ -48,7 +52,7 @@ public:
     virtual void alertToRogueHttp() = 0;
     /// Offers help 5 seconds from now.
     virtual void offerHelpLater() = 0;
-    virtual void takeAction(int finishCode) = 0;
+    virtual void takeAction(FinishAction action) = 0;
     virtual void updateCountFields() = 0;
     /// Bad, dubious and other shares in percent.
     virtual void setLinksPieChart(const QList<float>& percentages) = 0;

@@ -83,7 +83,8 @@ void ScanFinisher::timedOut(KstvUrl* record)
 {
     requestEnded(record);
     ScanState& state = m_host.scanState();
-    if (state.crawlFinished || state.stopPressed || !record->getFinalStatus().isEmpty())
+    const ScanRunState run = m_host.runState();
+    if (scanHasFinished(run) || scanIsStopped(run) || !record->getFinalStatus().isEmpty())
         return;
     Log::line(1, QStringLiteral("%1 gave no answer within twice the time-out").arg(record->getActualLinkUrl()));
     m_host.cancelRequest(record);
@@ -124,7 +125,7 @@ bool ScanFinisher::everyRecordAnswered()
 bool ScanFinisher::isFinished()
 {
     ScanState& state = m_host.scanState();
-    if (state.crawlFinished || m_finishing)
+    if (scanHasFinished(m_host.runState()) || m_finishing)
         return true;
     if (m_host.queuedRecords() > 0)
         return false;
@@ -155,7 +156,6 @@ void ScanFinisher::finish()
         m_host.saveArchive();
 
     Log::line(2, QStringLiteral("isFinished doing the finishing stuff "));
-    state.crawlFinished = true;
     const std::int32_t bad = m_host.countBadCollection();
     if (settings.animateDockIcon)
         m_host.restoreDockIcon();
@@ -173,7 +173,7 @@ void ScanFinisher::finish()
     // An unattended scan has nobody to answer an alert, which would hold its end-of-scan actions,
     // nor to read the help offer, which would be spent on nobody.
     const bool insecure = state.scanningHttpsSite && !state.insecureList.isEmpty();
-    if (state.actionWhenFinished == unattendedFinishCode) {
+    if (state.actionWhenFinished == FinishAction::EndOfScanActions) {
         if (insecure)
             Log::line(0, QStringLiteral("http links found on an https site: %1 pages").arg(state.insecureList.size()));
     } else if (insecure) {
@@ -182,7 +182,7 @@ void ScanFinisher::finish()
         m_host.offerHelpLater();
     }
 
-    Log::line(1, QStringLiteral("taking action, action is %1").arg(state.actionWhenFinished));
+    Log::line(1, QStringLiteral("taking action, action is %1").arg(finishActionCode(state.actionWhenFinished)));
     m_host.takeAction(state.actionWhenFinished);
     m_host.updateCountFields();
 

@@ -22,9 +22,6 @@ class ScanFinishHost;
 /// The finishing runs exactly once per scan. Main thread only.
 class ScanFinisher final {
 public:
-    /// The finish action code of a scheduled scan with end-of-scan actions.
-    static constexpr int unattendedFinishCode = 11;
-
     explicit ScanFinisher(ScanFinishHost& host);
     ~ScanFinisher();
     ScanFinisher(const ScanFinisher&) = delete;

@@ -2,19 +2,50 @@
 
 #include <QString>
 
-/// Where a scan stands. One value replaces the flags a window button's title used to carry.
+/// Where a scan stands. The controller keeps one value and changes it through one transition
+/// function; the flags the rest of the crawl asks about (finished, rechecking, stopped) are
+/// answered from it.
 enum class ScanRunState {
     Idle, ///< no scan since the window opened or since its data was cleared
     Starting, ///< robots.txt and the starting page are being fetched; pausing cancels the start
     Running, ///< requests are being sent
     Paused, ///< answers of requests in flight are ignored; continuing walks the collection again
     Finished, ///< every record has a status
-    Rechecking, ///< chosen records are being requested again
+    /// The bad records of a finished or paused scan are requested again by a new walk of the
+    /// collection; their pages file their links as in a scan, and it ends as a scan does.
+    Rechecking,
+    /// Records chosen in a finished scan's results are requested again, one queue of them; the
+    /// scan stays finished (its Go button too) and their pages are read without filing links.
+    /// Ends back in finished once the queue is empty and nothing is in flight.
+    RecheckingChosen,
     Failed, ///< the start failed before anything was requested; as after a finished scan, Go starts anew
 };
 
 /// A name for traces.
 QString scanRunStateName(ScanRunState state);
+
+/// Whether the controller may move from `from` to `to`. Staying in a state is always allowed.
+bool scanRunStateMayMove(ScanRunState from, ScanRunState to);
+
+/// The scan ran to its end: its results stand (records chosen from them may be requested again).
+constexpr bool scanHasFinished(ScanRunState state)
+{
+    return state == ScanRunState::Finished || state == ScanRunState::RecheckingChosen;
+}
+
+/// Chosen records are being requested again: the scheduler serves their queue first, their
+/// pages are read without filing links and each new status reloads the views.
+constexpr bool isRecheckingChosen(ScanRunState state) { return state == ScanRunState::RecheckingChosen; }
+
+/// The person stopped the scan: answers of requests still in flight are ignored and no request
+/// goes out until it continues.
+constexpr bool scanIsStopped(ScanRunState state) { return state == ScanRunState::Paused; }
+
+/// Requests of the scan itself are being sent (not a start, nor a recheck of chosen records).
+constexpr bool scanIsSending(ScanRunState state)
+{
+    return state == ScanRunState::Running || state == ScanRunState::Rechecking;
+}
 
 /// The title the Go button shows: "Go", "Pause" or "Continue" (English; the window localises).
 QString goButtonTitle(ScanRunState state, bool orphanCheckRunning, bool orphanCheckPaused);

@@ -415,7 +415,6 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     }
 
     // Running state and counters.
-    state.stopPressed = false;
     hub.m_progress.reset();
     state.nextUrlToCrawl = 0;
     hub.setRunState(ScanRunState::Running);
@@ -446,14 +445,12 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
 
     // Final set-up.
     state.singlePage = settings.singlePage;
-    state.crawlFinished = false;
-    state.rechecking = false;
     settings.parser.checkImages = hub.queries().getCheckImages();
     hub.m_settings = std::make_shared<const ScanSettings>(std::move(settings));
     state.dataBelongsToID = hub.site().siteId();
     state.carryOnRegardlessOfLowDiscSpace = false;
     state.searchTerms.clear();
-    if (state.actionWhenFinished == 17) {
+    if (state.actionWhenFinished == FinishAction::PageSearch) {
         const QString terms = hub.settings().filterSitemapByTerm;
         if (hub.settings().multipleSearchTerms == 1) {
             static const QRegularExpression newline(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));

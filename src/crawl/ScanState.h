@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FinishAction.h"
 #include "platform/TextCodec.h"
 
 #include <QList>
@@ -10,22 +11,21 @@
 #include <optional>
 
 /// The fields of one scan that several roles of the crawl controller read: what the start found
-/// out and the flags of the run.
+/// out and the flags of the run. Where the scan stands (finished, rechecking, stopped) is the
+/// controller's run state, not a field here.
 struct ScanState {
-    int actionWhenFinished = 0;
+    FinishAction actionWhenFinished = FinishAction::PlainScan;
     TextEncoding detectedEncoding = TextEncodings::None;
     bool plainTextMode = false;
     bool scanningXMLFile = false;
     bool scanningHttpsSite = false;
     bool httpLinkFoundOnHttpsSite = false;
-    bool stopPressed = false;
-    bool crawlFinished = false;
-    bool rechecking = false;
     bool singlePage = false;
     bool dataEdited = false;
     bool carryOnRegardlessOfLowDiscSpace = false;
-    /// The crawl waits for a person to answer a question: answers of requests in flight are
-    /// still taken, but no request goes out.
+    /// The crawl waits for a person to answer the low-disc question: answers of requests in flight
+    /// are still taken, but no request goes out. Not a run state of its own: a running scan and a
+    /// recheck can both be held, and either goes on as it was once the question is answered.
     bool requestsHeld = false;
     /// The start was ambiguous and, unattended, taken as a page for this scan only.
     bool treatStartAsPage = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/RequestBuilder.h"
+#include "crawl/ScanRunState.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ public:
     virtual ~SchedulerHost() = default;
 
     virtual ScanState& scanState() = 0;
+    virtual ScanRunState runState() const = 0;
     /// The request slots, a live setting read afresh at every test.
     virtual int requestSlots() const = 0;
     /// The delay between requests in seconds, a live setting read afresh for every record sent.
@@ -29,7 +31,10 @@ public:
     virtual void recordDone(KstvUrl& record) = 0;
     /// An answer gave `record` a new status.
     virtual void recordStatusChanged(KstvUrl& record) = 0;
-    /// A recheck is over: reload the views and leave the rechecking state.
+    /// A record of the recheck queue went out: a finished scan is now rechecking chosen records.
+    virtual void beginRecheckOfChosen() = 0;
+    /// The recheck queue is served and nothing is in flight: reload the views; a recheck of
+    /// chosen records is over and the scan is finished again.
     virtual void endRecheck() = 0;
     /// The scan's settings snapshot; a fetch keeps it while it runs.
     virtual std::shared_ptr<const ScanSettings> settings() const = 0;

@@ -361,7 +361,7 @@ bool ScopeRules::shouldBeInSitemapCollection(const KstvUrl& record) const
         if (status == localised(QStringLiteral("missing link url")))
             return false;
     }
-    if (m_settings.actionWhenFinished != 17 && m_settings.sitemapObservesRobotsTxt && robotsDisallow(actual))
+    if (m_settings.actionWhenFinished != FinishAction::PageSearch && m_settings.sitemapObservesRobotsTxt && robotsDisallow(actual))
         return false;
     return true;
 }

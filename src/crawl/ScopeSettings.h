@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/RobotsRuleSet.h"
+#include "model/FinishAction.h"
 #include "platform/TextCodec.h"
 
 #include <QStringList>
@@ -33,7 +34,7 @@ struct ScopeSettings {
     bool localScan = false;
     /// A local scan's folder as a "file:" URL ending in "/": the root that "/x" links name.
     QString localRoot;
-    int actionWhenFinished = 0;
+    FinishAction actionWhenFinished = FinishAction::PlainScan;
     bool includePdfsInSitemap = false;
     bool sitemapObservesRobotsTxt = false;
     bool shouldCheckForSoft404 = false;

@@ -98,19 +98,19 @@ QString ZozoRidazavHub::goTitle() const
 
 void ZozoRidazavHub::setRunState(ScanRunState state)
 {
+    if (!scanRunStateMayMove(m_runState, state)) {
+        const QString refused = QStringLiteral("scan state %1 -> %2 refused").arg(scanRunStateName(m_runState), scanRunStateName(state));
+        Log::line(0, refused);
+        Q_ASSERT_X(false, "ZozoRidazavHub::setRunState", qPrintable(refused));
+        return;
+    }
     if (state != m_runState)
         Log::line(2, QStringLiteral("scan state %1 -> %2").arg(scanRunStateName(m_runState), scanRunStateName(state)));
     m_runState = state;
-    m_state.crawlFinished = state == ScanRunState::Finished;
-    m_state.rechecking = state == ScanRunState::Rechecking;
-    if (state == ScanRunState::Paused)
-        m_state.stopPressed = true;
-    else if (state == ScanRunState::Running || state == ScanRunState::Rechecking)
-        m_state.stopPressed = false;
     m_observer->runStateChanged(state, goTitle());
 }
 
-void ZozoRidazavHub::go(int finishCode)
+void ZozoRidazavHub::go(FinishAction action)
 {
     switch (m_runState) {
     case ScanRunState::Starting:
@@ -122,6 +122,7 @@ void ZozoRidazavHub::go(int finishCode)
         continueCrawl();
         return;
     case ScanRunState::Finished:
+    case ScanRunState::RecheckingChosen:
         if (m_orphans->isRunning()) {
             m_orphans->stop();
             m_observer->runStateChanged(m_runState, goTitle());
@@ -139,12 +140,12 @@ void ZozoRidazavHub::go(int finishCode)
     case ScanRunState::Failed:
         break;
     }
-    startScan(finishCode);
+    startScan(action);
 }
 
-void ZozoRidazavHub::startScan(int finishCode)
+void ZozoRidazavHub::startScan(FinishAction action)
 {
-    m_state.actionWhenFinished = finishCode;
+    m_state.actionWhenFinished = action;
     m_starter->start();
 }
 
@@ -153,9 +154,12 @@ void ZozoRidazavHub::stop()
     if (m_runState == ScanRunState::Starting) {
         // Nothing was requested yet: the start is simply abandoned.
         m_starter->cancel();
-        m_state.stopPressed = true;
         setRunState(ScanRunState::Idle);
         m_observer->crawlDidntGetOffGround();
+        return;
+    }
+    if (!scanIsSending(m_runState)) {
+        Log::line(1, QStringLiteral("nothing to pause: the scan is %1").arg(scanRunStateName(m_runState)));
         return;
     }
     pauseAndDropRequests();
@@ -166,7 +170,6 @@ void ZozoRidazavHub::stop()
 void ZozoRidazavHub::pauseAndDropRequests()
 {
     // A low-disc question not asked yet is dropped with the rest; continuing may ask it again.
-    m_discQuestionPending = false;
     m_state.requestsHeld = false;
     setRunState(ScanRunState::Paused);
     // Answers arriving after the pause must not change records the continue will request again.
@@ -196,9 +199,15 @@ void ZozoRidazavHub::continueCrawl()
 void ZozoRidazavHub::fullStop()
 {
     m_starter->cancel();
-    m_state.stopPressed = true;
-    if (m_runState == ScanRunState::Starting || m_runState == ScanRunState::Running || m_runState == ScanRunState::Rechecking)
+    // Every request, queued call and parse of the scan is dropped below, so no answer can arrive
+    // afterwards: the state only has to say where the scan was left.
+    if (m_runState == ScanRunState::Starting)
+        setRunState(ScanRunState::Idle);
+    else if (scanIsSending(m_runState))
         setRunState(ScanRunState::Paused);
+    else if (m_runState == ScanRunState::RecheckingChosen)
+        setRunState(ScanRunState::Finished);
+    m_state.requestsHeld = false;
     m_hooks->cancelAllRequests();
     m_state.numberOfThreadsDetached = 0;
     m_state.nextUrlToCrawl = 0;
@@ -207,7 +216,8 @@ void ZozoRidazavHub::fullStop()
 
 void ZozoRidazavHub::emergencyMemoryStop()
 {
-    if (m_state.stopPressed)
+    // Only a scan on its way can be stopped; one already stopped or over is left as it is.
+    if (m_runState != ScanRunState::Starting && !scanIsSending(m_runState))
         return;
     if (isUnattended())
         Log::line(0, QStringLiteral("Failed to allocate memory"));
@@ -215,9 +225,7 @@ void ZozoRidazavHub::emergencyMemoryStop()
         m_ui->showMemoryAlert();
     // As a pause: the slots of the requests dropped are given back, or Continue would find them
     // all still taken and send nothing.
-    pauseAndDropRequests();
-    reloadData();
-    m_observer->crawlHasPaused();
+    stop();
 }
 
 void ZozoRidazavHub::viewPartialResults()
@@ -233,12 +241,12 @@ void ZozoRidazavHub::viewPartialResults()
         m_observer->setDockProgress(10, false, 1.0);
     // A paused scan becomes a finished one, without the autosave, archive or help offer of a
     // scan that ran to its end.
-    m_state.crawlFinished = true;
     setRunState(ScanRunState::Finished);
     populateDataSources();
     reloadAllData();
-    if (m_state.actionWhenFinished != 0)
-        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached").arg(m_state.actionWhenFinished));
+    if (m_state.actionWhenFinished != FinishAction::PlainScan)
+        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached")
+                         .arg(finishActionCode(m_state.actionWhenFinished)));
     updateV7CountFields();
 }
 
@@ -250,7 +258,6 @@ void ZozoRidazavHub::resetScan()
     m_hooks->cancelAllRequests();
     m_robots.reset();
     m_startError.clear();
-    m_discQuestionPending = false;
     m_state.requestsHeld = false;
     m_observer->setLimitCrawl(QString());
     Log::line(3, QStringLiteral("Go - startingUrl is %1").arg(m_site->startingUrl()));
@@ -300,10 +307,8 @@ void ZozoRidazavHub::clear()
     m_links.clear();
     m_state.insecureList.clear();
     m_state.dataBelongsToID.clear();
-    m_state.stopPressed = false;
     m_state.numberOfThreadsDetached = 0;
     m_state.nextUrlToCrawl = 0;
-    m_discQuestionPending = false;
     m_state.requestsHeld = false;
     if (m_runState != ScanRunState::Starting)
         setRunState(ScanRunState::Idle);
@@ -452,17 +457,16 @@ void ZozoRidazavHub::checkDiscSpace()
     Log::line(3, QStringLiteral("disc space: %1 bytes").arg(free));
     if (free < 0 || free > lowDiscSpaceBytes)
         return;
-    if (m_discQuestionPending || (m_runState != ScanRunState::Running && m_runState != ScanRunState::Rechecking))
+    if (m_state.requestsHeld || !scanIsSending(m_runState))
         return;
     // This runs inside the callback of the fetch whose page was just read: a dialog's nested loop
     // here could free that fetch under it, and every other page finishing meanwhile would ask
     // again. The crawl is held instead (answers are still taken, nothing new goes out) and the
     // question is asked once, from the main loop.
-    m_discQuestionPending = true;
     m_state.requestsHeld = true;
     const std::weak_ptr<const void> scan = m_links.records().generation();
     MainQueue::performLater([this, scan] {
-        if (!scan.expired() && m_discQuestionPending)
+        if (!scan.expired() && m_state.requestsHeld)
             askLowDiscSpace();
     }, m_context.get());
 }
@@ -474,11 +478,10 @@ void ZozoRidazavHub::askLowDiscSpace()
         Log::line(0, QStringLiteral("low disc space: stopping the scan and keeping its results"));
     else
         answer = m_ui->askLowDiscSpace();
-    if (!m_discQuestionPending)
+    if (!m_state.requestsHeld)
         return; // a new scan or a stop came while the question was open
-    m_discQuestionPending = false;
     m_state.requestsHeld = false;
-    if (m_runState != ScanRunState::Running && m_runState != ScanRunState::Rechecking)
+    if (!scanIsSending(m_runState))
         return;
     if (isUnattended()) {
         // Nobody can answer: keep what the scan has rather than fill the disc.
@@ -498,7 +501,7 @@ void ZozoRidazavHub::askLowDiscSpace()
 void ZozoRidazavHub::updateV7CountFields()
 {
     m_progress.updateCountFields(getCount());
-    if (m_state.actionWhenFinished == 17) {
+    if (m_state.actionWhenFinished == FinishAction::PageSearch) {
         m_observer->setSitemapInfo(ProgressCounters::pageSearchInfoText(m_settings->reverseSearch,
                                        m_settings->multipleSearchTerms, m_state.searchTerms, m_settings->filterSitemapByTerm),
             false);
@@ -590,7 +593,7 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
     if (!record)
         return;
     const QString actual = record->getActualLinkUrl();
-    if (m_state.actionWhenFinished != 17 && record->getIsPDF() && m_settings->includePdfsInSitemap
+    if (m_state.actionWhenFinished != FinishAction::PageSearch && record->getIsPDF() && m_settings->includePdfsInSitemap
         && m_scope.shouldBeInSitemapCollection(*record)) {
         m_seoEngine->add(record);
         if (const std::optional<QVariantMap> rule = m_site->sitemapRuleThatApplies(actual)) {
@@ -653,7 +656,7 @@ void ZozoRidazavHub::statusHasChangedFordO(KstvUrl* record)
     if (!record)
         return;
     m_progress.settleBadFlag(*record);
-    if (m_state.rechecking)
+    if (isRecheckingChosen())
         reloadAllData();
 }
 

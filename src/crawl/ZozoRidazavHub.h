@@ -69,8 +69,6 @@ public:
         std::function<qint64()> freeDiscSpace;
     };
 
-    /// The finish action code of an unattended (scheduled) scan: it never waits for a person.
-    static constexpr int scheduledScanCode = 11;
     /// At or below this many free bytes the scan asks whether to go on.
     static constexpr qint64 lowDiscSpaceBytes = 786431999;
 
@@ -119,27 +117,35 @@ public:
     ScanRunState runState() const { return m_runState; }
     /// "Go", "Pause" or "Continue".
     QString goTitle() const;
-    void setActionWhenFinished(int code) { m_state.actionWhenFinished = code; }
-    int actionWhenFinished() const { return m_state.actionWhenFinished; }
-    /// Whether the scan runs unattended: questions take their logged defaults.
-    bool isUnattended() const { return m_state.actionWhenFinished == scheduledScanCode; }
+    void setActionWhenFinished(FinishAction action) { m_state.actionWhenFinished = action; }
+    FinishAction actionWhenFinished() const { return m_state.actionWhenFinished; }
+    /// Whether the scan runs unattended (a scan with end-of-scan actions, as a schedule starts
+    /// it): questions take their logged defaults.
+    bool isUnattended() const { return m_state.actionWhenFinished == FinishAction::EndOfScanActions; }
     /// The Go button: pauses a running scan (or orphan check), resumes a paused one, else starts a
-    /// new scan with `finishCode`.
-    void go(int finishCode = 0);
+    /// new scan for `action`.
+    void go(FinishAction action = FinishAction::PlainScan);
     /// Throws the previous scan away and starts a new one, whatever the state.
-    void startScan(int finishCode = 0);
-    /// Pauses the scan; during the start, cancels it.
+    void startScan(FinishAction action = FinishAction::PlainScan);
+    /// Pauses a scan that sends requests; during the start, cancels it. Otherwise does nothing.
     void stop();
     void continueCrawl();
-    /// Stops the scan and the orphan check without the pause display (the window is closing).
+    /// Stops the scan and the orphan check without the pause display (the window is closing): a
+    /// scan sending requests is paused, a start abandoned, a recheck of chosen records dropped.
     void fullStop();
+    /// Memory ran out: a scan sending requests (or starting) is stopped, with an alert.
     void emergencyMemoryStop();
     /// Hands what a paused scan has collected to the result views.
     void viewPartialResults();
     bool isPaused() const { return m_runState == ScanRunState::Paused; }
+    /// The scan ran to its end (chosen records of it may be being rechecked).
+    bool crawlFinished() const { return scanHasFinished(m_runState); }
+    /// Chosen records of a finished scan are being requested again.
+    bool isRecheckingChosen() const { return ::isRecheckingChosen(m_runState); }
     /// Why the last start failed (run state failed): the alert's text; empty otherwise.
     const QString& startError() const { return m_startError; }
-    /// The end of a scan and rechecks move the state through here.
+    /// The one transition of the run state: every change goes through here, and the observer is
+    /// told. A move the run state cannot make is refused (and traced).
     void setRunState(ScanRunState state);
 
     // The scan URL collection and the lookups.
@@ -176,7 +182,7 @@ public:
     /// scan) whether to go on, from the main loop rather than from inside the caller.
     void checkDiscSpace();
     /// Whether the low-disc question is waiting to be asked or answered.
-    bool isAskingAboutDiscSpace() const { return m_discQuestionPending; }
+    bool isAskingAboutDiscSpace() const { return m_state.requestsHeld; }
 
     /// The count fields and the sitemap (or page-search) info line from the counters.
     void updateV7CountFields();
@@ -200,7 +206,7 @@ public:
     QString getSessidParam() const override { return m_queries.getSessidParam(); }
     bool startingPointWasXML() const override { return m_state.scanningXMLFile; }
     std::optional<Percent::CharacterSet> qbURLPathAllowedCharacterSet() const override;
-    bool stopPressed() const override { return m_state.stopPressed; }
+    bool stopPressed() const override { return scanIsStopped(m_runState); }
     /// Recomputes the record's bad flag from its status and keeps the bad count with it.
     void statusHasChangedFordO(KstvUrl* record) override;
     bool shouldArchive() const override { return m_queries.shouldArchive(); }
@@ -280,5 +286,4 @@ private:
     std::unique_ptr<ScanStarter> m_starter;
     std::unique_ptr<RobotsTxtReader> m_robots;
     QString m_startError;
-    bool m_discQuestionPending = false;
 };

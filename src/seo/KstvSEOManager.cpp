@@ -9,12 +9,6 @@
 #include "seo/SeoPageRules.h"
 #include "views/charts/RadarChart.h"
 
-namespace {
-
-constexpr int pageSearchCode = 17;
-
-}
-
 QColor KstvSEOManager::radarColour() { return QColor::fromRgbF(0.8f, 0.63f, 0.32f, 0.76f); }
 
 KstvSEOManager::KstvSEOManager(Defaults& defaults, SeoEngineHost* host)
@@ -148,9 +142,9 @@ void KstvSEOManager::setMixedContentFromInsecureList(const QList<QVariantMap>& i
     m_counters.mixedContent = count;
 }
 
-QString KstvSEOManager::pagesCheckedText(int finishCode, std::int64_t pages)
+QString KstvSEOManager::pagesCheckedText(FinishAction action, std::int64_t pages)
 {
-    if (finishCode == pageSearchCode) {
+    if (action == FinishAction::PageSearch) {
         if (pages == 1)
             return localised(QStringLiteral("1 page found"));
         return QStringLiteral("%1 %2").arg(QString::number(pages), localised(QStringLiteral("pages found")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/qbDataSource.h"
+#include "model/FinishAction.h"
 #include "seo/SeoCounters.h"
 #include "seo/SeoDuplicateGroups.h"
 #include "seo/SeoEngineService.h"
@@ -42,7 +43,7 @@ public:
     /// The colour of both radar charts.
     static QColor radarColour();
 
-    /// `host` answers the finish code and the keyword setting and shows the pages-checked text;
+    /// `host` answers the finish action and the keyword setting and shows the pages-checked text;
     /// without one the scan is a plain one, keywords are not counted and nothing is shown.
     explicit KstvSEOManager(Defaults& defaults, SeoEngineHost* host = nullptr);
     ~KstvSEOManager() override;
@@ -92,8 +93,8 @@ public:
     /// The summary's conditions now: keywords as the host says, images as "checkImages" says.
     SeoShortSummary::Options summaryOptions() const;
 
-    /// "1 page found" / "%i pages found" for a page search (code 17), else "%i page(s) scanned".
-    static QString pagesCheckedText(int finishCode, std::int64_t pages);
+    /// "1 page found" / "%i pages found" for a page search, else "%i page(s) scanned".
+    static QString pagesCheckedText(FinishAction action, std::int64_t pages);
 
     // Charts. Either may be absent; the engine draws into whichever is connected.
 

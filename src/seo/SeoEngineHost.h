@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FinishAction.h"
+
 #include <QString>
 
 /// What the SEO engine asks of the crawl controller it serves.
@@ -7,8 +9,8 @@ class SeoEngineHost {
 public:
     virtual ~SeoEngineHost() = default;
 
-    /// The finish action code of the scan (17: a page search).
-    virtual int getActionWhenFinished() const = 0;
+    /// What the scan is for (a page search counts pages found).
+    virtual FinishAction getActionWhenFinished() const = 0;
     /// Whether keyword density is checked for the current site.
     virtual bool getCountKeywordsForCurrentSite() const = 0;
     /// Whether the scan checked images.

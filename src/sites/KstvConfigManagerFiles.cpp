@@ -198,7 +198,7 @@ KstvOpenSettingsOutcome KstvConfigManager::openSettings(const QString& path)
     if (outcome.action == KstvOpenSettingsOutcome::Action::SelectedStoredById) {
         if (isScheduleCopy(path, outcome.siteId)) {
             outcome.startsScan = true;
-            outcome.finishActionCode = KstvOpenSettingsOutcome::scanWithEndActions;
+            outcome.finishAction = FinishAction::EndOfScanActions;
         } else {
             const QString siteName = getNameForCurrentSite();
             outcome.startsScan = m_ui->runAlert({ localised(QStringLiteral("Scan this site now?")),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FinishAction.h"
+
 #include <QString>
 
 /// The crawl controller of a site window as the site manager sees it. The sites library cannot
@@ -11,10 +13,10 @@ public:
     /// A scan is running (the Go button reads "Pause").
     virtual bool isScanning() const = 0;
     virtual bool isPaused() const = 0;
-    virtual int actionWhenFinished() const = 0;
-    virtual void setActionWhenFinished(int code) = 0;
-    /// A new scan of the current site with that finish action code.
-    virtual void startNewScan(int finishCode) = 0;
+    virtual FinishAction actionWhenFinished() const = 0;
+    virtual void setActionWhenFinished(FinishAction action) = 0;
+    /// A new scan of the current site for that finish action.
+    virtual void startNewScan(FinishAction action) = 0;
     /// The paused scan carries on.
     virtual void continueScan() = 0;
     /// Discards the scan in memory.
@@ -25,8 +27,8 @@ public:
     virtual bool dataOnDiscForSiteId(const QString& siteId) const = 0;
     /// Loads the site's autosaved scan data, when there is some.
     virtual void loadDataIfAvailableForSiteID(const QString& siteId) = 0;
-    /// Runs the end-of-scan action of that code on the scan in memory.
-    virtual void takeAction(int finishCode) = 0;
+    /// Runs that end-of-scan action on the scan in memory.
+    virtual void takeAction(FinishAction action) = 0;
     /// The orphan-check server details are usable (the orphan finder shows its own alerts).
     virtual bool orphanFtpDetailsCheckOut() = 0;
     /// Opens the robot-eye viewer on the current site's starting URL.

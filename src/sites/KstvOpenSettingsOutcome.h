@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FinishAction.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -23,10 +25,7 @@ struct KstvOpenSettingsOutcome {
     /// actions; another file with a stored id scans (without them) only when the person says
     /// so; any other file just adds or selects its site.
     bool startsScan = false;
-    /// The finish action code the scan uses when `startsScan`.
-    int finishActionCode = 0;
-
-    /// Finish action code of a scan with its end-of-scan actions.
-    static constexpr int scanWithEndActions = 11;
+    /// What the scan is for when `startsScan`.
+    FinishAction finishAction = FinishAction::PlainScan;
 };
 Q_DECLARE_METATYPE(KstvOpenSettingsOutcome)

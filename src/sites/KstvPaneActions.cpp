@@ -68,7 +68,7 @@ void KstvPaneActions::refreshPath()
 KstvPathSegments::State KstvPaneActions::pathState() const
 {
     return KstvPathSegments::windowState(m_list, m_panes ? m_panes->tabInView() : QStringLiteral("1"),
-        m_finishActionCode ? m_finishActionCode() : 0);
+        m_finishAction ? m_finishAction() : FinishAction::PlainScan);
 }
 
 QList<int> KstvPaneActions::getSegmentNames() const { return KstvPathSegments::numbers(pathState()); }

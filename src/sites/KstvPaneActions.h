@@ -52,8 +52,8 @@ public:
     void setPathReloader(std::function<void()> reload) { m_reloadPath = std::move(reload); }
     /// Brings the window to the front and makes it key (the settings action does).
     void setWindowRaiser(std::function<void()> raise) { m_raiseWindow = std::move(raise); }
-    /// The crawl controller's finish action code (17: the sitemap pane shows a page search).
-    void setFinishActionCode(std::function<int()> code) { m_finishActionCode = std::move(code); }
+    /// The crawl controller's finish action (after a page search the sitemap pane shows it).
+    void setFinishAction(std::function<FinishAction()> action) { m_finishAction = std::move(action); }
 
     // Pane switching: each asks the main tab view, which does nothing when the pane already shows.
     void showSites();
@@ -97,7 +97,7 @@ private:
     KstvFolderSplit* m_split = nullptr;
     std::function<void()> m_reloadPath;
     std::function<void()> m_raiseWindow;
-    std::function<int()> m_finishActionCode;
+    std::function<FinishAction()> m_finishAction;
     int m_lastLeftWidth = 0;
     bool m_pathReloadQueued = false;
 };

@@ -7,7 +7,14 @@
 
 namespace KstvPathSegments {
 
-State windowState(KstvSitesListModel& list, const QString& tabInView, int finishActionCode)
+namespace {
+
+/// The segment of a page search's results (shown in the sitemap pane, segment 8).
+constexpr int pageSearchSegment = 17;
+
+}
+
+State windowState(KstvSitesListModel& list, const QString& tabInView, FinishAction finishAction)
 {
     State state;
     state.organiseIntoFolders = list.manager().defaults().boolean(QStringLiteral("organiseIntoFolders"));
@@ -20,7 +27,7 @@ State windowState(KstvSitesListModel& list, const QString& tabInView, int finish
         state.siteName = site->value(QStringLiteral("name")).toString();
     }
     state.tabInView = tabInView;
-    state.finishActionCode = finishActionCode;
+    state.finishAction = finishAction;
     return state;
 }
 
@@ -44,7 +51,8 @@ QList<int> numbers(const State& state)
     else if (tab == QLatin1String("5"))
         list.append(5);
     else if (tab == QLatin1String("8"))
-        list.append({ 4, state.finishActionCode == 17 ? 17 : 8 });
+        // A page search shows its results in the sitemap pane, under a segment of its own.
+        list.append({ 4, state.finishAction == FinishAction::PageSearch ? pageSearchSegment : 8 });
     else if (tab == QLatin1String("6") || tab == QLatin1String("9") || tab == QLatin1String("10")
         || tab == QLatin1String("15") || tab == QLatin1String("16"))
         list.append({ 4, tab.toInt() });

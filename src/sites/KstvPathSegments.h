@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/FinishAction.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -19,7 +21,7 @@ struct State {
     QString siteName;
     /// The main pane in view ("1" sites ... "16" insecure content).
     QString tabInView;
-    int finishActionCode = 0;
+    FinishAction finishAction = FinishAction::PlainScan;
 };
 
 /// One segment: its title (localised, or a stored name), icon name and the pane operation of
@@ -35,8 +37,8 @@ struct Segment {
 };
 
 /// The state of a window: its list's folder mode, selected folder and current site, with the pane
-/// in view and the crawl's finish action code.
-State windowState(KstvSitesListModel& list, const QString& tabInView, int finishActionCode);
+/// in view and the crawl's finish action.
+State windowState(KstvSitesListModel& list, const QString& tabInView, FinishAction finishAction);
 
 /// The segment numbers for a state, left to right.
 QList<int> numbers(const State& state);

@@ -74,10 +74,10 @@ bool KstvScanPanels::orphanSheetOK()
     m_manager.synchronise();
     m_panes.showScanning();
     if (m_crawl.dataAvailableForLinks(currentId)) {
-        m_crawl.takeAction(orphanCheckCode);
+        m_crawl.takeAction(FinishAction::OrphanCheck);
         return true;
     }
-    m_crawl.startNewScan(orphanCheckCode);
+    m_crawl.startNewScan(FinishAction::OrphanCheck);
     return true;
 }
 
@@ -93,7 +93,7 @@ void KstvScanPanels::pageSearchPanelOK()
     MainQueue::performLater(
         [this] {
             m_panes.showScanning();
-            m_crawl.startNewScan(pageSearchCode);
+            m_crawl.startNewScan(FinishAction::PageSearch);
         },
         this);
 }

@@ -6,15 +6,11 @@ class KstvConfigManager;
 class KstvCrawlControl;
 class KstvMainPanes;
 
-/// The two scans that start from a sheet: the orphan check (finish action code 15) and the page
-/// search (17). The sheets themselves belong to the window (`KstvSiteManagerUi`); they show the
+/// The two scans that start from a sheet: the orphan check and the page search. The sheets themselves belong to the window (`KstvSiteManagerUi`); they show the
 /// settings form's fields and answer the OK and Cancel calls here.
 class KstvScanPanels final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int orphanCheckCode = 15;
-    static constexpr int pageSearchCode = 17;
-
     KstvScanPanels(
         KstvConfigManager& manager, KstvCrawlControl& crawl, KstvMainPanes& panes, QObject* parent = nullptr);
 

@@ -180,17 +180,17 @@ void KstvSiteActions::userDidSwitchBackToSettings()
     updateActionButtonsForContext(view, row);
 }
 
-void KstvSiteActions::startScan(int finishCode)
+void KstvSiteActions::startScan(FinishAction action)
 {
     m_panes.showScanning();
-    m_crawl.setActionWhenFinished(finishCode);
+    m_crawl.setActionWhenFinished(action);
     // The scanning pane draws before the scan's set-up takes the main thread.
-    MainQueue::performLater([this, finishCode] { m_crawl.startNewScan(finishCode); }, this);
+    MainQueue::performLater([this, action] { m_crawl.startNewScan(action); }, this);
 }
 
-void KstvSiteActions::userDidPressNewScanButton() { startScan(plainScanCode); }
+void KstvSiteActions::userDidPressNewScanButton() { startScan(FinishAction::PlainScan); }
 
-void KstvSiteActions::userDidPressWithActionsButton() { startScan(scanWithActionsCode); }
+void KstvSiteActions::userDidPressWithActionsButton() { startScan(FinishAction::EndOfScanActions); }
 
 void KstvSiteActions::userDidPressContinueScanButton()
 {

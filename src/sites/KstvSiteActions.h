@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FinishAction.h"
 #include "sites/KstvSiteRowAction.h"
 
 #include <QObject>
@@ -25,9 +26,6 @@ class KstvSitesListModel;
 class KstvSiteActions final : public QObject {
     Q_OBJECT
 public:
-    static constexpr int plainScanCode = 0;
-    static constexpr int scanWithActionsCode = 11;
-
     KstvSiteActions(KstvConfigManager& manager, KstvSitesListModel& list, KstvCrawlControl& crawl, KstvMainPanes& panes,
         QObject* parent = nullptr);
     ~KstvSiteActions() override;
@@ -105,7 +103,7 @@ Q_SIGNALS:
 private:
     struct Flip;
     void flip(const Flip& flip);
-    void startScan(int finishCode);
+    void startScan(FinishAction action);
     /// The sites list shows the collection again, on a later pass of the event loop.
     void reloadData();
 

@@ -211,11 +211,11 @@ protected:
     KstvSettingsForm& form() { return site.form(); }
 
     /// Starts a scan of `url` and waits until the first request is sent (or the start ends).
-    bool startAndWait(const QString& url, int finishCode = 0)
+    bool startAndWait(const QString& url, FinishAction action = FinishAction::PlainScan)
     {
         site.url = url;
         hooks.sent.clear();
-        hub->startScan(finishCode);
+        hub->startScan(action);
         return TestSupport::waitUntil([this] {
             return !hooks.sent.isEmpty() || hub->runState() == ScanRunState::Idle || hub->runState() == ScanRunState::Failed;
         });

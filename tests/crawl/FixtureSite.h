@@ -91,6 +91,19 @@ protected:
         hub->startScan();
         return waitForFinish(limit);
     }
+    /// Starts a scan of a home page linking to "slow.html" (answered after 800 ms) and the missing
+    /// "gone.html", and waits until "gone.html" has its answer while the slow page is still out.
+    bool startScanWhileASlowPageIsOut()
+    {
+        page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("slow.html"), QStringLiteral("gone.html") })));
+        page("/slow.html", htmlPage(QStringLiteral("Slow"), QString()), 800ms);
+        site.url = url(QStringLiteral("/index.html"));
+        hub->startScan();
+        return TestSupport::waitUntil([this] {
+            const KstvUrl* gone = record(QStringLiteral("/gone.html"));
+            return gone && !gone->getFinalStatus().isEmpty();
+        }, 60s);
+    }
     bool waitForFinish(std::chrono::milliseconds limit = 60s)
     {
         return TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, limit);

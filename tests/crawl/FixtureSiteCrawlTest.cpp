@@ -428,14 +428,7 @@ TEST_F(FixtureSiteTest, MarkAsFixedThenRecheckOnlyTheBad)
 // A recheck asked for while the scan runs changes nothing: the scan goes on and ends once.
 TEST_F(FixtureSiteTest, RecheckDuringAScanDoesNothing)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("slow.html"), QStringLiteral("gone.html") })));
-    page("/slow.html", htmlPage(QStringLiteral("Slow"), QString()), 800ms);
-    site.url = url(QStringLiteral("/index.html"));
-    hub->startScan();
-    ASSERT_TRUE(TestSupport::waitUntil([this] {
-        const KstvUrl* gone = record(QStringLiteral("/gone.html"));
-        return gone && !gone->getFinalStatus().isEmpty();
-    }, 60s));
+    ASSERT_TRUE(startScanWhileASlowPageIsOut());
     ASSERT_EQ(hub->runState(), ScanRunState::Running);
     engine->rechecks().reCheckBadItems();
     EXPECT_EQ(hub->runState(), ScanRunState::Running);

@@ -133,6 +133,7 @@ namespace {
 class FakeRecheckHost : public RecheckHost {
 public:
     ScanState& scanState() override { return state; }
+    ScanRunState runState() const override { return run; }
     std::int64_t collectionSize() const override { return size; }
     std::int32_t countBadCollection() override { return bad; }
     std::int32_t badCollectionCount() const override { return bad; }
@@ -142,7 +143,7 @@ public:
     bool getNextUrlToCrawl() override { return ++passes < 10; }
     void appendToRecheckQueue(KstvUrl* record) override { queue.append(record); }
     void getNextUrlToRecheck() override { ++serves; }
-    void showRechecking() override { }
+    void showRechecking() override { run = ScanRunState::Rechecking; }
     void showLinksChecked(const QString& text) override { linksChecked = text; }
     void updateCountFields() override { }
     void autosaveData() override { ++autosaves; }
@@ -151,6 +152,7 @@ public:
     KstvUrl* currentItem() const override { return current; }
 
     ScanState state;
+    ScanRunState run = ScanRunState::Running;
     std::int64_t size = 10;
     std::int32_t bad = 2;
     std::uint64_t done = 0;
@@ -201,14 +203,13 @@ TEST(RecheckQueue, Rechecks)
 
     queue.recheckMenuItem({ record });
     EXPECT_TRUE(host.queue.isEmpty()) << "a running scan is not rechecked";
-    host.state.crawlFinished = true;
+    host.run = ScanRunState::Finished;
     queue.recheckMenuItem({ record });
     EXPECT_EQ(host.queue, QList<KstvUrl*> { record });
 
     host.state.nextUrlToCrawl = 7;
     queue.reCheckBadItems();
-    EXPECT_TRUE(host.state.rechecking);
-    EXPECT_FALSE(host.state.crawlFinished);
+    EXPECT_EQ(host.run, ScanRunState::Rechecking);
     EXPECT_EQ(host.state.nextUrlToCrawl, 0);
     EXPECT_EQ(host.done, 8u);
     EXPECT_EQ(host.linksChecked, QStringLiteral("8 of 10"));

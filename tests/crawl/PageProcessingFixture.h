@@ -101,6 +101,7 @@ public:
 
     // PageProcessingHost.
     ScanState& scanState() override { return state; }
+    bool isRecheckingChosen() const override { return false; }
     ScopeRules& scope() override { return scopeRules; }
     /// The site's form and the defaults as they are at the moment of asking: a test changes them
     /// between pages.

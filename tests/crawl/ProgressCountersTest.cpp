@@ -70,7 +70,7 @@ TEST_F(CrawlFixture, CountFieldsInfoLine)
     EXPECT_EQ(observer.sitemapInfo, QString());
     EXPECT_FALSE(observer.sitemapButtonShown);
 
-    hub->setActionWhenFinished(17);
+    hub->setActionWhenFinished(FinishAction::PageSearch);
     hub->state().searchTerms = { QStringLiteral("a"), QStringLiteral("b") };
     form().setItems(QStringLiteral("multipleSearchTerms"), { QStringLiteral("one"), QStringLiteral("any"), QStringLiteral("regex") });
     form().selectItemAtIndex(QStringLiteral("multipleSearchTerms"), 1);

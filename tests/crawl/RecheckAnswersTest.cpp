@@ -57,7 +57,7 @@ TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
     const int before = int(server.requests().size());
 
     engine->rechecks().recheckMenuItem({ ftp });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hub->state().rechecking && hub->state().numberOfThreadsDetached == 0; }, 30s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hub->isRecheckingChosen() && hub->state().numberOfThreadsDetached == 0; }, 30s));
     EXPECT_EQ(ftp->getStatus(), QStringLiteral("Not checked"));
 
     bool ended = false;
@@ -68,4 +68,51 @@ TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
     EXPECT_EQ(ftp->getStatus(), QStringLiteral("Not checked"));
     EXPECT_FALSE(rechecker.request().has_value());
     EXPECT_EQ(int(server.requests().size()), before);
+}
+
+// Records chosen in a finished scan are requested again while the scan stays finished: the Go
+// button keeps its title, the page read again files none of its links, and the scan is not
+// finished a second time (no second status stamp).
+TEST_F(FixtureSiteTest, RecheckOfChosenRecordsKeepsTheScanFinished)
+{
+    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("gone.html") })));
+    ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
+    KstvUrl* gone = record(QStringLiteral("/gone.html"));
+    ASSERT_NE(gone, nullptr);
+    ASSERT_TRUE(gone->isInBadCollection());
+    const qsizetype stamps = site.stamps.size();
+
+    page("/gone.html", htmlPage(QStringLiteral("Back"), links({ QStringLiteral("new.html") })));
+    engine->rechecks().recheckMenuItem({ gone });
+    EXPECT_EQ(hub->runState(), ScanRunState::RecheckingChosen);
+    EXPECT_TRUE(hub->crawlFinished());
+    EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
+    ASSERT_TRUE(waitForFinish());
+    EXPECT_TRUE(gone->getStatus().startsWith(QLatin1String("200"))) << qPrintable(gone->getStatus());
+    EXPECT_FALSE(gone->isInBadCollection());
+    EXPECT_EQ(record(QStringLiteral("/new.html")), nullptr);
+    EXPECT_EQ(server.requestCount("/new.html"), 0);
+    EXPECT_EQ(site.stamps.size(), stamps);
+}
+
+// Records chosen while the scan is paused wait until it continues; then they are requested
+// again and the scan still comes to its end.
+TEST_F(FixtureSiteTest, RecheckChosenWhilePausedWaitsForContinue)
+{
+    ASSERT_TRUE(startScanWhileASlowPageIsOut());
+    ASSERT_EQ(hub->runState(), ScanRunState::Running);
+    hub->go(); // Pause
+    ASSERT_EQ(hub->runState(), ScanRunState::Paused);
+
+    KstvUrl* gone = record(QStringLiteral("/gone.html"));
+    engine->rechecks().recheckMenuItem({ gone });
+    settle(200);
+    EXPECT_EQ(server.requestCount("/gone.html"), 1) << "nothing goes out while paused";
+    EXPECT_EQ(hub->runState(), ScanRunState::Paused);
+
+    hub->go(); // Continue
+    ASSERT_TRUE(waitForFinish()) << "run state " << qPrintable(scanRunStateName(hub->runState()));
+    EXPECT_EQ(server.requestCount("/gone.html"), 2);
+    EXPECT_EQ(finishes(), 1);
+    EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }

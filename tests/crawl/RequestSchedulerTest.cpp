@@ -62,24 +62,35 @@ public:
 
     // SchedulerHost.
     ScanState& scanState() override { return state; }
+    ScanRunState runState() const override { return run; }
     int requestSlots() const override { return slots; }
     double requestDelay() const override { return delay; }
     KstvUrl* urlAt(int index) const override { return index < int(records.size()) ? records[size_t(index)].get() : nullptr; }
     void isFinished() override { ++finishedCalls; }
     void recordDone(KstvUrl& record) override { ++done[&record]; }
     void recordStatusChanged(KstvUrl&) override { }
-    void endRecheck() override { state.rechecking = false; }
+    void beginRecheckOfChosen() override
+    {
+        if (run == ScanRunState::Finished)
+            run = ScanRunState::RecheckingChosen;
+    }
+    void endRecheck() override
+    {
+        if (run == ScanRunState::RecheckingChosen)
+            run = ScanRunState::Finished;
+    }
     std::shared_ptr<const ScanSettings> settings() const override { return std::make_shared<const ScanSettings>(scan); }
     Diagnostic& diagnostic() override { return m_diagnostic; }
 
     // KstvUrlOwner.
     void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    bool stopPressed() const override { return state.stopPressed; }
+    bool stopPressed() const override { return scanIsStopped(run); }
     bool getAuthentication() const override { return scan.attemptAuthenticate; }
     QString getAuthenticationUserName() const override { return scan.userName; }
     QString getAuthenticationPassword() const override { return scan.password; }
 
     ScanState state;
+    ScanRunState run = ScanRunState::Running;
     int slots = 3;
     double delay = 0;
     int finishedCalls = 0;
@@ -176,14 +187,14 @@ TEST(RequestScheduler, PauseAndContinueCountEveryRecordOnce)
     crawl.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }, 3s));
 
-    crawl.state.stopPressed = true;
+    crawl.run = ScanRunState::Paused;
     crawl.scheduler.cancelAllRequests();
     crawl.state.numberOfThreadsDetached = 0;
     crawl.state.nextUrlToCrawl = 0;
     TestSupport::waitUntil([] { return false; }, 500ms);
     EXPECT_TRUE(crawl.done.isEmpty());
 
-    crawl.state.stopPressed = false;
+    crawl.run = ScanRunState::Running;
     crawl.scheduler.getNextUrlToCrawl(nullptr);
     ASSERT_TRUE(crawl.waitForEnd());
     for (size_t i = 1; i < crawl.records.size(); ++i)

@@ -2,6 +2,8 @@
 
 #include "crawl/ScanFinisher.h"
 
+#include <functional>
+
 // Pause, continue, full stop and a new scan move the run state and the Go title as the window
 // shows them.
 TEST_F(CrawlFixture, RunStateMoves)
@@ -45,7 +47,7 @@ TEST_F(CrawlFixture, RunStateMoves)
 
     hub->setRunState(ScanRunState::Finished);
     EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
-    EXPECT_TRUE(hub->state().crawlFinished);
+    EXPECT_TRUE(hub->crawlFinished());
 }
 
 // Pausing while robots.txt and the page are still being fetched cancels the start: no request
@@ -72,6 +74,7 @@ TEST_F(CrawlFixture, LowDiscSpace)
 {
     freeSpace = 100 * 1024 * 1024;
     ui.disc = ScanUi::LowDiscSpaceAnswer::Continue;
+    hub->setRunState(ScanRunState::Starting);
     hub->setRunState(ScanRunState::Running);
     hub->checkDiscSpace();
     hub->checkDiscSpace();
@@ -86,7 +89,7 @@ TEST_F(CrawlFixture, LowDiscSpace)
 
     ui.asked.clear();
     hub->state().carryOnRegardlessOfLowDiscSpace = false;
-    hub->setActionWhenFinished(ZozoRidazavHub::scheduledScanCode);
+    hub->setActionWhenFinished(FinishAction::EndOfScanActions);
     hub->checkDiscSpace();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }));
     EXPECT_TRUE(ui.asked.isEmpty());
@@ -95,7 +98,7 @@ TEST_F(CrawlFixture, LowDiscSpace)
     EXPECT_EQ(site.stamps.size(), 1);
 
     // Already stopped: the memory alert is not shown again.
-    hub->setActionWhenFinished(0);
+    hub->setActionWhenFinished(FinishAction::PlainScan);
     hub->emergencyMemoryStop();
     EXPECT_TRUE(ui.asked.isEmpty());
 }
@@ -117,8 +120,118 @@ TEST_F(CrawlFixture, PartialResultsOfAPausedScan)
     hub->go(); // Pause
     hub->viewPartialResults();
     EXPECT_EQ(hub->runState(), ScanRunState::Finished);
-    EXPECT_TRUE(hub->state().crawlFinished);
+    EXPECT_TRUE(hub->crawlFinished());
     ASSERT_EQ(site.stamps.size(), 1);
     EXPECT_EQ(site.stamps.first(),
         ScanFinisher::statusStamp(hub->progress().numberDone(), hub->getCount(), hub->countBadCollection()));
 }
+
+// Each step of a scan's life moves the one run state, and the flags the crawl asks about (the
+// scan has finished, chosen records are rechecked, the scan is stopped) and the Go title follow
+// from it alone.
+TEST_F(CrawlFixture, RunStateStepsAndTheFlagsTheyShow)
+{
+    TestHttpServer server;
+    server.put(QStringLiteral("index.html"), "<html></html>");
+    const QString start = server.host() + QStringLiteral("/index.html");
+    using S = ScanRunState;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        ScanRunState state;
+        bool finished;
+        bool recheckingChosen;
+        bool stopped;
+        const char* title;
+    };
+    const Step steps[] = {
+        { "start", [&] { ASSERT_TRUE(startAndWait(start)); }, S::Running, false, false, false, "Pause" },
+        { "pause", [&] { hub->go(); }, S::Paused, false, false, true, "Continue" },
+        { "continue", [&] { hub->go(); }, S::Running, false, false, false, "Pause" },
+        // As the end-of-scan test and the rechecks move it.
+        { "finish", [&] { hub->setRunState(S::Finished); }, S::Finished, true, false, false, "Go" },
+        { "recheck chosen records", [&] { hub->setRunState(S::RecheckingChosen); }, S::RecheckingChosen, true, true, false,
+            "Go" },
+        { "chosen records answered", [&] { hub->setRunState(S::Finished); }, S::Finished, true, false, false, "Go" },
+        { "pause is no stop of a finished scan", [&] { hub->stop(); }, S::Finished, true, false, false, "Go" },
+        { "recheck the bad records", [&] { hub->setRunState(S::Rechecking); }, S::Rechecking, false, false, false, "Pause" },
+        { "pause the recheck", [&] { hub->go(); }, S::Paused, false, false, true, "Continue" },
+        { "take the partial results", [&] { hub->viewPartialResults(); }, S::Finished, true, false, false, "Go" },
+        { "memory stop of a finished scan", [&] { hub->emergencyMemoryStop(); }, S::Finished, true, false, false, "Go" },
+        { "full stop of a finished scan", [&] { hub->fullStop(); }, S::Finished, true, false, false, "Go" },
+        { "clear", [&] { hub->clear(); }, S::Idle, false, false, false, "Go" },
+        { "start fails", [&] { ASSERT_TRUE(startAndWait(QStringLiteral("http://127.0.0.1:99999/"))); }, S::Failed, false,
+            false, false, "Go" },
+        { "start again", [&] { ASSERT_TRUE(startAndWait(start)); }, S::Running, false, false, false, "Pause" },
+        { "full stop while running", [&] { hub->fullStop(); }, S::Paused, false, false, true, "Continue" },
+        { "memory stop of a paused scan", [&] { hub->emergencyMemoryStop(); }, S::Paused, false, false, true, "Continue" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(scanRunStateName(hub->runState()), scanRunStateName(step.state));
+        EXPECT_EQ(hub->crawlFinished(), step.finished);
+        EXPECT_EQ(hub->isRecheckingChosen(), step.recheckingChosen);
+        EXPECT_EQ(hub->stopPressed(), step.stopped);
+        EXPECT_EQ(hub->isPaused(), step.state == S::Paused);
+        EXPECT_EQ(hub->goTitle(), QLatin1String(step.title));
+        EXPECT_EQ(observer.titles.last(), QLatin1String(step.title)) << "the window is told";
+    }
+}
+
+// The moves the run state may make: every state can be cleared back to idle, and a scan only
+// reaches finished by running (or being paused) first, or as loaded results.
+TEST(ScanRunState, MovesItMayMake)
+{
+    using S = ScanRunState;
+    struct Case {
+        ScanRunState from;
+        ScanRunState to;
+        bool allowed;
+    };
+    const Case cases[] = {
+        { S::Idle, S::Starting, true },
+        { S::Idle, S::Failed, true },
+        { S::Idle, S::Finished, true },
+        { S::Idle, S::Running, false },
+        { S::Idle, S::Paused, false },
+        { S::Starting, S::Running, true },
+        { S::Starting, S::Idle, true },
+        { S::Starting, S::Paused, false },
+        { S::Running, S::Paused, true },
+        { S::Running, S::Finished, true },
+        { S::Running, S::Rechecking, false },
+        { S::Paused, S::Running, true },
+        { S::Paused, S::Finished, true },
+        { S::Paused, S::Rechecking, true },
+        { S::Paused, S::RecheckingChosen, false },
+        { S::Finished, S::Rechecking, true },
+        { S::Finished, S::RecheckingChosen, true },
+        { S::Finished, S::Running, false },
+        { S::Finished, S::Paused, false },
+        { S::Rechecking, S::Paused, true },
+        { S::Rechecking, S::Finished, true },
+        { S::RecheckingChosen, S::Finished, true },
+        { S::RecheckingChosen, S::Paused, false },
+        { S::RecheckingChosen, S::Rechecking, false },
+        { S::Failed, S::Idle, true },
+        { S::Failed, S::Running, false },
+        { S::Failed, S::Failed, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scanRunStateMayMove(c.from, c.to), c.allowed)
+            << qPrintable(scanRunStateName(c.from)) << " -> " << qPrintable(scanRunStateName(c.to));
+}
+
+#ifdef QT_NO_DEBUG
+// A move the run state cannot make is refused (a debug build stops on it): the state stays and
+// the window is not told of a change.
+TEST_F(CrawlFixture, ImpossibleMoveIsRefused)
+{
+    const qsizetype told = observer.states.size();
+    hub->setRunState(ScanRunState::Paused);
+    EXPECT_EQ(hub->runState(), ScanRunState::Idle);
+    EXPECT_FALSE(hub->stopPressed());
+    EXPECT_EQ(observer.states.size(), told);
+}
+#endif

@@ -28,6 +28,7 @@ public:
     }
 
     ScanState& scanState() override { return state; }
+    ScanRunState runState() const override { return run; }
     const ScanSettings& settings() const override { return settingsObject; }
     std::int64_t collectionSize() const override { return collection.size(); }
     KstvUrl* urlAt(std::int64_t index) const override
@@ -43,7 +44,11 @@ public:
     void cancelRequest(KstvUrl* url) override { cancelled.append(url); }
     void getNextUrlToCrawl() override { ++fills; }
     void crawlWillContinue() override { steps.append(QStringLiteral("continue")); }
-    void crawlDidStop() override { steps.append(QStringLiteral("stop")); }
+    void crawlDidStop() override
+    {
+        steps.append(QStringLiteral("stop"));
+        run = ScanRunState::Finished;
+    }
     bool archiveOn() const override { return false; }
     void saveArchive() override { steps.append(QStringLiteral("archive")); }
     std::int32_t countBadCollection() override
@@ -64,7 +69,7 @@ public:
     }
     void alertToRogueHttp() override { steps.append(QStringLiteral("insecure alert")); }
     void offerHelpLater() override { steps.append(QStringLiteral("help")); }
-    void takeAction(int code) override { steps.append(QStringLiteral("action %1").arg(code)); }
+    void takeAction(FinishAction action) override { steps.append(QStringLiteral("action %1").arg(finishActionCode(action))); }
     void updateCountFields() override { }
     void setLinksPieChart(const QList<float>& shares) override { pie = shares; }
     void updateDiagnosticIfVisible() override { }
@@ -78,6 +83,7 @@ public:
 
     KstvScanStore store;
     ScanState state;
+    ScanRunState run = ScanRunState::Running;
     ScanSettings settingsObject;
     QList<KstvUrl*> collection;
     std::uint64_t done = 0;
@@ -177,7 +183,7 @@ TEST(ScanFinisher, FinishingSteps)
     host.autosaveFails = true;
     host.state.scanningHttpsSite = true;
     host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });
-    host.state.actionWhenFinished = 15;
+    host.state.actionWhenFinished = FinishAction::OrphanCheck;
     host.record(QStringLiteral("404 Not Found"));
     host.record(QStringLiteral("200 OK"));
     host.record(QStringLiteral("200 OK"));
@@ -195,29 +201,30 @@ TEST(ScanFinisher, FinishingSteps)
 }
 
 // The alert or the help offer that follows a scan: the alert when an https scan found insecure
-// content, else the offer until it has been made once; neither after an unattended scan (code 11),
-// whose end-of-scan actions no alert may hold.
+// content, else the offer until it has been made once; neither after an unattended scan (one with
+// end-of-scan actions), whose actions no alert may hold.
 TEST(ScanFinisher, AlertOrHelpOfferAfterTheScan)
 {
     struct Case {
         const char* name;
-        int code;
+        FinishAction action;
         bool https;
         bool insecure;
         bool needNoHelp;
         const char* expected;
     };
+    using enum FinishAction;
     const Case cases[] = {
-        { "first plain scan", 0, false, false, false, "help" },
-        { "help already offered", 0, false, false, true, "" },
-        { "https with insecure content", 0, true, true, false, "insecure alert" },
-        { "http with http links", 0, false, true, false, "help" },
-        { "unattended with insecure content", 11, true, true, false, "" },
-        { "unattended first scan", 11, false, false, false, "" },
+        { "first plain scan", PlainScan, false, false, false, "help" },
+        { "help already offered", PlainScan, false, false, true, "" },
+        { "https with insecure content", PlainScan, true, true, false, "insecure alert" },
+        { "http with http links", PlainScan, false, true, false, "help" },
+        { "unattended with insecure content", EndOfScanActions, true, true, false, "" },
+        { "unattended first scan", EndOfScanActions, false, false, false, "" },
     };
     for (const Case& c : cases) {
         FakeFinishHost host;
-        host.state.actionWhenFinished = c.code;
+        host.state.actionWhenFinished = c.action;
         host.state.scanningHttpsSite = c.https;
         if (c.insecure)
             host.state.insecureList.append(QVariantMap { { QStringLiteral("type"), 0 } });
@@ -233,7 +240,7 @@ TEST(ScanFinisher, AlertOrHelpOfferAfterTheScan)
                 advice.append(step);
         }
         EXPECT_EQ(advice.join(','), QString::fromLatin1(c.expected)) << c.name;
-        EXPECT_EQ(host.steps.last(), QStringLiteral("action %1").arg(c.code)) << c.name;
+        EXPECT_EQ(host.steps.last(), QStringLiteral("action %1").arg(finishActionCode(c.action))) << c.name;
     }
 }
 

@@ -181,7 +181,7 @@ TEST_F(CrawlFixture, AmbiguousStartAnswers)
 
     ui.asked.clear();
     site.storedWrites = 0;
-    ASSERT_TRUE(startAndWait(start, ZozoRidazavHub::scheduledScanCode));
+    ASSERT_TRUE(startAndWait(start, FinishAction::EndOfScanActions));
     EXPECT_TRUE(ui.asked.isEmpty());
     EXPECT_EQ(site.storedWrites, 0);
     EXPECT_EQ(site.url, start);
@@ -253,7 +253,7 @@ TEST_F(CrawlFixture, FailedStartEndsTheScan)
 
     // An unattended scan logs the reason instead of asking anybody.
     ui.asked.clear();
-    ASSERT_TRUE(startAndWait(QStringLiteral("http://127.0.0.1:99999/"), ZozoRidazavHub::scheduledScanCode));
+    ASSERT_TRUE(startAndWait(QStringLiteral("http://127.0.0.1:99999/"), FinishAction::EndOfScanActions));
     EXPECT_EQ(hub->runState(), ScanRunState::Failed);
     EXPECT_TRUE(ui.asked.isEmpty());
 

@@ -140,25 +140,27 @@ TEST_F(SeoEngineTest, ClearLeavesHandedOutCollections)
     EXPECT_EQ(engine.getTotalPageCount(), 1);
 }
 
-// The pages-checked text by finish code.
+// The pages-checked text by finish action.
 TEST_F(SeoEngineTest, PagesCheckedText)
 {
     struct Case {
-        int finishCode;
+        FinishAction action;
         int pages;
         const char* text;
     };
-    for (const Case& test : { Case { 17, 1, "1 page found" }, Case { 17, 0, "0 pages found" },
-             Case { 17, 2, "2 pages found" }, Case { 0, 1, "1 page(s) scanned" }, Case { 11, 3, "3 page(s) scanned" } }) {
+    using enum FinishAction;
+    for (const Case& test : { Case { PageSearch, 1, "1 page found" }, Case { PageSearch, 0, "0 pages found" },
+             Case { PageSearch, 2, "2 pages found" }, Case { PlainScan, 1, "1 page(s) scanned" },
+             Case { EndOfScanActions, 3, "3 page(s) scanned" } }) {
         engine.clear();
-        host.finishCode = test.finishCode;
+        host.finishAction = test.action;
         for (int i = 0; i < test.pages; ++i) {
             PageSpec spec;
             spec.url = pageUrl(i);
             engine.add(makePage(spec));
         }
         engine.incNumberDone();
-        EXPECT_EQ(host.pagesChecked.last(), QLatin1String(test.text)) << test.finishCode << " " << test.pages;
+        EXPECT_EQ(host.pagesChecked.last(), QLatin1String(test.text)) << finishActionCode(test.action) << " " << test.pages;
     }
 }
 

@@ -15,12 +15,12 @@
 /// The crawl controller as the engine sees it, answering what a test sets.
 class FakeSeoHost final : public SeoEngineHost {
 public:
-    int getActionWhenFinished() const override { return finishCode; }
+    FinishAction getActionWhenFinished() const override { return finishAction; }
     bool getCountKeywordsForCurrentSite() const override { return countKeywords; }
     bool imagesChecked() const override { return images; }
     void updateInfoPagesChecked(const QString& text) override { pagesChecked.append(text); }
 
-    int finishCode = 0;
+    FinishAction finishAction = FinishAction::PlainScan;
     bool countKeywords = false;
     bool images = false;
     QStringList pagesChecked;

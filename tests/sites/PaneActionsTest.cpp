@@ -176,26 +176,26 @@ TEST_F(PaneActionsTest, PaneActionsReachTheTabView)
 TEST_F(PaneActionsTest, SegmentsFromTheWindowState)
 {
     start(true);
-    int code = 0;
-    actions->setFinishActionCode([&] { return code; });
+    FinishAction action = FinishAction::PlainScan;
+    actions->setFinishAction([&] { return action; });
     list->selectFolderRow(0);
     list->clickRow(0);
     struct Case {
         QString tab;
-        int finishCode;
+        FinishAction finishAction;
         QList<int> numbers;
         QString lastTitle;
         bool lastHasIcon;
     };
     const Case cases[] = {
-        { "1", 0, { 7, 2 }, "Alpha", false },
-        { "15", 0, { 7, 2, 4, 15 }, "Orphaned pages", false },
-        { "8", 17, { 7, 2, 4, 17 }, "Page search", true },
-        { "8", 0, { 7, 2, 4, 8 }, "Sitemap", true },
+        { "1", FinishAction::PlainScan, { 7, 2 }, "Alpha", false },
+        { "15", FinishAction::PlainScan, { 7, 2, 4, 15 }, "Orphaned pages", false },
+        { "8", FinishAction::PageSearch, { 7, 2, 4, 17 }, "Page search", true },
+        { "8", FinishAction::PlainScan, { 7, 2, 4, 8 }, "Sitemap", true },
     };
     for (const Case& c : cases) {
         panes.tab = c.tab;
-        code = c.finishCode;
+        action = c.finishAction;
         EXPECT_EQ(actions->getSegmentNames(), c.numbers) << c.tab.toStdString();
         const KstvPathSegments::Segment last = actions->segmentAtIndex(actions->numberOfSegments() - 1);
         EXPECT_EQ(last.title, c.lastTitle);

@@ -71,7 +71,7 @@ TEST_F(ScanPanelsFixture, OrphanPanelAsksForIgnoredQueryStrings)
 }
 
 // Confirming the orphan sheet: bad details keep it open; the current site's scan in memory is
-// checked at once; otherwise a new scan with code 15 starts.
+// checked at once; otherwise a new scan with the orphan check to follow starts.
 TEST_F(ScanPanelsFixture, OrphanSheetOkRunsOrStartsTheCheck)
 {
     struct Case {
@@ -79,13 +79,13 @@ TEST_F(ScanPanelsFixture, OrphanSheetOkRunsOrStartsTheCheck)
         bool detailsOk;
         const char* inMemoryFor;
         bool closes;
-        QList<int> actionsTaken;
-        QList<int> newScans;
+        QList<FinishAction> actionsTaken;
+        QList<FinishAction> newScans;
     };
     const Case cases[] = {
         { "details fail", false, "a", false, {}, {} },
-        { "current site's scan in memory", true, "a", true, { 15 }, {} },
-        { "another site's scan in memory", true, "b", true, {}, { 15 } },
+        { "current site's scan in memory", true, "a", true, { FinishAction::OrphanCheck }, {} },
+        { "another site's scan in memory", true, "b", true, {}, { FinishAction::OrphanCheck } },
     };
     start({ { QStringLiteral("trimQuery"), true } });
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST_F(ScanPanelsFixture, PageSearchStartsANewScanEvenWhilePaused)
     panels->pageSearchPanelOK();
     EXPECT_TRUE(crawl.newScans.isEmpty());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !crawl.newScans.isEmpty(); }));
-    EXPECT_EQ(crawl.newScans, QList<int> { 17 });
+    EXPECT_EQ(crawl.newScans, QList<FinishAction> { FinishAction::PageSearch });
     EXPECT_EQ(crawl.continued, 0);
     EXPECT_EQ(panes.tab, QStringLiteral("5"));
 }

@@ -38,24 +38,24 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
         QVariantMap file;
         Action action;
         bool scans;
-        int finishCode;
+        FinishAction finishAction;
         int sitesAfter;
     };
     const Case cases[] = {
         { "known id",
             { { "id", QStringLiteral("known") }, { "name", QStringLiteral("Other") },
                 { "timeout", QStringLiteral("99") } },
-            Action::SelectedStoredById, false, 0, 1 },
+            Action::SelectedStoredById, false, FinishAction::PlainScan, 1 },
         { "unknown id",
             { { "id", QStringLiteral("20240102-030405") }, { "name", QStringLiteral("Fresh") },
                 { "ftppassword", QStringLiteral("pw") } },
-            Action::Added, false, 0, 2 },
+            Action::Added, false, FinishAction::PlainScan, 2 },
         { "id of another form", { { "id", QStringLiteral("../../evil") }, { "name", QStringLiteral("Evil") } },
-            Action::Added, false, 0, 3 },
-        { "no id", { { "name", QStringLiteral("Nameless") } }, Action::Added, false, 0, 4 },
-        { "empty id", { { "id", QString() }, { "name", QStringLiteral("Empty") } }, Action::Added, false, 0, 5 },
-        { "id not text", { { "id", qint64(5) }, { "name", QStringLiteral("Numbered") } }, Action::Added, false, 0, 6 },
-        { "same name", { { "name", QStringLiteral("Known") } }, Action::SelectedStoredByName, false, 0, 6 },
+            Action::Added, false, FinishAction::PlainScan, 3 },
+        { "no id", { { "name", QStringLiteral("Nameless") } }, Action::Added, false, FinishAction::PlainScan, 4 },
+        { "empty id", { { "id", QString() }, { "name", QStringLiteral("Empty") } }, Action::Added, false, FinishAction::PlainScan, 5 },
+        { "id not text", { { "id", qint64(5) }, { "name", QStringLiteral("Numbered") } }, Action::Added, false, FinishAction::PlainScan, 6 },
+        { "same name", { { "name", QStringLiteral("Known") } }, Action::SelectedStoredByName, false, FinishAction::PlainScan, 6 },
     };
     for (const Case& testCase : cases) {
         const QString path = QDir(home.path()).filePath(QStringLiteral("site.zurorararo"));
@@ -63,7 +63,7 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
         const KstvOpenSettingsOutcome outcome = manager->openSettings(path);
         EXPECT_EQ(outcome.action, testCase.action) << testCase.name;
         EXPECT_EQ(outcome.startsScan, testCase.scans) << testCase.name;
-        EXPECT_EQ(outcome.finishActionCode, testCase.finishCode) << testCase.name;
+        EXPECT_EQ(outcome.finishAction, testCase.finishAction) << testCase.name;
         EXPECT_EQ(collection->count(), testCase.sitesAfter) << testCase.name;
         EXPECT_EQ(manager->getIDForCurrentSite(), outcome.siteId) << testCase.name;
         EXPECT_TRUE(KstvSiteSettings::isSiteIdForm(outcome.siteId) || outcome.siteId == QLatin1String("known"))
@@ -277,7 +277,7 @@ TEST_F(SitesFixture, ScheduledCopyStartsScan)
     manager->openSettings(path.value());
     ASSERT_EQ(announced.size(), 1);
     EXPECT_TRUE(announced.at(0).startsScan);
-    EXPECT_EQ(announced.at(0).finishActionCode, 11);
+    EXPECT_EQ(announced.at(0).finishAction, FinishAction::EndOfScanActions);
     EXPECT_EQ(form().text(QStringLiteral("ftppasswordField")), QStringLiteral("sched-secret"));
     EXPECT_TRUE(ui.alerts.isEmpty());
 
@@ -289,5 +289,5 @@ TEST_F(SitesFixture, ScheduledCopyStartsScan)
     const KstvOpenSettingsOutcome asked = manager->openSettings(copy);
     EXPECT_EQ(ui.alerts.size(), 1);
     EXPECT_TRUE(asked.startsScan);
-    EXPECT_EQ(asked.finishActionCode, 0);
+    EXPECT_EQ(asked.finishAction, FinishAction::PlainScan);
 }

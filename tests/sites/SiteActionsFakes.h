@@ -9,17 +9,19 @@
 #include <QSet>
 #include <QStringList>
 
+#include <optional>
+
 /// A crawl control whose run state and data a test sets, remembering every call made to it.
 class FakeCrawlControl : public KstvCrawlControl {
 public:
     bool isScanning() const override { return scanning; }
     bool isPaused() const override { return paused; }
-    int actionWhenFinished() const override { return finishCode; }
-    void setActionWhenFinished(int code) override { finishCode = code; }
-    void startNewScan(int code) override
+    FinishAction actionWhenFinished() const override { return finishAction.value_or(FinishAction::PlainScan); }
+    void setActionWhenFinished(FinishAction action) override { finishAction = action; }
+    void startNewScan(FinishAction action) override
     {
-        finishCode = code;
-        newScans.append(code);
+        finishAction = action;
+        newScans.append(action);
     }
     void continueScan() override { ++continued; }
     void clear() override
@@ -34,19 +36,20 @@ public:
     }
     bool dataOnDiscForSiteId(const QString& siteId) const override { return onDisc.contains(siteId); }
     void loadDataIfAvailableForSiteID(const QString& siteId) override { loaded.append(siteId); }
-    void takeAction(int code) override { actionsTaken.append(code); }
+    void takeAction(FinishAction action) override { actionsTaken.append(action); }
     bool orphanFtpDetailsCheckOut() override { return detailsCheckOut; }
     void beginPlainify() override { ++plainified; }
     void showPageWeight() override { ++pageWeights; }
 
     bool scanning = false;
     bool paused = false;
-    int finishCode = -1;
+    /// None until a finish action is set.
+    std::optional<FinishAction> finishAction;
     QString inMemoryFor;
     QSet<QString> onDisc;
     bool detailsCheckOut = true;
-    QList<int> newScans;
-    QList<int> actionsTaken;
+    QList<FinishAction> newScans;
+    QList<FinishAction> actionsTaken;
     QStringList loaded;
     int continued = 0;
     int cleared = 0;

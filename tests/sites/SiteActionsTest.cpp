@@ -98,21 +98,21 @@ TEST_F(SiteActionsFixture, RowButtonsFollowRunStateAndData)
     }
 }
 
-// Go and scan-with-actions show the scanning pane and start a new scan with their finish code once
+// Go and scan-with-actions show the scanning pane and start a new scan with their finish action once
 // the event loop turns.
 TEST_F(SiteActionsFixture, ScanButtonsStartNewScanWithTheirCode)
 {
-    const std::pair<KstvSiteRowAction, int> cases[]
-        = { { KstvSiteRowAction::Go, 0 }, { KstvSiteRowAction::ScanWithActions, 11 } };
+    const std::pair<KstvSiteRowAction, FinishAction> cases[] = { { KstvSiteRowAction::Go, FinishAction::PlainScan },
+        { KstvSiteRowAction::ScanWithActions, FinishAction::EndOfScanActions } };
     start({ site(QStringLiteral("a"), QStringLiteral("Alpha")) }, 0);
     for (const auto& [action, code] : cases) {
         crawl.newScans.clear();
         panes.tab = QStringLiteral("1");
         actions->handleRowAction(action, 0);
         EXPECT_EQ(panes.tab, QStringLiteral("5"));
-        EXPECT_EQ(crawl.finishCode, code);
+        EXPECT_EQ(crawl.finishAction, code);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !crawl.newScans.isEmpty(); }));
-        EXPECT_EQ(crawl.newScans, QList<int> { code });
+        EXPECT_EQ(crawl.newScans, QList<FinishAction> { code });
     }
 }
 
@@ -126,12 +126,12 @@ TEST_F(SiteActionsFixture, ContinueOnlyContinuesAPausedScan)
     EXPECT_EQ(crawl.continued, 0);
 
     crawl.paused = true;
-    crawl.finishCode = 11;
+    crawl.finishAction = FinishAction::EndOfScanActions;
     actions->handleRowAction(KstvSiteRowAction::ContinueScan, 0);
     EXPECT_EQ(panes.tab, QStringLiteral("5"));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return crawl.continued == 1; }));
     EXPECT_TRUE(crawl.newScans.isEmpty());
-    EXPECT_EQ(crawl.finishCode, 11) << "continuing keeps the finish action";
+    EXPECT_EQ(crawl.finishAction, FinishAction::EndOfScanActions) << "continuing keeps the finish action";
 }
 
 // Show data loads the row's autosaved scan only when the scan in memory is not the current site's;

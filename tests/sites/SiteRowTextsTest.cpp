@@ -49,19 +49,19 @@ TEST(PathSegments, NumbersForState)
         bool folderSelected;
         bool site;
         QString tab;
-        int finishCode;
+        FinishAction finishAction;
         QList<int> numbers;
     };
     const Case cases[] = {
-        { false, false, false, "1", 0, { 1 } },
-        { false, false, true, "2", 0, { 1, 2 } },
-        { true, false, false, "3", 0, { 3 } },
-        { true, true, true, "6", 0, { 7, 2, 4, 6 } },
-        { false, false, true, "8", 0, { 1, 2, 4, 8 } },
-        { false, false, true, "8", 17, { 1, 2, 4, 17 } },
-        { false, false, false, "16", 0, { 1, 4, 16 } },
-        { false, false, false, "5", 0, { 1, 5 } },
-        { false, false, false, "7", 0, { 1 } },
+        { false, false, false, "1", FinishAction::PlainScan, { 1 } },
+        { false, false, true, "2", FinishAction::PlainScan, { 1, 2 } },
+        { true, false, false, "3", FinishAction::PlainScan, { 3 } },
+        { true, true, true, "6", FinishAction::PlainScan, { 7, 2, 4, 6 } },
+        { false, false, true, "8", FinishAction::PlainScan, { 1, 2, 4, 8 } },
+        { false, false, true, "8", FinishAction::PageSearch, { 1, 2, 4, 17 } },
+        { false, false, false, "16", FinishAction::PlainScan, { 1, 4, 16 } },
+        { false, false, false, "5", FinishAction::PlainScan, { 1, 5 } },
+        { false, false, false, "7", FinishAction::PlainScan, { 1 } },
     };
     for (const Case& c : cases) {
         KstvPathSegments::State state;
@@ -69,7 +69,7 @@ TEST(PathSegments, NumbersForState)
         state.folderSelected = c.folderSelected;
         state.siteCurrent = c.site;
         state.tabInView = c.tab;
-        state.finishActionCode = c.finishCode;
+        state.finishAction = c.finishAction;
         EXPECT_EQ(KstvPathSegments::numbers(state), c.numbers) << c.tab.toStdString();
     }
 

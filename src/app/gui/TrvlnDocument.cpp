@@ -168,12 +168,12 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
             m_window->activateWindow();
         }
     });
-    m_paneActions->setFinishActionCode([this] { return m_hub->actionWhenFinished(); });
+    m_paneActions->setFinishAction([this] { return m_hub->actionWhenFinished(); });
 
     m_pathSource = std::make_unique<KstvSitesPathDataSource>(*m_list);
     m_pathSource->setTabView(m_tabs);
     m_pathSource->setTabInView([this] { return m_tabs->tabInView(); });
-    m_pathSource->setFinishActionCode([this] { return m_hub->actionWhenFinished(); });
+    m_pathSource->setFinishAction([this] { return m_hub->actionWhenFinished(); });
     m_pathBar->setDataSource(m_pathSource.get());
     m_tabs->setHost(this);
 
@@ -803,8 +803,8 @@ void TrvlnDocument::scanSettingsFile(const QString path)
         return;
     }
     m_tabs->showScanning();
-    m_hub->setActionWhenFinished(outcome.finishActionCode);
-    m_crawlControl->startNewScan(outcome.finishActionCode);
+    m_hub->setActionWhenFinished(outcome.finishAction);
+    m_crawlControl->startNewScan(outcome.finishAction);
 }
 
 void TrvlnDocument::openLocalFile(const QString& path) { m_siteUi->beginNewSite(QUrl::fromLocalFile(path).toString()); }
@@ -899,7 +899,7 @@ void TrvlnDocument::goPressed()
         m_siteUi->beep();
         return;
     }
-    m_crawlControl->go(0);
+    m_crawlControl->go();
 }
 
 bool TrvlnDocument::confirmLiveView(const QString& title, const QString& message)

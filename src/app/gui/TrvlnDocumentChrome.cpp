@@ -179,7 +179,7 @@ void TrvlnDocument::validateToolbar()
 {
     if (!m_toolbar || !m_hub)
         return;
-    m_toolbar->validate({ m_hub->state().crawlFinished, m_hub->state().stopPressed });
+    m_toolbar->validate({ m_hub->crawlFinished(), m_hub->stopPressed() });
 }
 
 void TrvlnDocument::refreshTasks()
@@ -207,7 +207,7 @@ void TrvlnDocument::performToolbarCommand(KstvToolbarItems::Command command)
         return;
     case Command::RecheckBadLinks:
         if (KstvToolbarItems::isEnabled(QStringLiteral("refreshItemIdentifier"),
-                { m_hub->state().crawlFinished, m_hub->state().stopPressed }))
+                { m_hub->crawlFinished(), m_hub->stopPressed() }))
             m_engine->rechecks().reCheckBadItems();
         return;
     case Command::Customise:
@@ -272,7 +272,7 @@ void TrvlnDocument::performTask(TaskListRows::Click click)
 void TrvlnDocument::takeActionsNow()
 {
     // The end-of-scan actions of this version perform nothing yet, so none is ever reported done.
-    m_crawlControl->takeAction(ZozoRidazavHub::scheduledScanCode);
+    m_crawlControl->takeAction(FinishAction::EndOfScanActions);
     KstvAlert alert;
     alert.message = localised(QStringLiteral("No actions taken"));
     alert.informativeText = localised(QStringLiteral(

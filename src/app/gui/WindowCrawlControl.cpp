@@ -16,29 +16,29 @@ WindowCrawlControl::WindowCrawlControl(ZozoRidazavHub& hub, KstvConfigManager& m
 
 bool WindowCrawlControl::isScanning() const { return m_hub.goTitle() == QStringLiteral("Pause"); }
 bool WindowCrawlControl::isPaused() const { return m_hub.isPaused() && !pausedScanBelongsElsewhere(); }
-int WindowCrawlControl::actionWhenFinished() const { return m_hub.actionWhenFinished(); }
-void WindowCrawlControl::setActionWhenFinished(int code) { m_hub.setActionWhenFinished(code); }
+FinishAction WindowCrawlControl::actionWhenFinished() const { return m_hub.actionWhenFinished(); }
+void WindowCrawlControl::setActionWhenFinished(FinishAction action) { m_hub.setActionWhenFinished(action); }
 
-void WindowCrawlControl::startNewScan(int finishCode)
+void WindowCrawlControl::startNewScan(FinishAction action)
 {
     // The crawl reads the form as it is now: it goes back into the site first, and the user
     // defaults the page parser reads follow it.
     m_manager.prepareForScan();
     m_scannedSiteId = m_manager.getIDForCurrentSite();
     m_manager.setScannedSiteId(m_scannedSiteId);
-    m_hub.startScan(finishCode);
+    m_hub.startScan(action);
 }
 
-void WindowCrawlControl::go(int finishCode)
+void WindowCrawlControl::go(FinishAction action)
 {
     const QString title = m_hub.goTitle();
     // A paused scan continues only while its own site is current; with another site selected
     // the button reads "Go" and starts that site's scan.
     if (title == QStringLiteral("Pause") || (title == QStringLiteral("Continue") && !pausedScanBelongsElsewhere())) {
-        m_hub.go(finishCode);
+        m_hub.go(action);
         return;
     }
-    startNewScan(finishCode);
+    startNewScan(action);
 }
 
 bool WindowCrawlControl::pausedScanBelongsElsewhere() const
@@ -84,9 +84,9 @@ void WindowCrawlControl::loadDataIfAvailableForSiteID(const QString& siteId)
         Log::line(1, QStringLiteral("saved scan data of %1 cannot be loaded by this version").arg(siteId));
 }
 
-void WindowCrawlControl::takeAction(int finishCode)
+void WindowCrawlControl::takeAction(FinishAction action)
 {
-    Log::line(1, QStringLiteral("finish action %1 is not available in this version").arg(finishCode));
+    Log::line(1, QStringLiteral("finish action %1 is not available in this version").arg(finishActionCode(action)));
 }
 
 bool WindowCrawlControl::orphanFtpDetailsCheckOut() { return m_hub.orphanFtpDetailsCheckOut(); }

@@ -12,22 +12,22 @@ public:
 
     bool isScanning() const override;
     bool isPaused() const override;
-    int actionWhenFinished() const override;
-    void setActionWhenFinished(int code) override;
-    void startNewScan(int finishCode) override;
+    FinishAction actionWhenFinished() const override;
+    void setActionWhenFinished(FinishAction action) override;
+    void startNewScan(FinishAction action) override;
     void continueScan() override;
     void clear() override;
     bool dataAvailableForLinks(const QString& siteId) const override;
     bool dataOnDiscForSiteId(const QString& siteId) const override;
     void loadDataIfAvailableForSiteID(const QString& siteId) override;
-    void takeAction(int finishCode) override;
+    void takeAction(FinishAction action) override;
     bool orphanFtpDetailsCheckOut() override;
     void beginPlainify() override;
     void showPageWeight() override;
 
     /// The scan button: pauses a running scan, continues a paused one, else starts a new scan of
-    /// the current site with that code.
-    void go(int finishCode = 0);
+    /// the current site for that finish action.
+    void go(FinishAction action = FinishAction::PlainScan);
     /// The site the scan in memory belongs to ("" before any scan).
     QString scannedSiteId() const { return m_scannedSiteId; }
     /// What the Go button reads for the current site: "Go" while another site's scan is paused.

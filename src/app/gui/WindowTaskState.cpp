@@ -26,7 +26,7 @@ TaskListState WindowTaskState::gather(
     state.actionsSet = actionsSet(form);
     state.insecureEntries = hub.queries().hasInsecureContent();
     state.httpsScan = hub.queries().getScanningHttpsSite();
-    state.pageSearch = hub.actionWhenFinished() == 17;
+    state.pageSearch = hub.actionWhenFinished() == FinishAction::PageSearch;
     state.searchTerm = form.text(QStringLiteral("filterSitemapByTerm"));
     return state;
 }

@@ -19,8 +19,8 @@ public:
     void setTabView(QObject* tabView) { m_tabView = tabView; }
     /// The pane in view ("1" sites ... "16").
     void setTabInView(std::function<QString()> tabInView) { m_tabInView = std::move(tabInView); }
-    /// The crawl controller's finish action code (17 makes the results pane a page search).
-    void setFinishActionCode(std::function<int()> code) { m_finishActionCode = std::move(code); }
+    /// The crawl controller's finish action (a page search makes the results pane its own).
+    void setFinishAction(std::function<FinishAction()> action) { m_finishAction = std::move(action); }
 
     KstvPathSegments::State state() const;
     int numberOfSegments() override;
@@ -32,5 +32,5 @@ private:
     KstvSitesListModel& m_list;
     QPointer<QObject> m_tabView;
     std::function<QString()> m_tabInView;
-    std::function<int()> m_finishActionCode;
+    std::function<FinishAction()> m_finishAction;
 };

@@ -137,11 +137,11 @@ TEST_F(DocumentTest, SettingsFileScansOnlyAStoredSite)
         EXPECT_EQ(questions, c.fileId == storedId && !c.scheduleCopy ? 1 : 0) << c.name;
         if (!c.scans) {
             EXPECT_EQ(document->hub().runState(), ScanRunState::Idle) << c.name;
-            EXPECT_NE(document->hub().actionWhenFinished(), 11) << c.name;
+            EXPECT_NE(document->hub().actionWhenFinished(), FinishAction::EndOfScanActions) << c.name;
             EXPECT_EQ(document->mainTabView().tabInView(), "1") << c.name;
             continue;
         }
-        EXPECT_EQ(document->hub().actionWhenFinished(), 11) << c.name;
+        EXPECT_EQ(document->hub().actionWhenFinished(), FinishAction::EndOfScanActions) << c.name;
         EXPECT_EQ(document->mainTabView().tabInView(), "5") << c.name;
         ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }))
             << c.name;

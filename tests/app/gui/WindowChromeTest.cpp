@@ -279,7 +279,7 @@ TEST_F(WindowChromeTest, InsecureContentAlert)
     answer = 0;
     finish.alertToRogueHttp();
     EXPECT_EQ(alerts, QStringList { "Links found to http site" });
-    EXPECT_EQ(hub.actionWhenFinished(), HubScanFinishHost::insecureContentFinishCode);
+    EXPECT_EQ(hub.actionWhenFinished(), FinishAction::ShowInsecureContent);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == "16"; }));
     // The link views offer the "http: links" filter from then on, left unselected.
     QComboBox* filter = document->linkResultsPane().filterPopUp();
@@ -289,15 +289,15 @@ TEST_F(WindowChromeTest, InsecureContentAlert)
     struct Case {
         const char* name;
         bool alertOn;
-        int code;
+        FinishAction action;
     };
-    for (const Case& c : { Case { "switched off", false, 0 }, Case { "unattended", true, 11 } }) {
+    for (const Case& c : { Case { "switched off", false, FinishAction::PlainScan }, Case { "unattended", true, FinishAction::EndOfScanActions } }) {
         alerts.clear();
         defaults->set("alertRogueHttp", c.alertOn);
-        hub.setActionWhenFinished(c.code);
+        hub.setActionWhenFinished(c.action);
         finish.alertToRogueHttp();
         EXPECT_TRUE(alerts.isEmpty()) << c.name;
-        EXPECT_EQ(hub.actionWhenFinished(), c.code) << c.name;
+        EXPECT_EQ(hub.actionWhenFinished(), c.action) << c.name;
     }
 }
 

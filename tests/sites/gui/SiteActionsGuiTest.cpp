@@ -215,7 +215,7 @@ TEST_F(SiteActionsGuiFixture, OrphanSheetFieldsAndOk)
     crawl.detailsCheckOut = true;
     button(sheet, QDialogButtonBox::Ok)->click();
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(crawl.newScans, QList<int> { 15 });
+    EXPECT_EQ(crawl.newScans, QList<FinishAction> { FinishAction::OrphanCheck });
     EXPECT_EQ(collection->websiteWithID(QStringLiteral("a"))->value(QStringLiteral("orphanftpmethod")).toInt(), 1);
 }
 
@@ -241,7 +241,7 @@ TEST_F(SiteActionsGuiFixture, PageSearchSheetFields)
     button(sheet, QDialogButtonBox::Ok)->click();
     EXPECT_FALSE(sheet->isVisible());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !crawl.newScans.isEmpty(); }));
-    EXPECT_EQ(crawl.newScans, QList<int> { 17 });
+    EXPECT_EQ(crawl.newScans, QList<FinishAction> { FinishAction::PageSearch });
 }
 
 // A thumbnail written for a site shows in its row at once; before that the row shows the default

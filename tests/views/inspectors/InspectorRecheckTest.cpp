@@ -47,7 +47,7 @@ protected:
         fixedRecord = badRecord(QStringLiteral("/fixed"));
         otherRecord = badRecord(QStringLiteral("/still"));
         hub->progress().setBadCollectionCount(2);
-        hub->state().crawlFinished = true;
+        hub->setRunState(ScanRunState::Finished);
         inspectors = std::make_unique<KstvInspectors>(&window, KstvHubInspectorServices::make(*hub, *engine));
     }
     ~InspectorRecheckTest() override

@@ -116,6 +116,7 @@ TEST(LinkModels, MarkAsFixedClearsTheColourAndLowersTheBadCount)
     class Host final : public RecheckHost {
     public:
         ScanState& scanState() override { return state; }
+        ScanRunState runState() const override { return ScanRunState::Finished; }
         std::int64_t collectionSize() const override { return 4; }
         std::int32_t countBadCollection() override { return bad; }
         std::int32_t badCollectionCount() const override { return bad; }
