@@ -72,8 +72,6 @@ Result<void> HubScanFinishHost::autosaveData()
 void HubScanFinishHost::alertToRogueHttp()
 {
     Log::line(1, QStringLiteral("http links found on an https site: %1").arg(m_hub.state().insecureList.size()));
-    if (!m_hub.defaults().boolean(QStringLiteral("alertRogueHttp")))
-        return;
     // "Yes" turns the end-of-scan step that follows into showing the insecure content.
     if (m_hub.ui().askToSeeRogueHttpLinks())
         m_hub.setActionWhenFinished(FinishAction::ShowInsecureContent);

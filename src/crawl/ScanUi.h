@@ -31,7 +31,8 @@ public:
     /// The end of a scan: a diagnosis already on screen shows the scan's latest answer.
     virtual void updateDiagnosticIfVisible() { }
     /// "Links found to http site": an https scan found insecure content. Answers true for "Yes",
-    /// the person wants to see the http links.
+    /// the person wants to see the http links; false without asking when the person switched the
+    /// alert off in the preferences.
     virtual bool askToSeeRogueHttpLinks() { return false; }
     /// The first finished scan: help is offered a few seconds later.
     virtual void offerHelpLater() { }

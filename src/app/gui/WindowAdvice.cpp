@@ -25,6 +25,12 @@ WindowAdvice::~WindowAdvice() { delete m_panel.data(); }
 
 bool WindowAdvice::alertToRogueHttp()
 {
+    // A preference of the person, not of the scan: it counts as it is when the scan ends.
+    if (m_services.defaults) {
+        QMutexLocker lock(m_services.defaultsLock);
+        if (!m_services.defaults->boolean(QStringLiteral("alertRogueHttp")))
+            return false;
+    }
     KstvAlert alert;
     alert.message = localised(QStringLiteral("Links found to http site"));
     alert.informativeText = localised(QStringLiteral(
