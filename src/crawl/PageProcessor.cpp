@@ -168,7 +168,9 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
         return Outcome::Read;
     }
     const bool givesLinks = !page.isErrorPage() || m_host.queries().checkErrorPages();
-    if (settings.uniqueTitle)
+    // A page without a title is like no other: the lookup takes no empty key, and a refused
+    // entry would pause the scan.
+    if (settings.uniqueTitle && !page.getLinkPageTitle().isEmpty())
         m_host.addToLookupWithKey(&page, page.getLinkPageTitle());
     if (!m_host.isRecheckingChosen()) {
         page.setcrawlStatus(12);

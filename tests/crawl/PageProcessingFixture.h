@@ -125,7 +125,12 @@ public:
     {
         return !page.getLinkPageTitle().isEmpty() && lookup.lcurlForUrl(page.getLinkPageTitle());
     }
-    void addToLookupWithKey(KstvUrl* record, const QString& key) override { lookup.addToLookupWithKey(record, key); }
+    // The scan pauses when the lookup refuses an entry: count the refusals.
+    void addToLookupWithKey(KstvUrl* record, const QString& key) override
+    {
+        if (!lookup.addToLookupWithKey(record, key))
+            ++lookupRefusals;
+    }
     void add(KstvUrl* record) override
     {
         if (quint64(collection.size()) < quint64(site.form().integerValue(QStringLiteral("linksLimitField"))))
@@ -160,6 +165,7 @@ public:
     int discChecks = 0;
     bool liveView = false;
     int reloads = 0;
+    int lookupRefusals = 0;
 };
 
 /// A parser that hands out a fixed list of links, as the page parser would.

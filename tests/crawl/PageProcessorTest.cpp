@@ -300,6 +300,15 @@ TEST_F(PageProcessorTest, UniqueTitles)
     processor.extractLinks(*host.page(QStringLiteral("http://site.test/two"), QByteArray(body).replace("%1", "three")));
     EXPECT_TRUE(host.find(QStringLiteral("http://site.test/one")));
     EXPECT_FALSE(host.find(QStringLiteral("http://site.test/three")));
+
+    // Pages without a title are not alike: each gives its links, and none is offered to the
+    // lookup under an empty title (a refused entry pauses the scan).
+    const QByteArray untitled = R"(<html><body><a href="%1">x</a></body></html>)";
+    processor.extractLinks(*host.page(QStringLiteral("http://site.test/four"), QByteArray(untitled).replace("%1", "five")));
+    processor.extractLinks(*host.page(QStringLiteral("http://site.test/six"), QByteArray(untitled).replace("%1", "seven")));
+    EXPECT_TRUE(host.find(QStringLiteral("http://site.test/five")));
+    EXPECT_TRUE(host.find(QStringLiteral("http://site.test/seven")));
+    EXPECT_EQ(host.lookupRefusals, 0);
 }
 
 // The live view is told of new rows in batches, not once per page.
