@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QThread>
 
 #include <algorithm>
 
@@ -22,7 +23,8 @@ private:
     PageParsePool& m_pool;
 };
 
-int PageParsePool::defaultWorkerCount() { return std::max(1, int(std::thread::hardware_concurrency()) - 1); }
+// The processors this process may run on (its affinity), not all the machine has.
+int PageParsePool::defaultWorkerCount() { return std::max(1, QThread::idealThreadCount() - 1); }
 
 PageParsePool::PageParsePool(int workers)
     : m_wakeUp(std::make_unique<WakeUp>(*this))
