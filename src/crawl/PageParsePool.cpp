@@ -27,7 +27,8 @@ private:
 int PageParsePool::defaultWorkerCount() { return std::max(1, QThread::idealThreadCount() - 1); }
 
 PageParsePool::PageParsePool(int workers)
-    : m_wakeUp(std::make_unique<WakeUp>(*this))
+    : m_spareWakeUp(std::make_unique<QEvent>(QEvent::User))
+    , m_wakeUp(std::make_unique<WakeUp>(*this))
 {
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_threads.reserve(std::size_t(count));
@@ -77,17 +78,18 @@ void PageParsePool::work()
         ParsedPage page = ParsedPage::parse(task.job);
         // The job's bytes and settings go here, on the worker.
         task.job = {};
-        bool postWakeUp = false;
+        std::unique_ptr<QEvent> wakeUp;
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
             m_finished.push_back(Finished { task.id, std::move(page) });
-            postWakeUp = !std::exchange(m_wakeUpPosted, true);
+            if (!std::exchange(m_wakeUpPosted, true))
+                wakeUp = std::move(m_spareWakeUp);
         }
         // Posted while the pool stands: its destructor joins this thread before the receiver goes.
-        if (postWakeUp)
-            QCoreApplication::postEvent(m_wakeUp.get(), new QEvent(QEvent::User));
+        if (wakeUp)
+            QCoreApplication::postEvent(m_wakeUp.get(), wakeUp.release());
     }
 }
 
@@ -98,6 +100,8 @@ void PageParsePool::deliver()
         const std::lock_guard lock(m_mutex);
         finished.swap(m_finished);
         m_wakeUpPosted = false;
+        if (!m_spareWakeUp)
+            m_spareWakeUp = std::make_unique<QEvent>(QEvent::User);
     }
     // A callback may end the scan and with it this pool.
     const QPointer<QObject> poolAlive(m_wakeUp.get());

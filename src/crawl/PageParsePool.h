@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QEvent;
 class QObject;
 
 /// Worker threads that parse pages and run their text checks while the main thread goes on with
@@ -70,6 +71,10 @@ private:
     std::deque<Finished> m_finished;
     // A wake-up is on its way to the main loop and has not taken the finished pages yet.
     bool m_wakeUpPosted = false;
+    // The event the next wake-up posts, made on the main thread: the event loop frees a posted
+    // event there, and an event made on a worker would be freed across threads by Qt's own
+    // locking, which the thread checker cannot see. Present whenever no wake-up is posted.
+    std::unique_ptr<QEvent> m_spareWakeUp;
     bool m_stopping = false;
     // Main thread only.
     std::unordered_map<std::uint64_t, Receiver> m_receivers;
