@@ -1,4 +1,4 @@
-#include "FixtureSite.h"
+#include "ScanWindow.h"
 
 #include "crawl/PageParsePool.h"
 #include "sites/ScanSettings.h"
@@ -26,54 +26,26 @@ void serveBusySite(ScriptedHttpServer& server)
         server.route(QStringLiteral("/p/%1.html").arg(i).toUtf8(), answer);
 }
 
+/// The home and defaults a window's controller is made with, so they exist before it.
+struct IsolatedDefaults {
+    TestSupport::IsolatedHome home;
+    Defaults defaults;
+};
+
 /// One window scanning the busy site with a pool of three workers.
-struct BusyWindow {
+struct BusyWindow : IsolatedDefaults, ScanWindow {
     BusyWindow()
+        : ScanWindow(defaults, 10, 8)
     {
         Log::setFilePath({});
-        EXPECT_TRUE(server.start());
         serveBusySite(server);
-        site.url = server.url(QStringLiteral("/"));
-        site.form().setText(QStringLiteral("timeoutField"), QStringLiteral("10"));
-        site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
-        site.form().setSliderValue(QStringLiteral("numberOfThreads"), 8);
-        ZozoRidazavHub::Services services;
-        services.site = &site;
-        services.defaults = &defaults;
-        services.observer = &observer;
-        services.ui = &ui;
-        hub = std::make_unique<ZozoRidazavHub>(services);
-        engine = std::make_unique<CrawlEngine>(*hub);
         engine->pageProcessing().setParseWorkers(3);
-    }
-    ~BusyWindow()
-    {
-        engine.reset();
-        hub.reset();
-        server.stop();
     }
 
     bool waitForPagesDone(std::uint64_t done)
     {
         return TestSupport::waitUntil([&] { return hub->progress().numberDone() >= done; }, 60s);
     }
-    QStringList names() const
-    {
-        QStringList found;
-        for (std::int64_t i = 0; i < hub->getCount(); ++i)
-            found.append(hub->urlAt(i)->getLinkUrl().mid(server.url(QString()).size()));
-        found.sort();
-        return found;
-    }
-
-    TestSupport::IsolatedHome home;
-    Defaults defaults;
-    ScriptedHttpServer server;
-    FakeCrawlSite site;
-    RecordingScanObserver observer;
-    AnsweringScanUi ui;
-    std::unique_ptr<ZozoRidazavHub> hub;
-    std::unique_ptr<CrawlEngine> engine;
 };
 
 PageParseJob jobFor(const QString& title, const std::shared_ptr<const ScanSettings>& settings)
@@ -202,7 +174,7 @@ TEST(PageParsePool, PauseAndContinueWhileThePoolIsBusy)
     for (int i = 0; i < kBusyPages; ++i)
         expected.append(QStringLiteral("/p/%1.html").arg(i));
     expected.sort();
-    EXPECT_EQ(window.names(), expected);
+    EXPECT_EQ(window.paths(), expected);
 }
 
 // Closing the window while the pool parses pages of a running scan: the scan is stopped, the

@@ -1,33 +1,17 @@
-#include "FixtureSite.h"
+#include "ScanWindow.h"
 
 #include "sites/ScanSettings.h"
 
 namespace {
 
-/// One window: its site, its controller and engine, and the server of the site it scans.
-struct Window {
+/// One window scanning a site of its own; the same pages on each site, each answer waiting a
+/// little, so that two scans overlap.
+struct Window : ScanWindow {
     explicit Window(Defaults& defaults)
+        : ScanWindow(defaults, 5, 2)
     {
-        EXPECT_TRUE(server.start());
-        site.form().setText(QStringLiteral("timeoutField"), QStringLiteral("5"));
-        site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("100"));
-        site.form().setSliderValue(QStringLiteral("numberOfThreads"), 2);
-        ZozoRidazavHub::Services services;
-        services.site = &site;
-        services.defaults = &defaults;
-        services.observer = &observer;
-        services.ui = &ui;
-        hub = std::make_unique<ZozoRidazavHub>(services);
-        engine = std::make_unique<CrawlEngine>(*hub);
-    }
-    ~Window()
-    {
-        engine.reset();
-        hub.reset();
-        server.stop();
     }
 
-    /// The same pages on each site; each answer waits a little, so that the two scans overlap.
     void serveSite()
     {
         const QByteArray head = "<link rel=\"stylesheet\" href=\"/style.css\"><script src=\"/app.js\"></script>";
@@ -43,23 +27,6 @@ struct Window {
         for (const char* path : { "/pic.png", "/style.css", "/app.js" })
             server.route(path, [](ScriptedHttpServer::Exchange& exchange) { exchange.respond(200, { { "Content-Type", "text/plain" } }, "x"); });
     }
-
-    QStringList paths() const
-    {
-        QStringList all;
-        const QString own = server.url(QString());
-        for (std::int64_t i = 0; i < hub->getCount(); ++i)
-            all.append(hub->urlAt(i)->getLinkUrl().mid(own.size()));
-        all.sort();
-        return all;
-    }
-
-    ScriptedHttpServer server;
-    FakeCrawlSite site;
-    RecordingScanObserver observer;
-    AnsweringScanUi ui;
-    std::unique_ptr<ZozoRidazavHub> hub;
-    std::unique_ptr<CrawlEngine> engine;
 };
 
 } // namespace
@@ -80,10 +47,8 @@ TEST(TwoWindowsCrawl, EachScanKeepsItsOwnSettings)
     linkedFiles.site.images = false;
     linkedFiles.site.form().setOn(QStringLiteral("imgButton"), false);
     linkedFiles.site.form().setOn(QStringLiteral("linkedFilesButton"), true);
-    for (Window* window : { &images, &linkedFiles }) {
+    for (Window* window : { &images, &linkedFiles })
         window->serveSite();
-        window->site.url = window->server.url(QStringLiteral("/"));
-    }
     const QVariantMap storedBefore = defaults.storedValues();
 
     images.hub->startScan();
