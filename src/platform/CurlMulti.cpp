@@ -1,19 +1,19 @@
 #include "platform/CurlMulti.h"
 
-#include "platform/CurlSocketPoller.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <cassert>
-#include <mutex>
 
 namespace {
 
 // Enough for the most requests a crawl keeps in flight; more spares would only hold memory.
 constexpr std::size_t spareEasyHandleLimit = 64;
+// The HTTP thread sleeps at most this long when libcurl has no earlier time-out of its own.
+constexpr int idlePollMs = 1000;
 
 QPointer<CurlMulti>& theInstance()
 {
@@ -34,6 +34,7 @@ CurlMulti& CurlMulti::instance()
     QPointer<CurlMulti>& instance = theInstance();
     if (!instance) {
         assert(QCoreApplication::instance() && "CurlMulti needs the application object");
+        assert(QThread::currentThread() == QCoreApplication::instance()->thread() && "CurlMulti is made on the main thread");
         instance = new CurlMulti(QCoreApplication::instance());
     }
     return *instance;
@@ -46,36 +47,34 @@ CurlMulti* CurlMulti::existingInstance()
 
 CurlMulti::CurlMulti(QObject* parent)
     : QObject(parent)
+    , m_spareWakeUp(std::make_unique<QEvent>(deliveryEventType()))
 {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    m_poller = std::make_unique<CurlSocketPoller>(
-        [this](int socket, int flags) { socketActivity(socket, flags); }, [this] { takeFinishedTransfers(); });
-
     m_multi = curl_multi_init();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
-
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &CurlMulti::timerExpired);
+    m_thread = std::thread([this] { run(); });
 }
 
 CurlMulti::~CurlMulti()
 {
+    {
+        const std::lock_guard guard(m_mutex);
+        m_quit = true;
+    }
+    curl_multi_wakeup(m_multi);
+    m_thread.join();
     // Transfers still running end without a word: their owners outlive the application object
-    // only at shutdown, when nobody listens any more.
+    // only at shutdown, when nobody listens any more. Commands never run are dropped with them.
     for (CURL* easy : m_transfers)
         curl_multi_remove_handle(m_multi, easy);
     m_transfers.clear();
+    m_commands.clear();
+    m_published.clear();
     m_deliveryQueue.clear();
     for (CURL* easy : m_spareEasyHandles)
         curl_easy_cleanup(easy);
     m_spareEasyHandles.clear();
     curl_multi_cleanup(m_multi);
-    m_poller.reset();
 }
 
 CURL* CurlMulti::takeEasyHandle()
@@ -91,7 +90,6 @@ void CurlMulti::recycleEasyHandle(CURL* easy)
 {
     if (!easy)
         return;
-    remove(easy);
     if (m_spareEasyHandles.size() >= spareEasyHandleLimit) {
         curl_easy_cleanup(easy);
         return;
@@ -102,39 +100,168 @@ void CurlMulti::recycleEasyHandle(CURL* easy)
     m_spareEasyHandles.push_back(easy);
 }
 
-int CurlMulti::watchedSocketCount() const
+int CurlMulti::transferCount()
 {
-    return m_poller->socketCount();
+    const std::lock_guard guard(m_mutex);
+    return m_transferCount;
 }
 
-bool CurlMulti::add(CURL* easy, Client* client)
+void CurlMulti::add(CURL* easy, Client* client)
 {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, client);
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
-        return false;
-    m_transfers.insert(easy);
-    return true;
+    bool wake = false;
+    {
+        const std::lock_guard guard(m_mutex);
+        m_commands.push_back(Command { easy, client });
+        // Every request started during one pass of the main loop rides on one wake-up.
+        wake = !m_wakeRequested;
+        m_wakeRequested = true;
+    }
+    if (wake)
+        curl_multi_wakeup(m_multi);
 }
 
 void CurlMulti::remove(CURL* easy)
 {
-    if (m_transfers.erase(easy) == 0)
+    std::unique_lock guard(m_mutex);
+    m_commands.push_back(Command { easy, nullptr });
+    const quint64 ticket = ++m_removalsAsked;
+    const bool wake = !m_wakeRequested;
+    m_wakeRequested = true;
+    if (wake) {
+        guard.unlock();
+        curl_multi_wakeup(m_multi);
+        guard.lock();
+    }
+    // The HTTP thread never waits for the main thread, so this wait is one pass at most.
+    m_removed.wait(guard, [&] { return m_removalsDone >= ticket || m_quit; });
+}
+
+void CurlMulti::touch(Client* client)
+{
+    if (client->m_touched)
         return;
-    curl_multi_remove_handle(m_multi, easy);
+    client->m_touched = true;
+    m_touchedClients.push_back(client);
+}
+
+void CurlMulti::run()
+{
+    std::vector<Command> commands;
+    while (true) {
+        {
+            const std::lock_guard guard(m_mutex);
+            if (m_quit)
+                break;
+            commands.swap(m_commands);
+            m_wakeRequested = false;
+        }
+        if (!commands.empty())
+            runCommands(commands);
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        takeFinishedTransfers();
+        publishTouched();
+        // Returns early at libcurl's own next time-out, on socket activity and on a wake-up,
+        // including one asked for since the commands were taken.
+        curl_multi_poll(m_multi, nullptr, 0, idlePollMs, nullptr);
+    }
+    // Wake a main thread waiting for a removal that will never run.
+    m_removed.notify_all();
+}
+
+void CurlMulti::runCommands(std::vector<Command>& commands)
+{
+    quint64 removals = 0;
+    for (const Command& command : commands) {
+        if (command.client) {
+            if (curl_multi_add_handle(m_multi, command.easy) == CURLM_OK) {
+                m_transfers.insert(command.easy);
+                continue;
+            }
+            command.client->transferDone(CURLE_FAILED_INIT);
+            touch(command.client);
+            continue;
+        }
+        ++removals;
+        if (m_transfers.erase(command.easy) != 0)
+            curl_multi_remove_handle(m_multi, command.easy);
+    }
+    commands.clear();
+    const std::lock_guard guard(m_mutex);
+    m_transferCount = static_cast<int>(m_transfers.size());
+    if (removals > 0) {
+        // Commands run in the order they were queued, so the removals done are a count.
+        m_removalsDone += removals;
+        m_removed.notify_all();
+    }
+}
+
+void CurlMulti::takeFinishedTransfers()
+{
+    int remaining = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &remaining)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;
+        if (m_transfers.erase(easy) == 0)
+            continue;
+        void* client = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &client);
+        // The message lives in the handle; read everything before it leaves the multi handle.
+        curl_multi_remove_handle(m_multi, easy);
+        static_cast<Client*>(client)->transferDone(result);
+        touch(static_cast<Client*>(client));
+    }
+}
+
+void CurlMulti::publishTouched()
+{
+    if (m_touchedClients.empty())
+        return;
+    std::unique_ptr<QEvent> wakeUp;
+    {
+        const std::lock_guard guard(m_mutex);
+        for (Client* client : m_touchedClients) {
+            client->m_touched = false;
+            client->publish();
+            m_published.push_back(client);
+        }
+        m_transferCount = static_cast<int>(m_transfers.size());
+        postWakeUpLocked(wakeUp);
+    }
+    m_touchedClients.clear();
+    // Posted while this object stands: its destructor joins this thread first.
+    if (wakeUp)
+        QCoreApplication::postEvent(this, wakeUp.release());
+}
+
+void CurlMulti::postWakeUpLocked(std::unique_ptr<QEvent>& wakeUp)
+{
+    if (m_wakeUpPosted || !m_spareWakeUp)
+        return;
+    m_wakeUpPosted = true;
+    wakeUp = std::move(m_spareWakeUp);
 }
 
 void CurlMulti::requestDelivery(Client* client)
 {
     m_deliveryQueue.emplace_back(client, m_deliveryRequests++);
-    if (m_deliveryPosted)
-        return;
-    m_deliveryPosted = true;
-    QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
+    std::unique_ptr<QEvent> wakeUp;
+    {
+        const std::lock_guard guard(m_mutex);
+        postWakeUpLocked(wakeUp);
+    }
+    if (wakeUp)
+        QCoreApplication::postEvent(this, wakeUp.release());
 }
 
 void CurlMulti::cancelDelivery(Client* client)
 {
     std::erase_if(m_deliveryQueue, [client](const auto& entry) { return entry.first == client; });
+    const std::lock_guard guard(m_mutex);
+    std::erase(m_published, client);
 }
 
 void CurlMulti::customEvent(QEvent* event)
@@ -145,7 +272,16 @@ void CurlMulti::customEvent(QEvent* event)
 
 void CurlMulti::deliverQueued()
 {
-    m_deliveryPosted = false;
+    auto spare = std::make_unique<QEvent>(deliveryEventType());
+    {
+        const std::lock_guard guard(m_mutex);
+        m_wakeUpPosted = false;
+        if (!m_spareWakeUp)
+            m_spareWakeUp = std::move(spare);
+        for (Client* client : m_published)
+            m_deliveryQueue.emplace_back(client, m_deliveryRequests++);
+        m_published.clear();
+    }
     // Clients that ask while these deliver (a finished request starting the next one, a file
     // read piece by piece) wait for the next event, so the loop keeps turning. A delivery that
     // runs a nested event loop lets that loop serve the rest of this batch, as separate events
@@ -155,64 +291,6 @@ void CurlMulti::deliverQueued()
         Client* client = m_deliveryQueue.front().first;
         m_deliveryQueue.pop_front();
         client->deliver();
-    }
-}
-
-int CurlMulti::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*)
-{
-    auto* multi = static_cast<CurlMulti*>(self);
-    if (what == CURL_POLL_REMOVE) {
-        // Off before libcurl closes the descriptor, which the system may hand out again at once.
-        multi->m_poller->forget(socket);
-        return 0;
-    }
-    const bool read = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
-    const bool write = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
-    // A socket that cannot be watched would hang its transfer; -1 makes libcurl fail it.
-    return multi->m_poller->watch(socket, read, write) ? 0 : -1;
-}
-
-int CurlMulti::onTimer(CURLM*, long timeoutMs, void* self)
-{
-    auto* multi = static_cast<CurlMulti*>(self);
-    if (timeoutMs < 0)
-        multi->m_timer.stop();
-    else
-        multi->m_timer.start(static_cast<int>(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
-    return 0;
-}
-
-void CurlMulti::socketActivity(int socket, int selectFlags)
-{
-    // The finished transfers are taken once the poller has run every ready socket of its pass.
-    int running = 0;
-    curl_multi_socket_action(m_multi, socket, selectFlags, &running);
-}
-
-void CurlMulti::timerExpired()
-{
-    int running = 0;
-    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
-    takeFinishedTransfers();
-}
-
-void CurlMulti::takeFinishedTransfers()
-{
-    // Collect first: a client may add or remove transfers, which must not happen while libcurl
-    // hands out its message queue.
-    m_finished.clear();
-    int remaining = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &remaining)) {
-        if (message->msg == CURLMSG_DONE)
-            m_finished.emplace_back(message->easy_handle, message->data.result);
-    }
-    for (const auto& [easy, result] : m_finished) {
-        if (m_transfers.erase(easy) == 0)
-            continue; // removed by an earlier client of this round
-        void* client = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &client);
-        curl_multi_remove_handle(m_multi, easy);
-        static_cast<Client*>(client)->transferDone(result);
     }
 }
 

@@ -1,28 +1,33 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 #include <curl/curl.h>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
-class CurlSocketPoller;
+class QEvent;
 
-/// The one libcurl multi handle of the main thread, driven by the Qt event loop.
+/// The one libcurl multi handle of the process, driven by a thread of its own.
 ///
-/// libcurl tells us which sockets to watch (CURLMOPT_SOCKETFUNCTION) and when to call it back
-/// (CURLMOPT_TIMERFUNCTION); socket activity and the timer call curl_multi_socket_action.
-/// Neither callback calls libcurl: a zero time-out runs on the next pass of the loop. After
-/// every pass of socket actions the finished transfers are taken off the multi handle and their
-/// clients told, outside any libcurl callback.
+/// A crawl closes its connection after every request, so most of the HTTP work is opening,
+/// writing, reading and closing sockets, with the kernel's side of each. On the main thread that
+/// work competed with filing the pages; here it runs on the HTTP thread, which owns the multi
+/// handle and every easy handle while it is added.
 ///
-/// Clients deliver what libcurl gave them from the event loop, never from inside libcurl; they
-/// ask for it with `requestDelivery`, and all the clients that asked during one pass of socket
-/// actions are served by one queued event, in the order they asked.
+/// Hand-overs: the main thread configures an easy handle, then `add` queues it for the HTTP
+/// thread; libcurl's callbacks run on the HTTP thread and must only record what they saw into
+/// the client, marking it with `touch`. After each pass the HTTP thread calls `publish` on every
+/// client it touched, under `lock()`, and posts at most one event to the main thread (none when
+/// one is already waiting), which then calls `deliver` on those clients in the order they were
+/// touched. The handle comes back to the main thread after `transferDone` has been published,
+/// or once `remove` has returned.
 class CurlMulti : public QObject {
     Q_OBJECT
 
@@ -30,34 +35,48 @@ public:
     /// The owner of one easy handle.
     class Client {
     public:
-        /// Called from the event loop after the easy handle has been removed from the multi
-        /// handle; `result` is the transfer's CURLcode. The easy handle may be reused at once.
-        /// Must not call the client's delegate: delivery comes later, from `deliver`.
+        /// HTTP thread: the transfer has ended and its easy handle is off the multi handle;
+        /// `result` is the transfer's CURLcode. Record it; the main thread reads it after the
+        /// next `publish`. Must not call the client's delegate.
         virtual void transferDone(CURLcode result) = 0;
-        /// Called from the event loop, once per `requestDelivery`, outside any libcurl callback.
+        /// HTTP thread, under `lock()`: hand what this pass recorded to the main thread.
+        virtual void publish() = 0;
+        /// Main thread, from the event loop, outside any libcurl call.
         virtual void deliver() = 0;
 
     protected:
         ~Client() = default;
+
+    private:
+        friend class CurlMulti;
+        // Touched in the pass running now; read and written by the HTTP thread only.
+        bool m_touched = false;
     };
 
-    /// The instance of the main thread, made on first use as a child of the application object.
+    /// The instance, made on first use as a child of the application object.
     static CurlMulti& instance();
     /// The instance when it exists (it is gone once the application object is destroyed).
     static CurlMulti* existingInstance();
 
     ~CurlMulti() override;
 
-    /// Adds a configured easy handle and points its CURLOPT_PRIVATE at the client, which hears
-    /// of the transfer's end unless it is removed first. Answers false when libcurl refuses it.
-    bool add(CURL* easy, Client* client);
-    /// Takes a transfer off the multi handle before it has ended; its client hears nothing.
+    /// Main thread: hands a configured easy handle to the HTTP thread, pointing its
+    /// CURLOPT_PRIVATE at the client, which hears of the transfer's end unless it is removed
+    /// first. When libcurl refuses the handle, the client hears of it as a failed transfer.
+    void add(CURL* easy, Client* client);
+    /// Main thread: takes a transfer off the multi handle before it has ended and waits until
+    /// the HTTP thread has let go of it; after this the client hears nothing more of it from the
+    /// HTTP thread, and what it had published stays for the client to drop.
     void remove(CURL* easy);
 
-    /// Queues the client for one call of `deliver` from the event loop. A client already queued
-    /// stays where it is.
+    /// HTTP thread, from inside a libcurl callback of `client`: it recorded something.
+    void touch(Client* client);
+    /// Guards what the clients publish.
+    std::mutex& lock() { return m_mutex; }
+
+    /// Main thread: queues the client for one call of `deliver` from the event loop.
     void requestDelivery(Client* client);
-    /// Takes the client out of the delivery queue (it is going away).
+    /// Main thread: takes the client out of every delivery queue (it is going away).
     void cancelDelivery(Client* client);
 
     /// An easy handle with every option at its default: a spare one when there is one, else new.
@@ -69,10 +88,8 @@ public:
     /// Easy handles kept for later requests.
     int spareEasyHandleCount() const { return static_cast<int>(m_spareEasyHandles.size()); }
 
-    /// Transfers added and not yet ended or removed.
-    int transferCount() const { return static_cast<int>(m_transfers.size()); }
-    /// Sockets libcurl has asked us to watch at this moment.
-    int watchedSocketCount() const;
+    /// Transfers on the HTTP thread at this moment.
+    int transferCount();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -80,24 +97,47 @@ protected:
 private:
     explicit CurlMulti(QObject* parent);
 
-    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
-    static int onTimer(CURLM* multi, long timeoutMs, void* self);
-    void socketActivity(int socket, int selectFlags);
-    void timerExpired();
+    struct Command {
+        CURL* easy;
+        // Null for a removal.
+        Client* client;
+    };
+
+    void run();
+    void runCommands(std::vector<Command>& commands);
     void takeFinishedTransfers();
+    void publishTouched();
+    void postWakeUpLocked(std::unique_ptr<QEvent>& wakeUp);
     void deliverQueued();
 
     CURLM* m_multi = nullptr;
-    QTimer m_timer;
-    std::unique_ptr<CurlSocketPoller> m_poller;
+    std::thread m_thread;
+
+    // HTTP thread only.
     std::unordered_set<CURL*> m_transfers;
+    std::vector<Client*> m_touchedClients;
+
+    // Guarded by m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_removed;
+    std::vector<Command> m_commands;
+    bool m_wakeRequested = false;
+    bool m_quit = false;
+    quint64 m_removalsAsked = 0;
+    quint64 m_removalsDone = 0;
+    int m_transferCount = 0;
+    // Clients the HTTP thread published for, in the order it touched them.
+    std::vector<Client*> m_published;
+    bool m_wakeUpPosted = false;
+    // Made on the main thread before it is needed, so the HTTP thread never allocates an event
+    // that the main thread frees.
+    std::unique_ptr<QEvent> m_spareWakeUp;
+
+    // Main thread only. Clients waiting for `deliver`, each with the number of its request: one
+    // event serves those that asked before it ran; the rest wait for the next one.
+    std::deque<std::pair<Client*, quint64>> m_deliveryQueue;
+    quint64 m_deliveryRequests = 0;
     // Making an easy handle costs several allocations and libcurl's setup of its defaults; a
     // crawl makes one per request, so handles of ended requests are kept for the next ones.
     std::vector<CURL*> m_spareEasyHandles;
-    // Clients waiting for `deliver`, each with the number of its request: one queued event
-    // serves those that asked before it ran; the rest wait for the next one.
-    std::deque<std::pair<Client*, quint64>> m_deliveryQueue;
-    quint64 m_deliveryRequests = 0;
-    bool m_deliveryPosted = false;
-    std::vector<std::pair<CURL*, CURLcode>> m_finished;
 };

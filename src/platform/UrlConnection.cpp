@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cmath>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -100,7 +101,13 @@ struct UrlConnection::Private final : CurlMulti::Client {
     State state = State::Idle;
     std::optional<UrlResponse> response;
 
+    // Main thread: what is being delivered.
     std::deque<Event> events;
+    // HTTP thread, while the transfer is on it: what this pass of libcurl's callbacks recorded.
+    std::deque<Event> staged;
+    // Guarded by the multi handle's lock: what the HTTP thread has published and the main
+    // thread not yet taken.
+    std::deque<Event> inbox;
     bool deliveryScheduled = false;
     bool delivering = false;
     bool filePiecePending = false;
@@ -117,6 +124,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
     QByteArray headerText;
     std::vector<curl_slist> headerNodes;
     bool inMulti = false;
+    // The multi handle of the transfer, for the HTTP thread's callbacks.
+    CurlMulti* multi = nullptr;
 
     // The idle watch: milliseconds since the hop started at the last sign of life.
     QElapsedTimer hopClock;
@@ -131,7 +140,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
     bool bodyTooLarge = false;
     qint64 fileBytes = 0;
 
-    // The response being read, written from inside libcurl's callbacks.
+    // The response being read, written from inside libcurl's callbacks on the HTTP thread while
+    // the transfer runs, and read on the main thread once its end has been published.
+    QString hopUrl;
+    qint64 hopBodyLimit = 0;
     int statusCode = 0;
     QList<QPair<QByteArray, QByteArray>> rawHeaders;
     bool headersComplete = false;
@@ -154,13 +166,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
     ~Private()
     {
         stopTransfer();
-        if (deliveryScheduled) {
-            if (CurlMulti* multi = CurlMulti::existingInstance())
-                multi->cancelDelivery(this);
-        }
+        if (CurlMulti* shared = CurlMulti::existingInstance())
+            shared->cancelDelivery(this);
         if (easy) {
-            if (CurlMulti* multi = CurlMulti::existingInstance())
-                multi->recycleEasyHandle(easy);
+            if (CurlMulti* shared = CurlMulti::existingInstance())
+                shared->recycleEasyHandle(easy);
             else
                 curl_easy_cleanup(easy);
         }
@@ -182,16 +192,65 @@ struct UrlConnection::Private final : CurlMulti::Client {
         scheduleDelivery();
     }
 
-    void pushData(const char* bytes, qsizetype length)
+    // HTTP thread: records an event of the transfer for the main thread.
+    void stage(Event event)
     {
-        if (state != State::Running)
-            return;
+        staged.push_back(std::move(event));
+        multi->touch(this);
+    }
+
+    void stageData(const char* bytes, qsizetype length)
+    {
         // Pieces arriving within one pass of the loop go out as one.
-        if (!events.empty() && events.back().kind == Event::Kind::Data) {
-            events.back().data.append(bytes, length);
+        if (!staged.empty() && staged.back().kind == Event::Kind::Data) {
+            staged.back().data.append(bytes, length);
             return;
         }
-        push(Event { Event::Kind::Data, {}, QByteArray(bytes, length) });
+        stage(Event { Event::Kind::Data, {}, QByteArray(bytes, length) });
+    }
+
+    void publish() override
+    {
+        if (inbox.empty()) {
+            inbox.swap(staged);
+            return;
+        }
+        for (Event& event : staged)
+            inbox.push_back(std::move(event));
+        staged.clear();
+    }
+
+    // Main thread: moves what the HTTP thread published behind the events being delivered.
+    bool takeInbox()
+    {
+        if (!inMulti)
+            return false;
+        CurlMulti* shared = CurlMulti::existingInstance();
+        if (!shared)
+            return false;
+        const std::lock_guard guard(shared->lock());
+        if (inbox.empty())
+            return false;
+        if (events.empty()) {
+            events.swap(inbox);
+            return true;
+        }
+        for (Event& event : inbox)
+            events.push_back(std::move(event));
+        inbox.clear();
+        return true;
+    }
+
+    // Main thread, once the HTTP thread has let go of the transfer.
+    void dropInbox()
+    {
+        staged.clear();
+        if (CurlMulti* shared = CurlMulti::existingInstance()) {
+            const std::lock_guard guard(shared->lock());
+            inbox.clear();
+        } else {
+            inbox.clear();
+        }
     }
 
     void scheduleDelivery()
@@ -211,7 +270,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
             return;
         delivering = true;
         QPointer<UrlConnection> alive(q);
-        while (!events.empty() && state == State::Running) {
+        while (state == State::Running) {
+            // A nested pass may have been asked to deliver while this one was busy: what the HTTP
+            // thread published since is taken here, in order.
+            if (events.empty() && !takeInbox())
+                break;
             Event event = std::move(events.front());
             events.pop_front();
             handle(event);
@@ -242,6 +305,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
                 delegate->didReceiveData(q, event.data);
             return;
         case Event::Kind::TransferDone:
+            // The HTTP thread has let go of the easy handle: it is this thread's again.
+            inMulti = false;
             transferEnded(event.result);
             return;
         case Event::Kind::FilePiece:
@@ -489,11 +554,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
 
-        if (!CurlMulti::instance().add(easy, this)) {
-            fail(UrlError::withCode(UrlError::Unknown, current.url()));
-            return;
-        }
+        hopUrl = current.url();
+        hopBodyLimit = current.maximumBodyBytes();
         inMulti = true;
+        multi = &CurlMulti::instance();
+        multi->add(easy, this);
     }
 
     void stopTransfer()
@@ -501,17 +566,15 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (!inMulti)
             return;
         inMulti = false;
-        if (CurlMulti* multi = CurlMulti::existingInstance())
-            multi->remove(easy);
+        if (CurlMulti* shared = CurlMulti::existingInstance())
+            shared->remove(easy);
+        dropInbox();
     }
 
-    void transferDone(CURLcode result) override
-    {
-        inMulti = false;
-        push(Event { Event::Kind::TransferDone, {}, {}, result });
-    }
+    // HTTP thread.
+    void transferDone(CURLcode result) override { stage(Event { Event::Kind::TransferDone, {}, {}, result }); }
 
-    // --- Inside libcurl: record only, never call the delegate ------------------------------------
+    // --- Inside libcurl, on the HTTP thread: record only, never call the delegate --------------
 
     static int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
     {
@@ -574,7 +637,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     void headersEnded()
     {
         headersComplete = true;
-        UrlResponse answer = UrlResponse::http(current.url(), statusCode, rawHeaders);
+        UrlResponse answer = UrlResponse::http(hopUrl, statusCode, rawHeaders);
         const bool redirect = isRedirectStatus(statusCode) && answer.hasHeader(QStringLiteral("Location"));
         const bool challenge = statusCode == 401 && answer.hasHeader(QStringLiteral("WWW-Authenticate"));
         if (redirect || challenge) {
@@ -582,7 +645,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
             heldResponse = std::move(answer);
             return;
         }
-        push(Event { Event::Kind::Response, std::move(answer) });
+        stage(Event { Event::Kind::Response, std::move(answer) });
     }
 
     static size_t onBody(char* buffer, size_t size, size_t count, void* data)
@@ -598,12 +661,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
             self->heldBody.append(buffer, static_cast<qsizetype>(length));
             return length;
         }
-        if (static_cast<qint64>(length) > self->current.maximumBodyBytes() - self->bodyBytes) {
+        if (static_cast<qint64>(length) > self->hopBodyLimit - self->bodyBytes) {
             self->bodyTooLarge = true;
             return 0; // ends the transfer with CURLE_WRITE_ERROR
         }
         self->bodyBytes += static_cast<qint64>(length);
-        self->pushData(buffer, static_cast<qsizetype>(length));
+        self->stageData(buffer, static_cast<qsizetype>(length));
         return length;
     }
 
