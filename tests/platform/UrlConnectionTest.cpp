@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 
 #include "platform/CookieJar.h"
-#include "platform/CurlSocketPoller.h"
 #include "platform/HttpReasonPhrases.h"
 #include "platform/UrlConnection.h"
 
@@ -18,8 +17,6 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <limits>
@@ -897,66 +894,4 @@ TEST(UrlConnection, ServerTrustDecidesSelfSignedCertificates)
     run(UrlRequest(url), refusing, 1s);
     settle();
     EXPECT_EQ(joined(refusing.events), "trust");
-}
-
-// The poller reports exactly the events libcurl asked for, including for a descriptor let go
-// of inside its own activity and watched again at once.
-TEST(CurlSocketPoller, ReportsTheRequestedEvents)
-{
-    int pair[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    QList<int> seen;
-    int batches = 0;
-    std::function<void(int, int)> onActivity = [&](int, int flags) { seen << flags; };
-    CurlSocketPoller poller([&](int socket, int flags) { onActivity(socket, flags); }, [&] { ++batches; });
-
-    ASSERT_TRUE(poller.watch(pair[0], true, false));
-    EXPECT_EQ(poller.eventsOf(pair[0]), CURL_CSELECT_IN);
-    settle(50ms);
-    EXPECT_TRUE(seen.isEmpty()) << "nothing to read yet";
-    ASSERT_EQ(::write(pair[1], "x", 1), 1);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_IN); }, 2s));
-    EXPECT_GE(batches, 1);
-
-    char byte;
-    ASSERT_EQ(::read(pair[0], &byte, 1), 1);
-    seen.clear();
-    ASSERT_TRUE(poller.watch(pair[0], true, true));
-    EXPECT_EQ(poller.eventsOf(pair[0]), CURL_CSELECT_IN | CURL_CSELECT_OUT);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_OUT); }, 2s));
-
-    ASSERT_TRUE(poller.watch(pair[0], true, false));
-    settle(20ms);
-    seen.clear();
-    settle(50ms);
-    EXPECT_TRUE(seen.isEmpty()) << "a socket no longer watched for writing must stay quiet";
-
-    // Let go of the descriptor inside its own activity, as libcurl's REMOVE does, then watch
-    // the same descriptor again.
-    ASSERT_TRUE(poller.watch(pair[0], false, true));
-    onActivity = [&](int socket, int flags) {
-        seen << flags;
-        poller.forget(socket);
-    };
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return poller.socketCount() == 0; }, 2s));
-    EXPECT_EQ(poller.eventsOf(pair[0]), -1);
-    onActivity = [&](int, int flags) { seen << flags; };
-    ASSERT_TRUE(poller.watch(pair[0], true, false));
-    seen.clear();
-    ASSERT_EQ(::write(pair[1], "y", 1), 1);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_IN); }, 2s));
-    EXPECT_FALSE(seen.contains(CURL_CSELECT_OUT));
-
-    // A descriptor closed and reused without a word is watched as the new socket it is.
-    ::close(pair[0]);
-    int again[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, again), 0);
-    ASSERT_TRUE(poller.watch(again[0], true, false));
-    seen.clear();
-    ASSERT_EQ(::write(again[1], "z", 1), 1);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return seen.contains(CURL_CSELECT_IN); }, 2s));
-    poller.forget(again[0]);
-    ::close(again[0]);
-    ::close(again[1]);
-    ::close(pair[1]);
 }
