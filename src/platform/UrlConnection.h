@@ -11,9 +11,9 @@
 
 /// An asynchronous HTTP(S) request, or a read of a local file, that reports to a delegate.
 ///
-/// Runs on the main thread's event loop through the shared libcurl multi handle. Redirects are
-/// followed by the connection itself, hop by hop, asking the delegate each time; cookies of
-/// every hop go to the cookie jar when the request handles cookies. Nothing is cached; loopback
+/// The transfer runs on the HTTP thread of the shared libcurl multi handle; what it receives is
+/// delivered on the main thread's event loop. Redirects are followed by the connection itself,
+/// hop by hop, asking the delegate each time; cookies of every hop go to the cookie jar when the request handles cookies. Nothing is cached; loopback
 /// addresses never go through a proxy; only http and https go to the network, and "file:" only
 /// when the request allows it. The request goes out with exactly the headers it holds, plus
 /// "Host" when it names none, "Content-Length" for a body, "Content-Type:
