@@ -100,12 +100,6 @@ void CurlMulti::recycleEasyHandle(CURL* easy)
     m_spareEasyHandles.push_back(easy);
 }
 
-int CurlMulti::transferCount()
-{
-    const std::lock_guard guard(m_mutex);
-    return m_transferCount;
-}
-
 void CurlMulti::add(CURL* easy, Client* client)
 {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, client);
@@ -188,13 +182,17 @@ void CurlMulti::runCommands(std::vector<Command>& commands)
             curl_multi_remove_handle(m_multi, command.easy);
     }
     commands.clear();
-    const std::lock_guard guard(m_mutex);
-    m_transferCount = static_cast<int>(m_transfers.size());
-    if (removals > 0) {
-        // Commands run in the order they were queued, so the removals done are a count.
+    if (removals == 0)
+        return;
+    // A client refused above may be removed in the same batch: once the main thread hears its
+    // removal is done, this thread must hold nothing of it, recorded or not.
+    publishTouched();
+    // Commands run in the order they were queued, so the removals done are a count.
+    {
+        const std::lock_guard guard(m_mutex);
         m_removalsDone += removals;
-        m_removed.notify_all();
     }
+    m_removed.notify_all();
 }
 
 void CurlMulti::takeFinishedTransfers()
@@ -228,7 +226,6 @@ void CurlMulti::publishTouched()
             client->publish();
             m_published.push_back(client);
         }
-        m_transferCount = static_cast<int>(m_transfers.size());
         postWakeUpLocked(wakeUp);
     }
     m_touchedClients.clear();
@@ -272,12 +269,11 @@ void CurlMulti::customEvent(QEvent* event)
 
 void CurlMulti::deliverQueued()
 {
-    auto spare = std::make_unique<QEvent>(deliveryEventType());
     {
         const std::lock_guard guard(m_mutex);
         m_wakeUpPosted = false;
         if (!m_spareWakeUp)
-            m_spareWakeUp = std::move(spare);
+            m_spareWakeUp = std::make_unique<QEvent>(deliveryEventType());
         for (Client* client : m_published)
             m_deliveryQueue.emplace_back(client, m_deliveryRequests++);
         m_published.clear();

@@ -85,11 +85,6 @@ public:
     /// Takes back an easy handle that is in no transfer, for a later request. Its options are
     /// reset at once, so nothing of this request (credentials, headers, body) stays in it.
     void recycleEasyHandle(CURL* easy);
-    /// Easy handles kept for later requests.
-    int spareEasyHandleCount() const { return static_cast<int>(m_spareEasyHandles.size()); }
-
-    /// Transfers on the HTTP thread at this moment.
-    int transferCount();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -125,7 +120,6 @@ private:
     bool m_quit = false;
     quint64 m_removalsAsked = 0;
     quint64 m_removalsDone = 0;
-    int m_transferCount = 0;
     // Clients the HTTP thread published for, in the order it touched them.
     std::vector<Client*> m_published;
     bool m_wakeUpPosted = false;
