@@ -604,8 +604,11 @@ TEST(UrlConnection, CancelInsideAnyCallbackEndsTheSequence)
                 current->cancel();
             };
             connection->start();
-            settle(500ms);
             const qsizetype stop = full.indexOf(where == "redirect" ? "redirect 302" : where == "response" ? "response 200" : "data") + 1;
+            // Up to the callback that stops it, then long enough for the rest of the body to
+            // have come, were it still delivered.
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return recorder.events.size() >= stop; }, 30s)) << qPrintable(where);
+            settle(500ms);
             EXPECT_EQ(joined(recorder.events), joined(full.mid(0, stop))) << qPrintable(where) << destroy;
             if (connection) {
                 EXPECT_EQ(connection->state(), UrlConnection::State::Cancelled);
