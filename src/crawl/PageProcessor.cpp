@@ -162,10 +162,16 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
             page.setcrawlStatus(20);
             if (givesLinks && parser->getLength() > 0) {
                 PageLinkWalker walker(m_host, settings);
-                if (parsed.links && parsed.links->pageUrl == page.getActualLinkUrl() && parsed.links->xmlMode == xmlMode) {
-                    walker.walk(page, parsed.links->links);
-                } else {
+                if (!parsed.links) {
                     walker.walk(page, *parser, ScopeRules::PageBase(baseUrlFor(page, parser->getBaseHref())));
+                } else if (parsed.links->pageUrl == page.getActualLinkUrl() && parsed.links->xmlMode == xmlMode) {
+                    walker.walk(page, parsed.links->links);
+                } else if (ParsedPage again = makeParser(page); again.parser) {
+                    // Prepared for a page that has changed since: its parser has handed its links
+                    // out already, so the page is read again and its links prepared here.
+                    if (xmlMode)
+                        again.parser->setXMLMode();
+                    walker.walk(page, *again.parser, ScopeRules::PageBase(baseUrlFor(page, again.parser->getBaseHref())));
                 }
                 m_host.seoEngine().linksWereWalked(&page);
             }
