@@ -59,6 +59,17 @@ public:
     };
     /// `weHaveThisOneAlready` without a record to disregard, for a key made already.
     KstvUrl* weHaveThisKeyAlready(const Key& key, const Options& options) const;
+    /// Hints that `key` will be looked up soon (see `FlatUrlIndex::prefetchSlot`); `entry`: the
+    /// second, later stage.
+    void prefetch(const Key& key, bool entry) const
+    {
+        if (!m_lookup || !key.hashed)
+            return;
+        if (entry)
+            m_lookup->prefetchEntry(key.hash, key.seed);
+        else
+            m_lookup->prefetchSlot(key.hash, key.seed);
+    }
 
     void addToRedirLookup(const QString& url);
     /// How many recorded redirects end at `url` (or, unless `wordpressUrls`, at it without a final "/").

@@ -31,6 +31,25 @@ public:
     static std::uint32_t hashOf(QStringView key, std::size_t seed);
     static std::size_t currentSeed();
 
+    /// Hints that the key with `hash` will be looked up soon: the first stage fetches its slot
+    /// into the cache, the second (some links later, once the slot is there) its characters and
+    /// its record. Only a hint: it changes nothing.
+    void prefetchSlot(std::uint32_t hash, std::size_t seed) const
+    {
+        if (seed == m_seed && !m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+    void prefetchEntry(std::uint32_t hash, std::size_t seed) const
+    {
+        if (seed != m_seed || m_slots.empty())
+            return;
+        const Slot& slot = m_slots[hash & (m_slots.size() - 1)];
+        if (slot.value && slot.hash == hash) {
+            __builtin_prefetch(slot.chars);
+            __builtin_prefetch(slot.value);
+        }
+    }
+
     std::size_t size() const { return m_size; }
     /// Makes room for `count` keys without growing again.
     void reserve(std::size_t count);

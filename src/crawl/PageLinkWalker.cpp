@@ -38,8 +38,20 @@ void PageLinkWalker::walk(KstvUrl& page, const std::vector<PreparedLink>& links)
 {
     m_mixedEntry = -1;
     m_httpEntry = -1;
-    for (const PreparedLink& link : links)
-        fileOne(page, link);
+    // The URL index and the records are far larger than the cache, and each link lands on a
+    // random place in both: the lookups of the links ahead are started early, so that their
+    // memory arrives while the links before them are filed.
+    constexpr std::size_t slotsAhead = 8;
+    constexpr std::size_t entriesAhead = 4;
+    const CrawlLookup& lookup = m_host.links().lookup();
+    const std::size_t count = links.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + slotsAhead < count && links[i + slotsAhead].keyed)
+            lookup.prefetch(links[i + slotsAhead].keyFor(true), false);
+        if (i + entriesAhead < count && links[i + entriesAhead].keyed)
+            lookup.prefetch(links[i + entriesAhead].keyFor(true), true);
+        fileOne(page, links[i]);
+    }
 }
 
 void PageLinkWalker::walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref)
