@@ -350,17 +350,37 @@ TEST(PageProcessorBase, BaseUrlFor)
 
 namespace {
 
-/// Files `body` as the start page of a fresh host, its links prepared on a thread of their own
-/// as a parsing worker does (`movePage`, when set, stands for a page whose URL changed after its
-/// links were prepared). Answers the host's URLs with each record's inbound link texts.
-QStringList filedThroughAWorker(const QByteArray& body, bool movePage, bool* prepared)
+/// A host whose scan counts missing links, ignores "/skip/" and tolerates parent folders above
+/// the root.
+void prepareHost(FakePageHost& host)
 {
-    FakePageHost host;
     host.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& scope) {
         scope.ignoreList = ScopeSettings::compileTerms({ QStringLiteral("/skip/") });
         scope.tolerateUpADirectory = true;
     });
     host.site.form().setOn(QStringLiteral("hashIsBad"), true);
+}
+
+/// The host's URLs, each with its status and inbound link texts.
+QStringList filedRecords(const FakePageHost& host)
+{
+    QStringList filed;
+    for (const KstvUrl* record : host.collection) {
+        QStringList texts;
+        for (const KstvLinkInstance* link : record->getInboundInstances())
+            texts.append(link->linkText());
+        filed.append(record->getLinkUrl() + u' ' + record->getStatus() + u' ' + texts.join(u'|'));
+    }
+    return filed;
+}
+
+/// Files `body` as the start page of a fresh host, its links prepared on a thread of their own
+/// as a parsing worker does (`movePage`, when set, stands for a page whose URL changed after its
+/// links were prepared).
+QStringList filedThroughAWorker(const QByteArray& body, bool movePage, bool* prepared)
+{
+    FakePageHost host;
+    prepareHost(host);
     KstvUrl* page = host.page(site, body, true);
     std::optional<PageParseJob> job = PageProcessor::parseJobFor(*page, host);
     EXPECT_TRUE(job);
@@ -375,34 +395,15 @@ QStringList filedThroughAWorker(const QByteArray& body, bool movePage, bool* pre
     if (movePage && parsed.links)
         parsed.links->pageUrl = QStringLiteral("http://site.test/elsewhere/");
     PageProcessor(host).extractLinks(*page, std::move(parsed));
-
-    QStringList filed;
-    for (const KstvUrl* record : host.collection) {
-        QStringList texts;
-        for (const KstvLinkInstance* link : record->getInboundInstances())
-            texts.append(link->linkText());
-        filed.append(record->getLinkUrl() + u' ' + record->getStatus() + u' ' + texts.join(u'|'));
-    }
-    return filed;
+    return filedRecords(host);
 }
 
 QStringList filedHere(const QByteArray& body)
 {
     FakePageHost host;
-    host.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& scope) {
-        scope.ignoreList = ScopeSettings::compileTerms({ QStringLiteral("/skip/") });
-        scope.tolerateUpADirectory = true;
-    });
-    host.site.form().setOn(QStringLiteral("hashIsBad"), true);
+    prepareHost(host);
     PageProcessor(host).extractLinks(*host.page(site, body, true));
-    QStringList filed;
-    for (const KstvUrl* record : host.collection) {
-        QStringList texts;
-        for (const KstvLinkInstance* link : record->getInboundInstances())
-            texts.append(link->linkText());
-        filed.append(record->getLinkUrl() + u' ' + record->getStatus() + u' ' + texts.join(u'|'));
-    }
-    return filed;
+    return filedRecords(host);
 }
 
 } // namespace
