@@ -94,6 +94,7 @@ std::vector<PreparedLink> LinkPreparer::prepareAll(
             links.push_back(std::move(link));
         href = parser.getNextHref();
     }
+    parser.releaseLinks();
     return links;
 }
 
@@ -131,7 +132,13 @@ bool LinkPreparer::prepare(PreparedLink& link, const ScopeRules::PageBase& base,
     if (rules.scope.shouldBeIgnored(link.url.absoluteString()))
         return false;
     link.decoded = UrlStrings::decodedURLString(link.url, UrlStrings::PasswordDisplay::Shown);
+    // Most URLs decode to themselves: one text then serves both (and is freed once, by the
+    // thread that files the link).
+    if (link.decoded == link.url.absoluteString())
+        link.decoded = link.url.absoluteString();
     link.mailtoEtc = ScopeRules::isMailtoEtc(link.href);
+    link.namesXml = link.href.contains(QLatin1String(".xml"), Qt::CaseInsensitive);
+    link.href = QString();
 
     // A session id is cut by the scan's own cutter when the link is filed.
     if (rules.lookup.ignoreSessid && link.decoded.contains(rules.lookup.sessidParam))

@@ -26,7 +26,11 @@ struct PreparedLink {
     bool mailtoEtc = false;
     /// The lookup keys were made; without them (a session id to cut) filing makes the key.
     bool keyed = false;
-    /// The link as written, a leading "./" dealt with.
+    /// Whether the link as written names an ".xml" file: a sitemap index's links name the sites
+    /// to scan.
+    bool namesXml = false;
+    /// The link as written, a leading "./" dealt with; emptied once prepared, except for a
+    /// missing link.
     QString href;
     QString text;
     QString rel;

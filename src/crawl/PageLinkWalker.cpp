@@ -142,7 +142,7 @@ void PageLinkWalker::fileOne(KstvUrl& page, const PreparedLink& link)
     const ScanLinkStore::FiledLink filed = m_host.links().fileLinkUnderKey(page,
         { link.decoded, internal, text, link.rel, link.targetAttr, link.hreflang }, key, m_settings.filing,
         [&](bool& newInternal) {
-            if (page.isStartingPoint() && (state.plainTextMode || link.href.contains(QLatin1String(".xml"), Qt::CaseInsensitive))) {
+            if (page.isStartingPoint() && (state.plainTextMode || link.namesXml)) {
                 // A URL list or a sitemap index names the sites to scan: every host listed is the site's.
                 m_host.scope().addToDomainsList(url.host());
                 newInternal = true;
