@@ -147,6 +147,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
             addCanonical(page, canonical, settings);
         page.setcrawlStatus(10);
     }
+
     if (settings.uniqueTitle && m_host.weHaveThisTitleAlready(page)) {
         tail(page);
         return Outcome::Read;
