@@ -1,9 +1,14 @@
 // The per-link path of a scan: every link a page hands out is resolved against the page, tested
 // against the scope rules and rule lists, looked up among the records already known and recorded
-// as an occurrence (with a new record when it is new). Measures links per second on one thread
-// and the memory each occurrence costs, against a scan that already holds 100,000 records.
+// as an occurrence (with a new record when it is new). The first half runs where the page was
+// parsed (`LinkPreparer`), the second on the main thread (`PageLinkWalker`), whose rate bounds a
+// scan. Measures links per second of each half and of both on one thread, and the memory each
+// occurrence costs, against a scan that already holds 100,000 records.
 
 #include "crawl/CrawlSite.h"
+#include "crawl/HubPageProcessing.h"
+#include "crawl/LinkPreparer.h"
+#include "crawl/PageLinkWalker.h"
 #include "crawl/ScopeRules.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvUrl.h"
@@ -20,6 +25,7 @@
 #include <ctime>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +59,13 @@ long residentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * 4096 : 0;
+}
+
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -117,54 +130,61 @@ int main(int argc, char** argv)
         }
     }
 
+    const std::shared_ptr<const LinkPreparer::Rules> rules = LinkPreparer::rulesFor(hub.scope(), hub.settings(), TextEncodings::Utf8);
+    const QString noText;
+
+    // The half a parsing thread does: every page's links prepared (and thrown away, as a filed
+    // page's are).
+    std::int64_t prepared = 0;
+    const auto prepareStarted = std::chrono::steady_clock::now();
+    const double prepareCpuStarted = threadSeconds();
+    std::vector<std::vector<PreparedLink>> pages(64);
+    for (int page = 0; page < pageCount; ++page) {
+        const std::size_t offset = std::size_t(page % 64) * std::size_t(linksPerPage);
+        // Every page of the scan lies in the same folder, so each prepared list suits every page.
+        const ScopeRules::PageBase base(hub.urlAt(page % recordCount)->getActualLinkUrl());
+        std::vector<PreparedLink> list;
+        list.reserve(std::size_t(linksPerPage));
+        for (int k = 0; k < linksPerPage; ++k) {
+            PreparedLink link;
+            link.href = links[offset + std::size_t(k)];
+            link.text = noText;
+            ++prepared;
+            if (LinkPreparer::prepare(link, base, *rules))
+                list.push_back(std::move(link));
+        }
+        if (page < 64)
+            pages[std::size_t(page)] = std::move(list);
+    }
+    const double prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStarted).count();
+    const double prepareCpu = threadSeconds() - prepareCpuStarted;
+
+    // The main thread's half: the prepared links filed by the scan's own walk.
+    HubPageProcessing processing(hub, {});
     const long memoryBefore = residentBytes();
     const std::size_t occurrencesBefore = hub.store().instanceCount();
     std::int64_t processed = 0;
-    const QString noText;
     const auto started = std::chrono::steady_clock::now();
     // Thread CPU time as well: on a loaded machine the wall clock also counts time spent waiting.
-    timespec cpuStarted {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStarted);
+    const double cpuStarted = threadSeconds();
     for (int page = 0; page < pageCount; ++page) {
         KstvUrl* parent = hub.urlAt(page % recordCount);
-        const ScopeRules::PageBase base(parent->getActualLinkUrl());
-        const ScanLinkStore::FilingRules rules = ScanLinkStore::filingRules(hub.settings(), hub.lookupOptions());
-        const std::size_t offset = std::size_t(page % 64) * std::size_t(linksPerPage);
-        for (int k = 0; k < linksPerPage; ++k) {
-            const QString& link = links[offset + std::size_t(k)];
-            ++processed;
-            if (ScopeRules::isMailtoEtc(link))
-                continue;
-            std::optional<Url> url = hub.scope().resolveLink(link, base);
-            if (!url)
-                continue;
-            const Url resolved = hub.scope().dealWithUpADirectory(*url);
-            const bool internal = hub.scope().isInternal(resolved);
-            const QString& text = resolved.absoluteString();
-            bool follow = internal && !hub.scope().isFollowBlacklisted(text) && hub.scope().followWhitelistAllows(text);
-            follow = follow && !hub.scope().robotsDisallow(resolved);
-            const bool check = !hub.scope().isCheckBlacklisted(text) && hub.scope().schemeMayBeRequested(resolved);
-            // Found or made, with its occurrence, in one call to the store, as the link walk files it.
-            const ScanLinkStore::FiledLink filed
-                = hub.links().fileLink(*parent, { text, internal, noText, {}, {}, {} }, rules, [](bool&) { return true; });
-            if (filed.filed == ScanLinkStore::Filed::Created) {
-                if (!check)
-                    filed.record->setStatus(QStringLiteral("Not checked"));
-                hub.add(filed.record);
-            }
-            (void)follow;
-        }
+        const PageSettings settings = PageSettings::read(processing);
+        PageLinkWalker walker(processing, settings);
+        walker.walk(*parent, pages[std::size_t(page % 64)]);
+        processed += linksPerPage;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    timespec cpuEnded {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnded);
-    const double cpuSeconds = double(cpuEnded.tv_sec - cpuStarted.tv_sec) + double(cpuEnded.tv_nsec - cpuStarted.tv_nsec) / 1e9;
+    const double cpuSeconds = threadSeconds() - cpuStarted;
     const std::size_t occurrences = hub.store().instanceCount() - occurrencesBefore;
     const long memoryAfter = residentBytes();
 
-    std::printf("links: %lld in %.3f s: %.0f links/s (single thread, wall clock)\n", (long long)processed, seconds,
-        double(processed) / seconds);
+    std::printf("prepared (parsing thread's half): %lld links in %.3f s: %.0f links/s, thread CPU %.3f s: %.0f links/s\n",
+        (long long)prepared, prepareSeconds, double(prepared) / prepareSeconds, prepareCpu, double(prepared) / prepareCpu);
+    std::printf("filed (main thread's half): %lld links in %.3f s: %.0f links/s (single thread, wall clock)\n", (long long)processed,
+        seconds, double(processed) / seconds);
     std::printf("thread CPU time %.3f s: %.0f links/s\n", cpuSeconds, double(processed) / cpuSeconds);
+    std::printf("both halves on one thread (CPU): %.0f links/s\n", double(processed) / (cpuSeconds + prepareCpu));
     std::printf("records: %lld, occurrences: %zu, resident growth: %.1f bytes per occurrence (new records included)\n",
         (long long)hub.getCount(), occurrences, occurrences ? double(memoryAfter - memoryBefore) / double(occurrences) : 0.0);
     return 0;

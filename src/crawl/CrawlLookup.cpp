@@ -111,27 +111,37 @@ KstvUrl* CrawlLookup::weHaveThisOneAlready(
     if (!found && ignore)
         return nullptr;
 
-    if (options.ignoreScheme) {
-        if (key.size() < 8) {
-            Log::line(1, QStringLiteral("** weHaveThisOneAlready: has been passed '%1' on %2")
-                             .arg(text, ignore ? ignore->getActualLinkUrl() : QString()));
-        } else {
-            QString swapped;
-            if (key.startsWith(QLatin1String("http://")))
-                swapped = QLatin1String("https://") + key.mid(7).toString();
-            else if (key.startsWith(QLatin1String("https://")))
-                swapped = QLatin1String("http://") + key.mid(8).toString();
-            if (!swapped.isEmpty()) {
-                KstvUrl* other = find(swapped);
-                if (other && other != ignore) {
-                    Log::line(2, QStringLiteral("ignoring %1 because 'consider http / https versions to be the same is switched on.")
-                                     .arg(swapped));
-                    return other;
-                }
-            }
-        }
+    return options.ignoreScheme ? findOtherScheme(key, ignore, text) : nullptr;
+}
+
+KstvUrl* CrawlLookup::weHaveThisKeyAlready(const Key& key, const Options& options) const
+{
+    if (key.text.isEmpty() || !m_lookup)
+        return nullptr;
+    if (KstvUrl* found = key.hashed ? m_lookup->find(key.text, key.hash, key.seed) : m_lookup->find(key.text))
+        return found;
+    return options.ignoreScheme ? findOtherScheme(key.text, nullptr, QString()) : nullptr;
+}
+
+KstvUrl* CrawlLookup::findOtherScheme(QStringView key, const KstvUrl* ignore, const QString& text) const
+{
+    if (key.size() < 8) {
+        Log::line(1, QStringLiteral("** weHaveThisOneAlready: has been passed '%1' on %2")
+                         .arg(text.isNull() ? key.toString() : text, ignore ? ignore->getActualLinkUrl() : QString()));
+        return nullptr;
     }
-    return nullptr;
+    QString swapped;
+    if (key.startsWith(QLatin1String("http://")))
+        swapped = QLatin1String("https://") + key.mid(7).toString();
+    else if (key.startsWith(QLatin1String("https://")))
+        swapped = QLatin1String("http://") + key.mid(8).toString();
+    if (swapped.isEmpty())
+        return nullptr;
+    KstvUrl* other = find(swapped);
+    if (!other || other == ignore)
+        return nullptr;
+    Log::line(2, QStringLiteral("ignoring %1 because 'consider http / https versions to be the same is switched on.").arg(swapped));
+    return other;
 }
 
 void CrawlLookup::addToRedirLookup(const QString& url)

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -47,6 +49,28 @@ public:
     /// The record already made for `text`, disregarding `ignore`; null when there is none.
     KstvUrl* weHaveThisOneAlready(const QString& text, const KstvUrl* ignore, bool internal, const Options& options) const;
 
+    /// A lookup key made ahead (on a parsing thread): the key's characters and, when
+    /// `hashed`, its hash under `seed`.
+    struct Key {
+        QStringView text;
+        std::uint32_t hash = 0;
+        std::size_t seed = 0;
+        bool hashed = false;
+    };
+    /// `weHaveThisOneAlready` without a record to disregard, for a key made already.
+    KstvUrl* weHaveThisKeyAlready(const Key& key, const Options& options) const;
+    /// Hints that `key` will be looked up soon (see `FlatUrlIndex::prefetchSlot`); `entry`: the
+    /// second, later stage.
+    void prefetch(const Key& key, bool entry) const
+    {
+        if (!m_lookup || !key.hashed)
+            return;
+        if (entry)
+            m_lookup->prefetchEntry(key.hash, key.seed);
+        else
+            m_lookup->prefetchSlot(key.hash, key.seed);
+    }
+
     void addToRedirLookup(const QString& url);
     /// How many recorded redirects end at `url` (or, unless `wordpressUrls`, at it without a final "/").
     std::optional<int> getNnumberOfRedirectsTo(const QString& url, bool wordpressUrls) const;
@@ -61,6 +85,8 @@ public:
 
 private:
     KstvUrl* find(QStringView key) const;
+    /// The record under `key` with its scheme swapped between http and https.
+    KstvUrl* findOtherScheme(QStringView key, const KstvUrl* ignore, const QString& text) const;
 
     std::optional<FlatUrlIndex> m_lookup;
     QHash<QString, int> m_redirects;

@@ -35,15 +35,17 @@ FlatUrlIndex::Slots::~Slots()
 // Keys come from the pages of the site being scanned: a per-process seed keeps a site from
 // choosing links that all land in the same run of slots.
 FlatUrlIndex::FlatUrlIndex()
-    : m_seed(QHashSeed::globalSeed())
+    : m_seed(currentSeed())
 {
 }
 
-std::uint32_t FlatUrlIndex::hashOf(QStringView key) const
+std::size_t FlatUrlIndex::currentSeed() { return QHashSeed::globalSeed(); }
+
+std::uint32_t FlatUrlIndex::hashOf(QStringView key, std::size_t seed)
 {
     // The slot index and the stored hash come from the same 32 bits, so growing the table
     // never has to read a key again.
-    const std::size_t full = qHash(key, m_seed);
+    const std::size_t full = qHash(key, seed);
     return std::uint32_t(full ^ (std::uint64_t(full) >> 32));
 }
 
@@ -109,7 +111,19 @@ KstvUrl* FlatUrlIndex::find(QStringView key) const
 {
     if (m_size == 0 || std::size_t(key.size()) > std::numeric_limits<std::uint32_t>::max())
         return nullptr;
-    const std::uint32_t hash = hashOf(key);
+    return findHashed(key, hashOf(key));
+}
+
+KstvUrl* FlatUrlIndex::find(QStringView key, std::uint32_t hash, std::size_t seed) const
+{
+    if (m_size == 0 || std::size_t(key.size()) > std::numeric_limits<std::uint32_t>::max())
+        return nullptr;
+    // A hash made under another seed (the process seed was reset since) is made again.
+    return findHashed(key, seed == m_seed ? hash : hashOf(key));
+}
+
+KstvUrl* FlatUrlIndex::findHashed(QStringView key, std::uint32_t hash) const
+{
     const auto length = std::uint32_t(key.size());
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t index = hash & mask;; index = (index + 1) & mask) {

@@ -23,6 +23,32 @@ public:
     bool insertOrAssign(const QString& key, KstvUrl* value);
     /// The record stored under `key`; null when there is none.
     KstvUrl* find(QStringView key) const;
+    /// `find` with the key's hash made beforehand by `hashOf` under `seed` (on any thread).
+    KstvUrl* find(QStringView key, std::uint32_t hash, std::size_t seed) const;
+
+    /// The hash the table keeps for `key` under `seed`; every table of the process is made with
+    /// the seed `currentSeed` answers at that moment.
+    static std::uint32_t hashOf(QStringView key, std::size_t seed);
+    static std::size_t currentSeed();
+
+    /// Hints that the key with `hash` will be looked up soon: the first stage fetches its slot
+    /// into the cache, the second (some links later, once the slot is there) its characters and
+    /// its record. Only a hint: it changes nothing.
+    void prefetchSlot(std::uint32_t hash, std::size_t seed) const
+    {
+        if (seed == m_seed && !m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+    void prefetchEntry(std::uint32_t hash, std::size_t seed) const
+    {
+        if (seed != m_seed || m_slots.empty())
+            return;
+        const Slot& slot = m_slots[hash & (m_slots.size() - 1)];
+        if (slot.value && slot.hash == hash) {
+            __builtin_prefetch(slot.chars);
+            __builtin_prefetch(slot.value);
+        }
+    }
 
     std::size_t size() const { return m_size; }
     /// Makes room for `count` keys without growing again.
@@ -69,7 +95,8 @@ private:
         std::size_t m_count = 0;
     };
 
-    std::uint32_t hashOf(QStringView key) const;
+    std::uint32_t hashOf(QStringView key) const { return hashOf(key, m_seed); }
+    KstvUrl* findHashed(QStringView key, std::uint32_t hash) const;
     void rehash(std::size_t capacity);
     static bool fits(std::size_t count, std::size_t capacity) { return count * 10 <= capacity * 7; }
 

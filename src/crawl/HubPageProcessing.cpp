@@ -46,6 +46,7 @@ void HubPageProcessing::extractLinks(KstvUrl* page)
         return;
     }
     job->settings = m_hub.settingsSnapshot();
+    job->linkRules = linkRules(job->settings, job->encoding);
     pool().submit(std::move(*job), m_parseContext.get(), [this, sequence](ParsedPage parsed) {
         const auto found = m_waiting.find(sequence);
         if (found == m_waiting.end())
@@ -54,6 +55,17 @@ void HubPageProcessing::extractLinks(KstvUrl* page)
         found->second.ready = true;
         fileReadyPages(true);
     });
+}
+
+std::shared_ptr<const LinkPreparer::Rules> HubPageProcessing::linkRules(
+    const std::shared_ptr<const ScanSettings>& settings, TextEncoding encoding)
+{
+    // Made once per scan: the rules a link is prepared by are fixed when the scan starts.
+    if (!m_linkRules || m_linkRulesSettings != settings || !m_linkRules->takenFrom(m_hub.scope(), encoding)) {
+        m_linkRules = LinkPreparer::rulesFor(m_hub.scope(), *settings, encoding);
+        m_linkRulesSettings = settings;
+    }
+    return m_linkRules;
 }
 
 void HubPageProcessing::fileReadyPages(bool fromWorker)

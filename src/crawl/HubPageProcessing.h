@@ -76,6 +76,8 @@ private:
     /// Files the ready pages at the head of the answer order. `fromWorker`: the call runs on its
     /// own pass of the main loop (not inside a fetch's end), so the scheduler is asked to go on.
     void fileReadyPages(bool fromWorker);
+    /// The rules the workers prepare links by for the scan with `settings` and `encoding`.
+    std::shared_ptr<const LinkPreparer::Rules> linkRules(const std::shared_ptr<const ScanSettings>& settings, TextEncoding encoding);
     PageParsePool& pool();
 
     ZozoRidazavHub& m_hub;
@@ -88,6 +90,8 @@ private:
     std::map<std::uint64_t, Waiting> m_waiting;
     /// Results of the pool reach this processing only while this object lives.
     std::unique_ptr<QObject> m_parseContext;
+    std::shared_ptr<const LinkPreparer::Rules> m_linkRules;
+    std::shared_ptr<const ScanSettings> m_linkRulesSettings;
     // Last, so destroyed first: it waits for the pages being parsed before anything else goes.
     std::unique_ptr<PageParsePool> m_pool;
 };

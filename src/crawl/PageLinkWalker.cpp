@@ -6,39 +6,15 @@
 #include "seo/SeoEngineService.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
-#include "parse/KstvParser.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
-#include "platform/TextCodec.h"
 #include "sites/ScanSettings.h"
 
 namespace {
 
-QString textOf(const Url& url) { return UrlStrings::decodedURLString(url, UrlStrings::PasswordDisplay::Shown); }
-
 bool schemeIs(const Url& url, const char* scheme)
 {
     return url.schemeView().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0;
-}
-
-/// Bytes of a link in the page's own encoding, escaped where a URL may not hold them.
-QString escapeBytes(const QByteArray& bytes)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QString escaped;
-    escaped.reserve(bytes.size() * 3);
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value > 0x20 && value < 0x7f && value != '"' && value != '<' && value != '>' && value != '\\' && value != '^'
-            && value != '`' && value != '{' && value != '|' && value != '}') {
-            escaped.append(QLatin1Char(byte));
-            continue;
-        }
-        escaped.append(u'%');
-        escaped.append(QLatin1Char(hex[value >> 4]));
-        escaped.append(QLatin1Char(hex[value & 0xf]));
-    }
-    return escaped;
 }
 
 } // namespace
@@ -58,15 +34,31 @@ PageLinkWalker::PageLinkWalker(PageProcessingHost& host, const PageSettings& set
 {
 }
 
-void PageLinkWalker::walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> href)
+void PageLinkWalker::walk(KstvUrl& page, const std::vector<PreparedLink>& links)
 {
     m_mixedEntry = -1;
     m_httpEntry = -1;
-    while (href) {
-        walkOne(page, parser, base, *href);
-        Log::line(3, QStringLiteral("getting next href"));
-        href = parser.getNextHref();
+    // The URL index and the records are far larger than the cache, and each link lands on a
+    // random place in both: the lookups of the links ahead are started early, so that their
+    // memory arrives while the links before them are filed.
+    constexpr std::size_t slotsAhead = 8;
+    constexpr std::size_t entriesAhead = 4;
+    const CrawlLookup& lookup = m_host.links().lookup();
+    const std::size_t count = links.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + slotsAhead < count && links[i + slotsAhead].keyed)
+            lookup.prefetch(links[i + slotsAhead].keyFor(true), false);
+        if (i + entriesAhead < count && links[i + entriesAhead].keyed)
+            lookup.prefetch(links[i + entriesAhead].keyFor(true), true);
+        fileOne(page, links[i]);
     }
+}
+
+void PageLinkWalker::walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref)
+{
+    const std::shared_ptr<const LinkPreparer::Rules> rules
+        = LinkPreparer::rulesFor(m_host.scope(), m_host.settings(), m_host.queries().getDetectedEncoding());
+    walk(page, LinkPreparer::prepareAll(parser, base, *rules, std::move(firstHref)));
 }
 
 bool PageLinkWalker::settleWithoutRequest(KstvUrl& record, const Url& url, const ScopeRules& scope, bool robotsBlacklisting)
@@ -100,15 +92,15 @@ void PageLinkWalker::addRecord(PageProcessingHost& host, KstvUrl* record, bool s
         host.incNumberDone(record);
 }
 
-void PageLinkWalker::addMissingLinkUrl(KstvUrl& page, KstvParser& parser, const QString& text, const QString& href)
+void PageLinkWalker::addMissingLinkUrl(KstvUrl& page, const PreparedLink& link)
 {
     ScanLinkStore& store = m_host.links();
     KstvUrl* record = store.createRecord();
-    store.addOccurrence(&page, record, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang());
+    store.addOccurrence(&page, record, link.text, link.rel, link.targetAttr, link.hreflang);
     record->setDistanceFromHome(page.getDistanceFromHome() + 1);
     record->setStatus(localised(QStringLiteral("missing link url")));
     record->setIsInternal(true);
-    store.setLinkUrl(*record, href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false, m_settings.lookup);
+    store.setLinkUrl(*record, link.href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false, m_settings.lookup);
     addRecord(m_host, record, true);
 }
 
@@ -127,59 +119,36 @@ void PageLinkWalker::noteInsecure(int type, qsizetype& entryIndex, const KstvUrl
         { QStringLiteral("array"), QStringList { url } } });
 }
 
-void PageLinkWalker::walkOne(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, const QString& href)
+void PageLinkWalker::fileOne(KstvUrl& page, const PreparedLink& link)
 {
-    if (Log::enabled(3))
-        Log::line(3, QStringLiteral("starting loop with %1").arg(href));
-    const QString text = parser.getLinkText();
-
-    QString link = href;
-    if (href == QLatin1String("./"))
-        link = base.text();
-    else if (href.size() > 2 && href.startsWith(QLatin1String("./")))
-        link = href.mid(2);
-
-    if (link.isEmpty() || link == QLatin1String("#")) {
+    if (link.missing) {
         if (m_settings.hashIsBad)
-            addMissingLinkUrl(page, parser, text, link);
+            addMissingLinkUrl(page, link);
         return;
     }
-    if (link.startsWith(u'#'))
-        return;
+    // Everything that follows from the page and the link alone was worked out where the page was
+    // parsed; what is left reads the scan as it is now.
+    const Url& url = link.url;
+    const QString& text = link.text;
+    bool internal = m_host.scope().isInternal(url);
+    CrawlLookup::Key key;
+    QString scratch;
+    if (link.keyed)
+        key = link.keyFor(internal);
+    else
+        key.text = CrawlLookup::keyViewFor(link.decoded, internal, m_settings.lookup, scratch);
 
-    const ScopeRules& scope = m_host.scope();
-    std::optional<Url> resolved = scope.resolveLink(link, base);
-    if (!resolved) {
-        // Last resort: the link's characters in the scan's own encoding, escaped.
-        const TextEncoding encoding = m_host.queries().getDetectedEncoding();
-        if (const std::optional<QByteArray> bytes = TextCodec::encode(link, encoding))
-            resolved = ScopeRules::makeNSURLFromStringRelativeToStrUrl(escapeBytes(*bytes), base);
-        if (!resolved) {
-            Log::line(1, QStringLiteral("Tarvelin can not make a valid url from\n%1").arg(link));
-            return;
-        }
-        Log::line(2, QStringLiteral("Have translated unicode to: %1").arg(resolved->absoluteString()));
-    }
-    if (Log::enabled(3))
-        Log::line(3, QStringLiteral("urlToAdd is %1, made from %2 and %3").arg(resolved->absoluteString(), link, base.text()));
-
-    const Url url = scope.dealWithUpADirectory(*resolved);
-    bool internal = scope.isInternal(url);
-    if (scope.shouldBeIgnored(url.absoluteString()))
-        return;
-
-    const QString decoded = textOf(url);
     ScanState& state = m_host.scanState();
-    const ScanLinkStore::FiledLink filed = m_host.links().fileLink(page,
-        { decoded, internal, text, parser.getRel(), parser.getTargetAttr(), parser.getHreflang() }, m_settings.filing,
+    const ScanLinkStore::FiledLink filed = m_host.links().fileLinkUnderKey(page,
+        { link.decoded, internal, text, link.rel, link.targetAttr, link.hreflang }, key, m_settings.filing,
         [&](bool& newInternal) {
-            if (page.isStartingPoint() && (state.plainTextMode || link.contains(QLatin1String(".xml"), Qt::CaseInsensitive))) {
+            if (page.isStartingPoint() && (state.plainTextMode || link.namesXml)) {
                 // A URL list or a sitemap index names the sites to scan: every host listed is the site's.
                 m_host.scope().addToDomainsList(url.host());
                 newInternal = true;
             }
             internal = newInternal;
-            return !ScopeRules::isMailtoEtc(link) && (newInternal || !m_settings.sitemapOnly);
+            return !link.mailtoEtc && (newInternal || !m_settings.sitemapOnly);
         });
     if (filed.filed != ScanLinkStore::Filed::Created)
         return;

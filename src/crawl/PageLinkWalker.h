@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/CrawlLookup.h"
+#include "crawl/LinkPreparer.h"
 #include "crawl/ScanLinkStore.h"
 #include "crawl/ScopeRules.h"
 #include "sites/ScanSettings.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class KstvParser;
 class KstvUrl;
@@ -31,16 +33,19 @@ struct PageSettings : ScanSettings {
     }
 };
 
-/// Walks the links a parser hands out for one page: resolves each against the page's base,
-/// applies the scope rules, files it in the scan's store (which finds or makes its record and
-/// adds the occurrence), settles URLs that are never requested, and notes insecure links of an
-/// https site.
+/// Files the links of one page, made ready by `LinkPreparer`: decides whether each is internal,
+/// files it in the scan's store (which finds or makes its record and adds the occurrence),
+/// settles URLs that are never requested, and notes insecure links of an https site. Main
+/// thread only.
 class PageLinkWalker {
 public:
     PageLinkWalker(PageProcessingHost& host, const PageSettings& settings);
 
-    /// Walks every link of `parser` from `firstHref` on.
-    void walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref);
+    /// Files every link of `page`, in order.
+    void walk(KstvUrl& page, const std::vector<PreparedLink>& links);
+    /// Prepares every link of `parser` from `firstHref` on (none: from its next one) here and
+    /// now, for pages no worker prepared, and files them.
+    void walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref = std::nullopt);
 
     /// The verdicts given without a request (check blacklist, robots.txt, ftp) to a new record;
     /// whether one was given.
@@ -51,8 +56,8 @@ public:
     static void addRecord(PageProcessingHost& host, KstvUrl* record, bool settled);
 
 private:
-    void walkOne(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, const QString& href);
-    void addMissingLinkUrl(KstvUrl& page, KstvParser& parser, const QString& text, const QString& href);
+    void fileOne(KstvUrl& page, const PreparedLink& link);
+    void addMissingLinkUrl(KstvUrl& page, const PreparedLink& link);
     void noteInsecure(int type, qsizetype& entryIndex, const KstvUrl& page, const QString& url);
 
     PageProcessingHost& m_host;

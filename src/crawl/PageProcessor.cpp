@@ -1,6 +1,7 @@
 #include "crawl/PageProcessor.h"
 
 #include "crawl/CrawlQueries.h"
+#include "crawl/LinkPreparer.h"
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
@@ -45,24 +46,7 @@ QString PageProcessor::stringByDeletingLastPathComponent(const QString& text)
 
 QString PageProcessor::baseUrlFor(const KstvUrl& page, const std::optional<QString>& baseHref)
 {
-    const QString actual = page.getActualLinkUrl();
-    if (!baseHref)
-        return Url::parse(actual) ? actual : UrlStrings::encodedURLString(actual);
-    if (*baseHref == QLatin1String("/")) {
-        const std::optional<Url> url = Url::parse(UrlStrings::encodedURLString(actual));
-        if (!url) {
-            Log::line(0, QStringLiteral("unable to make a base URL while parsing page %1").arg(actual));
-            return actual;
-        }
-        QString base = QStringLiteral("%1://%2").arg(url->scheme(), url->host());
-        const std::optional<int> port = url->port();
-        if (port && *port != 80 && *port != 0)
-            base += QStringLiteral(":%1").arg(*port);
-        return base;
-    }
-    if (const std::optional<Url> url = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*baseHref, ScopeRules::PageBase(actual)))
-        return url->absoluteString();
-    return actual;
+    return LinkPreparer::baseUrlFor(page.getActualLinkUrl(), baseHref);
 }
 
 void PageProcessor::cancelPendingReload()
@@ -96,6 +80,9 @@ std::optional<PageParseJob> PageProcessor::parseJobFor(const KstvUrl& page, cons
     job.data = page.getData();
     job.encoding = queries.getDetectedEncoding();
     job.plainText = plainText;
+    // The links are prepared against the page as it is now; filing checks it still is.
+    job.pageUrl = page.getActualLinkUrl();
+    job.xmlMode = !queries.isPlainTextMode() && page.isXML();
     return job;
 }
 
@@ -148,18 +135,16 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
         return Outcome::Unparsable;
 
     const ScanState& state = m_host.scanState();
-    if (!state.plainTextMode && page.isXML())
+    const bool xmlMode = !state.plainTextMode && page.isXML();
+    if (xmlMode)
         parser->setXMLMode();
-    const ScopeRules::PageBase base(baseUrlFor(page, parser->getBaseHref()));
 
-    std::optional<QString> firstHref;
     if (parser->getLength() <= 0) {
         page.setcrawlStatus(11);
     } else {
         const QString canonical = parser->getCanonical();
         if (!canonical.isEmpty())
             addCanonical(page, canonical, settings);
-        firstHref = parser->getNextHref();
         page.setcrawlStatus(10);
     }
 
@@ -178,7 +163,17 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage par
             page.setcrawlStatus(20);
             if (givesLinks && parser->getLength() > 0) {
                 PageLinkWalker walker(m_host, settings);
-                walker.walk(page, *parser, base, firstHref);
+                if (!parsed.links) {
+                    walker.walk(page, *parser, ScopeRules::PageBase(baseUrlFor(page, parser->getBaseHref())));
+                } else if (parsed.links->pageUrl == page.getActualLinkUrl() && parsed.links->xmlMode == xmlMode) {
+                    walker.walk(page, parsed.links->links);
+                } else if (ParsedPage again = makeParser(page); again.parser) {
+                    // Prepared for a page that has changed since: its parser has handed its links
+                    // out already, so the page is read again and its links prepared here.
+                    if (xmlMode)
+                        again.parser->setXMLMode();
+                    walker.walk(page, *again.parser, ScopeRules::PageBase(baseUrlFor(page, again.parser->getBaseHref())));
+                }
                 m_host.seoEngine().linksWereWalked(&page);
             }
             if (Log::enabled(3))

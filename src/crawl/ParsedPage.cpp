@@ -13,6 +13,13 @@ ParsedPage ParsedPage::parse(const PageParseJob& job)
         page.parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
             job.data, true, true, job.encoding, job.plainText, job.settings->parser);
     page.runTextChecks(*job.settings, job.isPDF);
+    KstvParser* parser = page.parser.get();
+    if (job.linkRules && !job.isPDF && parser && !parser->isMetaRefresh() && parser->getLength() > 0) {
+        if (job.xmlMode)
+            parser->setXMLMode();
+        const ScopeRules::PageBase base(LinkPreparer::baseUrlFor(job.pageUrl, parser->getBaseHref()));
+        page.links = PreparedLinks { job.pageUrl, job.xmlMode, LinkPreparer::prepareAll(*parser, base, *job.linkRules) };
+    }
     return page;
 }
 

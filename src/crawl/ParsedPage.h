@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crawl/LinkPreparer.h"
 #include "parse/KstvParser.h"
 
 #include <QByteArray>
@@ -20,6 +21,11 @@ struct PageParseJob {
     TextEncoding encoding = TextEncodings::Utf8;
     bool plainText = false;
     bool isPDF = false;
+    /// The rules the page's links are prepared by; none: they are prepared when it is filed.
+    std::shared_ptr<const LinkPreparer::Rules> linkRules;
+    /// The page's URL and whether its links are read as a sitemap's, as the links are prepared.
+    QString pageUrl;
+    bool xmlMode = false;
 };
 
 /// A page after its parse and its text checks: a plain result the main thread files onto the
@@ -32,6 +38,9 @@ struct ParsedPage {
     std::optional<qint64> spellingCount;
     QSet<QString> misspelledWords;
     std::optional<GrammarCount> grammar;
+    /// The page's links made ready for filing, when the job had rules for them and the page
+    /// gives links (a meta refresh is followed on the main thread instead).
+    std::optional<PreparedLinks> links;
 
     /// Parses `job` and runs the text checks its settings ask for. Runs on any thread; the spelling
     /// and grammar checkers are the calling thread's own.

@@ -75,7 +75,17 @@ public:
     /// Files one link of `page`. `admitNew(bool& internal)` is asked only when no record exists
     /// for the URL: it answers whether to make one and may change whether it counts as internal.
     template <typename AdmitNew>
-    FiledLink fileLink(KstvUrl& page, const Link& link, const FilingRules& rules, AdmitNew&& admitNew);
+    FiledLink fileLink(KstvUrl& page, const Link& link, const FilingRules& rules, AdmitNew&& admitNew)
+    {
+        return fileFound(page, find(link.url, nullptr, link.internal, rules.lookup), link, rules, admitNew);
+    }
+    /// `fileLink` with the URL's lookup key made beforehand (by the thread that parsed the page).
+    template <typename AdmitNew>
+    FiledLink fileLinkUnderKey(
+        KstvUrl& page, const Link& link, const CrawlLookup::Key& key, const FilingRules& rules, AdmitNew&& admitNew)
+    {
+        return fileFound(page, m_lookup.weHaveThisKeyAlready(key, rules.lookup), link, rules, admitNew);
+    }
 
     /// The record already made for `url`, disregarding `ignore`; null when there is none.
     KstvUrl* find(const QString& url, const KstvUrl* ignore, bool internal, const CrawlLookup::Options& options) const
@@ -100,6 +110,9 @@ public:
     void clear();
 
 private:
+    template <typename AdmitNew>
+    FiledLink fileFound(KstvUrl& page, KstvUrl* known, const Link& link, const FilingRules& rules, AdmitNew& admitNew);
+
     /// Gives `record` the distance `distance` when that is shorter, and passes the gain on to the
     /// pages it links to.
     static void shortenDistance(KstvUrl& record, std::int32_t distance);
@@ -112,9 +125,10 @@ private:
 };
 
 template <typename AdmitNew>
-ScanLinkStore::FiledLink ScanLinkStore::fileLink(KstvUrl& page, const Link& link, const FilingRules& rules, AdmitNew&& admitNew)
+ScanLinkStore::FiledLink ScanLinkStore::fileFound(
+    KstvUrl& page, KstvUrl* known, const Link& link, const FilingRules& rules, AdmitNew& admitNew)
 {
-    if (KstvUrl* known = find(link.url, nullptr, link.internal, rules.lookup)) {
+    if (known) {
         if (rules.limitOccurrences && known->getOnpagecount() > rules.occurrencesLimit)
             return { Filed::OverLimit, known };
         addOccurrence(&page, known, link.text, link.rel, link.targetAttr, link.hreflang);

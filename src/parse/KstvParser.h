@@ -126,6 +126,9 @@ public:
     qint64 getFileSize() const { return m_data.size(); }
     /// From now on getNextHref reads sitemap locations.
     void setXMLMode() { m_xmlMode = true; }
+    /// Frees the links once every one was handed out (on the thread that parsed the page, so
+    /// that the one that files it does not pay for it); getNextHref then finds none.
+    void releaseLinks() { std::vector<LinkEntry>().swap(m_collection); }
 
     // Sitemap and URL-list input.
 

@@ -70,3 +70,17 @@ TEST(FlatUrlIndex, KeysOutliveTheCallersText)
     EXPECT_EQ(index.find(QStringLiteral("http://b.test/shared")), nullptr);
     EXPECT_EQ(index.find(QStringLiteral("http://a.test/borrowed")), &borrowed);
 }
+
+// A hash made ahead (on a parsing thread) finds its key; one made under another seed is made
+// again rather than trusted.
+TEST(FlatUrlIndex, FindsByAHashMadeAhead)
+{
+    KstvUrl record;
+    FlatUrlIndex index;
+    const QString key = QStringLiteral("http://a.test/x");
+    ASSERT_TRUE(index.insertOrAssign(key, &record));
+    const std::size_t seed = FlatUrlIndex::currentSeed();
+    EXPECT_EQ(index.find(key, FlatUrlIndex::hashOf(key, seed), seed), &record);
+    EXPECT_EQ(index.find(key, FlatUrlIndex::hashOf(key, seed + 1), seed + 1), &record);
+    EXPECT_EQ(index.find(QStringLiteral("http://a.test/y"), FlatUrlIndex::hashOf(key, seed), seed), nullptr);
+}

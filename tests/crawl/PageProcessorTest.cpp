@@ -1,8 +1,11 @@
 #include "PageProcessingFixture.h"
 
+#include "crawl/LinkPreparer.h"
 #include "crawl/PageLinkWalker.h"
 #include "crawl/PageProcessor.h"
 #include "model/KstvLinkInstance.h"
+
+#include <thread>
 
 namespace {
 
@@ -343,4 +346,85 @@ TEST(PageProcessorBase, BaseUrlFor)
     }
     EXPECT_EQ(PageProcessor::stringByDeletingLastPathComponent(QStringLiteral("a/b/c")), QStringLiteral("a/b"));
     EXPECT_EQ(PageProcessor::stringByDeletingLastPathComponent(QStringLiteral("/abc")), QStringLiteral("/abc"));
+}
+
+namespace {
+
+/// A host whose scan counts missing links, ignores "/skip/" and tolerates parent folders above
+/// the root.
+void prepareHost(FakePageHost& host)
+{
+    host.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& scope) {
+        scope.ignoreList = ScopeSettings::compileTerms({ QStringLiteral("/skip/") });
+        scope.tolerateUpADirectory = true;
+    });
+    host.site.form().setOn(QStringLiteral("hashIsBad"), true);
+}
+
+/// The host's URLs, each with its status and inbound link texts.
+QStringList filedRecords(const FakePageHost& host)
+{
+    QStringList filed;
+    for (const KstvUrl* record : host.collection) {
+        QStringList texts;
+        for (const KstvLinkInstance* link : record->getInboundInstances())
+            texts.append(link->linkText());
+        filed.append(record->getLinkUrl() + u' ' + record->getStatus() + u' ' + texts.join(u'|'));
+    }
+    return filed;
+}
+
+/// Files `body` as the start page of a fresh host, its links prepared on a thread of their own
+/// as a parsing worker does (`movePage`, when set, stands for a page whose URL changed after its
+/// links were prepared).
+QStringList filedThroughAWorker(const QByteArray& body, bool movePage, bool* prepared)
+{
+    FakePageHost host;
+    prepareHost(host);
+    KstvUrl* page = host.page(site, body, true);
+    std::optional<PageParseJob> job = PageProcessor::parseJobFor(*page, host);
+    EXPECT_TRUE(job);
+    if (!job)
+        return {};
+    job->settings = std::make_shared<const ScanSettings>(host.settings());
+    job->linkRules = LinkPreparer::rulesFor(host.scope(), host.settings(), job->encoding);
+    ParsedPage parsed;
+    std::thread worker([&] { parsed = ParsedPage::parse(*job); });
+    worker.join();
+    *prepared = parsed.links.has_value();
+    if (movePage && parsed.links)
+        parsed.links->pageUrl = QStringLiteral("http://site.test/elsewhere/");
+    PageProcessor(host).extractLinks(*page, std::move(parsed));
+    return filedRecords(host);
+}
+
+QStringList filedHere(const QByteArray& body)
+{
+    FakePageHost host;
+    prepareHost(host);
+    PageProcessor(host).extractLinks(*host.page(site, body, true));
+    return filedRecords(host);
+}
+
+} // namespace
+
+// Links prepared by the thread that parsed the page are filed exactly as links read on the main
+// thread: the "./" forms, a base href, parent folders above the root, fragments, missing links,
+// mail links, the ignore list, repeats and other hosts. A page whose URL changed after its links
+// were prepared has them made again against the page as it now is.
+TEST(PageProcessorWorker, PreparedLinksAreFiledAsLinksReadHere)
+{
+    const QByteArray body = R"(<html><head><title>T</title><base href="/dir/"></head><body>
+        <a href="./">here</a><a href="./a.html">a</a><a href="a.html">a again</a>
+        <a href="../../../up.html">up</a><a href="#">hash</a><a href="">empty</a><a href="#top">top</a>
+        <a href="mailto:x@site.test">mail</a><a href="/skip/me.html">skipped</a>
+        <a href="http://other.test/x?q=1#f">away</a><a href="caf%C3%A9 menu.html">menu</a>
+        <img src="/i.png" alt="pic"></body></html>)";
+    const QStringList expected = filedHere(body);
+    ASSERT_GE(expected.size(), 8);
+
+    bool prepared = false;
+    EXPECT_EQ(filedThroughAWorker(body, false, &prepared), expected);
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(filedThroughAWorker(body, true, &prepared), expected);
 }
