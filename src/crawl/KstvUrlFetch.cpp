@@ -68,7 +68,7 @@ KstvUrlFetch::~KstvUrlFetch()
 void KstvUrlFetch::start(const UrlRequest& request, const QStringList& customHeaderNames)
 {
     m_customHeaderNames = customHeaderNames;
-    m_method = QString::fromLatin1(request.method());
+    m_method = request.method();
     // A retry, a repeat after 429 or a recheck starts from an empty body, and may log in again.
     m_record.clearData();
     m_record.setPreviousFailureCount(0);
@@ -93,13 +93,15 @@ void KstvUrlFetch::cancel()
 
 bool KstvUrlFetch::stopped() const { return m_owner && m_owner->stopPressed(); }
 
+bool KstvUrlFetch::tracing() const { return m_owner && m_record.isStartingPoint(); }
+
 void KstvUrlFetch::trace(const QString& line) const
 {
-    if (m_owner && m_record.isStartingPoint())
+    if (tracing())
         m_owner->addStringToDiagnosticTrace(line);
 }
 
-bool KstvUrlFetch::isHead() const { return m_method == QLatin1String("HEAD"); }
+bool KstvUrlFetch::isHead() const { return m_method == "HEAD"; }
 
 void KstvUrlFetch::cancelConnection()
 {
@@ -443,7 +445,7 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
 {
     if (m_outcome != Outcome::Pending && m_outcome != Outcome::Rendering)
         return;
-    if (!m_record.getSentRequest().isValid() || stopped())
+    if (!m_record.hasSentRequest() || stopped())
         return;
     m_record.setcrawlStatus(-4);
     const QByteArray body = m_record.getData();

@@ -84,6 +84,8 @@ public:
 
 private:
     bool stopped() const;
+    /// Whether trace lines are kept (the starting URL's): build a line only then.
+    bool tracing() const;
     void trace(const QString& line) const;
     bool isHead() const;
     void cancelConnection();
@@ -113,7 +115,7 @@ private:
     std::function<bool(KstvUrlFetch&)> m_render;
     std::unique_ptr<UrlConnection> m_connection;
     QStringList m_customHeaderNames;
-    QString m_method;
+    QByteArray m_method;
     Outcome m_outcome = Outcome::Pending;
     int m_credentialsOffered = 0;
 };

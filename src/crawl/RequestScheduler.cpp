@@ -109,8 +109,9 @@ void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)
 
 void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
 {
-    const RequestSettings settings = m_host.requestSettings();
-    const RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry);
+    // The snapshot itself, not a copy of it: a request reads a handful of its fields.
+    const std::shared_ptr<const ScanSettings> snapshot = m_host.settings();
+    RequestBuilder::Built built = RequestBuilder::build(*record, *snapshot, retry);
     const auto whenKnown = [this, record, retry] {
         if (!m_delayed.contains(record))
             return;
@@ -138,7 +139,7 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
         return;
     }
     if (!built.needsLoginPage) {
-        start(record, retry, nullptr);
+        start(record, built, *snapshot);
         return;
     }
     // The hidden fields of the login form are read off the main thread; the request goes out
@@ -149,18 +150,18 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
         watcher->deleteLater();
         if (!m_delayed.remove(record))
             return;
-        start(record, retry, watcher->result());
+        const std::shared_ptr<const ScanSettings> settings = m_host.settings();
+        const std::shared_ptr<KstvFormFieldParser> loginPage = watcher->result();
+        const RequestBuilder::Built withFields = RequestBuilder::build(*record, *settings, retry, loginPage.get());
+        if (withFields.needsLoginPage)
+            Log::line(1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
+        start(record, withFields, *settings);
     });
-    watcher->setFuture(LoginPageFetch::inBackground(built.pageUrl, settings.userAgent));
+    watcher->setFuture(LoginPageFetch::inBackground(built.pageUrl, snapshot->userAgent));
 }
 
-void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage)
+void RequestScheduler::start(KstvUrl* record, const RequestBuilder::Built& built, const ScanSettings& settings)
 {
-    const RequestSettings settings = m_host.requestSettings();
-    RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry, loginPage.get());
-    if (built.needsLoginPage)
-        Log::line(1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
-
     if (settings.runJS) {
         auto copy = std::make_shared<KstvRenderRequest>();
         copy->url = built.request.url();

@@ -2,6 +2,7 @@
 
 #include "crawl/CrawlHooks.h"
 #include "crawl/FetchReceiver.h"
+#include "crawl/RequestBuilder.h"
 
 #include <QList>
 #include <QSet>
@@ -84,7 +85,7 @@ private:
     double delay() const;
     void sendLater(KstvUrl* record, double seconds);
     void sendPrepared(KstvUrl* record, bool retry);
-    void start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage);
+    void start(KstvUrl* record, const RequestBuilder::Built& built, const ScanSettings& settings);
     /// Gives the record a status without a request and ends it as a finished request would.
     void settleWithoutRequest(KstvUrl* record, const QString& status);
     void forget(KstvUrl* record);
