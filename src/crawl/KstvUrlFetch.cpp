@@ -109,51 +109,66 @@ void KstvUrlFetch::cancelConnection()
         m_connection->cancel();
 }
 
-void KstvUrlFetch::end(Outcome outcome)
+void KstvUrlFetch::end(Outcome outcome, std::function<void()> then)
 {
     m_outcome = outcome;
-    if (!m_onEnded)
+    if (!m_context || (!m_onEnded && !then))
         return;
-    // Only the address travels: the fetch may be gone by the time the call runs.
+    // One queued call per ending: the scheduler's bookkeeping first, then the receiver's call of
+    // the later pass, unless the first dropped the scan's calls (a pause, a new scan). Only the
+    // address travels: the fetch may be gone by the time the call runs.
     auto onEnded = m_onEnded;
     KstvUrlFetch* self = this;
-    if (m_context)
-        MainQueue::performLater([onEnded, self] { onEnded(self); }, m_context);
+    QPointer<QObject> context = m_context;
+    MainQueue::performLater(
+        [onEnded = std::move(onEnded), self, then = std::move(then), context] {
+            if (onEnded)
+                onEnded(self);
+            if (then && context)
+                then();
+        },
+        m_context);
 }
 
 void KstvUrlFetch::done(bool extractLinks)
 {
-    end(Outcome::Done);
-    if (!m_receiver)
+    if (!m_receiver) {
+        end(Outcome::Done);
         return;
+    }
     KstvUrl* record = &m_record;
     FetchReceiver* receiver = m_receiver;
+    end(Outcome::Done, [receiver, record] { receiver->fetchSlotFreed(*record); });
     receiver->fetchDone(*record);
     if (extractLinks)
         receiver->fetchPageArrived(*record);
-    if (m_context)
-        MainQueue::performLater([receiver, record] { receiver->fetchSlotFreed(*record); }, m_context);
 }
 
 void KstvUrlFetch::doneLater()
 {
-    end(Outcome::Done);
-    if (!m_receiver || !m_context)
+    if (!m_receiver) {
+        end(Outcome::Done);
         return;
+    }
     KstvUrl* record = &m_record;
     FetchReceiver* receiver = m_receiver;
-    MainQueue::performLater([receiver, record] { receiver->fetchDone(*record); }, m_context);
-    MainQueue::performLater([receiver, record] { receiver->fetchSlotFreed(*record); }, m_context);
+    QPointer<QObject> context = m_context;
+    end(Outcome::Done, [receiver, record, context] {
+        receiver->fetchDone(*record);
+        if (context)
+            receiver->fetchSlotFreed(*record);
+    });
 }
 
 void KstvUrlFetch::retryLater()
 {
-    end(Outcome::Retry);
-    if (!m_receiver || !m_context)
+    if (!m_receiver) {
+        end(Outcome::Retry);
         return;
+    }
     KstvUrl* record = &m_record;
     FetchReceiver* receiver = m_receiver;
-    MainQueue::performLater([receiver, record] { receiver->fetchRetry(*record); }, m_context);
+    end(Outcome::Retry, [receiver, record] { receiver->fetchRetry(*record); });
 }
 
 void KstvUrlFetch::retryAfter(double seconds)

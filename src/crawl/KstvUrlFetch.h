@@ -89,7 +89,8 @@ private:
     void trace(const QString& line) const;
     bool isHead() const;
     void cancelConnection();
-    void end(Outcome outcome);
+    /// Sets the outcome and queues `onEnded`, then `then`, in one call for a later pass.
+    void end(Outcome outcome, std::function<void()> then = {});
     /// `fetchDone` now, `fetchPageArrived` when asked, `fetchSlotFreed` on a later pass.
     void done(bool extractLinks);
     /// `fetchDone` and `fetchSlotFreed` both on a later pass (the redirect callback's endings).

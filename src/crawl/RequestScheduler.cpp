@@ -35,6 +35,7 @@ RequestScheduler::RequestScheduler(SchedulerHost& host, CrawlHooks* pageProcessi
     : m_host(host)
     , m_pageProcessing(pageProcessing)
     , m_context(std::make_unique<QObject>())
+    , m_retired(std::make_shared<Retired>())
 {
 }
 
@@ -81,11 +82,20 @@ void RequestScheduler::forget(KstvUrl* record)
     const auto it = m_fetches.find(record);
     if (it == m_fetches.end())
         return;
-    // The fetch may be the one whose callback is running: it is deleted on a later pass.
-    std::shared_ptr<KstvUrlFetch> old(it->second.release());
+    // The fetch may be the one whose callback is running: it is deleted on a later pass, together
+    // with every other fetch ended before that pass (one queued call, not one per fetch).
+    std::unique_ptr<KstvUrlFetch> old = std::move(it->second);
     m_fetches.erase(it);
     old->cancel();
-    MainQueue::performLater([old] { });
+    m_retired->fetches.push_back(std::move(old));
+    if (m_retired->freeQueued)
+        return;
+    m_retired->freeQueued = true;
+    MainQueue::performLater([retired = m_retired] {
+        retired->freeQueued = false;
+        // Freed outside the list: a fetch's destructor must not find the list half changed.
+        const std::vector<std::unique_ptr<KstvUrlFetch>> dead = std::exchange(retired->fetches, {});
+    });
 }
 
 void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class JsRenderQueue;
 class KstvFormFieldParser;
@@ -96,6 +97,13 @@ private:
     CrawlHooks* m_pageProcessing;
     std::unique_ptr<QObject> m_context;
     std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>> m_fetches;
+    /// Ended fetches waiting to be freed on a later pass; shared with the queued call that frees
+    /// them, which may run after the scheduler is gone.
+    struct Retired {
+        std::vector<std::unique_ptr<KstvUrlFetch>> fetches;
+        bool freeQueued = false;
+    };
+    std::shared_ptr<Retired> m_retired;
     QSet<KstvUrl*> m_delayed;
     /// Records whose request ended in a retry that has not reached the retry queue yet (a 429 or a
     /// "Refresh" header waits for its delay).
