@@ -268,6 +268,12 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         getNextUrlToRecheck();
     const auto stopped = [this] { return scanIsStopped(m_host.runState()); };
 
+    // The live settings are read once per pass: nothing can change them while it runs, and each
+    // read goes through the site's form.
+    const int slots = m_host.requestSlots();
+    const double pause = delay();
+    const auto full = [&state, slots] { return state.numberOfThreadsDetached >= slots && state.numberOfThreadsDetached != 0; };
+
     bool sentAny = false;
     const auto slotNumber = [&](KstvUrl* record) {
         if (!sentAny && finished)
@@ -277,9 +283,9 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         sentAny = true;
     };
 
-    while (!m_remedialQueue.isEmpty() && !slotsFull() && !stopped()) {
+    while (!m_remedialQueue.isEmpty() && !full() && !stopped()) {
         KstvUrl* record = m_remedialQueue.first();
-        double seconds = delay();
+        double seconds = pause;
         if (!sentAny && finished && finished->isStartingPoint())
             seconds = 0;
         m_remedialQueue.removeAll(record);
@@ -291,7 +297,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                              .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5).arg(record->getStatus()));
     }
 
-    while (!slotsFull() && !stopped()) {
+    while (!full() && !stopped()) {
         KstvUrl* record = m_host.urlAt(state.nextUrlToCrawl);
         // Outside a recheck a record that has any answer was requested already: a walk that
         // starts again after a pause must not request it a second time.
@@ -308,7 +314,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                 m_host.isFinished();
             return false;
         }
-        const double seconds = delay();
+        const double seconds = pause;
         sendLater(record, seconds);
         ++state.nextUrlToCrawl;
         ++state.numberOfThreadsDetached;
