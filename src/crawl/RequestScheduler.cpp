@@ -46,10 +46,12 @@ RequestScheduler::~RequestScheduler()
         fetch->cancel();
 }
 
-bool RequestScheduler::slotsFull() const
+bool RequestScheduler::slotsFull() const { return slotsFull(m_host.requestSlots()); }
+
+bool RequestScheduler::slotsFull(int slots) const
 {
     const int detached = m_host.scanState().numberOfThreadsDetached;
-    return detached >= m_host.requestSlots() && detached != 0;
+    return detached >= slots && detached != 0;
 }
 
 double RequestScheduler::delay() const
@@ -272,7 +274,6 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
     // read goes through the site's form.
     const int slots = m_host.requestSlots();
     const double pause = delay();
-    const auto full = [&state, slots] { return state.numberOfThreadsDetached >= slots && state.numberOfThreadsDetached != 0; };
 
     bool sentAny = false;
     const auto slotNumber = [&](KstvUrl* record) {
@@ -283,7 +284,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         sentAny = true;
     };
 
-    while (!m_remedialQueue.isEmpty() && !full() && !stopped()) {
+    while (!m_remedialQueue.isEmpty() && !slotsFull(slots) && !stopped()) {
         KstvUrl* record = m_remedialQueue.first();
         double seconds = pause;
         if (!sentAny && finished && finished->isStartingPoint())
@@ -297,7 +298,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                              .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5).arg(record->getStatus()));
     }
 
-    while (!full() && !stopped()) {
+    while (!slotsFull(slots) && !stopped()) {
         KstvUrl* record = m_host.urlAt(state.nextUrlToCrawl);
         // Outside a recheck a record that has any answer was requested already: a walk that
         // starts again after a pause must not request it a second time.

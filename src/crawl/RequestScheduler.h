@@ -83,6 +83,7 @@ public:
 
 private:
     bool slotsFull() const;
+    bool slotsFull(int slots) const;
     double delay() const;
     void sendLater(KstvUrl* record, double seconds);
     void sendPrepared(KstvUrl* record, bool retry);
