@@ -68,7 +68,7 @@ KstvUrlFetch::~KstvUrlFetch()
 void KstvUrlFetch::start(const UrlRequest& request, const QStringList& customHeaderNames)
 {
     m_customHeaderNames = customHeaderNames;
-    m_method = QString::fromLatin1(request.method());
+    m_method = request.method();
     // A retry, a repeat after 429 or a recheck starts from an empty body, and may log in again.
     m_record.clearData();
     m_record.setPreviousFailureCount(0);
@@ -93,13 +93,15 @@ void KstvUrlFetch::cancel()
 
 bool KstvUrlFetch::stopped() const { return m_owner && m_owner->stopPressed(); }
 
+bool KstvUrlFetch::tracing() const { return m_owner && m_record.isStartingPoint(); }
+
 void KstvUrlFetch::trace(const QString& line) const
 {
-    if (m_owner && m_record.isStartingPoint())
+    if (tracing())
         m_owner->addStringToDiagnosticTrace(line);
 }
 
-bool KstvUrlFetch::isHead() const { return m_method == QLatin1String("HEAD"); }
+bool KstvUrlFetch::isHead() const { return m_method == "HEAD"; }
 
 void KstvUrlFetch::cancelConnection()
 {
@@ -107,51 +109,66 @@ void KstvUrlFetch::cancelConnection()
         m_connection->cancel();
 }
 
-void KstvUrlFetch::end(Outcome outcome)
+void KstvUrlFetch::end(Outcome outcome, std::function<void()> then)
 {
     m_outcome = outcome;
-    if (!m_onEnded)
+    if (!m_context || (!m_onEnded && !then))
         return;
-    // Only the address travels: the fetch may be gone by the time the call runs.
+    // One queued call per ending: the scheduler's bookkeeping first, then the receiver's call of
+    // the later pass, unless the first dropped the scan's calls (a pause, a new scan). Only the
+    // address travels: the fetch may be gone by the time the call runs.
     auto onEnded = m_onEnded;
     KstvUrlFetch* self = this;
-    if (m_context)
-        MainQueue::performLater([onEnded, self] { onEnded(self); }, m_context);
+    QPointer<QObject> context = m_context;
+    MainQueue::performLater(
+        [onEnded = std::move(onEnded), self, then = std::move(then), context] {
+            if (onEnded)
+                onEnded(self);
+            if (then && context)
+                then();
+        },
+        m_context);
 }
 
 void KstvUrlFetch::done(bool extractLinks)
 {
-    end(Outcome::Done);
-    if (!m_receiver)
+    if (!m_receiver) {
+        end(Outcome::Done);
         return;
+    }
     KstvUrl* record = &m_record;
     FetchReceiver* receiver = m_receiver;
+    end(Outcome::Done, [receiver, record] { receiver->fetchSlotFreed(*record); });
     receiver->fetchDone(*record);
     if (extractLinks)
         receiver->fetchPageArrived(*record);
-    if (m_context)
-        MainQueue::performLater([receiver, record] { receiver->fetchSlotFreed(*record); }, m_context);
 }
 
 void KstvUrlFetch::doneLater()
 {
-    end(Outcome::Done);
-    if (!m_receiver || !m_context)
+    if (!m_receiver) {
+        end(Outcome::Done);
         return;
+    }
     KstvUrl* record = &m_record;
     FetchReceiver* receiver = m_receiver;
-    MainQueue::performLater([receiver, record] { receiver->fetchDone(*record); }, m_context);
-    MainQueue::performLater([receiver, record] { receiver->fetchSlotFreed(*record); }, m_context);
+    QPointer<QObject> context = m_context;
+    end(Outcome::Done, [receiver, record, context] {
+        receiver->fetchDone(*record);
+        if (context)
+            receiver->fetchSlotFreed(*record);
+    });
 }
 
 void KstvUrlFetch::retryLater()
 {
-    end(Outcome::Retry);
-    if (!m_receiver || !m_context)
+    if (!m_receiver) {
+        end(Outcome::Retry);
         return;
+    }
     KstvUrl* record = &m_record;
     FetchReceiver* receiver = m_receiver;
-    MainQueue::performLater([receiver, record] { receiver->fetchRetry(*record); }, m_context);
+    end(Outcome::Retry, [receiver, record] { receiver->fetchRetry(*record); });
 }
 
 void KstvUrlFetch::retryAfter(double seconds)
@@ -443,7 +460,7 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
 {
     if (m_outcome != Outcome::Pending && m_outcome != Outcome::Rendering)
         return;
-    if (!m_record.getSentRequest().isValid() || stopped())
+    if (!m_record.hasSentRequest() || stopped())
         return;
     m_record.setcrawlStatus(-4);
     const QByteArray body = m_record.getData();

@@ -84,10 +84,13 @@ public:
 
 private:
     bool stopped() const;
+    /// Whether trace lines are kept (the starting URL's): build a line only then.
+    bool tracing() const;
     void trace(const QString& line) const;
     bool isHead() const;
     void cancelConnection();
-    void end(Outcome outcome);
+    /// Sets the outcome and queues `onEnded`, then `then`, in one call for a later pass.
+    void end(Outcome outcome, std::function<void()> then = {});
     /// `fetchDone` now, `fetchPageArrived` when asked, `fetchSlotFreed` on a later pass.
     void done(bool extractLinks);
     /// `fetchDone` and `fetchSlotFreed` both on a later pass (the redirect callback's endings).
@@ -113,7 +116,7 @@ private:
     std::function<bool(KstvUrlFetch&)> m_render;
     std::unique_ptr<UrlConnection> m_connection;
     QStringList m_customHeaderNames;
-    QString m_method;
+    QByteArray m_method;
     Outcome m_outcome = Outcome::Pending;
     int m_credentialsOffered = 0;
 };

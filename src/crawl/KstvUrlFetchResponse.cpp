@@ -154,7 +154,7 @@ bool KstvUrlFetch::setStatusAndEarlyRetries(const UrlResponse& response)
     if (code == 999 && m_record.getActualLinkUrl().contains(QLatin1String("linkedin"), Qt::CaseInsensitive))
         m_record.setStatus(QStringLiteral("999 LinkedIn blocking automated testing"));
     else
-        m_record.setStatus(QStringLiteral("%1 %2").arg(code).arg(response.reasonPhrase()));
+        m_record.setStatus(QString::number(code) + QLatin1Char(' ') + response.reasonPhrase());
 
     if (code == 429) {
         const QString header = response.valueForHeader(QStringLiteral("Retry-After")).trimmed();
@@ -203,7 +203,7 @@ void KstvUrlFetch::decideBody()
         }
         if (!m_record.isInternal() && !m_settings->checkSoft404) {
             Log::line(2, QStringLiteral("old-style cancellation - have status but won't collect data for %1").arg(m_record.getActualLinkUrl()));
-            Log::line(2, QStringLiteral("connection method is %1").arg(m_method));
+            Log::line(2, QStringLiteral("connection method is %1").arg(QString::fromLatin1(m_method)));
             m_record.setcrawlStatus(-16);
             cancelConnection();
             done(false);
@@ -217,8 +217,9 @@ void KstvUrlFetch::decideBody()
         return;
     }
     m_record.setcrawlStatus(-14);
-    Log::line(2, QStringLiteral("thread %1 collecting data for %2. %3 seconds since response sent. ")
-                     .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
+    if (Log::enabled(2))
+        Log::line(2, QStringLiteral("thread %1 collecting data for %2. %3 seconds since response sent. ")
+                         .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
     if (m_record.getRunJS() && m_render && m_render(*this)) {
         m_outcome = Outcome::Rendering;
         cancelConnection();
@@ -230,7 +231,7 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     if (m_outcome != Outcome::Pending)
         return;
     m_record.setcrawlStatus(-20);
-    if (!m_record.getSentRequest().isValid()) {
+    if (!m_record.hasSentRequest()) {
         Log::line(0, QStringLiteral("panic!"));
         return;
     }
@@ -241,10 +242,12 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
                          .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
     if (response.isHttp() && !followRefreshHeader(response))
         return;
-    if (response.isHttp())
-        trace(QStringLiteral("received response: %1 %2").arg(response.statusCode()).arg(response.reasonPhrase()));
-    else
-        trace(QStringLiteral("received response from %1").arg(m_record.getActualLinkUrl()));
+    if (tracing()) {
+        if (response.isHttp())
+            trace(QStringLiteral("received response: %1 %2").arg(response.statusCode()).arg(response.reasonPhrase()));
+        else
+            trace(QStringLiteral("received response from %1").arg(m_record.getActualLinkUrl()));
+    }
 
     m_record.setResponseTimeInterval(m_record.getTimeSinceSent());
     const bool declared = response.hasHeader(QStringLiteral("Content-Length"));

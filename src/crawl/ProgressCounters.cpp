@@ -27,11 +27,21 @@ void ProgressCounters::settleBadFlag(KstvUrl& record)
 
 QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size)
 {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(qulonglong(done))
-        .arg(localised(QStringLiteral("of")))
-        .arg(qlonglong(size))
-        .arg(localised(QStringLiteral("links checked")));
+    // Made for every URL checked: joined, not run through four passes of argument substitution.
+    const QString of = localised(QStringLiteral("of"));
+    const QString linksChecked = localised(QStringLiteral("links checked"));
+    const QString doneText = QString::number(qulonglong(done));
+    const QString sizeText = QString::number(qlonglong(size));
+    QString text;
+    text.reserve(doneText.size() + of.size() + sizeText.size() + linksChecked.size() + 3);
+    text += doneText;
+    text += QLatin1Char(' ');
+    text += of;
+    text += QLatin1Char(' ');
+    text += sizeText;
+    text += QLatin1Char(' ');
+    text += linksChecked;
+    return text;
 }
 
 void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)

@@ -35,6 +35,40 @@ bool isStaticFileExtension(const QString& extension)
     return false;
 }
 
+/// Header names and values that are the same for every request: shared, never built again.
+struct FixedHeaders {
+    const QByteArray accept = QByteArrayLiteral("Accept");
+    const QByteArray acceptValue = QByteArrayLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
+    const QByteArray cacheControl = QByteArrayLiteral("Cache-Control");
+    const QByteArray cacheControlValue = QByteArrayLiteral("max-age=0");
+    const QByteArray userAgent = QByteArrayLiteral("User-Agent");
+    const QByteArray desktopAgent = RequestBuilder::desktopBrowserUserAgent.toUtf8();
+    const QByteArray acceptEncoding = QByteArrayLiteral("Accept-Encoding");
+    const QByteArray acceptEncodingValue = QByteArrayLiteral("gzip, deflate");
+    const QByteArray connection = QByteArrayLiteral("Connection");
+    const QByteArray connectionValue = QByteArrayLiteral("close");
+    const QByteArray referer = QByteArrayLiteral("Referer");
+    const QByteArray host = QByteArrayLiteral("Host");
+};
+
+const FixedHeaders& fixedHeaders()
+{
+    static const FixedHeaders headers;
+    return headers;
+}
+
+/// The configured agent in UTF-8, converted once per scan rather than once per request.
+QByteArray userAgentBytes(const QString& agent)
+{
+    thread_local QString lastAgent;
+    thread_local QByteArray lastBytes;
+    if (agent != lastAgent || lastBytes.isNull()) {
+        lastAgent = agent;
+        lastBytes = agent.toUtf8();
+    }
+    return lastBytes;
+}
+
 QByteArray formEscape(const QString& text)
 {
     // Unreserved characters stay, a space becomes "+", every other UTF-8 byte is escaped.
@@ -88,14 +122,21 @@ QString RequestBuilder::hostHeader(const QString& url)
     const std::optional<Url> parsed = Url::parse(url);
     if (!parsed)
         return {};
-    QString host = parsed->host();
+    return hostHeader(*parsed);
+}
+
+QString RequestBuilder::hostHeader(const Url& parsed)
+{
+    QString host = parsed.host();
     if (host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('[')))
         host = QLatin1Char('[') + host + QLatin1Char(']');
-    const std::optional<int> port = parsed->port();
+    const std::optional<int> port = parsed.port();
     if (!port)
         return host;
-    const QString scheme = parsed->scheme().toLower();
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    const QStringView scheme = parsed.schemeView();
+    const int defaultPort = scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
+        : scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0                  ? 80
+                                                                                             : -1;
     if (*port == defaultPort)
         return host;
     return host + QLatin1Char(':') + QString::number(*port);
@@ -150,7 +191,8 @@ RequestBuilder::Built RequestBuilder::build(
 {
     Built built;
     built.retry = retry;
-    Log::line(3, QStringLiteral("getting server response for %1").arg(record.getLinkUrlForTesting()));
+    if (Log::enabled(3))
+        Log::line(3, QStringLiteral("getting server response for %1").arg(record.getLinkUrlForTesting()));
 
     const QString text = requestUrlText(record, settings);
     std::optional<Url> url = Url::parse(text);
@@ -159,6 +201,7 @@ RequestBuilder::Built RequestBuilder::build(
     QString urlText = url ? url->absoluteString() : text;
 
     const bool isFile = url && url->scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+    bool addedFileName = false;
     if (isFile) {
         const QString localPath = QUrl(urlText).toLocalFile();
         QFileInfo info(localPath);
@@ -170,30 +213,32 @@ RequestBuilder::Built RequestBuilder::build(
             joined += name;
             Log::line(1, QStringLiteral("url %1 is a local url which is a directory. Adding default filename making %2").arg(text, joined));
             urlText = joined;
+            addedFileName = true;
         }
     }
     built.pageUrl = urlText;
 
+    const FixedHeaders& fixed = fixedHeaders();
     UrlRequest& request = built.request;
     request = UrlRequest(urlText, settings.timeoutSeconds);
     request.setMaximumBodyBytes(settings.maximumBodyBytes);
     request.setAllowsFileUrls(isFile);
-    request.setHeader("Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-    request.setHeader("Cache-Control", "max-age=0");
+    request.setHeader(fixed.accept, fixed.acceptValue);
+    request.setHeader(fixed.cacheControl, fixed.cacheControlValue);
     if (!settings.userAgent.isNull())
-        request.setHeader("User-Agent", settings.userAgent.toUtf8());
+        request.setHeader(fixed.userAgent, userAgentBytes(settings.userAgent));
     for (const QString& host : browserOnlyHosts) {
         if (text.contains(host, Qt::CaseInsensitive))
-            request.setHeader("User-Agent", desktopBrowserUserAgent.toUtf8());
+            request.setHeader(fixed.userAgent, fixed.desktopAgent);
     }
     if (retry
         && (settings.userAgent.contains(QLatin1String("Tarvelin"), Qt::CaseInsensitive)
             || settings.userAgent.contains(QLatin1String("Googlebot"), Qt::CaseInsensitive))) {
-        request.setHeader("User-Agent", desktopBrowserUserAgent.toUtf8());
+        request.setHeader(fixed.userAgent, fixed.desktopAgent);
         Log::line(1, QStringLiteral("link %1 gave error, retrying with cookies, also using querystring of a real browser").arg(record.getActualLinkUrl()));
     }
-    request.setHeader("Accept-Encoding", "gzip, deflate");
-    request.setHeader("Connection", "close");
+    request.setHeader(fixed.acceptEncoding, fixed.acceptEncodingValue);
+    request.setHeader(fixed.connection, fixed.connectionValue);
 
     QString referer;
     if (const KstvUrl* parent = record.getLastOnPageUrl(); parent && !parent->getLinkUrlForTesting().isEmpty())
@@ -203,9 +248,9 @@ RequestBuilder::Built RequestBuilder::build(
     if (!record.getRedir().isEmpty() && record.getRedir() == text)
         referer = record.getLinkUrl();
     if (!referer.isEmpty())
-        request.setHeader("Referer", UrlStrings::encodedURLString(referer).toUtf8());
+        request.setHeader(fixed.referer, UrlStrings::encodedURLString(referer).toUtf8());
     if (!isFile)
-        request.setHeader("Host", hostHeader(urlText).toUtf8());
+        request.setHeader(fixed.host, (url && !addedFileName ? hostHeader(*url) : hostHeader(urlText)).toUtf8());
 
     request.setHandlesCookies(retry || settings.handleCookies);
     // Certificates are only waived for the site itself, never for the hosts it links to.
@@ -273,8 +318,10 @@ RequestBuilder::Built RequestBuilder::build(
         else
             head = true;
         if (head) {
-            request.setMethod("HEAD");
-            Log::line(3, QStringLiteral("using HEAD request for %1").arg(record.getActualLinkUrl()));
+            static const QByteArray headMethod = QByteArrayLiteral("HEAD");
+            request.setMethod(headMethod);
+            if (Log::enabled(3))
+                Log::line(3, QStringLiteral("using HEAD request for %1").arg(record.getActualLinkUrl()));
         }
     }
     return built;

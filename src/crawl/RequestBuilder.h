@@ -10,6 +10,7 @@
 
 class KstvFormFieldParser;
 class KstvUrl;
+class Url;
 
 /// What a crawl request is built from: the scan's settings.
 using RequestSettings = ScanSettings;
@@ -54,6 +55,7 @@ public:
     /// "name" or "name:port" for the Host header; the port is left out when it is the scheme's
     /// default.
     static QString hostHeader(const QString& url);
+    static QString hostHeader(const Url& url);
     /// `application/x-www-form-urlencoded` in UTF-8.
     static QByteArray formEncode(const QList<QPair<QString, QString>>& fields);
     /// The header fields as a listing, with the values of credentials, cookies and the custom

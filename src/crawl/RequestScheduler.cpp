@@ -35,6 +35,7 @@ RequestScheduler::RequestScheduler(SchedulerHost& host, CrawlHooks* pageProcessi
     : m_host(host)
     , m_pageProcessing(pageProcessing)
     , m_context(std::make_unique<QObject>())
+    , m_retired(std::make_shared<Retired>())
 {
 }
 
@@ -45,10 +46,12 @@ RequestScheduler::~RequestScheduler()
         fetch->cancel();
 }
 
-bool RequestScheduler::slotsFull() const
+bool RequestScheduler::slotsFull() const { return slotsFull(m_host.requestSlots()); }
+
+bool RequestScheduler::slotsFull(int slots) const
 {
     const int detached = m_host.scanState().numberOfThreadsDetached;
-    return detached >= m_host.requestSlots() && detached != 0;
+    return detached >= slots && detached != 0;
 }
 
 double RequestScheduler::delay() const
@@ -81,11 +84,20 @@ void RequestScheduler::forget(KstvUrl* record)
     const auto it = m_fetches.find(record);
     if (it == m_fetches.end())
         return;
-    // The fetch may be the one whose callback is running: it is deleted on a later pass.
-    std::shared_ptr<KstvUrlFetch> old(it->second.release());
+    // The fetch may be the one whose callback is running: it is deleted on a later pass, together
+    // with every other fetch ended before that pass (one queued call, not one per fetch).
+    std::unique_ptr<KstvUrlFetch> old = std::move(it->second);
     m_fetches.erase(it);
     old->cancel();
-    MainQueue::performLater([old] { });
+    m_retired->fetches.push_back(std::move(old));
+    if (m_retired->freeQueued)
+        return;
+    m_retired->freeQueued = true;
+    MainQueue::performLater([retired = m_retired] {
+        retired->freeQueued = false;
+        // Freed outside the list: a fetch's destructor must not find the list half changed.
+        const std::vector<std::unique_ptr<KstvUrlFetch>> dead = std::exchange(retired->fetches, {});
+    });
 }
 
 void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)
@@ -109,8 +121,9 @@ void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)
 
 void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
 {
-    const RequestSettings settings = m_host.requestSettings();
-    const RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry);
+    // The snapshot itself, not a copy of it: a request reads a handful of its fields.
+    const std::shared_ptr<const ScanSettings> snapshot = m_host.settings();
+    RequestBuilder::Built built = RequestBuilder::build(*record, *snapshot, retry);
     const auto whenKnown = [this, record, retry] {
         if (!m_delayed.contains(record))
             return;
@@ -138,7 +151,7 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
         return;
     }
     if (!built.needsLoginPage) {
-        start(record, retry, nullptr);
+        start(record, built, *snapshot);
         return;
     }
     // The hidden fields of the login form are read off the main thread; the request goes out
@@ -149,18 +162,18 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
         watcher->deleteLater();
         if (!m_delayed.remove(record))
             return;
-        start(record, retry, watcher->result());
+        const std::shared_ptr<const ScanSettings> settings = m_host.settings();
+        const std::shared_ptr<KstvFormFieldParser> loginPage = watcher->result();
+        const RequestBuilder::Built withFields = RequestBuilder::build(*record, *settings, retry, loginPage.get());
+        if (withFields.needsLoginPage)
+            Log::line(1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
+        start(record, withFields, *settings);
     });
-    watcher->setFuture(LoginPageFetch::inBackground(built.pageUrl, settings.userAgent));
+    watcher->setFuture(LoginPageFetch::inBackground(built.pageUrl, snapshot->userAgent));
 }
 
-void RequestScheduler::start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage)
+void RequestScheduler::start(KstvUrl* record, const RequestBuilder::Built& built, const ScanSettings& settings)
 {
-    const RequestSettings settings = m_host.requestSettings();
-    RequestBuilder::Built built = RequestBuilder::build(*record, settings, retry, loginPage.get());
-    if (built.needsLoginPage)
-        Log::line(1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
-
     if (settings.runJS) {
         auto copy = std::make_shared<KstvRenderRequest>();
         copy->url = built.request.url();
@@ -257,6 +270,11 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         getNextUrlToRecheck();
     const auto stopped = [this] { return scanIsStopped(m_host.runState()); };
 
+    // The live settings are read once per pass: nothing can change them while it runs, and each
+    // read goes through the site's form.
+    const int slots = m_host.requestSlots();
+    const double pause = delay();
+
     bool sentAny = false;
     const auto slotNumber = [&](KstvUrl* record) {
         if (!sentAny && finished)
@@ -266,9 +284,9 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         sentAny = true;
     };
 
-    while (!m_remedialQueue.isEmpty() && !slotsFull() && !stopped()) {
+    while (!m_remedialQueue.isEmpty() && !slotsFull(slots) && !stopped()) {
         KstvUrl* record = m_remedialQueue.first();
-        double seconds = delay();
+        double seconds = pause;
         if (!sentAny && finished && finished->isStartingPoint())
             seconds = 0;
         m_remedialQueue.removeAll(record);
@@ -280,7 +298,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                              .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5).arg(record->getStatus()));
     }
 
-    while (!slotsFull() && !stopped()) {
+    while (!slotsFull(slots) && !stopped()) {
         KstvUrl* record = m_host.urlAt(state.nextUrlToCrawl);
         // Outside a recheck a record that has any answer was requested already: a walk that
         // starts again after a pause must not request it a second time.
@@ -297,7 +315,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                 m_host.isFinished();
             return false;
         }
-        const double seconds = delay();
+        const double seconds = pause;
         sendLater(record, seconds);
         ++state.nextUrlToCrawl;
         ++state.numberOfThreadsDetached;

@@ -2,6 +2,7 @@
 
 #include "crawl/CrawlHooks.h"
 #include "crawl/FetchReceiver.h"
+#include "crawl/RequestBuilder.h"
 
 #include <QList>
 #include <QSet>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class JsRenderQueue;
 class KstvFormFieldParser;
@@ -81,10 +83,11 @@ public:
 
 private:
     bool slotsFull() const;
+    bool slotsFull(int slots) const;
     double delay() const;
     void sendLater(KstvUrl* record, double seconds);
     void sendPrepared(KstvUrl* record, bool retry);
-    void start(KstvUrl* record, bool retry, const std::shared_ptr<KstvFormFieldParser>& loginPage);
+    void start(KstvUrl* record, const RequestBuilder::Built& built, const ScanSettings& settings);
     /// Gives the record a status without a request and ends it as a finished request would.
     void settleWithoutRequest(KstvUrl* record, const QString& status);
     void forget(KstvUrl* record);
@@ -95,6 +98,13 @@ private:
     CrawlHooks* m_pageProcessing;
     std::unique_ptr<QObject> m_context;
     std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>> m_fetches;
+    /// Ended fetches waiting to be freed on a later pass; shared with the queued call that frees
+    /// them, which may run after the scheduler is gone.
+    struct Retired {
+        std::vector<std::unique_ptr<KstvUrlFetch>> fetches;
+        bool freeQueued = false;
+    };
+    std::shared_ptr<Retired> m_retired;
     QSet<KstvUrl*> m_delayed;
     /// Records whose request ended in a retry that has not reached the retry queue yet (a 429 or a
     /// "Refresh" header waits for its delay).

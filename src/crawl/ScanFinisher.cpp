@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -43,40 +44,91 @@ QList<float> ScanFinisher::pieChartShares(std::int32_t bad, std::int64_t dubious
     return { badShare, dubiousShare, 100.0f - badShare - dubiousShare };
 }
 
+namespace {
+
+std::int64_t monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 void ScanFinisher::requestSent(KstvUrl* record)
 {
     if (!record)
         return;
-    auto& timer = m_watches[record];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        timer->setSingleShot(true);
-        QObject::connect(timer.get(), &QTimer::timeout, [this, record] { timedOut(record); });
-    }
     const double seconds = std::max(0.0, m_host.timeoutSeconds()) * 2.0;
     // Past twice the time-out, plus a moment so a request exactly at the limit is not cut.
-    timer->start(int(std::min(seconds * 1000.0 + 1.0, 2.0e9)));
+    const std::int64_t wait = std::int64_t(std::min(seconds * 1000.0 + 1.0, 2.0e9));
+    const std::uint64_t serial = ++m_nextSerial;
+    m_watches[record] = serial;
+    // Ended watches leave their deadlines behind: keep them from outnumbering the live ones.
+    if (m_deadlines.size() > 2 * m_watches.size() + 1024) {
+        std::vector<Deadline> live;
+        live.reserve(m_watches.size());
+        while (!m_deadlines.empty()) {
+            const Deadline deadline = m_deadlines.top();
+            m_deadlines.pop();
+            const auto it = m_watches.find(deadline.record);
+            if (it != m_watches.end() && it->second == deadline.serial)
+                live.push_back(deadline);
+        }
+        m_deadlines = decltype(m_deadlines)(std::greater<Deadline>(), std::move(live));
+    }
+    m_deadlines.push({ monotonicMs() + wait, record, serial });
+    armTimer();
 }
 
-void ScanFinisher::requestEnded(KstvUrl* record)
-{
-    const auto it = m_watches.find(record);
-    if (it == m_watches.end())
-        return;
-    // The timer may be the one whose signal is running.
-    it->second->stop();
-    it->second.release()->deleteLater();
-    m_watches.erase(it);
-}
+void ScanFinisher::requestEnded(KstvUrl* record) { m_watches.erase(record); }
 
 void ScanFinisher::reset()
 {
-    for (auto& [record, timer] : m_watches) {
-        timer->stop();
-        timer.release()->deleteLater();
-    }
     m_watches.clear();
+    m_deadlines = {};
+    if (m_timer)
+        m_timer->stop();
+    m_timerAtMs = 0;
     m_finishing = false;
+}
+
+void ScanFinisher::armTimer()
+{
+    if (m_deadlines.empty()) {
+        if (m_timer)
+            m_timer->stop();
+        m_timerAtMs = 0;
+        return;
+    }
+    const std::int64_t at = m_deadlines.top().atMs;
+    // Deadlines mostly come in the order of their sends: the timer already set stays.
+    if (m_timerAtMs != 0 && m_timerAtMs <= at)
+        return;
+    if (!m_timer) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        m_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { deadlinesPassed(); });
+    }
+    m_timerAtMs = at;
+    m_timer->start(int(std::clamp<std::int64_t>(at - monotonicMs(), 0, 2000000000)));
+}
+
+void ScanFinisher::deadlinesPassed()
+{
+    m_timerAtMs = 0;
+    const std::int64_t now = monotonicMs();
+    std::vector<Deadline> passed;
+    while (!m_deadlines.empty() && m_deadlines.top().atMs <= now) {
+        passed.push_back(m_deadlines.top());
+        m_deadlines.pop();
+    }
+    for (const Deadline& deadline : passed) {
+        // Giving one request up may end, restart or drop the others' watches.
+        const auto it = m_watches.find(deadline.record);
+        if (it != m_watches.end() && it->second == deadline.serial)
+            timedOut(deadline.record);
+    }
+    armTimer();
 }
 
 void ScanFinisher::timedOut(KstvUrl* record)

@@ -4,8 +4,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <unordered_map>
+#include <vector>
 
 class KstvUrl;
 class QTimer;
@@ -18,7 +21,9 @@ class ScanFinishHost;
 /// held (a request in flight, a delayed send, a delayed retry after a 429 or a "Refresh" header),
 /// it answers NO at once. Only when those counts say the scan is complete does it walk the
 /// collection once to confirm that every record has a status. Requests silent for more than twice
-/// the time-out are given up by a timer per request rather than by walking the collection.
+/// the time-out are given up by one timer set to the nearest watch's deadline rather than by
+/// walking the collection (or by a timer object per request, which a scan of thousands of
+/// requests a second would make and destroy for every one).
 /// The finishing runs exactly once per scan. Main thread only.
 class ScanFinisher final {
 public:
@@ -48,7 +53,26 @@ private:
     void timedOut(KstvUrl* record);
     void finish();
 
+    /// Starts or moves the timer to the nearest deadline, if any.
+    void armTimer();
+    void deadlinesPassed();
+
+    struct Deadline {
+        std::int64_t atMs;
+        KstvUrl* record;
+        std::uint64_t serial;
+        bool operator>(const Deadline& other) const { return atMs > other.atMs; }
+    };
+
     ScanFinishHost& m_host;
-    std::unordered_map<KstvUrl*, std::unique_ptr<QTimer>> m_watches;
+    /// The live watch of each record, by the serial number of its deadline.
+    std::unordered_map<KstvUrl*, std::uint64_t> m_watches;
+    /// Nearest first; a deadline whose watch has ended or was started again stays until it is
+    /// reached or the heap is compacted.
+    std::priority_queue<Deadline, std::vector<Deadline>, std::greater<Deadline>> m_deadlines;
+    std::unique_ptr<QTimer> m_timer;
+    /// The deadline the timer is set for; 0 when it is not running.
+    std::int64_t m_timerAtMs = 0;
+    std::uint64_t m_nextSerial = 0;
     bool m_finishing = false;
 };

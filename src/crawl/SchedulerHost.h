@@ -38,8 +38,6 @@ public:
     virtual void endRecheck() = 0;
     /// The scan's settings snapshot; a fetch keeps it while it runs.
     virtual std::shared_ptr<const ScanSettings> settings() const = 0;
-    /// A copy of `settings`, for one request.
-    RequestSettings requestSettings() const;
     virtual Diagnostic& diagnostic() = 0;
 
     /// What happens to a request of `record` for `url` just before it would go out.

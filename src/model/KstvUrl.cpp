@@ -393,13 +393,21 @@ QString KstvUrl::formatTimestamp(const QDateTime& date) { return QLocale().toStr
 
 QDateTime KstvUrl::parseTimestamp(const QString& text) { return QLocale().toDateTime(text, timestampFormat()); }
 
-void KstvUrl::setSentRequest() { setSentRequest(QDateTime::currentDateTime()); }
+void KstvUrl::setSentRequest()
+{
+    // A count of milliseconds is all a request needs; the local-time conversion behind a
+    // QDateTime (a time-zone look-up each time) is left to whoever shows or saves the text.
+    m_sentRequestMs = std::max<std::int64_t>(QDateTime::currentMSecsSinceEpoch(), 1);
+    m_timestamp = QString();
+    m_timestampIsSent = true;
+}
 
 void KstvUrl::setSentRequest(const QDateTime& when)
 {
     // 0 stands for "never sent", so a request at the epoch itself is nudged by a millisecond.
     m_sentRequestMs = std::max<std::int64_t>(when.toMSecsSinceEpoch(), 1);
     m_timestamp = formatTimestamp(when);
+    m_timestampIsSent = false;
 }
 
 QDateTime KstvUrl::getSentRequest() const
@@ -411,11 +419,20 @@ QDateTime KstvUrl::getSentRequest() const
 
 void KstvUrl::setTimestamp(const QString& text)
 {
-    if (!text.isNull())
-        m_timestamp = text;
+    if (text.isNull())
+        return;
+    m_timestamp = text;
+    m_timestampIsSent = false;
 }
 
-QDateTime KstvUrl::getTimestamp() const { return parseTimestamp(m_timestamp); }
+QString KstvUrl::getTimestampText() const
+{
+    if (m_timestampIsSent)
+        return formatTimestamp(QDateTime::fromMSecsSinceEpoch(m_sentRequestMs));
+    return m_timestamp;
+}
+
+QDateTime KstvUrl::getTimestamp() const { return parseTimestamp(getTimestampText()); }
 
 double KstvUrl::getTimeSinceSent() const
 {
@@ -430,7 +447,15 @@ void KstvUrl::setTargetLastModified(const QString& text)
         m_targetLastModified = text;
 }
 
-void KstvUrl::releaseAll() { m_sentRequestMs = 0; }
+void KstvUrl::releaseAll()
+{
+    // The timestamp outlives the sent time it was made from.
+    if (m_timestampIsSent) {
+        m_timestamp = getTimestampText();
+        m_timestampIsSent = false;
+    }
+    m_sentRequestMs = 0;
+}
 
 QByteArray KstvUrl::getData() const
 {
@@ -489,6 +514,10 @@ void KstvUrl::clearWTG()
 
 void KstvUrl::setIsImage(bool on)
 {
+    // The pages linking here list their image links from this flag: only a change outdates them
+    // (every answer sets the flag, and a page has many pages linking to it).
+    if (m_isImage == on)
+        return;
     m_isImage = on;
     for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
         if (KstvUrl* parent = occurrence->parent())
@@ -498,6 +527,10 @@ void KstvUrl::setIsImage(bool on)
 
 void KstvUrl::setIsVideo(bool on)
 {
+    // The pages linking here list their video links from this flag: only a change outdates them
+    // (every answer sets the flag, and a page has many pages linking to it).
+    if (m_isVideo == on)
+        return;
     m_isVideo = on;
     for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
         if (KstvUrl* parent = occurrence->parent())
@@ -507,6 +540,10 @@ void KstvUrl::setIsVideo(bool on)
 
 void KstvUrl::setIsAudio(bool on)
 {
+    // The pages linking here list their audio links from this flag: only a change outdates them
+    // (every answer sets the flag, and a page has many pages linking to it).
+    if (m_isAudio == on)
+        return;
     m_isAudio = on;
     for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
         if (KstvUrl* parent = occurrence->parent())

@@ -122,13 +122,17 @@ public:
     /// Kilobytes as a sort value; below 2 kB the exact bytes / 1024.
     double getFilesize() const;
     double getFilesizecompressed() const { return double(m_fileSizeCompressed); }
-    /// Notes that the request was sent now and stamps the timestamp text.
+    /// Notes that the request was sent now; the timestamp text becomes that moment. The text is
+    /// only formatted when it is read (a view, a save), never once per request.
     void setSentRequest();
     void setSentRequest(const QDateTime& when);
     QDateTime getSentRequest() const;
+    bool hasSentRequest() const { return m_sentRequestMs != 0; }
     /// Stores the timestamp text (the scan-data loader); absent changes nothing.
     void setTimestamp(const QString& text);
-    QString getTimestampText() const { return m_timestamp; }
+    /// The stored text, or the moment the last request was sent in the local time and the
+    /// timestamp format.
+    QString getTimestampText() const;
     /// The timestamp text read back as a date; invalid when it does not parse.
     QDateTime getTimestamp() const;
     /// Seconds since the request was sent; 0 when none was sent.
@@ -544,4 +548,6 @@ private:
     bool m_contentLengthUnavailable : 1 = false;
     bool m_hasMixedContent : 1 = false;
     bool m_spellingReviewed : 1 = false;
+    /// The timestamp text is `m_sentRequestMs`, formatted when read.
+    bool m_timestampIsSent : 1 = false;
 };

@@ -156,7 +156,11 @@ void KstvSEOManager::incNumberDone()
 {
     if (!m_host)
         return;
-    m_host->updateInfoPagesChecked(pagesCheckedText(m_host->getActionWhenFinished(), getCount()));
+    const FinishAction action = m_host->getActionWhenFinished();
+    const std::int64_t pages = getCount();
+    if (pages != m_pagesChecked.pages || action != m_pagesChecked.action)
+        m_pagesChecked = { action, pages, pagesCheckedText(action, pages) };
+    m_host->updateInfoPagesChecked(m_pagesChecked.text);
 }
 
 QList<KstvUrl*> KstvSEOManager::getCollection() const

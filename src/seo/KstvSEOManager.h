@@ -137,4 +137,13 @@ private:
 
     std::shared_ptr<RadarChart> m_scanningChart;
     std::shared_ptr<RadarChart> m_seoChart;
+
+    /// The pages-checked line last made: it is asked for with every URL checked, but only a new
+    /// page (or another finish action) changes it.
+    struct PagesChecked {
+        FinishAction action {};
+        std::int64_t pages = -1;
+        QString text;
+    };
+    PagesChecked m_pagesChecked;
 };

@@ -174,6 +174,33 @@ TEST(ScanFinisher, TimerPerRequest)
     EXPECT_EQ(finisher.watchedRequests(), 0);
 }
 
+// Watches dropped by a pause or a new scan, and a watch started again, never give up a request on
+// their old deadlines, although those come first.
+TEST(ScanFinisher, DroppedAndRestartedWatchesKeepNoOldDeadline)
+{
+    FakeFinishHost host;
+    host.timeout = 0.02;
+    KstvUrl* dropped = host.record(QString(""));
+    KstvUrl* restarted = host.record(QString(""));
+    KstvUrl* silent = host.record(QString(""));
+    host.state.numberOfThreadsDetached = 3;
+    ScanFinisher finisher(host);
+    finisher.requestSent(dropped);
+    finisher.reset();
+    finisher.requestSent(restarted);
+    finisher.requestSent(silent);
+    finisher.requestEnded(restarted);
+    host.timeout = 3600;
+    finisher.requestSent(restarted);
+    EXPECT_EQ(finisher.watchedRequests(), 2);
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return host.fills > 0; }));
+    EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
+    EXPECT_EQ(dropped->getStatus(), QString());
+    EXPECT_EQ(restarted->getStatus(), QString());
+    EXPECT_EQ(finisher.watchedRequests(), 1);
+}
+
 // The finishing: the insecure-content alert replaces the help offer; a failed autosave is only
 // logged; a small scan whose start failed says so.
 TEST(ScanFinisher, FinishingSteps)

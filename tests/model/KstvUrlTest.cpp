@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using ModelTest::DefaultsScope;
 using ModelTest::FakeOwner;
 
@@ -260,6 +262,34 @@ TEST(KstvUrl, TimestampRoundTrip)
     EXPECT_EQ(record.getTimestamp(), when);
     record.setTimestamp(QStringLiteral("not a date"));
     EXPECT_FALSE(record.getTimestamp().isValid());
+}
+
+// A request sent now keeps a count of milliseconds and formats its timestamp only when read: the
+// text is the local time of the send, as a QDateTime stamped at that moment would give, and it
+// outlives the sent time and gives way to a loaded text.
+TEST(KstvUrl, TimestampOfARequestSentNow)
+{
+    FakeOwner owner;
+    KstvUrl record(&owner);
+    EXPECT_FALSE(record.hasSentRequest());
+    EXPECT_EQ(record.getTimestampText(), QStringLiteral(""));
+
+    record.setSentRequest();
+    ASSERT_TRUE(record.hasSentRequest());
+    const QDateTime sent = record.getSentRequest();
+    EXPECT_LE(std::abs(sent.msecsTo(QDateTime::currentDateTime())), 60 * 1000);
+    const QString text = KstvUrl::formatTimestamp(sent);
+    EXPECT_EQ(record.getTimestampText(), text);
+    EXPECT_EQ(record.getTimestamp(), KstvUrl::parseTimestamp(text));
+
+    record.releaseAll();
+    EXPECT_FALSE(record.hasSentRequest());
+    EXPECT_EQ(record.getTimestampText(), text);
+
+    record.setSentRequest();
+    record.setTimestamp(QStringLiteral("loaded"));
+    EXPECT_TRUE(record.hasSentRequest());
+    EXPECT_EQ(record.getTimestampText(), QStringLiteral("loaded"));
 }
 
 // Questions about the actual URL's path.
