@@ -61,7 +61,7 @@ TEST(JsRenderQueue, DeliversRenderedPageThroughRecordCallbacks)
     bench.record.setRunJS(request);
     bench.start();
     bench.fetch->setRenderer([&](KstvUrlFetch& fetch) { return queue.renderPage(fetch, 7.0); });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !service.urls.isEmpty(); }, 5s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !service.urls.isEmpty(); }));
     EXPECT_EQ(service.timeout, 7.0);
     EXPECT_TRUE(bench.owner.events.isEmpty());
 
@@ -71,7 +71,7 @@ TEST(JsRenderQueue, DeliversRenderedPageThroughRecordCallbacks)
     EXPECT_EQ(bench.record.getFileSizeInBytes(), rendered.size());
     ASSERT_EQ(bench.record.getRedirTable().size(), 1);
     EXPECT_EQ(bench.record.getRedirTable()[0].status, QStringLiteral("n/a"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return bench.owner.ended(); }, 2s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bench.owner.ended(); }));
 
     // Link extraction lets the renderer go.
     bench.record.clearWTG();
@@ -90,7 +90,7 @@ TEST(JsRenderQueue, CancelledFetchDropsItsRender)
     bench.record.setRunJS(std::make_shared<KstvRenderRequest>());
     bench.start();
     bench.fetch->setRenderer([&](KstvUrlFetch& fetch) { return queue.renderPage(fetch, 5.0); });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !service.urls.isEmpty(); }, 5s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !service.urls.isEmpty(); }));
     bench.fetch->cancel();
     EXPECT_TRUE(service.pending.isEmpty());
     EXPECT_TRUE(bench.owner.events.isEmpty());

@@ -111,15 +111,26 @@ struct SlowServer {
     ScriptedHttpServer server;
     std::atomic<int> running { 0 };
     std::atomic<int> mostAtOnce { 0 };
+    // While set, every answer waits: a test can hold requests in flight for as long as it needs,
+    // however slowly a loaded machine runs it.
+    std::atomic<bool> holding { false };
+    std::atomic<qint64> firstArrival { -1 };
+    std::atomic<qint64> lastArrival { -1 };
 
     explicit SlowServer(std::chrono::milliseconds pause = 150ms)
     {
         for (int i = 0; i < 8; ++i) {
             server.route("/slow/" + QByteArray::number(i), [this, pause](ScriptedHttpServer::Exchange& ex) {
-                const int now = ++running;
+                const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch()).count();
+                qint64 unset = -1;
+                firstArrival.compare_exchange_strong(unset, now);
+                lastArrival = now;
+                const int inFlight = ++running;
                 int most = mostAtOnce;
-                while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) { }
+                while (inFlight > most && !mostAtOnce.compare_exchange_weak(most, inFlight)) { }
                 ex.pause(pause);
+                while (holding && ex.pause(5ms)) { }
                 --running;
                 ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>");
             });
@@ -154,30 +165,31 @@ TEST(RequestScheduler, DelaysPicksOfOneCallTogether)
     SlowServer slow(0ms);
     ASSERT_TRUE(slow.server.start());
     FakeCrawl crawl;
-    crawl.delay = 0.5;
+    crawl.delay = 1.0;
     for (int i = 0; i < 3; ++i)
         crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
     crawl.go();
     EXPECT_EQ(crawl.state.numberOfThreadsDetached, 3);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.server.requests().size() == 3; }, 3s));
-    const qint64 sentAfter = crawl.clock.elapsed();
-    EXPECT_GE(sentAfter, 500);
-    EXPECT_LT(sentAfter, 900);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.server.requests().size() == 3; }));
+    EXPECT_GE(crawl.clock.elapsed(), 1000);
+    // Delayed one after another, the three would arrive at least a delay apart.
+    EXPECT_LT(slow.lastArrival - slow.firstArrival, 1000);
     ASSERT_TRUE(crawl.waitForEnd());
 
+    // With a delay far longer than the wait, only an undelayed retry can answer in time.
+    crawl.delay = 600.0;
     KstvUrl* start = crawl.add(slow.server.url(QStringLiteral("/slow/4")));
     start->setIsStartingPoint(true);
-    crawl.clock.restart();
     crawl.scheduler.addToRemedialQueue(start);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return crawl.doneCount(start) == 1; }, 3s));
-    EXPECT_LT(crawl.clock.elapsed(), 400);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return crawl.doneCount(start) == 1; }));
 }
 
 // Pausing cancels the requests in flight; late answers change nothing, and continuing requests
 // only the records without an answer, each counted once.
 TEST(RequestScheduler, PauseAndContinueCountEveryRecordOnce)
 {
-    SlowServer slow(300ms);
+    SlowServer slow(0ms);
+    slow.holding = true;
     ASSERT_TRUE(slow.server.start());
     FakeCrawl crawl;
     KstvUrl* bad = crawl.add(slow.server.url(QStringLiteral("/slow/7")));
@@ -185,13 +197,15 @@ TEST(RequestScheduler, PauseAndContinueCountEveryRecordOnce)
     for (int i = 0; i < 5; ++i)
         crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
     crawl.go();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }, 3s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }));
 
     crawl.run = ScanRunState::Paused;
     crawl.scheduler.cancelAllRequests();
     crawl.state.numberOfThreadsDetached = 0;
     crawl.state.nextUrlToCrawl = 0;
-    TestSupport::waitUntil([] { return false; }, 500ms);
+    slow.holding = false;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 0; }));
+    TestSupport::waitUntil([] { return false; }, 300ms);
     EXPECT_TRUE(crawl.done.isEmpty());
 
     crawl.run = ScanRunState::Running;
@@ -206,32 +220,38 @@ TEST(RequestScheduler, PauseAndContinueCountEveryRecordOnce)
 // A new scan frees the old records while their requests are in flight: nothing touches them.
 TEST(RequestScheduler, NewScanDropsOldRequestsBeforeRecordsGo)
 {
-    SlowServer slow(200ms);
+    SlowServer slow(0ms);
+    slow.holding = true;
     ASSERT_TRUE(slow.server.start());
     FakeCrawl crawl;
     crawl.delay = 0.1;
     for (int i = 0; i < 5; ++i)
         crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
     crawl.go();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }, 3s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 3; }));
     crawl.scheduler.cancelAllRequests();
     crawl.records.clear();
-    TestSupport::waitUntil([] { return false; }, 400ms);
+    slow.holding = false;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 0; }));
+    TestSupport::waitUntil([] { return false; }, 300ms);
     EXPECT_TRUE(crawl.done.isEmpty());
 }
 
 // A request the end-of-scan watch gave up on cannot answer late.
 TEST(RequestScheduler, CancelledRequestNeverAnswers)
 {
-    SlowServer slow(200ms);
+    SlowServer slow(0ms);
+    slow.holding = true;
     ASSERT_TRUE(slow.server.start());
     FakeCrawl crawl;
     KstvUrl* record = crawl.add(slow.server.url(QStringLiteral("/slow/0")));
     crawl.go();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 1; }, 3s));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 1; }));
     crawl.scheduler.cancelRequest(record);
     record->setStatus(QStringLiteral("The request timed out"));
-    TestSupport::waitUntil([] { return false; }, 400ms);
+    slow.holding = false;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 0; }));
+    TestSupport::waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(record->getFinalStatus(), QStringLiteral("The request timed out"));
     EXPECT_EQ(crawl.doneCount(record), 0);
     EXPECT_EQ(crawl.state.numberOfThreadsDetached, 1);
