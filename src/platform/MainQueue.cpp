@@ -1,5 +1,7 @@
 #include "platform/MainQueue.h"
 
+#include "platform/MainWakeUp.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -25,16 +28,18 @@ struct PendingCall {
 ///
 /// Every call waits in one FIFO behind a std::mutex, whatever thread made it: the hand-over of a
 /// call (its captures, its context guard) between threads is then one the thread checker sees.
-/// Qt's own event queue is guarded by locks the checker cannot see, so it carries only wake-ups
-/// that hold nothing, made on the main thread so that each is made and freed there. One wake-up
-/// runs one call, the one at the front: a call keeps its place among the main loop's other events
-/// as when each call was an event of its own, and a call that runs a nested event loop lets that
-/// loop run the calls behind it.
+/// Qt's posted-event list is guarded by a lock the checker cannot see, so no other thread ever
+/// posts to it: another thread gives a `MainWakeUp`, and the main thread then posts the events
+/// those calls are owed. Each event carries nothing and runs one call, the one at the front: a
+/// call made on the main thread keeps its place among the main loop's other events as when each
+/// call was an event of its own, and a call that runs a nested event loop lets that loop run the
+/// calls behind it.
 class Dispatcher final : public QObject {
 public:
     static Dispatcher& instance()
     {
-        // Never freed: a call may be queued while the process ends.
+        // Never freed: a call may be queued while the process ends. Made on the main thread when
+        // the application object is (see the startup function below).
         static Dispatcher* const dispatcher = new Dispatcher;
         return *dispatcher;
     }
@@ -49,38 +54,28 @@ public:
             QCoreApplication::postEvent(this, new QEvent(QEvent::User));
             return;
         }
-        std::unique_ptr<QEvent> wakeUp;
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
             m_calls.push_back(std::move(pending));
-            if (m_spareWakeUp)
-                wakeUp = std::move(m_spareWakeUp);
-            else
-                ++m_owedWakeUps;
+            ++m_owedEvents;
+            wake = !std::exchange(m_wakeUpGiven, true);
         }
-        if (wakeUp)
-            QCoreApplication::postEvent(this, wakeUp.release());
+        if (wake)
+            m_wakeUp.wake();
     }
 
 protected:
     void customEvent(QEvent*) override
     {
         PendingCall pending;
-        std::size_t owed = 0;
         {
             const std::lock_guard lock(m_mutex);
-            if (!m_spareWakeUp)
-                m_spareWakeUp = std::make_unique<QEvent>(QEvent::User);
-            // Calls that came while the spare was out get their wake-ups now, made here. While any
-            // is owed, the spare taken before it is still on its way here, so none is forgotten.
-            owed = std::exchange(m_owedWakeUps, 0);
             if (m_calls.empty())
                 return;
             pending = std::move(m_calls.front());
             m_calls.pop_front();
         }
-        for (std::size_t i = 0; i < owed; ++i)
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         if (pending.hasContext && !pending.context)
             return;
         pending.call();
@@ -88,21 +83,34 @@ protected:
 
 private:
     Dispatcher()
-        : m_spareWakeUp(std::make_unique<QEvent>(QEvent::User))
+        : m_wakeUp([this] { postOwedEvents(); })
     {
-        // The first call may come from another thread, where this object is made.
-        if (QThread* mainThread = QCoreApplication::instance()->thread(); thread() != mainThread)
-            moveToThread(mainThread);
+    }
+
+    void postOwedEvents()
+    {
+        std::size_t owed = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            owed = std::exchange(m_owedEvents, 0);
+            m_wakeUpGiven = false;
+        }
+        for (std::size_t i = 0; i < owed; ++i)
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
 
     std::mutex m_mutex;
-    // One wake-up is posted (or owed) for each call waiting here.
+    // One event is posted, or owed, for each call waiting here.
     std::deque<PendingCall> m_calls;
-    // The event another thread posts as its wake-up. Absent while one such is on its way.
-    std::unique_ptr<QEvent> m_spareWakeUp;
-    // Wake-ups other threads could not post, the spare being out.
-    std::size_t m_owedWakeUps = 0;
+    // Calls other threads queued since the main thread last took their wake-up.
+    std::size_t m_owedEvents = 0;
+    bool m_wakeUpGiven = false;
+    MainWakeUp m_wakeUp;
 };
+
+// The dispatcher's wake-up must be made on the main thread, before any other thread queues a call.
+void makeDispatcher() { Dispatcher::instance(); }
+Q_COREAPP_STARTUP_FUNCTION(makeDispatcher)
 
 void enqueue(MainQueue::Call call, QObject* context)
 {
