@@ -1,34 +1,18 @@
 #include "crawl/PageParsePool.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include "platform/MainWakeUp.h"
+
 #include <QObject>
 #include <QThread>
 
 #include <algorithm>
-
-/// The main-thread object the workers' wake-ups are posted to. The event is made, sent and freed
-/// by Qt alone and never read here: what a wake-up means is in the pool's queue.
-class PageParsePool::WakeUp final : public QObject {
-public:
-    explicit WakeUp(PageParsePool& pool)
-        : m_pool(pool)
-    {
-    }
-
-protected:
-    void customEvent(QEvent*) override { m_pool.deliver(); }
-
-private:
-    PageParsePool& m_pool;
-};
+#include <utility>
 
 // The processors this process may run on (its affinity), not all the machine has.
 int PageParsePool::defaultWorkerCount() { return std::max(1, QThread::idealThreadCount() - 1); }
 
 PageParsePool::PageParsePool(int workers)
-    : m_spareWakeUp(std::make_unique<QEvent>(QEvent::User))
-    , m_wakeUp(std::make_unique<WakeUp>(*this))
+    : m_wakeUp(std::make_unique<MainWakeUp>([this] { deliver(); }))
 {
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_threads.reserve(std::size_t(count));
@@ -46,7 +30,7 @@ PageParsePool::~PageParsePool()
     m_wake.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
-    // No worker posts any more: the wake-up object takes its pending events with it.
+    // No worker gives a wake-up any more.
     m_wakeUp.reset();
 }
 
@@ -78,18 +62,17 @@ void PageParsePool::work()
         ParsedPage page = ParsedPage::parse(task.job);
         // The job's bytes and settings go here, on the worker.
         task.job = {};
-        std::unique_ptr<QEvent> wakeUp;
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
             m_finished.push_back(Finished { task.id, std::move(page) });
-            if (!std::exchange(m_wakeUpPosted, true))
-                wakeUp = std::move(m_spareWakeUp);
+            wake = !std::exchange(m_wakeUpGiven, true);
         }
-        // Posted while the pool stands: its destructor joins this thread before the receiver goes.
-        if (wakeUp)
-            QCoreApplication::postEvent(m_wakeUp.get(), wakeUp.release());
+        // Given while the pool stands: its destructor joins this thread before the wake-up goes.
+        if (wake)
+            m_wakeUp->wake();
     }
 }
 
@@ -99,14 +82,12 @@ void PageParsePool::deliver()
     {
         const std::lock_guard lock(m_mutex);
         finished.swap(m_finished);
-        m_wakeUpPosted = false;
-        if (!m_spareWakeUp)
-            m_spareWakeUp = std::make_unique<QEvent>(QEvent::User);
+        m_wakeUpGiven = false;
     }
     // A callback may end the scan and with it this pool.
-    const QPointer<QObject> poolAlive(m_wakeUp.get());
+    const std::weak_ptr<bool> poolAlive = m_lifetime;
     for (Finished& result : finished) {
-        if (!poolAlive)
+        if (poolAlive.expired())
             return;
         const auto found = m_receivers.find(result.id);
         if (found == m_receivers.end())

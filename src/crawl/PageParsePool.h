@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-class QEvent;
+class MainWakeUp;
 class QObject;
 
 /// Worker threads that parse pages and run their text checks while the main thread goes on with
@@ -22,8 +22,9 @@ class QObject;
 /// the job) and hands back a plain `ParsedPage`; the main thread alone files it onto records.
 ///
 /// Results go back through a queue guarded by the pool's own mutex; a worker that finds the queue
-/// empty posts one wake-up to the main loop, which then takes every result waiting. The wake-up
-/// carries nothing, so the only hand-over of data between threads is the one under that mutex.
+/// empty gives one wake-up to the main loop, which then takes every result waiting. The wake-up
+/// carries nothing and does not go through Qt's event queue, so the only hand-over between threads
+/// is the one under that mutex, which the thread checker sees.
 /// Each result's callback and context stay on the main thread: once the context is gone the
 /// result is dropped unseen. Destroying the pool waits for the pages being parsed and drops those
 /// still waiting and every result not yet delivered.
@@ -59,8 +60,6 @@ private:
         QPointer<QObject> context;
         Done done;
     };
-    class WakeUp;
-
     void work();
     // Main thread: hands every finished page to its receiver.
     void deliver();
@@ -70,15 +69,13 @@ private:
     std::deque<Task> m_tasks;
     std::deque<Finished> m_finished;
     // A wake-up is on its way to the main loop and has not taken the finished pages yet.
-    bool m_wakeUpPosted = false;
-    // The event the next wake-up posts, made on the main thread: the event loop frees a posted
-    // event there, and an event made on a worker would be freed across threads by Qt's own
-    // locking, which the thread checker cannot see. Present whenever no wake-up is posted.
-    std::unique_ptr<QEvent> m_spareWakeUp;
+    bool m_wakeUpGiven = false;
     bool m_stopping = false;
     // Main thread only.
     std::unordered_map<std::uint64_t, Receiver> m_receivers;
     std::uint64_t m_nextId = 0;
-    std::unique_ptr<WakeUp> m_wakeUp;
+    // Gone with the pool: a result's callback that ends the pool stops the delivery.
+    std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
+    std::unique_ptr<MainWakeUp> m_wakeUp;
     std::vector<std::thread> m_threads;
 };

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace std::chrono_literals;
+
 // The crawl's finish callbacks rely on this order: a waited-for call made on the main thread runs
 // inside the caller, not-waited-for calls run after the caller returns, in the order they were made.
 TEST(MainQueue, WaitingRunsInsideCallerAndLaterCallsRunAfterInOrder)
@@ -87,6 +89,74 @@ TEST(MainQueue, DestroyedContextCancelsPendingCalls)
     MainQueue::performAfterDelay(0.03, [&] { witnessRan = true; });
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return witnessRan; }));
+    EXPECT_FALSE(laterRan);
+    EXPECT_FALSE(delayedRan);
+}
+
+// Calls made from two threads run in the order they were made when each call is known to follow
+// the other thread's last one: a worker's call and the main thread's go into one queue.
+TEST(MainQueue, CallsFromTwoThreadsRunInTheOrderTheyWereMade)
+{
+    constexpr int rounds = 50;
+    QStringList trace;
+    // The threads take turns without returning to the event loop; each turn is handed over
+    // through `turn`, so every call is made after the other thread's previous one.
+    std::atomic<int> turn = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < rounds; ++i) {
+            while (turn.load() != 2 * i)
+                std::this_thread::yield();
+            MainQueue::performLater([&trace, i] { trace << QStringLiteral("worker %1").arg(i); });
+            turn.store(2 * i + 1);
+        }
+    });
+    QStringList expected;
+    for (int i = 0; i < rounds; ++i) {
+        while (turn.load() != 2 * i + 1)
+            std::this_thread::yield();
+        MainQueue::performLater([&trace, i] { trace << QStringLiteral("main %1").arg(i); });
+        turn.store(2 * i + 2);
+        expected << QStringLiteral("worker %1").arg(i) << QStringLiteral("main %1").arg(i);
+    }
+    worker.join();
+    EXPECT_TRUE(trace.isEmpty()) << "a call ran inside its caller";
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return trace.size() == expected.size(); }, 30s));
+    EXPECT_EQ(trace, expected);
+}
+
+// A queued call keeps its place among the main loop's other events, as when each call was an
+// event of its own: one queued later does not jump ahead of an event posted before it.
+TEST(MainQueue, CallsKeepTheirPlaceAmongOtherEvents)
+{
+    QStringList trace;
+    MainQueue::performLater([&] { trace << "first"; });
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { trace << "other event"; }, Qt::QueuedConnection);
+    MainQueue::performLater([&] { trace << "third"; });
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return trace.size() == 3; }, 30s));
+    EXPECT_EQ(trace, (QStringList { "first", "other event", "third" }));
+}
+
+// A worker's call bound to a main-thread object is dropped when the object goes before the call's
+// turn, delayed or not; the same worker's calls without a context still run.
+TEST(MainQueue, ContextDestroyedBeforeAWorkersCallRunsCancelsIt)
+{
+    auto* context = new QObject;
+    std::atomic<bool> laterRan = false;
+    std::atomic<bool> delayedRan = false;
+    std::atomic<bool> witnessRan = false;
+    std::thread worker([&] {
+        MainQueue::performLater([&] { laterRan = true; }, context);
+        MainQueue::performAfterDelay(0.01, [&] { delayedRan = true; }, context);
+        // Its timer starts after the delayed call's, with a longer delay: it fires after it.
+        MainQueue::performLater([&] { MainQueue::performAfterDelay(0.05, [&] { witnessRan = true; }); });
+    });
+    worker.join();
+    // Nothing queued has run yet: the main loop has not turned since.
+    delete context;
+
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return witnessRan.load(); }, 30s));
     EXPECT_FALSE(laterRan);
     EXPECT_FALSE(delayedRan);
 }
