@@ -28,16 +28,18 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 
 cmake --build build-test -j "$jobs"
 (cd build-test && ctest --output-on-failure -j "$jobs")
 
-# The list model is appended to from worker threads, and the parse pool hands pages between
-# threads while a scan is paused, stopped or its window closed: their tests also run under
+# The list model is appended to from worker threads, the parse pool hands pages between threads
+# while a scan is paused, stopped or its window closed, and libcurl runs on a thread of its own
+# whose callbacks reach the main thread: their tests also run under
 # ThreadSanitizer, in programs of their own so this pass compiles only what they need
 # (crawl_pool_tests also holds the main queue's tests). Line tables only (-g1): enough for a
 # report's stack, cheaper to compile than full debug information.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=None -DTARVELIN_WERROR=ON \
     -DTARVELIN_BENCH=OFF -DTARVELIN_FUZZ=OFF \
     "-DCMAKE_CXX_FLAGS=-O1 -g1 -fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-cmake --build build-tsan -j "$jobs" --target lists_tests crawl_pool_tests
+cmake --build build-tsan -j "$jobs" --target lists_tests crawl_pool_tests platform_http_thread_tests
 # The suppressions file names each report that is the checker's limit, not ours, and why.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt"
 build-tsan/tests/lists/lists_tests
 build-tsan/tests/crawl/crawl_pool_tests
+build-tsan/tests/platform/thread/platform_http_thread_tests
