@@ -1,5 +1,7 @@
 #include "platform/CurlMulti.h"
 
+#include "platform/MainWakeUp.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace {
 
@@ -48,6 +51,7 @@ CurlMulti* CurlMulti::existingInstance()
 CurlMulti::CurlMulti(QObject* parent)
     : QObject(parent)
     , m_spareWakeUp(std::make_unique<QEvent>(deliveryEventType()))
+    , m_threadWakeUp(std::make_unique<MainWakeUp>([this] { deliverQueued(); }))
 {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -218,7 +222,7 @@ void CurlMulti::publishTouched()
 {
     if (m_touchedClients.empty())
         return;
-    std::unique_ptr<QEvent> wakeUp;
+    bool wake = false;
     {
         const std::lock_guard guard(m_mutex);
         for (Client* client : m_touchedClients) {
@@ -226,12 +230,13 @@ void CurlMulti::publishTouched()
             client->publish();
             m_published.push_back(client);
         }
-        postWakeUpLocked(wakeUp);
+        wake = !std::exchange(m_threadWakeUpGiven, true);
     }
     m_touchedClients.clear();
-    // Posted while this object stands: its destructor joins this thread first.
-    if (wakeUp)
-        QCoreApplication::postEvent(this, wakeUp.release());
+    // Given while this object stands: its destructor joins this thread first. Not a posted
+    // event: Qt guards its posted-event list with a lock the thread checker cannot see.
+    if (wake)
+        m_threadWakeUp->wake();
 }
 
 void CurlMulti::postWakeUpLocked(std::unique_ptr<QEvent>& wakeUp)
@@ -263,17 +268,22 @@ void CurlMulti::cancelDelivery(Client* client)
 
 void CurlMulti::customEvent(QEvent* event)
 {
-    if (event->type() == deliveryEventType())
-        deliverQueued();
+    if (event->type() != deliveryEventType())
+        return;
+    {
+        const std::lock_guard guard(m_mutex);
+        m_wakeUpPosted = false;
+        if (!m_spareWakeUp)
+            m_spareWakeUp = std::make_unique<QEvent>(deliveryEventType());
+    }
+    deliverQueued();
 }
 
 void CurlMulti::deliverQueued()
 {
     {
         const std::lock_guard guard(m_mutex);
-        m_wakeUpPosted = false;
-        if (!m_spareWakeUp)
-            m_spareWakeUp = std::make_unique<QEvent>(deliveryEventType());
+        m_threadWakeUpGiven = false;
         for (Client* client : m_published)
             m_deliveryQueue.emplace_back(client, m_deliveryRequests++);
         m_published.clear();

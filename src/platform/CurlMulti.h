@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+class MainWakeUp;
 class QEvent;
 
 /// The one libcurl multi handle of the process, driven by a thread of its own.
@@ -24,9 +25,9 @@ class QEvent;
 /// Hand-overs: the main thread configures an easy handle, then `add` queues it for the HTTP
 /// thread; libcurl's callbacks run on the HTTP thread and must only record what they saw into
 /// the client, marking it with `touch`. After each pass the HTTP thread calls `publish` on every
-/// client it touched, under `lock()`, and posts at most one event to the main thread (none when
-/// one is already waiting), which then calls `deliver` on those clients in the order they were
-/// touched. The handle comes back to the main thread after `transferDone` has been published,
+/// client it touched, under `lock()`, and gives at most one wake-up to the main thread (none
+/// when one is already waiting), which then calls `deliver` on those clients in the order they
+/// were touched. The handle comes back to the main thread after `transferDone` has been published,
 /// or once `remove` has returned.
 class CurlMulti : public QObject {
     Q_OBJECT
@@ -122,10 +123,15 @@ private:
     quint64 m_removalsDone = 0;
     // Clients the HTTP thread published for, in the order it touched them.
     std::vector<Client*> m_published;
+    // The HTTP thread has woken the main thread for what it published, and that wake-up has
+    // not been taken yet.
+    bool m_threadWakeUpGiven = false;
+    // Deliveries the main thread asks for itself: a posted event, so they keep their place among
+    // the loop's other events. Made ahead for the next request.
     bool m_wakeUpPosted = false;
-    // Made on the main thread before it is needed, so the HTTP thread never allocates an event
-    // that the main thread frees.
     std::unique_ptr<QEvent> m_spareWakeUp;
+    // How the HTTP thread wakes the main thread.
+    std::unique_ptr<MainWakeUp> m_threadWakeUp;
 
     // Main thread only. Clients waiting for `deliver`, each with the number of its request: one
     // event serves those that asked before it ran; the rest wait for the next one.
