@@ -1,6 +1,7 @@
 #include "crawl/LinkPreparer.h"
 
 #include "crawl/FlatUrlIndex.h"
+#include "crawl/ScanLinkStore.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
 #include "platform/Log.h"
@@ -47,11 +48,7 @@ std::shared_ptr<const LinkPreparer::Rules> LinkPreparer::rulesFor(
     fixed.robots.reset();
     rules->scope = ScopeRules(std::move(fixed));
     rules->hashIsBad = settings.hashIsBad;
-    rules->lookup.trimQuery = settings.trimQuery;
-    rules->lookup.ignoreSlash = settings.ignoreSlash;
-    rules->lookup.ignoreScheme = settings.ignoreScheme;
-    rules->lookup.ignoreSessid = settings.ignoreSessid;
-    rules->lookup.sessidParam = settings.sessidParam;
+    rules->lookup = ScanLinkStore::fixedLookupOptions(settings);
     rules->encoding = encoding;
     return rules;
 }

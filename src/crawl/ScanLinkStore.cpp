@@ -15,15 +15,22 @@ ScanLinkStore::ScanLinkStore(KstvUrlOwner& owner)
 
 ScanLinkStore::~ScanLinkStore() = default;
 
-CrawlLookup::Options ScanLinkStore::lookupOptions(const ScanSettings& settings) const
+CrawlLookup::Options ScanLinkStore::fixedLookupOptions(const ScanSettings& settings)
 {
     CrawlLookup::Options options;
     options.trimQuery = settings.trimQuery;
     options.ignoreSlash = settings.ignoreSlash;
     options.ignoreScheme = settings.ignoreScheme;
     options.ignoreSessid = settings.ignoreSessid;
-    if (options.ignoreSessid) {
+    if (options.ignoreSessid)
         options.sessidParam = settings.sessidParam;
+    return options;
+}
+
+CrawlLookup::Options ScanLinkStore::lookupOptions(const ScanSettings& settings) const
+{
+    CrawlLookup::Options options = fixedLookupOptions(settings);
+    if (options.ignoreSessid) {
         const KstvUrl* cutter = m_sessionIdCutter.get();
         options.removeSessionId = [cutter](const QString& url) { return cutter->removeSessionIdFrom(url); };
     }

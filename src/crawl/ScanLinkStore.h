@@ -67,6 +67,9 @@ public:
     CrawlLookup& lookup() { return m_lookup; }
     const CrawlLookup& lookup() const { return m_lookup; }
 
+    /// The duplicate rules of `settings` without the session-id cutter, which only the main
+    /// thread may use.
+    static CrawlLookup::Options fixedLookupOptions(const ScanSettings& settings);
     /// The duplicate rules of a scan with `settings`.
     CrawlLookup::Options lookupOptions(const ScanSettings& settings) const;
     /// The occurrence limits of a scan with `settings`, with the duplicate rules `lookup`.
