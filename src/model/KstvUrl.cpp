@@ -512,41 +512,36 @@ void KstvUrl::clearWTG()
     renderer->stopLoading(this);
 }
 
+// The pages linking here list their image, video or audio links from these flags, so only a
+// change outdates their lists: every answer sets the flags, and a page has many pages linking to it.
+void KstvUrl::invalidateLinkingPages(void (KstvUrl::*invalidateList)())
+{
+    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
+        if (KstvUrl* parent = occurrence->parent())
+            (parent->*invalidateList)();
+    }
+}
+
 void KstvUrl::setIsImage(bool on)
 {
-    // The pages linking here list their image links from this flag: only a change outdates them
-    // (every answer sets the flag, and a page has many pages linking to it).
     if (m_isImage == on)
         return;
     m_isImage = on;
-    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
-        if (KstvUrl* parent = occurrence->parent())
-            parent->invalidateLinkedImagesArray();
-    }
+    invalidateLinkingPages(&KstvUrl::invalidateLinkedImagesArray);
 }
 
 void KstvUrl::setIsVideo(bool on)
 {
-    // The pages linking here list their video links from this flag: only a change outdates them
-    // (every answer sets the flag, and a page has many pages linking to it).
     if (m_isVideo == on)
         return;
     m_isVideo = on;
-    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
-        if (KstvUrl* parent = occurrence->parent())
-            parent->invalidateLinkedVideoArray();
-    }
+    invalidateLinkingPages(&KstvUrl::invalidateLinkedVideoArray);
 }
 
 void KstvUrl::setIsAudio(bool on)
 {
-    // The pages linking here list their audio links from this flag: only a change outdates them
-    // (every answer sets the flag, and a page has many pages linking to it).
     if (m_isAudio == on)
         return;
     m_isAudio = on;
-    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
-        if (KstvUrl* parent = occurrence->parent())
-            parent->invalidateLinkedAudioArray();
-    }
+    invalidateLinkingPages(&KstvUrl::invalidateLinkedAudioArray);
 }

@@ -422,6 +422,8 @@ public:
     QString getLastmodified() const { return getLastModified(); }
 
 private:
+    void invalidateLinkingPages(void (KstvUrl::*invalidateList)());
+
     enum class ActualSource : std::uint8_t { Link, Redirect, Stale };
 
     struct RedirectData {
