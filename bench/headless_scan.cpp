@@ -2,7 +2,7 @@
 // memory and the broken links it found.
 //
 //   headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]
-//                 [--csv FILE] [--max-seconds S] [--workers N]
+//                 [--csv FILE] [--max-seconds S] [--workers N] [--http-threads N]
 //   headless_scan --settings FILE [--csv FILE] [--max-seconds S]
 //
 // With --url the site is stored in a throw-away home (its own defaults and config folders), so
@@ -27,6 +27,7 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
 #include "platform/CredentialStore.h"
+#include "platform/CurlMulti.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -65,6 +66,8 @@ struct Options {
     int threads = 16;
     /// Page-parsing threads; 0: one fewer than the cores.
     int workers = 0;
+    /// HTTP threads; 0: chosen by the cores.
+    int httpThreads = 0;
     bool images = true;
     bool robots = true;
     int timeoutSeconds = 30;
@@ -75,7 +78,7 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]\n"
-        "                     [--csv FILE] [--max-seconds S] [--workers N]\n"
+        "                     [--csv FILE] [--max-seconds S] [--workers N] [--http-threads N]\n"
         "       headless_scan --settings FILE [--csv FILE] [--max-seconds S]\n");
 }
 
@@ -106,6 +109,8 @@ std::optional<Options> parseOptions(const QStringList& arguments)
             options.maxSeconds = value.toInt();
         else if (name == QLatin1String("--workers"))
             options.workers = value.toInt();
+        else if (name == QLatin1String("--http-threads"))
+            options.httpThreads = value.toInt();
         else
             return std::nullopt;
     }
@@ -354,6 +359,7 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
+    CurlMulti::setThreadCount(options->httpThreads);
 
     SiteSetup setup;
     if (!setup.open(*options)) {
@@ -455,6 +461,8 @@ int main(int argc, char** argv)
     std::printf("idle_peak_rss_kb %ld\n", idlePeak);
     std::printf("peak_rss_kb %ld\n", peakRssKb());
     std::printf("parse_workers %d\n", engine.pageProcessing().parseWorkers());
+    if (const CurlMulti* multi = CurlMulti::existingInstance())
+        std::printf("http_threads %d\n", multi->threadCount());
     std::printf("seo_pages %lld\n", static_cast<long long>(seo.getTotalPageCount()));
     std::printf("seo_cpu_seconds %.3f\n", timedSeo.seconds());
     std::printf("seo_cpu_share_percent %.2f\n", cpu > 0 ? timedSeo.seconds() / cpu * 100.0 : 0.0);

@@ -2,7 +2,7 @@
 // flight, as the crawl's request slots keep them.
 //
 //   http_bench [requests] [body-bytes]
-//   http_bench --urls FILE [--passes P] [--in-flight N]
+//   http_bench --urls FILE [--passes P] [--in-flight N] [--http-threads N]
 //
 // The first form asks a small keep-alive HTTP/1.1 responder on 127.0.0.1 inside this program
 // (one thread per connection), so the figures measure the client side and the loopback, not a
@@ -11,6 +11,7 @@
 // compare with a load generator run against the same server. Both report this process's CPU
 // seconds per 1,000 requests.
 
+#include "platform/CurlMulti.h"
 #include "platform/UrlConnection.h"
 
 #include <QCoreApplication>
@@ -255,6 +256,8 @@ int main(int argc, char** argv)
                 passes = std::max(1, std::atoi(argv[i + 1]));
             else if (std::strcmp(argv[i], "--in-flight") == 0)
                 inFlight = { std::max(1, std::atoi(argv[i + 1])) };
+            else if (std::strcmp(argv[i], "--http-threads") == 0)
+                CurlMulti::setThreadCount(std::atoi(argv[i + 1]));
         }
         return runUrlList(argv[2], passes, inFlight);
     }

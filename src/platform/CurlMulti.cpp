@@ -8,7 +8,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <condition_variable>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -17,6 +21,25 @@ namespace {
 constexpr std::size_t spareEasyHandleLimit = 64;
 // The HTTP thread sleeps at most this long when libcurl has no earlier time-out of its own.
 constexpr int idlePollMs = 1000;
+
+constexpr int maximumThreadCount = 8;
+
+// 0: chosen by the cores.
+int& requestedThreadCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// One HTTP thread keeps about 7,000 "Connection: close" requests a second going on a local
+// server, a second one about 12,000; past that the kernel's share of each connection and the
+// server bound it. A second thread pays off once there are cores for it beside the main thread.
+int httpThreadCount()
+{
+    if (const int requested = requestedThreadCount(); requested > 0)
+        return requested;
+    return QThread::idealThreadCount() >= 4 ? 2 : 1;
+}
 
 QPointer<CurlMulti>& theInstance()
 {
@@ -43,10 +66,37 @@ CurlMulti& CurlMulti::instance()
     return *instance;
 }
 
+void CurlMulti::setThreadCount(int count)
+{
+    assert(!theInstance() && "the HTTP threads are counted when they start");
+    requestedThreadCount() = std::clamp(count, 0, maximumThreadCount);
+}
+
 CurlMulti* CurlMulti::existingInstance()
 {
     return theInstance().data();
 }
+
+struct CurlMulti::Lane {
+    CURLM* multi = nullptr;
+    std::thread thread;
+    // Transfers handed to this lane and not yet off its multi handle; picks the lane of the next
+    // transfer. Only a hint, so relaxed.
+    std::atomic<int> load { 0 };
+
+    // This lane's thread only.
+    std::unordered_set<CURL*> transfers;
+    std::vector<Client*> touchedClients;
+
+    // Guarded by mutex.
+    std::mutex mutex;
+    std::condition_variable removed;
+    std::vector<Command> commands;
+    bool wakeRequested = false;
+    bool quit = false;
+    quint64 removalsAsked = 0;
+    quint64 removalsDone = 0;
+};
 
 CurlMulti::CurlMulti(QObject* parent)
     : QObject(parent)
@@ -55,30 +105,41 @@ CurlMulti::CurlMulti(QObject* parent)
 {
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_multi = curl_multi_init();
-    m_thread = std::thread([this] { run(); });
+    const int count = httpThreadCount();
+    for (int i = 0; i < count; ++i) {
+        auto lane = std::make_unique<Lane>();
+        lane->multi = curl_multi_init();
+        m_lanes.push_back(std::move(lane));
+    }
+    for (auto& lane : m_lanes)
+        lane->thread = std::thread([this, lane = lane.get()] { run(*lane); });
 }
 
 CurlMulti::~CurlMulti()
 {
-    {
-        const std::lock_guard guard(m_mutex);
-        m_quit = true;
+    for (auto& lane : m_lanes) {
+        {
+            const std::lock_guard guard(lane->mutex);
+            lane->quit = true;
+        }
+        curl_multi_wakeup(lane->multi);
     }
-    curl_multi_wakeup(m_multi);
-    m_thread.join();
+    for (auto& lane : m_lanes)
+        lane->thread.join();
     // Transfers still running end without a word: their owners outlive the application object
     // only at shutdown, when nobody listens any more. Commands never run are dropped with them.
-    for (CURL* easy : m_transfers)
-        curl_multi_remove_handle(m_multi, easy);
-    m_transfers.clear();
-    m_commands.clear();
+    for (auto& lane : m_lanes) {
+        for (CURL* easy : lane->transfers)
+            curl_multi_remove_handle(lane->multi, easy);
+        lane->transfers.clear();
+        lane->commands.clear();
+        curl_multi_cleanup(lane->multi);
+    }
     m_published.clear();
     m_deliveryQueue.clear();
     for (CURL* easy : m_spareEasyHandles)
         curl_easy_cleanup(easy);
     m_spareEasyHandles.clear();
-    curl_multi_cleanup(m_multi);
 }
 
 CURL* CurlMulti::takeEasyHandle()
@@ -107,32 +168,46 @@ void CurlMulti::recycleEasyHandle(CURL* easy)
 void CurlMulti::add(CURL* easy, Client* client)
 {
     curl_easy_setopt(easy, CURLOPT_PRIVATE, client);
+    Lane* lane = m_lanes.front().get();
+    int least = lane->load.load(std::memory_order_relaxed);
+    for (auto& other : m_lanes) {
+        const int load = other->load.load(std::memory_order_relaxed);
+        if (load < least) {
+            lane = other.get();
+            least = load;
+        }
+    }
+    lane->load.fetch_add(1, std::memory_order_relaxed);
+    client->m_lane = lane;
     bool wake = false;
     {
-        const std::lock_guard guard(m_mutex);
-        m_commands.push_back(Command { easy, client });
+        const std::lock_guard guard(lane->mutex);
+        lane->commands.push_back(Command { easy, client });
         // Every request started during one pass of the main loop rides on one wake-up.
-        wake = !m_wakeRequested;
-        m_wakeRequested = true;
+        wake = !lane->wakeRequested;
+        lane->wakeRequested = true;
     }
     if (wake)
-        curl_multi_wakeup(m_multi);
+        curl_multi_wakeup(lane->multi);
 }
 
-void CurlMulti::remove(CURL* easy)
+void CurlMulti::remove(CURL* easy, Client* client)
 {
-    std::unique_lock guard(m_mutex);
-    m_commands.push_back(Command { easy, nullptr });
-    const quint64 ticket = ++m_removalsAsked;
-    const bool wake = !m_wakeRequested;
-    m_wakeRequested = true;
+    Lane* lane = client->m_lane;
+    if (!lane)
+        return;
+    std::unique_lock guard(lane->mutex);
+    lane->commands.push_back(Command { easy, nullptr });
+    const quint64 ticket = ++lane->removalsAsked;
+    const bool wake = !lane->wakeRequested;
+    lane->wakeRequested = true;
     if (wake) {
         guard.unlock();
-        curl_multi_wakeup(m_multi);
+        curl_multi_wakeup(lane->multi);
         guard.lock();
     }
     // The HTTP thread never waits for the main thread, so this wait is one pass at most.
-    m_removed.wait(guard, [&] { return m_removalsDone >= ticket || m_quit; });
+    lane->removed.wait(guard, [&] { return lane->removalsDone >= ticket || lane->quit; });
 }
 
 void CurlMulti::touch(Client* client)
@@ -140,100 +215,104 @@ void CurlMulti::touch(Client* client)
     if (client->m_touched)
         return;
     client->m_touched = true;
-    m_touchedClients.push_back(client);
+    client->m_lane->touchedClients.push_back(client);
 }
 
-void CurlMulti::run()
+void CurlMulti::run(Lane& lane)
 {
     std::vector<Command> commands;
     while (true) {
         {
-            const std::lock_guard guard(m_mutex);
-            if (m_quit)
+            const std::lock_guard guard(lane.mutex);
+            if (lane.quit)
                 break;
-            commands.swap(m_commands);
-            m_wakeRequested = false;
+            commands.swap(lane.commands);
+            lane.wakeRequested = false;
         }
         if (!commands.empty())
-            runCommands(commands);
+            runCommands(lane, commands);
         int running = 0;
-        curl_multi_perform(m_multi, &running);
-        takeFinishedTransfers();
-        publishTouched();
+        curl_multi_perform(lane.multi, &running);
+        takeFinishedTransfers(lane);
+        publishTouched(lane);
         // Returns early at libcurl's own next time-out, on socket activity and on a wake-up,
         // including one asked for since the commands were taken.
-        curl_multi_poll(m_multi, nullptr, 0, idlePollMs, nullptr);
+        curl_multi_poll(lane.multi, nullptr, 0, idlePollMs, nullptr);
     }
     // Wake a main thread waiting for a removal that will never run.
-    m_removed.notify_all();
+    lane.removed.notify_all();
 }
 
-void CurlMulti::runCommands(std::vector<Command>& commands)
+void CurlMulti::runCommands(Lane& lane, std::vector<Command>& commands)
 {
     quint64 removals = 0;
     for (const Command& command : commands) {
         if (command.client) {
-            if (curl_multi_add_handle(m_multi, command.easy) == CURLM_OK) {
-                m_transfers.insert(command.easy);
+            if (curl_multi_add_handle(lane.multi, command.easy) == CURLM_OK) {
+                lane.transfers.insert(command.easy);
                 continue;
             }
+            lane.load.fetch_sub(1, std::memory_order_relaxed);
             command.client->transferDone(CURLE_FAILED_INIT);
             touch(command.client);
             continue;
         }
         ++removals;
-        if (m_transfers.erase(command.easy) != 0)
-            curl_multi_remove_handle(m_multi, command.easy);
+        if (lane.transfers.erase(command.easy) != 0) {
+            curl_multi_remove_handle(lane.multi, command.easy);
+            lane.load.fetch_sub(1, std::memory_order_relaxed);
+        }
     }
     commands.clear();
     if (removals == 0)
         return;
     // A client refused above may be removed in the same batch: once the main thread hears its
     // removal is done, this thread must hold nothing of it, recorded or not.
-    publishTouched();
+    publishTouched(lane);
     // Commands run in the order they were queued, so the removals done are a count.
     {
-        const std::lock_guard guard(m_mutex);
-        m_removalsDone += removals;
+        const std::lock_guard guard(lane.mutex);
+        lane.removalsDone += removals;
     }
-    m_removed.notify_all();
+    lane.removed.notify_all();
 }
 
-void CurlMulti::takeFinishedTransfers()
+void CurlMulti::takeFinishedTransfers(Lane& lane)
 {
     int remaining = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &remaining)) {
+    while (CURLMsg* message = curl_multi_info_read(lane.multi, &remaining)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         CURL* easy = message->easy_handle;
         const CURLcode result = message->data.result;
-        if (m_transfers.erase(easy) == 0)
+        if (lane.transfers.erase(easy) == 0)
             continue;
         void* client = nullptr;
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &client);
         // The message lives in the handle; read everything before it leaves the multi handle.
-        curl_multi_remove_handle(m_multi, easy);
+        curl_multi_remove_handle(lane.multi, easy);
+        lane.load.fetch_sub(1, std::memory_order_relaxed);
         static_cast<Client*>(client)->transferDone(result);
         touch(static_cast<Client*>(client));
     }
 }
 
-void CurlMulti::publishTouched()
+void CurlMulti::publishTouched(Lane& lane)
 {
-    if (m_touchedClients.empty())
+    if (lane.touchedClients.empty())
         return;
     bool wake = false;
     {
         const std::lock_guard guard(m_mutex);
-        for (Client* client : m_touchedClients) {
+        for (Client* client : lane.touchedClients) {
             client->m_touched = false;
             client->publish();
             m_published.push_back(client);
         }
         wake = !std::exchange(m_threadWakeUpGiven, true);
     }
-    m_touchedClients.clear();
-    // Given while this object stands: its destructor joins this thread first. Not a posted
+    lane.touchedClients.clear();
+    // Given while this object stands: its destructor joins the HTTP threads first. Not a posted
     // event: Qt guards its posted-event list with a lock the thread checker cannot see.
     if (wake)
         m_threadWakeUp->wake();

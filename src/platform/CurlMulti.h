@@ -4,33 +4,35 @@
 
 #include <curl/curl.h>
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <unordered_set>
 #include <vector>
 
 class MainWakeUp;
 class QEvent;
 
-/// The one libcurl multi handle of the process, driven by a thread of its own.
+/// The process's libcurl multi handles, each driven by a thread of its own.
 ///
 /// A crawl closes its connection after every request, so most of the HTTP work is opening,
 /// writing, reading and closing sockets, with the kernel's side of each. On the main thread that
-/// work competed with filing the pages; here it runs on the HTTP thread, which owns the multi
-/// handle and every easy handle while it is added.
+/// work competed with filing the pages; here it runs on HTTP threads. One thread saturates
+/// before a local server does, so a machine with cores to spare gets several, each owning one
+/// multi handle and every easy handle while it is added there; a new transfer goes to the thread
+/// with the fewest.
 ///
-/// Hand-overs: the main thread configures an easy handle, then `add` queues it for the HTTP
-/// thread; libcurl's callbacks run on the HTTP thread and must only record what they saw into
-/// the client, marking it with `touch`. After each pass the HTTP thread calls `publish` on every
-/// client it touched, under `lock()`, and gives at most one wake-up to the main thread (none
-/// when one is already waiting), which then calls `deliver` on those clients in the order they
-/// were touched. The handle comes back to the main thread after `transferDone` has been published,
+/// Hand-overs: the main thread configures an easy handle, then `add` queues it for an HTTP
+/// thread; libcurl's callbacks run on that thread and must only record what they saw into the
+/// client, marking it with `touch`. After each pass the thread calls `publish` on every client it
+/// touched, under `lock()`, and gives at most one wake-up to the main thread (none when one is
+/// already waiting), which then calls `deliver` on those clients in the order they were
+/// published. The handle comes back to the main thread after `transferDone` has been published,
 /// or once `remove` has returned.
 class CurlMulti : public QObject {
     Q_OBJECT
+
+    // One HTTP thread with its multi handle.
+    struct Lane;
 
 public:
     /// The owner of one easy handle.
@@ -50,12 +52,17 @@ public:
 
     private:
         friend class CurlMulti;
+        // The thread of the transfer: set by `add` before the hand-over.
+        Lane* m_lane = nullptr;
         // Touched in the pass running now; read and written by the HTTP thread only.
         bool m_touched = false;
     };
 
     /// The instance, made on first use as a child of the application object.
     static CurlMulti& instance();
+    /// How many HTTP threads the instance starts with, before it is made: 0 (the default) lets
+    /// the number of cores decide.
+    static void setThreadCount(int count);
     /// The instance when it exists (it is gone once the application object is destroyed).
     static CurlMulti* existingInstance();
 
@@ -65,10 +72,13 @@ public:
     /// CURLOPT_PRIVATE at the client, which hears of the transfer's end unless it is removed
     /// first. When libcurl refuses the handle, the client hears of it as a failed transfer.
     void add(CURL* easy, Client* client);
-    /// Main thread: takes a transfer off the multi handle before it has ended and waits until
-    /// the HTTP thread has let go of it; after this the client hears nothing more of it from the
-    /// HTTP thread, and what it had published stays for the client to drop.
-    void remove(CURL* easy);
+    /// Main thread: takes the client's transfer off its multi handle before it has ended and
+    /// waits until the HTTP thread has let go of it; after this the client hears nothing more of
+    /// it from the HTTP thread, and what it had published stays for the client to drop.
+    void remove(CURL* easy, Client* client);
+
+    /// The number of HTTP threads.
+    int threadCount() const { return static_cast<int>(m_lanes.size()); }
 
     /// HTTP thread, from inside a libcurl callback of `client`: it recorded something.
     void touch(Client* client);
@@ -99,38 +109,27 @@ private:
         Client* client;
     };
 
-    void run();
-    void runCommands(std::vector<Command>& commands);
-    void takeFinishedTransfers();
-    void publishTouched();
+    void run(Lane& lane);
+    void runCommands(Lane& lane, std::vector<Command>& commands);
+    void takeFinishedTransfers(Lane& lane);
+    void publishTouched(Lane& lane);
     void postWakeUpLocked(std::unique_ptr<QEvent>& wakeUp);
     void deliverQueued();
 
-    CURLM* m_multi = nullptr;
-    std::thread m_thread;
-
-    // HTTP thread only.
-    std::unordered_set<CURL*> m_transfers;
-    std::vector<Client*> m_touchedClients;
+    std::vector<std::unique_ptr<Lane>> m_lanes;
 
     // Guarded by m_mutex.
     std::mutex m_mutex;
-    std::condition_variable m_removed;
-    std::vector<Command> m_commands;
-    bool m_wakeRequested = false;
-    bool m_quit = false;
-    quint64 m_removalsAsked = 0;
-    quint64 m_removalsDone = 0;
-    // Clients the HTTP thread published for, in the order it touched them.
+    // Clients the HTTP threads published for, in the order they did.
     std::vector<Client*> m_published;
-    // The HTTP thread has woken the main thread for what it published, and that wake-up has
-    // not been taken yet.
+    // An HTTP thread has woken the main thread for what it published, and that wake-up has not
+    // been taken yet.
     bool m_threadWakeUpGiven = false;
     // Deliveries the main thread asks for itself: a posted event, so they keep their place among
     // the loop's other events. Made ahead for the next request.
     bool m_wakeUpPosted = false;
     std::unique_ptr<QEvent> m_spareWakeUp;
-    // How the HTTP thread wakes the main thread.
+    // How the HTTP threads wake the main thread.
     std::unique_ptr<MainWakeUp> m_threadWakeUp;
 
     // Main thread only. Clients waiting for `deliver`, each with the number of its request: one

@@ -567,7 +567,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
             return;
         inMulti = false;
         if (CurlMulti* shared = CurlMulti::existingInstance())
-            shared->remove(easy);
+            shared->remove(easy, this);
         dropInbox();
     }
 

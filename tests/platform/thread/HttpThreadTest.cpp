@@ -1,6 +1,7 @@
 #include "ScriptedHttpServer.h"
 #include "TestSupport.h"
 
+#include "platform/CurlMulti.h"
 #include "platform/UrlConnection.h"
 
 #include <QCoreApplication>
@@ -282,6 +283,7 @@ int quitWithTransfersRunning(int argc, char** argv)
     std::vector<std::unique_ptr<UrlConnection>> connections;
     {
         QCoreApplication application(argc, argv);
+        CurlMulti::setThreadCount(3);
         for (int i = 0; i < count; ++i) {
             const QString path = i % 2 ? QStringLiteral("/stall") : QStringLiteral("/big");
             connections.push_back(std::make_unique<UrlConnection>(UrlRequest(server.url(path + QStringLiteral("?i=%1").arg(i))), &recorders[i]));
@@ -310,6 +312,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--quit-with-transfers") == 0)
         return quitWithTransfersRunning(argc, argv);
     QCoreApplication application(argc, argv);
+    // Several HTTP threads on any machine, so transfers, and the hops of one connection, are
+    // spread over threads whatever the cores.
+    CurlMulti::setThreadCount(3);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
