@@ -151,7 +151,7 @@ CURL* CurlMulti::takeEasyHandle()
     return easy;
 }
 
-void CurlMulti::recycleEasyHandle(CURL* easy)
+void CurlMulti::recycleEasyHandle(CURL* easy, bool carriedSecrets)
 {
     if (!easy)
         return;
@@ -160,14 +160,15 @@ void CurlMulti::recycleEasyHandle(CURL* easy)
         return;
     }
     // The reset frees the strings and lists the handle was given and restores every default;
-    // connections and the DNS cache belong to the multi handle, not to this one.
-    curl_easy_reset(easy);
+    // connections and the DNS cache belong to the multi handle, not to this one. A spare never
+    // runs before the next `configure` has reset it, so only secrets call for it here.
+    if (carriedSecrets)
+        curl_easy_reset(easy);
     m_spareEasyHandles.push_back(easy);
 }
 
 void CurlMulti::add(CURL* easy, Client* client)
 {
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, client);
     Lane* lane = m_lanes.front().get();
     int least = lane->load.load(std::memory_order_relaxed);
     for (auto& other : m_lanes) {
@@ -248,6 +249,8 @@ void CurlMulti::runCommands(Lane& lane, std::vector<Command>& commands)
     quint64 removals = 0;
     for (const Command& command : commands) {
         if (command.client) {
+            command.client->configure(command.easy);
+            curl_easy_setopt(command.easy, CURLOPT_PRIVATE, command.client);
             if (curl_multi_add_handle(lane.multi, command.easy) == CURLM_OK) {
                 lane.transfers.insert(command.easy);
                 continue;

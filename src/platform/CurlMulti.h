@@ -38,6 +38,9 @@ public:
     /// The owner of one easy handle.
     class Client {
     public:
+        /// HTTP thread, before the handle joins the multi handle: sets every option of the
+        /// transfer, starting from whatever the handle last held.
+        virtual void configure(CURL* easy) = 0;
         /// HTTP thread: the transfer has ended and its easy handle is off the multi handle;
         /// `result` is the transfer's CURLcode. Record it; the main thread reads it after the
         /// next `publish`. Must not call the client's delegate.
@@ -68,9 +71,10 @@ public:
 
     ~CurlMulti() override;
 
-    /// Main thread: hands a configured easy handle to the HTTP thread, pointing its
-    /// CURLOPT_PRIVATE at the client, which hears of the transfer's end unless it is removed
-    /// first. When libcurl refuses the handle, the client hears of it as a failed transfer.
+    /// Main thread: hands an easy handle to an HTTP thread, which has the client configure it,
+    /// points its CURLOPT_PRIVATE at the client and starts the transfer; the client hears of
+    /// its end unless it is removed first. When libcurl refuses the handle, the client hears of
+    /// it as a failed transfer.
     void add(CURL* easy, Client* client);
     /// Main thread: takes the client's transfer off its multi handle before it has ended and
     /// waits until the HTTP thread has let go of it; after this the client hears nothing more of
@@ -90,12 +94,13 @@ public:
     /// Main thread: takes the client out of every delivery queue (it is going away).
     void cancelDelivery(Client* client);
 
-    /// An easy handle with every option at its default: a spare one when there is one, else new.
-    /// Null only when libcurl cannot make one.
+    /// An easy handle for `add`: a spare one when there is one, else new; the client's
+    /// `configure` resets it. Null only when libcurl cannot make one.
     CURL* takeEasyHandle();
-    /// Takes back an easy handle that is in no transfer, for a later request. Its options are
-    /// reset at once, so nothing of this request (credentials, headers, body) stays in it.
-    void recycleEasyHandle(CURL* easy);
+    /// Takes back an easy handle that is in no transfer, for a later request. One that carried
+    /// secrets (credentials, a body, a password in its URL) is reset at once, so none of it
+    /// stays in the spare; the others are reset by the next `configure`, on an HTTP thread.
+    void recycleEasyHandle(CURL* easy, bool carriedSecrets);
 
 protected:
     void customEvent(QEvent* event) override;

@@ -18,7 +18,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -93,6 +92,43 @@ struct UrlConnection::Private final : CurlMulti::Client {
         CURLcode result = CURLE_OK;
     };
 
+    // Events in order. A connection sees a handful, and a deque allocates a map and a block
+    // before the first; this allocates nothing until used and keeps its room once emptied.
+    class Queue {
+    public:
+        bool empty() const { return m_head == m_items.size(); }
+        Event& front() { return m_items[m_head]; }
+        Event& back() { return m_items.back(); }
+        void push_back(Event&& event) { m_items.push_back(std::move(event)); }
+        void pop_front()
+        {
+            if (++m_head == m_items.size())
+                clear();
+        }
+        void clear()
+        {
+            m_items.clear();
+            m_head = 0;
+        }
+        // Moves every event of `other` behind these.
+        void takeAll(Queue& other)
+        {
+            if (empty()) {
+                clear();
+                m_items.swap(other.m_items);
+                std::swap(m_head, other.m_head);
+            } else {
+                for (std::size_t i = other.m_head; i < other.m_items.size(); ++i)
+                    m_items.push_back(std::move(other.m_items[i]));
+            }
+            other.clear();
+        }
+
+    private:
+        std::vector<Event> m_items;
+        std::size_t m_head = 0;
+    };
+
     UrlConnection* q;
     UrlRequest original;
     UrlRequest current;
@@ -102,12 +138,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
     std::optional<UrlResponse> response;
 
     // Main thread: what is being delivered.
-    std::deque<Event> events;
+    Queue events;
     // HTTP thread, while the transfer is on it: what this pass of libcurl's callbacks recorded.
-    std::deque<Event> staged;
+    Queue staged;
     // Guarded by the multi handle's lock: what the HTTP thread has published and the main
     // thread not yet taken.
-    std::deque<Event> inbox;
+    Queue inbox;
     bool deliveryScheduled = false;
     bool delivering = false;
     bool filePiecePending = false;
@@ -120,6 +156,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
     AuthenticationChallenge::Method credentialMethod = AuthenticationChallenge::Method::HttpOther;
 
     CURL* easy = nullptr;
+    // The hop's credentials, body or URL hold something a spare handle must not keep.
+    bool carriesSecrets = false;
     curl_slist* headerList = nullptr;
     QByteArray headerText;
     std::vector<curl_slist> headerNodes;
@@ -130,6 +168,9 @@ struct UrlConnection::Private final : CurlMulti::Client {
     // The idle watch: milliseconds since the hop started at the last sign of life.
     QElapsedTimer hopClock;
     qint64 timeoutMs = 0;
+    long lowSpeedSeconds = 0;
+    // What is left of the overall deadline when the hop starts.
+    qint64 deadlineMs = 0;
     qint64 lastActivityMs = 0;
     curl_off_t uploadedSoFar = 0;
     bool idleTimedOut = false;
@@ -170,7 +211,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
             shared->cancelDelivery(this);
         if (easy) {
             if (CurlMulti* shared = CurlMulti::existingInstance())
-                shared->recycleEasyHandle(easy);
+                shared->recycleEasyHandle(easy, carriesSecrets);
             else
                 curl_easy_cleanup(easy);
         }
@@ -209,16 +250,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
         stage(Event { Event::Kind::Data, {}, QByteArray(bytes, length) });
     }
 
-    void publish() override
-    {
-        if (inbox.empty()) {
-            inbox.swap(staged);
-            return;
-        }
-        for (Event& event : staged)
-            inbox.push_back(std::move(event));
-        staged.clear();
-    }
+    void publish() override { inbox.takeAll(staged); }
 
     // Main thread: moves what the HTTP thread published behind the events being delivered.
     bool takeInbox()
@@ -231,13 +263,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
         const std::lock_guard guard(shared->lock());
         if (inbox.empty())
             return false;
-        if (events.empty()) {
-            events.swap(inbox);
-            return true;
-        }
-        for (Event& event : inbox)
-            events.push_back(std::move(event));
-        inbox.clear();
+        events.takeAll(inbox);
         return true;
     }
 
@@ -388,7 +414,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
             }
             trustServer = answer.disposition == ChallengeAnswer::Disposition::UseCredential;
         }
-        startTransfer();
+        startTransfer(url);
     }
 
     void resetResponseState()
@@ -427,7 +453,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     // The header lines go into one buffer and one array of list nodes, both kept for the next
     // hop, instead of two allocations per line with curl_slist_append. libcurl reads the list
     // during the transfer without copying it; it is rebuilt only once the transfer has ended.
-    curl_slist* buildHeaderList()
+    curl_slist* buildHeaderList(const QUrl& url)
     {
         // resize(0) keeps the buffer's room for the next hop, where clear() would free it.
         headerText.resize(0);
@@ -463,7 +489,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
             }
         }
         if (current.handlesCookies() && !current.hasHeader("Cookie")) {
-            const QByteArray cookies = cookieJar().cookieHeaderFor(QUrl(current.url()));
+            const QByteArray cookies = cookieJar().cookieHeaderFor(url);
             if (!cookies.isEmpty()) {
                 headerText.append("Cookie: ").append(cookies);
                 endLine();
@@ -477,21 +503,16 @@ struct UrlConnection::Private final : CurlMulti::Client {
         return headerNodes.empty() ? nullptr : headerNodes.data();
     }
 
-    void startTransfer()
+    void startTransfer(const QUrl& url)
     {
         resetResponseState();
-        if (easy)
-            curl_easy_reset(easy);
-        else
+        if (!easy)
             easy = CurlMulti::instance().takeEasyHandle();
-        headerList = buildHeaderList();
+        headerList = buildHeaderList(url);
         if (!easy) {
             fail(UrlError::withCode(UrlError::Unknown, current.url()));
             return;
         }
-
-        CurlTransferOptions::applyCommon(easy, current.url().toUtf8());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
 
         // The time-out bounds connecting and each silence, never a download that keeps moving.
         // libcurl's low-speed check works on a speed it recomputes once a second and averages
@@ -500,39 +521,60 @@ struct UrlConnection::Private final : CurlMulti::Client {
         // check stays, with a margin, to end a server trickling less than a byte a second.
         const double timeout = UrlRequest::sanitisedTimeoutSeconds(current.timeoutSeconds());
         timeoutMs = static_cast<qint64>(std::ceil(timeout * 1000));
+        lowSpeedSeconds = static_cast<long>(std::ceil(timeout)) + 5L;
         // The deadline cuts a body dripped slowly enough to pass the idle watch.
-        const qint64 remainingMs = static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed();
-        if (remainingMs <= 0) {
+        deadlineMs = static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed();
+        if (deadlineMs <= 0) {
             fail(UrlError::withCode(UrlError::TimedOut, current.url()));
             return;
         }
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(remainingMs));
         hopClock.start();
         lastActivityMs = 0;
         uploadedSoFar = 0;
         idleTimedOut = false;
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(timeout)) + 5L);
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Private::onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+
+        hopUrl = current.url();
+        hopBodyLimit = current.maximumBodyBytes();
+        // What a spare handle must not keep once this connection is gone (a user name and
+        // password can ride in the URL).
+        carriesSecrets = carriesSecrets || credential || !current.body().isEmpty() || hopUrl.contains(QLatin1Char('@'));
+        inMulti = true;
+        multi = &CurlMulti::instance();
+        multi->add(easy, this);
+    }
+
+    // HTTP thread, before the handle joins the multi handle: every option of this hop, from what
+    // startTransfer settled. The main thread changes none of it until the transfer is over.
+    void configure(CURL* handle) override
+    {
+        // The handle may still hold the options of its last transfer, this connection's or
+        // another's.
+        curl_easy_reset(handle);
+        CurlTransferOptions::applyCommon(handle, hopUrl.toUtf8());
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlineMs));
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Private::onProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
 
         const bool trust = current.trustsInvalidCertificate() || trustServer.value_or(false);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, trust ? 0L : 1L);
-        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, trust ? 0L : 2L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, trust ? 0L : 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, trust ? 0L : 2L);
 
-        const QByteArray method = current.method().isEmpty() ? QByteArray("GET") : current.method();
-        if (method == "GET") {
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        const QByteArray& method = current.method();
+        if (method.isEmpty() || method == "GET") {
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         } else if (method == "HEAD") {
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
         } else {
             if (method != "POST")
-                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.constData());
+                curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.constData());
             if (method == "POST" || !current.body().isEmpty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(current.body().size()));
-                curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, current.body().constData());
+                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(current.body().size()));
+                curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, current.body().constData());
             }
         }
 
@@ -542,23 +584,17 @@ struct UrlConnection::Private final : CurlMulti::Client {
                 methods = CURLAUTH_BASIC;
             else if (credentialMethod == AuthenticationChallenge::Method::HttpDigest)
                 methods = CURLAUTH_DIGEST;
-            curl_easy_setopt(easy, CURLOPT_HTTPAUTH, methods);
+            curl_easy_setopt(handle, CURLOPT_HTTPAUTH, methods);
             const QByteArray user = credential->user.toUtf8();
             const QByteArray password = credential->password.toUtf8();
-            curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+            curl_easy_setopt(handle, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(handle, CURLOPT_PASSWORD, password.constData());
         }
 
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Private::onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Private::onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-
-        hopUrl = current.url();
-        hopBodyLimit = current.maximumBodyBytes();
-        inMulti = true;
-        multi = &CurlMulti::instance();
-        multi->add(easy, this);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Private::onHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Private::onBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
     }
 
     void stopTransfer()
