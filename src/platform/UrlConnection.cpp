@@ -19,6 +19,7 @@
 #include <cassert>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -186,7 +187,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
     QString hopUrl;
     qint64 hopBodyLimit = 0;
     int statusCode = 0;
-    QList<QPair<QByteArray, QByteArray>> rawHeaders;
+    // The header lines of the response being read, packed for UrlResponse.
+    QByteArray packedHeaders;
     bool headersComplete = false;
     bool holding = false;
     bool heldBodyCut = false;
@@ -420,7 +422,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     void resetResponseState()
     {
         statusCode = 0;
-        rawHeaders.clear();
+        packedHeaders.clear();
         headersComplete = false;
         holding = false;
         heldBodyCut = false;
@@ -441,11 +443,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     {
         if (!current.handlesCookies() || !answer.isHttp())
             return;
-        QList<QByteArray> values;
-        for (const auto& [name, value] : answer.rawHeaders()) {
-            if (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0)
-                values.append(value);
-        }
+        const QList<QByteArray> values = answer.rawHeaderValues("Set-Cookie");
         if (!values.isEmpty())
             cookieJar().storeFromResponse(QUrl(answer.url()), values);
     }
@@ -657,23 +655,21 @@ struct UrlConnection::Private final : CurlMulti::Client {
                 self->headersEnded();
             return length;
         }
-        if ((line.startsWith(' ') || line.startsWith('\t')) && !self->rawHeaders.isEmpty()) {
+        if ((line.startsWith(' ') || line.startsWith('\t')) && !self->packedHeaders.isEmpty()) {
             // Obsolete line folding (RFC 9112 section 5.2): the line continues the last value.
-            QByteArray& value = self->rawHeaders.last().second;
-            value += ' ';
-            value += line.trimmed();
+            UrlResponse::continueLastHeader(self->packedHeaders, line.trimmed());
             return length;
         }
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            self->rawHeaders.append({ line.first(colon).trimmed().toByteArray(), line.sliced(colon + 1).trimmed().toByteArray() });
+            UrlResponse::appendHeader(self->packedHeaders, line.first(colon).trimmed(), line.sliced(colon + 1).trimmed());
         return length;
     }
 
     void headersEnded()
     {
         headersComplete = true;
-        UrlResponse answer = UrlResponse::http(hopUrl, statusCode, rawHeaders);
+        UrlResponse answer = UrlResponse::http(hopUrl, statusCode, std::exchange(packedHeaders, {}));
         const bool redirect = isRedirectStatus(statusCode) && answer.hasHeader(QStringLiteral("Location"));
         const bool challenge = statusCode == 401 && answer.hasHeader(QStringLiteral("WWW-Authenticate"));
         if (redirect || challenge) {
