@@ -92,6 +92,9 @@ struct CurlMulti::Lane {
     std::mutex mutex;
     std::condition_variable removed;
     std::vector<Command> commands;
+    // The thread is in, or about to enter, its wait for sockets; new commands must wake it.
+    // While it is busy it takes them before it waits again, so no wake-up is spent.
+    bool waiting = false;
     bool wakeRequested = false;
     bool quit = false;
     quint64 removalsAsked = 0;
@@ -122,6 +125,7 @@ CurlMulti::~CurlMulti()
             const std::lock_guard guard(lane->mutex);
             lane->quit = true;
         }
+        // Always: the thread may be busy now and waiting a moment later.
         curl_multi_wakeup(lane->multi);
     }
     for (auto& lane : m_lanes)
@@ -184,9 +188,9 @@ void CurlMulti::add(CURL* easy, Client* client)
     {
         const std::lock_guard guard(lane->mutex);
         lane->commands.push_back(Command { easy, client });
-        // Every request started during one pass of the main loop rides on one wake-up.
-        wake = !lane->wakeRequested;
-        lane->wakeRequested = true;
+        // Every request started while the thread waits rides on one wake-up.
+        wake = lane->waiting && !lane->wakeRequested;
+        lane->wakeRequested = lane->wakeRequested || wake;
     }
     if (wake)
         curl_multi_wakeup(lane->multi);
@@ -200,8 +204,8 @@ void CurlMulti::remove(CURL* easy, Client* client)
     std::unique_lock guard(lane->mutex);
     lane->commands.push_back(Command { easy, nullptr });
     const quint64 ticket = ++lane->removalsAsked;
-    const bool wake = !lane->wakeRequested;
-    lane->wakeRequested = true;
+    const bool wake = lane->waiting && !lane->wakeRequested;
+    lane->wakeRequested = lane->wakeRequested || wake;
     if (wake) {
         guard.unlock();
         curl_multi_wakeup(lane->multi);
@@ -236,9 +240,17 @@ void CurlMulti::run(Lane& lane)
         curl_multi_perform(lane.multi, &running);
         takeFinishedTransfers(lane);
         publishTouched(lane);
+        {
+            const std::lock_guard guard(lane.mutex);
+            if (!lane.commands.empty() || lane.quit)
+                continue;
+            lane.waiting = true;
+        }
         // Returns early at libcurl's own next time-out, on socket activity and on a wake-up,
-        // including one asked for since the commands were taken.
+        // including one given after `waiting` was set and before this call.
         curl_multi_poll(lane.multi, nullptr, 0, idlePollMs, nullptr);
+        const std::lock_guard guard(lane.mutex);
+        lane.waiting = false;
     }
     // Wake a main thread waiting for a removal that will never run.
     lane.removed.notify_all();
