@@ -419,6 +419,29 @@ struct UrlConnection::Private final : CurlMulti::Client {
         startTransfer(url);
     }
 
+    // A plain http hop starts at once instead of from the event loop, saving a pass through it
+    // per request: none of its steps can call the delegate. Answers false, having done nothing
+    // a later beginHop would not redo, when the hop may need the delegate (https trust, a bad
+    // URL, another scheme) or may fail at once.
+    bool startAtOnce()
+    {
+        const QString& text = current.url();
+        if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+            return false;
+        const QUrl url(text);
+        if (!url.isValid())
+            return false;
+        // A deadline this close could pass before the transfer starts, failing it here.
+        if (static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed() < 1000)
+            return false;
+        if (!easy)
+            easy = CurlMulti::instance().takeEasyHandle();
+        if (!easy)
+            return false;
+        startTransfer(url);
+        return true;
+    }
+
     void resetResponseState()
     {
         statusCode = 0;
@@ -455,7 +478,9 @@ struct UrlConnection::Private final : CurlMulti::Client {
     {
         // resize(0) keeps the buffer's room for the next hop, where clear() would free it.
         headerText.resize(0);
-        headerText.reserve(1024);
+        // Room for a crawl's headers that stays within the allocator's per-thread cache, which
+        // takes blocks up to about 1 KB; larger ones cost a trip into its shared arena.
+        headerText.reserve(720);
         headerNodes.clear();
         headerNodes.reserve(16);
         // Nodes hold the offset of their line until the buffer has stopped growing. A byte 0
@@ -929,7 +954,8 @@ void UrlConnection::start()
         return;
     d->setState(State::Running);
     d->requestClock.start();
-    d->push(Private::Event { Private::Event::Kind::BeginHop });
+    if (!d->startAtOnce())
+        d->push(Private::Event { Private::Event::Kind::BeginHop });
 }
 
 void UrlConnection::cancel()

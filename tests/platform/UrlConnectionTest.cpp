@@ -706,6 +706,32 @@ TEST(UrlConnection, NestedEventLoopInCallbackKeepsTheOrder)
 }
 
 // Cancelling before the first callback, or after the last, is harmless.
+// Whatever the URL, start() returns before any callback: a plain http request may begin its
+// transfer inside it, every other kind (and every failure) is told from the event loop.
+TEST(UrlConnection, StartReturnsBeforeAnyCallback)
+{
+    ScriptedHttpServer server;
+    ASSERT_TRUE(server.start());
+    const struct {
+        QString url;
+        std::string expected;
+    } cases[] = {
+        { server.url("/x"), "response 404, data, finish" },
+        { server.url("/x").replace(QLatin1String("http://"), QLatin1String("HTTP://")), "response 404, data, finish" },
+        { QStringLiteral("http://[::1"), "fail " + std::to_string(UrlError::BadUrl) },
+        { QStringLiteral("ftp://127.0.0.1/x"), "fail " + std::to_string(UrlError::UnsupportedUrl) },
+        { QString(), "fail " + std::to_string(UrlError::BadUrl) },
+    };
+    for (const auto& test : cases) {
+        Recorder recorder;
+        UrlConnection connection(UrlRequest(test.url), &recorder);
+        connection.start();
+        EXPECT_TRUE(recorder.events.isEmpty()) << test.url.toStdString();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return recorder.endings > 0; }, 60s)) << test.url.toStdString();
+        EXPECT_EQ(joined(recorder.events), test.expected) << test.url.toStdString();
+    }
+}
+
 TEST(UrlConnection, CancelBeforeStartOrAfterEndIsHarmless)
 {
     ScriptedHttpServer server;
