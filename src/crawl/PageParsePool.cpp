@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 // The processors this process may run on (its affinity), not all the machine has.
@@ -47,10 +48,23 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     m_wake.notify_one();
 }
 
+void PageParsePool::discard(std::vector<ParsedPage> pages)
+{
+    if (pages.empty())
+        return;
+    // No wake-up of its own: a worker frees them when it wakes for its next page.
+    const std::lock_guard lock(m_mutex);
+    if (m_discarded.empty())
+        m_discarded.swap(pages);
+    else
+        std::move(pages.begin(), pages.end(), std::back_inserter(m_discarded));
+}
+
 void PageParsePool::work()
 {
     for (;;) {
         Task task;
+        std::vector<ParsedPage> discarded;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
@@ -58,7 +72,9 @@ void PageParsePool::work()
                 return;
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
+            discarded.swap(m_discarded);
         }
+        discarded.clear();
         ParsedPage page = ParsedPage::parse(task.job);
         // The job's bytes and settings go here, on the worker.
         task.job = {};

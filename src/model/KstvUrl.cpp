@@ -60,6 +60,19 @@ const QString& timestampFormat()
     return format;
 }
 
+// The text after the last dot of the path's last segment, a final "/" disregarded; empty when
+// that segment has no dot or only a leading one.
+QStringView extensionOfPath(QStringView path)
+{
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    const QStringView last = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    if (dot <= 0)
+        return {};
+    return last.mid(dot + 1);
+}
+
 }
 
 KstvUrl::KstvUrl() = default;
@@ -285,23 +298,21 @@ bool KstvUrl::directoryTooHigh() const { return m_linkUrl.contains(QLatin1String
 
 QString KstvUrl::pathExtension() const
 {
+    // Asked several times for every page a scan fetches: the common path (a URL that parses, a
+    // path without escapes) reads the parsed path in place.
     const QString actual = getActualLinkUrl();
-    QString path;
     if (const std::optional<Url> url = parseOrWireForm(actual)) {
-        path = Percent::decode(url->path()).value_or(url->path());
-    } else {
-        path = actual;
-        const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-        if (end >= 0)
-            path.truncate(end);
+        const QStringView path = url->pathView();
+        if (!path.contains(u'%'))
+            return extensionOfPath(path).toString();
+        const QString decoded = Percent::decode(url->path()).value_or(url->path());
+        return extensionOfPath(decoded).toString();
     }
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return QString();
-    return last.mid(dot + 1);
+    QString path = actual;
+    const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end >= 0)
+        path.truncate(end);
+    return extensionOfPath(path).toString();
 }
 
 bool KstvUrl::getIsPDF() const { return pathExtension().contains(QLatin1String("pdf"), Qt::CaseInsensitive); }
