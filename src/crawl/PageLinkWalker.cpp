@@ -45,6 +45,7 @@ void PageLinkWalker::walk(KstvUrl& page, const std::vector<PreparedLink>& links)
     constexpr std::size_t entriesAhead = 4;
     const CrawlLookup& lookup = m_host.links().lookup();
     const std::size_t count = links.size();
+    page.reserveOutboundInstances(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) {
         if (i + slotsAhead < count && links[i + slotsAhead].keyed)
             lookup.prefetch(links[i + slotsAhead].keyFor(true), false);

@@ -41,11 +41,17 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     // The weak reference is made and read here, on the main thread, which alone may find out
     // whether the context still exists.
     m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(m_mutex);
+        wasEmpty = m_tasks.empty();
         m_tasks.push_back(Task { id, std::move(job) });
     }
-    m_wake.notify_one();
+    // Waking a sleeping thread is a system call, one of the main thread's larger costs per page.
+    // Pages answered together arrive here together: only the first of a run wakes a worker, which
+    // wakes the next one if more are waiting when it takes its page.
+    if (wasEmpty)
+        m_wake.notify_one();
 }
 
 void PageParsePool::discard(std::vector<ParsedPage> pages)
@@ -65,6 +71,7 @@ void PageParsePool::work()
     for (;;) {
         Task task;
         std::vector<ParsedPage> discarded;
+        bool moreWaiting = false;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
@@ -73,7 +80,10 @@ void PageParsePool::work()
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
             discarded.swap(m_discarded);
+            moreWaiting = !m_tasks.empty();
         }
+        if (moreWaiting)
+            m_wake.notify_one();
         discarded.clear();
         ParsedPage page = ParsedPage::parse(task.job);
         // The job's bytes and settings go here, on the worker.

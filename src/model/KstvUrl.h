@@ -255,6 +255,8 @@ public:
     /// Null entries are skipped.
     void setInboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
     void setOutboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
+    /// Makes room for `count` more outbound occurrences: a page's links are filed together.
+    void reserveOutboundInstances(qsizetype count);
     const QList<KstvLinkInstance*>& getInboundInstances() const { return m_inbound; }
     const QList<KstvLinkInstance*>& getOutboundInstances() const { return m_outbound; }
     int occurrencesCount() const { return int(m_inbound.size()); }
