@@ -65,9 +65,12 @@ public:
     {
         if (!m_lookup || !key.hashed)
             return;
-        if (entry)
+        if (entry) {
             m_lookup->prefetchEntry(key.hash, key.seed);
-        else
+            // The key itself was written by the thread that parsed the page, into another
+            // processor's cache.
+            CacheHint::prefetchBytes(reinterpret_cast<const char*>(key.text.utf16()), std::size_t(key.text.size()) * sizeof(char16_t));
+        } else
             m_lookup->prefetchSlot(key.hash, key.seed);
     }
 
