@@ -74,6 +74,10 @@ public:
             m_lookup->prefetchSlot(key.hash, key.seed);
     }
 
+    /// The last stage of hints for `key`, some links after `prefetch(key, true)`: the end of the
+    /// inbound list of its likely record, where the link's occurrence will be added.
+    void prefetchInboundEnd(const Key& key) const;
+
     void addToRedirLookup(const QString& url);
     /// How many recorded redirects end at `url` (or, unless `wordpressUrls`, at it without a final "/").
     std::optional<int> getNnumberOfRedirectsTo(const QString& url, bool wordpressUrls) const;

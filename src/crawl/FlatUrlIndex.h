@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crawl/CacheHint.h"
+#include "model/CacheHint.h"
 
 #include <QString>
 #include <QStringView>
@@ -54,6 +54,17 @@ public:
             CacheHint::prefetchBytes(chars, bytes);
             CacheHint::prefetch(slot.value);
         }
+    }
+
+    /// The record in the slot the key with `hash` lands on, when that slot holds the same hash:
+    /// most likely the key's record. Only for hints once the entry is in the cache: the caller
+    /// may not take it for the key's record.
+    KstvUrl* likelyValue(std::uint32_t hash, std::size_t seed) const
+    {
+        if (seed != m_seed || m_slots.empty())
+            return nullptr;
+        const Slot& slot = m_slots[hash & (m_slots.size() - 1)];
+        return slot.hash == hash ? slot.value : nullptr;
     }
 
     std::size_t size() const { return m_size; }

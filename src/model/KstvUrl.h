@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CacheHint.h"
 #include "model/KstvDataObject.h"
 #include "model/KstvMetaTag.h"
 #include "model/KstvRedirectHop.h"
@@ -257,6 +258,14 @@ public:
     void setOutboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
     /// Makes room for `count` more outbound occurrences: a page's links are filed together.
     void reserveOutboundInstances(qsizetype count);
+    /// Hints that an inbound occurrence will be added soon: starts fetching the end of the list
+    /// (and its header, read before an append) into the cache. Changes nothing.
+    void prefetchInboundEnd() const
+    {
+        const auto first = reinterpret_cast<std::uintptr_t>(m_inbound.constData());
+        CacheHint::prefetch(reinterpret_cast<const void*>(first - sizeof(QArrayData)));
+        CacheHint::prefetch(m_inbound.constData() + m_inbound.size());
+    }
     const QList<KstvLinkInstance*>& getInboundInstances() const { return m_inbound; }
     const QList<KstvLinkInstance*>& getOutboundInstances() const { return m_outbound; }
     int occurrencesCount() const { return int(m_inbound.size()); }
