@@ -298,10 +298,23 @@ bool KstvUrl::directoryTooHigh() const { return m_linkUrl.contains(QLatin1String
 
 QString KstvUrl::pathExtension() const
 {
-    // Asked several times for every page a scan fetches: the common path (a URL that parses, a
-    // path without escapes) reads the parsed path in place.
+    // Asked several times in a row about one record (building its request, reading its answer,
+    // filing its page), and each answer parses the URL: the last answer is kept, per thread,
+    // with the text it was made from.
+    thread_local QString lastActual;
+    thread_local QString lastExtension;
     const QString actual = getActualLinkUrl();
+    if (!lastActual.isNull() && actual == lastActual)
+        return lastExtension;
+    lastExtension = extensionOf(actual);
+    lastActual = actual;
+    return lastExtension;
+}
+
+QString KstvUrl::extensionOf(const QString& actual)
+{
     if (const std::optional<Url> url = parseOrWireForm(actual)) {
+        // The common path (a path without escapes) reads the parsed path in place.
         const QStringView path = url->pathView();
         if (!path.contains(u'%'))
             return extensionOfPath(path).toString();

@@ -516,6 +516,8 @@ private:
     QList<KstvLinkInstance*> linkedMedia(bool (KstvUrl::*isKind)() const) const;
     std::optional<QString> fieldText(const QString& key) const;
     QString pathExtension() const;
+    /// The extension of the path of the URL `actual` (decoded); empty when there is none.
+    static QString extensionOf(const QString& actual);
     std::int32_t counter(Counter which) const;
 
     KstvUrlOwner* m_owner = nullptr;
