@@ -123,6 +123,14 @@ KstvUrl* CrawlLookup::weHaveThisKeyAlready(const Key& key, const Options& option
     return options.ignoreScheme ? findOtherScheme(key.text, nullptr, QString()) : nullptr;
 }
 
+void CrawlLookup::prefetchInboundEnd(const Key& key) const
+{
+    if (!m_lookup || !key.hashed)
+        return;
+    if (const KstvUrl* likely = m_lookup->likelyValue(key.hash, key.seed))
+        likely->prefetchInboundEnd();
+}
+
 KstvUrl* CrawlLookup::findOtherScheme(QStringView key, const KstvUrl* ignore, const QString& text) const
 {
     if (key.size() < 8) {

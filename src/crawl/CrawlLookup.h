@@ -65,11 +65,18 @@ public:
     {
         if (!m_lookup || !key.hashed)
             return;
-        if (entry)
+        if (entry) {
             m_lookup->prefetchEntry(key.hash, key.seed);
-        else
+            // The key itself was written by the thread that parsed the page, into another
+            // processor's cache.
+            CacheHint::prefetchBytes(reinterpret_cast<const char*>(key.text.utf16()), std::size_t(key.text.size()) * sizeof(char16_t));
+        } else
             m_lookup->prefetchSlot(key.hash, key.seed);
     }
+
+    /// The last stage of hints for `key`, some links after `prefetch(key, true)`: the end of the
+    /// inbound list of its likely record, where the link's occurrence will be added.
+    void prefetchInboundEnd(const Key& key) const;
 
     void addToRedirLookup(const QString& url);
     /// How many recorded redirects end at `url` (or, unless `wordpressUrls`, at it without a final "/").

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CacheHint.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -37,7 +39,7 @@ public:
     void prefetchSlot(std::uint32_t hash, std::size_t seed) const
     {
         if (seed == m_seed && !m_slots.empty())
-            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+            CacheHint::prefetch(&m_slots[hash & (m_slots.size() - 1)]);
     }
     void prefetchEntry(std::uint32_t hash, std::size_t seed) const
     {
@@ -45,9 +47,24 @@ public:
             return;
         const Slot& slot = m_slots[hash & (m_slots.size() - 1)];
         if (slot.value && slot.hash == hash) {
-            __builtin_prefetch(slot.chars);
-            __builtin_prefetch(slot.value);
+            // Every line of the key: a URL's characters span two or three, and the comparison
+            // reads them all.
+            const char* chars = reinterpret_cast<const char*>(slot.chars);
+            const std::size_t bytes = std::size_t(slot.length) * sizeof(char16_t);
+            CacheHint::prefetchBytes(chars, bytes);
+            CacheHint::prefetch(slot.value);
         }
+    }
+
+    /// The record in the slot the key with `hash` lands on, when that slot holds the same hash:
+    /// most likely the key's record. Only for hints once the entry is in the cache: the caller
+    /// may not take it for the key's record.
+    KstvUrl* likelyValue(std::uint32_t hash, std::size_t seed) const
+    {
+        if (seed != m_seed || m_slots.empty())
+            return nullptr;
+        const Slot& slot = m_slots[hash & (m_slots.size() - 1)];
+        return slot.hash == hash ? slot.value : nullptr;
     }
 
     std::size_t size() const { return m_size; }

@@ -71,11 +71,16 @@ std::shared_ptr<const LinkPreparer::Rules> HubPageProcessing::linkRules(
 void HubPageProcessing::fileReadyPages(bool fromWorker)
 {
     bool filed = false;
+    std::vector<ParsedPage> done;
     while (!m_waiting.empty() && m_waiting.begin()->second.ready) {
         auto node = m_waiting.extract(m_waiting.begin());
         m_processor.extractLinks(*node.mapped().page, std::move(node.mapped().parsed));
+        if (m_pool)
+            done.push_back(std::move(node.mapped().parsed));
         filed = true;
     }
+    if (m_pool)
+        m_pool->discard(std::move(done));
     // The requests that brought these pages have ended and given their slots back already: the
     // links just filed are sent, or the end of the scan is asked about, from here.
     const ScanRunState state = m_hub.runState();

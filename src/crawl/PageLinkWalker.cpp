@@ -41,15 +41,21 @@ void PageLinkWalker::walk(KstvUrl& page, const std::vector<PreparedLink>& links)
     // The URL index and the records are far larger than the cache, and each link lands on a
     // random place in both: the lookups of the links ahead are started early, so that their
     // memory arrives while the links before them are filed.
+    // A third stage reaches the record's list of inbound occurrences, where each link's
+    // occurrence is appended.
     constexpr std::size_t slotsAhead = 8;
     constexpr std::size_t entriesAhead = 4;
+    constexpr std::size_t listsAhead = 2;
     const CrawlLookup& lookup = m_host.links().lookup();
     const std::size_t count = links.size();
+    page.reserveOutboundInstances(qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) {
         if (i + slotsAhead < count && links[i + slotsAhead].keyed)
             lookup.prefetch(links[i + slotsAhead].keyFor(true), false);
         if (i + entriesAhead < count && links[i + entriesAhead].keyed)
             lookup.prefetch(links[i + entriesAhead].keyFor(true), true);
+        if (i + listsAhead < count && links[i + listsAhead].keyed)
+            lookup.prefetchInboundEnd(links[i + listsAhead].keyFor(true));
         fileOne(page, links[i]);
     }
 }

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 // The processors this process may run on (its affinity), not all the machine has.
@@ -40,17 +41,37 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     // The weak reference is made and read here, on the main thread, which alone may find out
     // whether the context still exists.
     m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
+    bool wasEmpty = false;
     {
         const std::lock_guard lock(m_mutex);
+        wasEmpty = m_tasks.empty();
         m_tasks.push_back(Task { id, std::move(job) });
     }
-    m_wake.notify_one();
+    // Waking a sleeping thread is a system call, one of the main thread's larger costs per page.
+    // Pages answered together arrive here together: only the first of a run wakes a worker, which
+    // wakes the next one if more are waiting when it takes its page.
+    if (wasEmpty)
+        m_wake.notify_one();
+}
+
+void PageParsePool::discard(std::vector<ParsedPage> pages)
+{
+    if (pages.empty())
+        return;
+    // No wake-up of its own: a worker frees them when it wakes for its next page.
+    const std::lock_guard lock(m_mutex);
+    if (m_discarded.empty())
+        m_discarded.swap(pages);
+    else
+        std::move(pages.begin(), pages.end(), std::back_inserter(m_discarded));
 }
 
 void PageParsePool::work()
 {
     for (;;) {
         Task task;
+        std::vector<ParsedPage> discarded;
+        bool moreWaiting = false;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
@@ -58,7 +79,12 @@ void PageParsePool::work()
                 return;
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
+            discarded.swap(m_discarded);
+            moreWaiting = !m_tasks.empty();
         }
+        if (moreWaiting)
+            m_wake.notify_one();
+        discarded.clear();
         ParsedPage page = ParsedPage::parse(task.job);
         // The job's bytes and settings go here, on the worker.
         task.job = {};

@@ -46,6 +46,10 @@ public:
     /// Parses `job` on a worker; `done` then runs on the main thread with the result, unless
     /// `context` is gone by then.
     void submit(PageParseJob job, QObject* context, Done done);
+    /// Hands back pages whose results were filed: the next worker to take a page frees them. A
+    /// page's parse and links were allocated on a worker; freeing them there keeps that work
+    /// (and the allocator's cross-thread path) off the main thread.
+    void discard(std::vector<ParsedPage> pages);
 
 private:
     struct Task {
@@ -68,6 +72,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
     std::deque<Finished> m_finished;
+    std::vector<ParsedPage> m_discarded;
     // A wake-up is on its way to the main loop and has not taken the finished pages yet.
     bool m_wakeUpGiven = false;
     bool m_stopping = false;

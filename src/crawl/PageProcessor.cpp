@@ -86,7 +86,7 @@ std::optional<PageParseJob> PageProcessor::parseJobFor(const KstvUrl& page, cons
     return job;
 }
 
-PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage parsed)
+PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& parsed)
 {
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("extracting links from %1").arg(page.getActualLinkUrl()));

@@ -46,8 +46,9 @@ public:
     /// caller (with page data on), so that the body is never parsed twice.
     Outcome extractLinks(KstvUrl& page, std::unique_ptr<KstvParser> parsed = nullptr);
     /// Treats one fetched page with the parse and text checks a worker made of its body; a page
-    /// the worker did not parse is parsed here.
-    Outcome extractLinks(KstvUrl& page, ParsedPage parsed);
+    /// the worker did not parse is parsed here. `parsed` keeps what is left of it, for the caller
+    /// to free where it chooses.
+    Outcome extractLinks(KstvUrl& page, ParsedPage&& parsed);
     /// The parse of `page` a worker can make now, from its body and the scan's settings; empty
     /// (to be parsed when it is filed) for a page that is not read as a web page.
     static std::optional<PageParseJob> parseJobFor(const KstvUrl& page, const PageProcessingHost& host);

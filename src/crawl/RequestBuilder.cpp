@@ -57,16 +57,42 @@ const FixedHeaders& fixedHeaders()
     return headers;
 }
 
-/// The configured agent in UTF-8, converted once per scan rather than once per request.
+/// The bytes of the last text given, made again only when the text changes: consecutive requests
+/// mostly share their agent (the whole scan), their host and their referring page (the links of
+/// one page go out together).
+class LastConversion {
+public:
+    template <typename Convert>
+    const QByteArray& of(const QString& text, Convert convert)
+    {
+        if (m_bytes.isNull() || text != m_text) {
+            m_text = text;
+            m_bytes = convert(text);
+        }
+        return m_bytes;
+    }
+
+private:
+    QString m_text;
+    QByteArray m_bytes;
+};
+
 QByteArray userAgentBytes(const QString& agent)
 {
-    thread_local QString lastAgent;
-    thread_local QByteArray lastBytes;
-    if (agent != lastAgent || lastBytes.isNull()) {
-        lastAgent = agent;
-        lastBytes = agent.toUtf8();
-    }
-    return lastBytes;
+    thread_local LastConversion last;
+    return last.of(agent, [](const QString& text) { return text.toUtf8(); });
+}
+
+QByteArray refererBytes(const QString& referer)
+{
+    thread_local LastConversion last;
+    return last.of(referer, [](const QString& text) { return UrlStrings::encodedURLString(text).toUtf8(); });
+}
+
+QByteArray hostBytes(const QString& host)
+{
+    thread_local LastConversion last;
+    return last.of(host, [](const QString& text) { return text.toUtf8(); });
 }
 
 QByteArray formEscape(const QString& text)
@@ -248,9 +274,9 @@ RequestBuilder::Built RequestBuilder::build(
     if (!record.getRedir().isEmpty() && record.getRedir() == text)
         referer = record.getLinkUrl();
     if (!referer.isEmpty())
-        request.setHeader(fixed.referer, UrlStrings::encodedURLString(referer).toUtf8());
+        request.setHeader(fixed.referer, refererBytes(referer));
     if (!isFile)
-        request.setHeader(fixed.host, (url && !addedFileName ? hostHeader(*url) : hostHeader(urlText)).toUtf8());
+        request.setHeader(fixed.host, hostBytes(url && !addedFileName ? hostHeader(*url) : hostHeader(urlText)));
 
     request.setHandlesCookies(retry || settings.handleCookies);
     // Certificates are only waived for the site itself, never for the hosts it links to.

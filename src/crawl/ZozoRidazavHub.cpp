@@ -20,6 +20,34 @@
 #include "seo/KstvSEOManager.h"
 #include "sites/ScanSettingsReader.h"
 
+#include <chrono>
+
+namespace {
+
+// The crawl asks after every page, thousands of times a second, and each reading is two system
+// calls; free space does not move enough between pages to matter, so one reading serves a
+// quarter of a second.
+std::function<qint64()> throttledFreeSpace()
+{
+    struct Reading {
+        std::chrono::steady_clock::time_point takenAt;
+        qint64 bytes = 0;
+        bool taken = false;
+    };
+    return [reading = Reading {}]() mutable {
+        constexpr std::chrono::milliseconds reuseFor(250);
+        const auto now = std::chrono::steady_clock::now();
+        if (!reading.taken || now - reading.takenAt >= reuseFor) {
+            reading.bytes = AppPaths::freeSpace(QStringLiteral("/"));
+            reading.takenAt = now;
+            reading.taken = true;
+        }
+        return reading.bytes;
+    };
+}
+
+} // namespace
+
 ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     : m_site(services.site)
     , m_defaults(services.defaults ? services.defaults : &Defaults::shared())
@@ -37,7 +65,7 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_sitemap(services.sitemap ? services.sitemap : m_null.get())
     , m_orphans(services.orphans ? services.orphans : m_null.get())
     , m_hooks(services.hooks ? services.hooks : m_ownHooks.get())
-    , m_freeDiscSpace(services.freeDiscSpace ? services.freeDiscSpace : [] { return AppPaths::freeSpace(QStringLiteral("/")); })
+    , m_freeDiscSpace(services.freeDiscSpace ? services.freeDiscSpace : throttledFreeSpace())
     , m_fetch(services.fetch ? services.fetch : [](const FetchRequest& request) { return fetchSync(request); })
     , m_context(std::make_unique<QObject>())
     , m_settings(std::make_shared<const ScanSettings>())
@@ -454,7 +482,8 @@ void ZozoRidazavHub::checkDiscSpace()
     if (m_state.carryOnRegardlessOfLowDiscSpace)
         return;
     const qint64 free = getFreeDiskspacePrivate();
-    Log::line(3, QStringLiteral("disc space: %1 bytes").arg(free));
+    if (Log::enabled(3))
+        Log::line(3, QStringLiteral("disc space: %1 bytes").arg(free));
     if (free < 0 || free > lowDiscSpaceBytes)
         return;
     if (m_state.requestsHeld || !scanIsSending(m_runState))

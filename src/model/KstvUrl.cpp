@@ -60,6 +60,19 @@ const QString& timestampFormat()
     return format;
 }
 
+// The text after the last dot of the path's last segment, a final "/" disregarded; empty when
+// that segment has no dot or only a leading one.
+QStringView extensionOfPath(QStringView path)
+{
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    const QStringView last = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    if (dot <= 0)
+        return {};
+    return last.mid(dot + 1);
+}
+
 }
 
 KstvUrl::KstvUrl() = default;
@@ -285,23 +298,34 @@ bool KstvUrl::directoryTooHigh() const { return m_linkUrl.contains(QLatin1String
 
 QString KstvUrl::pathExtension() const
 {
+    // Asked several times in a row about one record (building its request, reading its answer,
+    // filing its page), and each answer parses the URL: the last answer is kept, per thread,
+    // with the text it was made from.
+    thread_local QString lastActual;
+    thread_local QString lastExtension;
     const QString actual = getActualLinkUrl();
-    QString path;
+    if (!lastActual.isNull() && actual == lastActual)
+        return lastExtension;
+    lastExtension = extensionOf(actual);
+    lastActual = actual;
+    return lastExtension;
+}
+
+QString KstvUrl::extensionOf(const QString& actual)
+{
     if (const std::optional<Url> url = parseOrWireForm(actual)) {
-        path = Percent::decode(url->path()).value_or(url->path());
-    } else {
-        path = actual;
-        const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
-        if (end >= 0)
-            path.truncate(end);
+        // The common path (a path without escapes) reads the parsed path in place.
+        const QStringView path = url->pathView();
+        if (!path.contains(u'%'))
+            return extensionOfPath(path).toString();
+        const QString decoded = Percent::decode(url->path()).value_or(url->path());
+        return extensionOfPath(decoded).toString();
     }
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    const QString last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
-        return QString();
-    return last.mid(dot + 1);
+    QString path = actual;
+    const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end >= 0)
+        path.truncate(end);
+    return extensionOfPath(path).toString();
 }
 
 bool KstvUrl::getIsPDF() const { return pathExtension().contains(QLatin1String("pdf"), Qt::CaseInsensitive); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CacheHint.h"
 #include "model/KstvDataObject.h"
 #include "model/KstvMetaTag.h"
 #include "model/KstvRedirectHop.h"
@@ -255,6 +256,16 @@ public:
     /// Null entries are skipped.
     void setInboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
     void setOutboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
+    /// Makes room for `count` more outbound occurrences: a page's links are filed together.
+    void reserveOutboundInstances(qsizetype count);
+    /// Hints that an inbound occurrence will be added soon: starts fetching the end of the list
+    /// (and its header, read before an append) into the cache. Changes nothing.
+    void prefetchInboundEnd() const
+    {
+        const auto first = reinterpret_cast<std::uintptr_t>(m_inbound.constData());
+        CacheHint::prefetch(reinterpret_cast<const void*>(first - sizeof(QArrayData)));
+        CacheHint::prefetch(m_inbound.constData() + m_inbound.size());
+    }
     const QList<KstvLinkInstance*>& getInboundInstances() const { return m_inbound; }
     const QList<KstvLinkInstance*>& getOutboundInstances() const { return m_outbound; }
     int occurrencesCount() const { return int(m_inbound.size()); }
@@ -505,6 +516,8 @@ private:
     QList<KstvLinkInstance*> linkedMedia(bool (KstvUrl::*isKind)() const) const;
     std::optional<QString> fieldText(const QString& key) const;
     QString pathExtension() const;
+    /// The extension of the path of the URL `actual` (decoded); empty when there is none.
+    static QString extensionOf(const QString& actual);
     std::int32_t counter(Counter which) const;
 
     KstvUrlOwner* m_owner = nullptr;

@@ -26,6 +26,13 @@ void KstvUrl::addOutboundInstance(KstvLinkInstance* occurrence)
         ++m_externalLinkCount;
 }
 
+void KstvUrl::reserveOutboundInstances(qsizetype count)
+{
+    if (!m_hasInstanceLists || count <= 0)
+        return;
+    m_outbound.reserve(m_outbound.size() + count);
+}
+
 void KstvUrl::setInboundInstanceArray(const QList<KstvLinkInstance*>& occurrences)
 {
     if (!m_hasInstanceLists)

@@ -101,6 +101,37 @@ TEST(PageParsePool, ParsesOnWorkersAndReportsOnTheMainThread)
     EXPECT_EQ(late, 0) << "a result reached the main thread after its owner was gone";
 }
 
+// Pages handed over in bursts, as answers arrive together, all come back (a burst wakes one worker,
+// which wakes the next); pages handed back once filed are freed by the workers as they take new
+// pages, or with the pool when none come.
+TEST(PageParsePool, BurstsComeBackAndFiledPagesAreHandedBack)
+{
+    const std::shared_ptr<const ScanSettings> snapshot = std::make_shared<ScanSettings>();
+    auto pool = std::make_unique<PageParsePool>(3);
+    QObject context;
+    std::vector<ParsedPage> filed;
+    int done = 0;
+    constexpr int burstSize = 12;
+    for (int burst = 1; burst <= 10; ++burst) {
+        for (int i = 0; i < burstSize; ++i) {
+            pool->submit(jobFor(QStringLiteral("Burst %1").arg(burst), snapshot), &context, [&](ParsedPage parsed) {
+                EXPECT_TRUE(parsed.parsed && parsed.parser);
+                ++done;
+                filed.push_back(std::move(parsed));
+            });
+        }
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return done == burst * burstSize; }, 60s)) << "burst " << burst;
+        pool->discard(std::move(filed));
+        filed.clear();
+    }
+    pool->discard({});
+    for (int i = 0; i < burstSize; ++i)
+        pool->submit(jobFor(QStringLiteral("Last"), snapshot), &context, [&](ParsedPage parsed) { filed.push_back(std::move(parsed)); });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return filed.size() == std::size_t(burstSize); }, 60s));
+    pool->discard(std::move(filed));
+    pool.reset();
+}
+
 // A new scan started while pages of the old one are being parsed files none of them: the new
 // scan's records are its own site's alone, whatever the pool size.
 TEST(PageParsePool, ANewScanDropsThePagesOfTheOld)

@@ -310,6 +310,11 @@ TEST(KstvUrl, PathQuestions)
         { "http://a.com/a/b/c.html", false, false, 3 },
         { "http://a.com/", false, false, 0 },
         { "http://a.com", false, false, 0 },
+        // The extension is read from the decoded path of the last segment.
+        { "http://a.com/report%2Epdf", false, true, 1 },
+        { "http://a.com/docs/a.pdf/", false, true, 2 },
+        { "http://a.com/.pdf", false, false, 1 },
+        { "http://a.com/page?file=a.pdf", false, false, 1 },
     };
     for (const Case& c : cases) {
         FakeOwner owner;
@@ -319,6 +324,26 @@ TEST(KstvUrl, PathQuestions)
         EXPECT_EQ(record.getIsPDF(), c.pdf) << c.url;
         EXPECT_EQ(record.getDirectoryDepth(), c.depth) << c.url;
     }
+}
+
+// The answers follow the record's URL as it changes, and each record gets its own, however the
+// questions about several records interleave.
+TEST(KstvUrl, PathQuestionsFollowTheUrl)
+{
+    FakeOwner owner;
+    KstvUrl pdf(&owner);
+    KstvUrl xml(&owner);
+    pdf.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a.pdf"), false);
+    xml.setLinkUrlTrimQuery(QStringLiteral("http://a.com/b.xml"), false);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(pdf.getIsPDF());
+        EXPECT_FALSE(xml.getIsPDF());
+        EXPECT_FALSE(pdf.isXML());
+        EXPECT_TRUE(xml.isXML());
+    }
+    pdf.setLinkUrlTrimQuery(QStringLiteral("http://a.com/c.xml"), false);
+    EXPECT_FALSE(pdf.getIsPDF());
+    EXPECT_TRUE(pdf.isXML());
 }
 
 // A page listed by the XML sitemap that started the scan is its son; the sitemap itself is not.
