@@ -253,7 +253,7 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     const bool declared = response.hasHeader(QStringLiteral("Content-Length"));
     m_record.setFileSizeCompressed(declared ? response.valueForHeader(QStringLiteral("Content-Length")).trimmed().toLongLong() / 1024 : 0);
     m_record.setContentLengthUnavailable(!declared);
-    if (m_record.isInternal() && !response.headerFields().isEmpty())
+    if (m_record.isInternal() && response.hasHeaderFields())
         m_record.setTargetLastModified(response.valueForHeader(QStringLiteral("Last-Modified")));
 
     if (!response.isHttp()) {

@@ -14,6 +14,9 @@ void ProgressCounters::reset()
     m_bad = 0;
     m_dubious = 0;
     m_shownPercent = -1;
+    // A scan started after the language changed reads the words again.
+    m_of = QString();
+    m_linksChecked = QString();
 }
 
 void ProgressCounters::settleBadFlag(KstvUrl& record)
@@ -27,9 +30,12 @@ void ProgressCounters::settleBadFlag(KstvUrl& record)
 
 QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size)
 {
+    return linksCheckedText(done, size, localised(QStringLiteral("of")), localised(QStringLiteral("links checked")));
+}
+
+QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size, const QString& of, const QString& linksChecked)
+{
     // Made for every URL checked: joined, not run through four passes of argument substitution.
-    const QString of = localised(QStringLiteral("of"));
-    const QString linksChecked = localised(QStringLiteral("links checked"));
     const QString doneText = QString::number(qulonglong(done));
     const QString sizeText = QString::number(qlonglong(size));
     QString text;
@@ -77,7 +83,11 @@ void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
             }
         }
     }
-    m_observer->updateInfoLinksChecked(linksCheckedText(m_numberDone, context.collectionSize));
+    if (m_of.isNull()) {
+        m_of = localised(QStringLiteral("of"));
+        m_linksChecked = localised(QStringLiteral("links checked"));
+    }
+    m_observer->updateInfoLinksChecked(linksCheckedText(m_numberDone, context.collectionSize, m_of, m_linksChecked));
 }
 
 void ProgressCounters::updateCountFields(std::int64_t collectionSize)

@@ -43,6 +43,7 @@ public:
 
     /// "%i %@ %i %@": done, "of", size, "links checked" (localised words).
     static QString linksCheckedText(std::uint64_t done, std::int64_t size);
+    static QString linksCheckedText(std::uint64_t done, std::int64_t size, const QString& of, const QString& linksChecked);
 
     /// The count fields: "%i of %i" and the bad count.
     void updateCountFields(std::int64_t collectionSize);
@@ -68,4 +69,7 @@ private:
     std::int64_t m_dubious = 0;
     int m_lastCustomIcon = -1;
     int m_shownPercent = -1;
+    // The words of the links-checked line, looked up once per scan rather than per URL.
+    QString m_of;
+    QString m_linksChecked;
 };

@@ -249,6 +249,8 @@ RequestBuilder::Built RequestBuilder::build(
     request = UrlRequest(urlText, settings.timeoutSeconds);
     request.setMaximumBodyBytes(settings.maximumBodyBytes);
     request.setAllowsFileUrls(isFile);
+    // The fixed headers, the referer, the host and up to three of the site's own.
+    request.reserveHeaders(10);
     request.setHeader(fixed.accept, fixed.acceptValue);
     request.setHeader(fixed.cacheControl, fixed.cacheControlValue);
     if (!settings.userAgent.isNull())

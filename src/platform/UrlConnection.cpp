@@ -84,6 +84,49 @@ ParsedChallenge parseChallenges(const UrlResponse& response)
 
 }
 
+namespace {
+
+// A connection's state is a little over a kilobyte, past the blocks the allocator keeps per
+// thread, so each one made and freed (one per request of a crawl) took the slow path through
+// its shared arena. Freed blocks are kept here, per thread, for the next connection. Not under
+// AddressSanitizer, which must see every block freed to catch a late use.
+// Plain data, so nothing is destroyed under a connection freed late at exit; what a thread
+// leaves here when it ends stays with the process.
+struct SpareConnectionBlocks {
+    static constexpr int limit = 64;
+
+    void* take(std::size_t size)
+    {
+        if (size != blockSize || count == 0)
+            return ::operator new(size);
+        return blocks[--count];
+    }
+
+    void give(void* block, std::size_t size)
+    {
+        if (count == limit || (blockSize != 0 && size != blockSize)) {
+            ::operator delete(block);
+            return;
+        }
+        blockSize = size;
+        blocks[count++] = block;
+    }
+
+    std::size_t blockSize;
+    int count;
+    void* blocks[limit];
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keepSpareConnectionBlocks = false;
+#else
+constexpr bool keepSpareConnectionBlocks = true;
+#endif
+
+thread_local SpareConnectionBlocks spareConnectionBlocks;
+
+}
+
 struct UrlConnection::Private final : CurlMulti::Client {
     struct Event {
         enum class Kind { BeginHop, Response, Data, TransferDone, FilePiece };
@@ -221,6 +264,18 @@ struct UrlConnection::Private final : CurlMulti::Client {
 
     Private(const Private&) = delete;
     Private& operator=(const Private&) = delete;
+
+    static void* operator new(std::size_t size)
+    {
+        return keepSpareConnectionBlocks ? spareConnectionBlocks.take(size) : ::operator new(size);
+    }
+    static void operator delete(void* block, std::size_t size)
+    {
+        if (keepSpareConnectionBlocks)
+            spareConnectionBlocks.give(block, size);
+        else
+            ::operator delete(block);
+    }
 
     // Every change of state goes through here, so a trace or a check has one place to live.
     void setState(State next) { state = next; }

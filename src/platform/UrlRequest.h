@@ -44,6 +44,8 @@ public:
     const QList<Header>& headers() const { return m_headers; }
     /// Replaces the value of an existing header of that name (any case), else appends it.
     void setHeader(const QByteArray& name, const QByteArray& value);
+    /// Room for that many headers, for a caller about to set them one by one.
+    void reserveHeaders(qsizetype count) { m_headers.reserve(count); }
     /// The value of the header of that name (any case); empty when absent.
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;

@@ -35,6 +35,8 @@ public:
     /// One field per header name, in order of first appearance, repeated headers joined by ", ";
     /// names spelled as first received. Empty for a local file.
     const QList<Field>& headerFields() const;
+    /// Whether there is any header, without making the lists.
+    bool hasHeaderFields() const { return !m_packedHeaders.isEmpty(); }
     /// The field of that name, any case; empty when absent.
     QString valueForHeader(const QString& name) const;
     bool hasHeader(const QString& name) const;
