@@ -16,6 +16,7 @@ PageParsePool::PageParsePool(int workers)
     : m_wakeUp(std::make_unique<MainWakeUp>([this] { deliver(); }))
 {
     const int count = workers > 0 ? workers : defaultWorkerCount();
+    m_awake = count;
     m_threads.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         m_threads.emplace_back([this] { work(); });
@@ -41,16 +42,22 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     // The weak reference is made and read here, on the main thread, which alone may find out
     // whether the context still exists.
     m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
-    bool wasEmpty = false;
+    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
-        wasEmpty = m_tasks.empty();
         m_tasks.push_back(Task { id, std::move(job) });
+        // Waking a sleeping thread is a system call, one of the main thread's larger costs per
+        // page, and a page parsed on a core that just woke is slower to file. A worker awake
+        // takes the next page before it sleeps, so another wakes only for pages beyond what
+        // the awake ones will take: as many work as the pages coming in keep busy.
+        // A wake-up is counted only while a worker sleeps that none is on its way to: one sent
+        // with every worker awake would reach nobody and would be waited for forever.
+        const int sleeping = int(m_threads.size()) - m_awake;
+        wake = qsizetype(m_tasks.size()) > m_awake + m_wakesPending && m_wakesPending < sleeping;
+        if (wake)
+            ++m_wakesPending;
     }
-    // Waking a sleeping thread is a system call, one of the main thread's larger costs per page.
-    // Pages answered together arrive here together: only the first of a run wakes a worker, which
-    // wakes the next one if more are waiting when it takes its page.
-    if (wasEmpty)
+    if (wake)
         m_wake.notify_one();
 }
 
@@ -71,19 +78,21 @@ void PageParsePool::work()
     for (;;) {
         Task task;
         std::vector<ParsedPage> discarded;
-        bool moreWaiting = false;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            while (!m_stopping && m_tasks.empty()) {
+                --m_awake;
+                m_wake.wait(lock);
+                ++m_awake;
+                if (m_wakesPending > 0)
+                    --m_wakesPending;
+            }
             if (m_stopping)
                 return;
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
             discarded.swap(m_discarded);
-            moreWaiting = !m_tasks.empty();
         }
-        if (moreWaiting)
-            m_wake.notify_one();
         discarded.clear();
         ParsedPage page = ParsedPage::parse(task.job);
         // The job's bytes and settings go here, on the worker.

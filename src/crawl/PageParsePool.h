@@ -76,6 +76,9 @@ private:
     // A wake-up is on its way to the main loop and has not taken the finished pages yet.
     bool m_wakeUpGiven = false;
     bool m_stopping = false;
+    // Workers not waiting for a page, and workers told to wake that have not yet.
+    int m_awake = 0;
+    int m_wakesPending = 0;
     // Main thread only.
     std::unordered_map<std::uint64_t, Receiver> m_receivers;
     std::uint64_t m_nextId = 0;
