@@ -90,6 +90,7 @@ namespace {
 // thread, so each one made and freed (one per request of a crawl) took the slow path through
 // its shared arena. Freed blocks are kept here, per thread, for the next connection. Not under
 // AddressSanitizer, which must see every block freed to catch a late use.
+//
 // Plain data, so nothing is destroyed under a connection freed late at exit; what a thread
 // leaves here when it ends stays with the process.
 struct SpareConnectionBlocks {
