@@ -19,7 +19,7 @@ namespace {
 
 // Enough for the most requests a crawl keeps in flight; more spares would only hold memory.
 constexpr std::size_t spareEasyHandleLimit = 64;
-// The HTTP thread sleeps at most this long when libcurl has no earlier time-out of its own.
+// An HTTP thread sleeps at most this long when libcurl has no earlier time-out of its own.
 constexpr int idlePollMs = 1000;
 
 constexpr int maximumThreadCount = 8;
@@ -31,9 +31,9 @@ int& requestedThreadCount()
     return count;
 }
 
-// One HTTP thread keeps about 7,000 "Connection: close" requests a second going on a local
-// server, a second one about 12,000; past that the kernel's share of each connection and the
-// server bound it. A second thread pays off once there are cores for it beside the main thread.
+// One HTTP thread saturates on a local server with "Connection: close" requests, mostly in the
+// kernel's work for each new connection; a second nearly doubles the rate, a third adds nothing.
+// A second thread pays off once there are cores for it beside the main thread.
 int httpThreadCount()
 {
     if (const int requested = requestedThreadCount(); requested > 0)
@@ -92,8 +92,9 @@ struct CurlMulti::Lane {
     std::mutex mutex;
     std::condition_variable removed;
     std::vector<Command> commands;
-    // The thread is in, or about to enter, its wait for sockets; new commands must wake it.
-    // While it is busy it takes them before it waits again, so no wake-up is spent.
+    // The thread is in, or about to enter, its wait for sockets (or has just left it and not yet
+    // taken the lock again); new commands must wake it. While it is busy it takes them before it
+    // waits again, so no wake-up is spent.
     bool waiting = false;
     bool wakeRequested = false;
     bool quit = false;
@@ -229,6 +230,7 @@ void CurlMulti::run(Lane& lane)
     while (true) {
         {
             const std::lock_guard guard(lane.mutex);
+            lane.waiting = false;
             if (lane.quit)
                 break;
             commands.swap(lane.commands);
@@ -249,8 +251,6 @@ void CurlMulti::run(Lane& lane)
         // Returns early at libcurl's own next time-out, on socket activity and on a wake-up,
         // including one given after `waiting` was set and before this call.
         curl_multi_poll(lane.multi, nullptr, 0, idlePollMs, nullptr);
-        const std::lock_guard guard(lane.mutex);
-        lane.waiting = false;
     }
     // Wake a main thread waiting for a removal that will never run.
     lane.removed.notify_all();

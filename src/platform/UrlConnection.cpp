@@ -488,7 +488,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (!url.isValid())
             return false;
         // A deadline this close could pass before the transfer starts, failing it here.
-        if (static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed() < 1000)
+        if (remainingDeadlineMs() < 1000)
             return false;
         if (!easy)
             easy = CurlMulti::instance().takeEasyHandle();
@@ -496,6 +496,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
             return false;
         startTransfer(url);
         return true;
+    }
+
+    // What is left of the request's overall deadline, which runs from start() over every hop.
+    qint64 remainingDeadlineMs() const
+    {
+        return static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed();
     }
 
     void resetResponseState()
@@ -602,7 +608,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
         timeoutMs = static_cast<qint64>(std::ceil(timeout * 1000));
         lowSpeedSeconds = static_cast<long>(std::ceil(timeout)) + 5L;
         // The deadline cuts a body dripped slowly enough to pass the idle watch.
-        deadlineMs = static_cast<qint64>(std::ceil(current.deadlineSeconds() * 1000)) - requestClock.elapsed();
+        deadlineMs = remainingDeadlineMs();
         if (deadlineMs <= 0) {
             fail(UrlError::withCode(UrlError::TimedOut, current.url()));
             return;

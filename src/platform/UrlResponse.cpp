@@ -7,11 +7,16 @@
 
 namespace {
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Header bytes are opaque octets; most servers send ASCII, some UTF-8, a few Latin-1.
 QString headerText(QByteArrayView bytes)
 {
     // Nearly every header is ASCII, where the Latin-1 conversion is the same and much cheaper.
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar::ReplacementCharacter))
@@ -52,11 +57,6 @@ quint32 partLength(const QByteArray& packed, qsizetype at)
 char asciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // A header name as received against a name asked for, as two names read with headerText compare.
