@@ -220,11 +220,37 @@ QString encodedURLString(const QString& url, Compatibility compatibility)
     return out;
 }
 
+bool displaysAsWritten(QStringView url)
+{
+    // Each condition keeps one step of the general path from changing the text: white space is
+    // skipped, an escape decoded, user information split (and a second "@" cut), a Punycode
+    // label converted, an empty fragment dropped with its "#". Normal form KC leaves printable
+    // ASCII alone.
+    if (url.endsWith(u'#'))
+        return false;
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const char16_t c = url[i].unicode();
+        if (c <= 0x20 || c >= 0x7f || c == u'%' || c == u'@')
+            return false;
+        if ((c == u'-') && i >= 3 && url[i - 1] == u'-' && (url[i - 2].unicode() | 0x20) == u'n'
+            && (url[i - 3].unicode() | 0x20) == u'x')
+            return false;
+    }
+    return true;
+}
+
 QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay, Compatibility compatibility)
 {
-    const UrlParts parts = URLParts(url, compatibility);
+    if (displaysAsWritten(url))
+        return url;
+    return decodedURLStringFromParts(URLParts(url, compatibility), passwordDisplay);
+}
+
+QString decodedURLStringFromParts(const UrlParts& parts, PasswordDisplay passwordDisplay)
+{
     QString out;
-    out.reserve(url.size());
+    out.reserve(parts.scheme.size() + parts.delim.size() + parts.host.size() + parts.path.size()
+        + (parts.fragment ? parts.fragment->size() + 1 : 0));
     out.append(parts.scheme);
     out.append(parts.delim);
     if (parts.username) {

@@ -56,6 +56,12 @@ QUrl addressToOpen(const QString& url);
 /// The whole URL in display form: Unicode host, unescaped path; a password shows as "***".
 QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked,
     Compatibility compatibility = Compatibility::AsConfigured);
+/// The display form rebuilt from split pieces (what `decodedURLString` does for any text it
+/// cannot prove to be shown as written).
+QString decodedURLStringFromParts(const UrlParts& parts, PasswordDisplay passwordDisplay);
+/// Whether the display form of `url` is certainly `url` itself: printable ASCII with no escape,
+/// no user information, no "xn--" label and no empty fragment. Most links of a page are.
+bool displaysAsWritten(QStringView url);
 /// `text` with its percent escapes decoded; no result when the bytes are not valid UTF-8.
 std::optional<QString> qbStringByRemovingPercentEncoding(const QString& text);
 QString qbStringByAddingPercentEncodingWithAllowedCharacters(QStringView text, const Percent::CharacterSet& allowed);

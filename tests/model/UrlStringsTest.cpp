@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using UrlStrings::Compatibility;
 
 namespace {
@@ -91,6 +93,61 @@ TEST(UrlStrings, DecodedURLString)
         QStringLiteral("http://user:se cret@host/"));
     EXPECT_EQ(UrlStrings::encodedURLString(QStringLiteral("http://user:secret@host/"), Compatibility::Off),
         QStringLiteral("http://user:secret@host/"));
+}
+
+// Texts taken as shown as written skip the split; they must be exactly those the split
+// would give back unchanged. Near misses on each side, then random printable ASCII.
+TEST(UrlStrings, DisplaysAsWrittenOnlyWhenTheSplitKeepsTheText)
+{
+    const auto general = [](const QString& text) {
+        return UrlStrings::decodedURLStringFromParts(UrlStrings::URLParts(text, Compatibility::Off), UrlStrings::PasswordDisplay::Shown);
+    };
+    struct Case {
+        const char* url;
+        bool asWritten;
+    } const cases[] = {
+        { "http://example.com/a/b.html?x=1&y=2#top", true },
+        { "http://example.com:8080/", true },
+        { "mailto:someone", true },
+        { "example.com", true },
+        { "//host/p", true },
+        { "http://x#a", true },
+        { "http://example.com/page#", false },
+        { "http://example.com/%41", false },
+        { "http://user@host/", false },
+        { "http://u:p@host/", false },
+        { "http://XN--bcher-kva.de/", false },
+        { "http://a.xn--p1ai/", false },
+        { "http://host/a b", false },
+        { " http://host/", false },
+        { "http://host/\tx", false },
+        { "http://host/\u00e4", false },
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.url);
+        EXPECT_EQ(UrlStrings::displaysAsWritten(text), c.asWritten) << c.url;
+        if (c.asWritten) {
+            EXPECT_EQ(general(text), text) << c.url;
+        }
+        EXPECT_EQ(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown, Compatibility::Off), general(text)) << c.url;
+    }
+
+    // Random texts over the characters that matter to the split, plus ordinary ones.
+    const char alphabet[] = "htp:/.#?@%-xnXN 19aZ&=~";
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> length(0, 24);
+    std::uniform_int_distribution<int> pick(0, int(sizeof(alphabet)) - 2);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        for (int i = length(random); i > 0; --i)
+            text.append(QLatin1Char(alphabet[pick(random)]));
+        if (round % 2 == 0)
+            text.prepend(QLatin1String("http://"));
+        EXPECT_EQ(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown, Compatibility::Off), general(text)) << qPrintable(text);
+        if (UrlStrings::displaysAsWritten(text)) {
+            ASSERT_EQ(general(text), text) << qPrintable(text);
+        }
+    }
 }
 
 // A Unicode URL survives the way to the wire and back.
