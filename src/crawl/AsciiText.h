@@ -33,4 +33,19 @@ inline bool endsWithIgnoringCase(QStringView text, QStringView suffix)
     return text.size() >= suffix.size() && equalsIgnoringCase(text.right(suffix.size()), suffix);
 }
 
+/// Whether `needle` occurs in `text` ignoring case. Exact for a needle whose letters only their
+/// ASCII capitals fold to: every letter but "k" and "s", which a Kelvin sign and a long s fold to.
+inline bool containsIgnoringCase(QStringView text, QLatin1StringView needle)
+{
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype i = 0; i <= last; ++i) {
+        qsizetype k = 0;
+        while (k < needle.size() && lower(text[i + k].unicode()) == lower(char16_t(needle[k].unicode())))
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace AsciiText

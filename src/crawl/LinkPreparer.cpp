@@ -1,5 +1,6 @@
 #include "crawl/LinkPreparer.h"
 
+#include "crawl/AsciiText.h"
 #include "crawl/FlatUrlIndex.h"
 #include "crawl/ScanLinkStore.h"
 #include "model/UrlStrings.h"
@@ -134,7 +135,7 @@ bool LinkPreparer::prepare(PreparedLink& link, const ScopeRules::PageBase& base,
     if (link.decoded == link.url.absoluteString())
         link.decoded = link.url.absoluteString();
     link.mailtoEtc = ScopeRules::isMailtoEtc(link.href);
-    link.namesXml = link.href.contains(QLatin1String(".xml"), Qt::CaseInsensitive);
+    link.namesXml = AsciiText::containsIgnoringCase(link.href, QLatin1StringView(".xml"));
     link.href = QString();
 
     // A session id is cut by the scan's own cutter when the link is filed.
