@@ -79,6 +79,7 @@ std::vector<PreparedLink> LinkPreparer::prepareAll(
     KstvParser& parser, const ScopeRules::PageBase& base, const Rules& rules, std::optional<QString> href)
 {
     std::vector<PreparedLink> links;
+    links.reserve(std::size_t(parser.linksAheadHint()) + 1);
     if (!href)
         href = parser.getNextHref();
     while (href) {

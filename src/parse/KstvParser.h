@@ -2,6 +2,7 @@
 
 #include "parse/KstvTextRange.h"
 #include "parse/KstvXmlTag.h"
+#include "parse/LinkUrls.h"
 #include "parse/TextDecoder.h"
 #include "platform/GrammarChecker.h"
 #include "platform/TextCodec.h"
@@ -129,6 +130,11 @@ public:
     /// Frees the links once every one was handed out (on the thread that parsed the page, so
     /// that the one that files it does not pay for it); getNextHref then finds none.
     void releaseLinks() { std::vector<LinkEntry>().swap(m_collection); }
+    /// How many more links getNextHref will hand out, at least (to size what collects them).
+    qsizetype linksAheadHint() const
+    {
+        return m_xmlMode || m_plaintextMode || m_metaRefreshUrl ? 0 : qsizetype(m_collection.size()) - m_cursor;
+    }
 
     // Sitemap and URL-list input.
 
@@ -178,7 +184,7 @@ protected:
 
     // One link occurrence before it is handed out.
     struct LinkEntry {
-        QStringList urlArray;
+        LinkUrls urlArray;
         std::optional<QString> linkText;
         std::optional<QString> rel;
         std::optional<QString> target;

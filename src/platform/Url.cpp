@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -375,11 +376,12 @@ Url Url::resolved(const Url& r, ExcessParentSegments excess) const
                         target.append(baseDirectory);
                         target.append(referencePath);
                     } else {
-                        QString merged;
-                        merged.reserve(baseDirectory.size() + referencePath.size());
-                        merged.append(baseDirectory);
-                        merged.append(referencePath);
-                        appendWithoutDotSegments(target, merged, excess);
+                        // "../" links are common; the merged text lives only for this call, in
+                        // a buffer each thread keeps.
+                        thread_local std::u16string merged;
+                        merged.assign(baseDirectory.utf16(), std::size_t(baseDirectory.size()));
+                        merged.append(referencePath.utf16(), std::size_t(referencePath.size()));
+                        appendWithoutDotSegments(target, QStringView(merged), excess);
                     }
                 });
                 appendQuery(r);
