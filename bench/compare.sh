@@ -53,10 +53,22 @@ timed ours "$build/bench/headless_scan" --url "$base/" --threads "$threads" --im
     --csv "$work/ours.csv" >"$work/ours.txt" 2>"$work/ours.progress" || echo "headless_scan exited $?" >&2
 tail -n 1 "$work/ours.progress" >&2 || true
 
+echo "== our headless scan, $threads slots, one parse worker" >&2
+timed ours1 "$build/bench/headless_scan" --url "$base/" --threads "$threads" --images on --robots on --workers 1 \
+    --csv "$work/ours1.csv" >"$work/ours1.txt" 2>"$work/ours1.progress" || echo "headless_scan exited $?" >&2
+
 echo "== wget2 --spider -r, $threads threads" >&2
 mkdir -p "$work/wget2-dir"
 (cd "$work/wget2-dir" && timed wget2 wget2 --spider -r -l inf --max-threads=$threads --robots=on --tries=1 \
     "$base/" >"$work/wget2.out" 2>&1) || true
+
+# Our scan sends "Connection: close" with every request, so each costs a new connection; wget2
+# keeps its connections open. The same header makes it pay for a connection per request too.
+echo "== wget2 --spider -r, $threads threads, Connection: close" >&2
+rm -rf "$work/wget2-dir"
+mkdir -p "$work/wget2-dir"
+(cd "$work/wget2-dir" && timed wget2close wget2 --spider -r -l inf --max-threads=$threads --robots=on --tries=1 \
+    "--header=Connection: close" "$base/" >"$work/wget2close.out" 2>&1) || true
 
 echo "== linkchecker, $threads threads" >&2
 cat >"$work/linkcheckerrc" <<EOF
@@ -139,13 +151,28 @@ def score(reported):
     return found, missed, false, wrong
 
 
-ours = {}
-with open("%s/ours.csv" % work, newline="") as f:
-    for row in csv.DictReader(f):
-        ours[row["url"]] = row["status"]
-wget2 = {}
-for m in re.finditer(r"HTTP ERROR response (\d+) [^\[\n]*\[(\S+)\]", read("wget2.out")):
-    wget2[m.group(2)] = m.group(1)
+def scan_csv(name):
+    found = {}
+    try:
+        with open("%s/%s.csv" % (work, name), newline="") as f:
+            for row in csv.DictReader(f):
+                found[row["url"]] = row["status"]
+    except OSError:
+        pass
+    return found
+
+
+def wget2_errors(name):
+    found = {}
+    for m in re.finditer(r"HTTP ERROR response (\d+) [^\[\n]*\[(\S+)\]", read(name + ".out")):
+        found[m.group(2)] = m.group(1)
+    return found
+
+
+ours = scan_csv("ours")
+ours1 = scan_csv("ours1")
+wget2 = wget2_errors("wget2")
+wget2close = wget2_errors("wget2close")
 checker = {}
 lines = [l for l in read("linkchecker.csv").splitlines() if not l.startswith("#")]
 for row in csv.DictReader(lines, delimiter=";"):
@@ -153,16 +180,19 @@ for row in csv.DictReader(lines, delimiter=";"):
         checker[row["url"]] = row["result"]
 
 figures = dict(line.split(None, 1) for line in read("ours.txt").splitlines() if " " in line)
+figures1 = dict(line.split(None, 1) for line in read("ours1.txt").splitlines() if " " in line)
 
 rows = []
 for name, label, reported, urls in (
         ("ours", "our headless scan (16 slots)", ours, int(figures.get("checked", "0"))),
+        ("ours1", "  the same, one parse worker", ours1, int(figures1.get("checked", "0"))),
         ("wget2", "wget2 --spider -r (16 threads)", wget2, None),
+        ("wget2close", "  the same, Connection: close", wget2close, None),
         ("linkchecker", "linkchecker (16 threads)", checker, None)):
     wall, cpu, rss = usage(name)
     found, missed, false, wrong = score(reported)
-    if urls is None and name == "wget2":
-        m = re.search(r"Downloaded: (\d+) files.*?(\d+) redirects, (\d+) errors", read("wget2.out"))
+    if urls is None and name.startswith("wget2"):
+        m = re.search(r"Downloaded: (\d+) files.*?(\d+) redirects, (\d+) errors", read(name + ".out"))
         urls = sum(int(x) for x in m.groups()) if m else 0
     if urls is None and name == "linkchecker":
         m = re.findall(r"(\d+) URLs? checked", read("linkchecker.txt"))
@@ -199,6 +229,10 @@ for label, wall, pps, ups, cpu, rss, found, missed, false in rows:
     print("%-34s %8.1f %9s %9.0f %8.2f %9.1f %6s %6s %6s"
           % (label, wall, "-" if pps is None else "%.0f" % pps, ups, cpu, rss / 1024.0, found, missed, false))
 print("(pages/s: the site's pages over the wall time; URLs/s: requests or URLs checked over the wall time)")
+print("CPU s per 1,000 pages: ours %.3f, one parse worker %.3f, wget2 %.3f, wget2 with Connection: close %.3f"
+      % tuple(usage(n)[1] * 1000.0 / pages for n in ("ours", "ours1", "wget2", "wget2close")))
+same = read("ours.csv") == read("ours1.csv") and read("ours.csv") != ""
+print("our CSV with the full pool and with one parse worker: %s" % ("byte-identical" if same else "DIFFERENT"))
 
 print()
 print("HTTP layer (http_bench --urls) against wrk, both with \"Connection: close\":")
