@@ -30,6 +30,18 @@ QString escapeBytes(const QByteArray& bytes)
     return escaped;
 }
 
+/// The lookup key of `decoded`, or a null text where the key is `decoded` itself.
+QString keyUnlessDecoded(const QString& decoded, bool internal, const CrawlLookup::Options& options)
+{
+    QString scratch;
+    const QStringView key = CrawlLookup::keyViewFor(decoded, internal, options, scratch);
+    if (!scratch.isEmpty())
+        return scratch;
+    if (key.size() == decoded.size())
+        return QString();
+    return key.toString();
+}
+
 } // namespace
 
 bool LinkPreparer::Rules::takenFrom(const ScopeRules& other, TextEncoding otherEncoding) const
@@ -130,11 +142,16 @@ bool LinkPreparer::prepare(PreparedLink& link, const ScopeRules::PageBase& base,
     link.url = rules.scope.dealWithUpADirectory(*resolved);
     if (rules.scope.shouldBeIgnored(link.url.absoluteString()))
         return false;
-    link.decoded = UrlStrings::decodedURLString(link.url, UrlStrings::PasswordDisplay::Shown);
     // Most URLs decode to themselves: one text then serves both (and is freed once, by the
     // thread that files the link).
-    if (link.decoded == link.url.absoluteString())
-        link.decoded = link.url.absoluteString();
+    const QString& absolute = link.url.absoluteString();
+    if (UrlStrings::displaysAsWritten(absolute)) {
+        link.decoded = absolute;
+    } else {
+        link.decoded = UrlStrings::decodedURLString(link.url, UrlStrings::PasswordDisplay::Shown);
+        if (link.decoded == absolute)
+            link.decoded = absolute;
+    }
     link.mailtoEtc = ScopeRules::isMailtoEtc(link.href);
     link.namesXml = AsciiText::containsIgnoringCase(link.href, QLatin1StringView(".xml"));
     link.href = QString();
@@ -142,13 +159,13 @@ bool LinkPreparer::prepare(PreparedLink& link, const ScopeRules::PageBase& base,
     // A session id is cut by the scan's own cutter when the link is filed.
     if (rules.lookup.ignoreSessid && link.decoded.contains(rules.lookup.sessidParam))
         return true;
-    link.internalKey = CrawlLookup::keyFor(link.decoded, true, rules.lookup);
-    link.externalKey = rules.lookup.trimQuery ? CrawlLookup::keyFor(link.decoded, false, rules.lookup) : link.internalKey;
+    link.internalKey = keyUnlessDecoded(link.decoded, true, rules.lookup);
+    link.externalKey = rules.lookup.trimQuery ? keyUnlessDecoded(link.decoded, false, rules.lookup) : link.internalKey;
     link.seed = FlatUrlIndex::currentSeed();
-    link.internalHash = FlatUrlIndex::hashOf(link.internalKey, link.seed);
-    link.externalHash = link.externalKey.size() == link.internalKey.size()
-        ? link.internalHash
-        : FlatUrlIndex::hashOf(link.externalKey, link.seed);
+    const QStringView internalKey = link.keyFor(true).text;
+    const QStringView externalKey = link.keyFor(false).text;
+    link.internalHash = FlatUrlIndex::hashOf(internalKey, link.seed);
+    link.externalHash = externalKey.size() == internalKey.size() ? link.internalHash : FlatUrlIndex::hashOf(externalKey, link.seed);
     link.keyed = true;
     return true;
 }

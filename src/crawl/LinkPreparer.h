@@ -41,7 +41,8 @@ struct PreparedLink {
     /// The URL as records show it: the text it is looked up and stored by.
     QString decoded;
     /// The lookup key of the URL as an internal and as an external link (they differ only when
-    /// queries are trimmed from internal URLs), with their hashes under `seed`.
+    /// queries are trimmed from internal URLs), null where the key is `decoded` itself (most
+    /// links: no copy of the text is made and dropped again), with their hashes under `seed`.
     QString internalKey;
     QString externalKey;
     std::uint32_t internalHash = 0;
@@ -50,8 +51,9 @@ struct PreparedLink {
 
     CrawlLookup::Key keyFor(bool internal) const
     {
-        return internal ? CrawlLookup::Key { internalKey, internalHash, seed, true }
-                        : CrawlLookup::Key { externalKey, externalHash, seed, true };
+        const QString& own = internal ? internalKey : externalKey;
+        return CrawlLookup::Key { own.isNull() ? QStringView(decoded) : QStringView(own), internal ? internalHash : externalHash,
+            seed, true };
     }
 };
 

@@ -271,13 +271,14 @@ std::optional<QString> KstvParser::getNextHref()
         return *m_metaRefreshUrl;
     }
     while (m_cursor < qint32(m_collection.size())) {
-        const LinkEntry& entry = m_collection[std::size_t(m_cursor)];
+        LinkEntry& entry = m_collection[std::size_t(m_cursor)];
         if (m_subCursor >= entry.urlArray.size()) {
             ++m_cursor;
             m_subCursor = 0;
             continue;
         }
-        QString url = entry.urlArray[m_subCursor++];
+        // Each URL is handed out once: moved, not copied.
+        QString url = entry.urlArray.take(m_subCursor++);
         if (m_settings.trimWhitespace)
             url = trimmedOf(url, u" \"'");
         return url;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 /// The URLs one link entry of a page names, in page order. Nearly every entry names one, which
 /// is held inline: a list is made only for the rest (image source sets, media sources).
 class LinkUrls {
@@ -10,6 +12,8 @@ public:
     bool isEmpty() const { return !m_hasFirst; }
     qsizetype size() const { return m_hasFirst ? 1 + m_more.size() : 0; }
     const QString& operator[](qsizetype index) const { return index == 0 ? m_first : m_more[index - 1]; }
+    /// The URL at `index`, moved out: its place keeps a null text.
+    QString take(qsizetype index) { return std::exchange(index == 0 ? m_first : m_more[index - 1], QString()); }
 
     void append(QString url)
     {

@@ -61,8 +61,8 @@ TEST(LinkPreparer, ResolvesDropsAndKeysLinks)
         EXPECT_EQ(link.url.absoluteString(), QString::fromUtf8(c.url));
         EXPECT_EQ(link.mailtoEtc, c.mailto);
         ASSERT_TRUE(link.keyed);
-        EXPECT_EQ(link.internalKey, CrawlLookup::keyFor(link.decoded, true, rules.lookup));
-        EXPECT_EQ(link.internalHash, FlatUrlIndex::hashOf(link.internalKey, link.seed));
+        EXPECT_EQ(link.keyFor(true).text, CrawlLookup::keyFor(link.decoded, true, rules.lookup));
+        EXPECT_EQ(link.keyFor(true).hash, FlatUrlIndex::hashOf(CrawlLookup::keyFor(link.decoded, true, rules.lookup), link.seed));
     }
 
     PreparedLink decoded;
@@ -85,10 +85,10 @@ TEST(LinkPreparer, KeysFollowTheDuplicateRules)
     PreparedLink query;
     query.href = QStringLiteral("/p/?a=1#f");
     ASSERT_TRUE(LinkPreparer::prepare(query, base, trimming));
-    EXPECT_EQ(query.internalKey, QStringLiteral("http://site.test/p"));
-    EXPECT_EQ(query.externalKey, QStringLiteral("http://site.test/p/?a=1"));
-    EXPECT_EQ(query.keyFor(true).text, QStringView(query.internalKey));
-    EXPECT_EQ(query.keyFor(false).hash, FlatUrlIndex::hashOf(query.externalKey, query.seed));
+    EXPECT_EQ(query.keyFor(true).text, QStringLiteral("http://site.test/p"));
+    EXPECT_EQ(query.keyFor(false).text, QStringLiteral("http://site.test/p/?a=1"));
+    EXPECT_EQ(query.keyFor(true).hash, FlatUrlIndex::hashOf(QStringLiteral("http://site.test/p"), query.seed));
+    EXPECT_EQ(query.keyFor(false).hash, FlatUrlIndex::hashOf(QStringLiteral("http://site.test/p/?a=1"), query.seed));
 
     const LinkPreparer::Rules sessions = preparerRules([](ScanSettings& s) { s.ignoreSessid = true; });
     PreparedLink session;
