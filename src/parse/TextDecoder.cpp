@@ -460,11 +460,36 @@ QString TextDecoder::decodeWithFallbacks(QByteArrayView bytes) const
     return QString();
 }
 
+namespace {
+
+// Printable ASCII with no reference, no pair of spaces and no space at either end: decoding in
+// an encoding that keeps ASCII as it is, replacing references, trimming, and removing or folding
+// line breaks all leave such bytes as they are. Most link URLs and texts are.
+bool isPlainAsciiText(const char* bytes, qsizetype length)
+{
+    if (bytes[0] == ' ' || bytes[length - 1] == ' ')
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c > 0x7e || c == '&' || (c == ' ' && bytes[i + 1] == ' '))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString TextDecoder::unescapedStringFromBufferLengthReturnsAreSeparators(
     const char* buffer, qsizetype length, bool returnsAreSeparators) const
 {
     if (length <= 0 || !buffer)
         return QString();
+    if ((m_useEncoding == TextEncodings::Utf8 || m_useEncoding == TextEncodings::Latin1 || m_useEncoding == TextEncodings::Ascii)
+        && isPlainAsciiText(buffer, length)) {
+        QString plain = QString::fromLatin1(buffer, length);
+        plain.squeeze();
+        return plain;
+    }
     QString text = unescapeEntities(decodeWithFallbacks(QByteArrayView(buffer, length))).trimmed();
     if (returnsAreSeparators) {
         text = foldLineBreaksIntoSpaces(std::move(text));

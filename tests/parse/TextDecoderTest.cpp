@@ -4,6 +4,9 @@
 
 #include <QElapsedTimer>
 
+#include <random>
+#include <vector>
+
 namespace {
 
 struct EntityCase {
@@ -162,6 +165,36 @@ TEST(TextDecoder, DecodesCapturedRuns)
     EXPECT_EQ(none.unescapedStringFromBufferLength("caf\xC3\xA9", 5), QStringLiteral("caf\u00E9"));
     const TextDecoder latin2(TextEncodings::Latin2);
     EXPECT_EQ(latin2.unescapedStringFromBufferLength("\xB1", 1), QStringLiteral("\u0105"));
+}
+
+// Plain ASCII text takes a shorter way in the encodings that keep ASCII as it is; it must give
+// what the general way gives (here through Windows-1252, which keeps ASCII too but is decoded by
+// the general converter), for texts on both sides of every condition of the shorter way.
+TEST(TextDecoder, PlainAsciiGivesWhatTheGeneralWayGives)
+{
+    const TextDecoder general(TextEncodings::Windows1252);
+    const char alphabet[] = { 'a', 'Z', '/', ' ', '&', ';', '#', '\t', '\r', '\n', '~', '\x7f', '\x1f', 'l', 't', 'x' };
+    std::mt19937 random(1812);
+    std::uniform_int_distribution<int> length(1, 10);
+    std::uniform_int_distribution<int> pick(0, int(sizeof(alphabet)) - 1);
+    std::vector<QByteArray> texts = { "Home", " Home", "Home ", "a  b", "a b", "a&lt;b", "a\tb", "~/x", "\x7f" };
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        for (int i = length(random); i > 0; --i)
+            bytes.append(alphabet[pick(random)]);
+        texts.push_back(bytes);
+    }
+    for (const TextEncoding encoding : { TextEncodings::Utf8, TextEncodings::Latin1, TextEncodings::Ascii }) {
+        const TextDecoder plain(encoding);
+        for (const QByteArray& bytes : texts) {
+            for (const bool separators : { true, false }) {
+                const QString expected = general.unescapedStringFromBufferLengthReturnsAreSeparators(bytes.constData(), bytes.size(), separators);
+                const QString text = plain.unescapedStringFromBufferLengthReturnsAreSeparators(bytes.constData(), bytes.size(), separators);
+                ASSERT_EQ(text, expected) << bytes.toStdString() << " " << separators << " " << encoding;
+                ASSERT_EQ(text.capacity(), text.size()) << bytes.toStdString();
+            }
+        }
+    }
 }
 
 // Decoded texts are kept in records for a whole scan: whatever trimming, folding, line-break
