@@ -1,5 +1,6 @@
 #include "crawl/PageParsePool.h"
 
+#include "platform/MainPassEnd.h"
 #include "platform/MainWakeUp.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ int PageParsePool::defaultWorkerCount() { return std::max(1, QThread::idealThrea
 
 PageParsePool::PageParsePool(int workers)
     : m_wakeUp(std::make_unique<MainWakeUp>([this] { deliver(); }))
+    , m_workerWakeUp(std::make_unique<MainPassEnd>([this] { wakeWorkers(); }))
 {
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_awake = count;
@@ -24,6 +26,7 @@ PageParsePool::PageParsePool(int workers)
 
 PageParsePool::~PageParsePool()
 {
+    m_workerWakeUp.reset();
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -42,22 +45,30 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     // The weak reference is made and read here, on the main thread, which alone may find out
     // whether the context still exists.
     m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
-    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
         m_tasks.push_back(Task { id, std::move(job) });
+    }
+    m_workerWakeUp->arm();
+}
+
+void PageParsePool::wakeWorkers()
+{
+    int wakes = 0;
+    {
+        const std::lock_guard lock(m_mutex);
         // Waking a sleeping thread is a system call, one of the main thread's larger costs per
         // page, and a page parsed on a core that just woke is slower to file. A worker awake
-        // takes the next page before it sleeps, so another wakes only for pages beyond what
-        // the awake ones will take: as many work as the pages coming in keep busy.
+        // takes the next page before it sleeps, so others wake only for pages beyond what the
+        // awake ones will take: as many work as the pages coming in keep busy.
         // A wake-up is counted only while a worker sleeps that none is on its way to: one sent
         // with every worker awake would reach nobody and would be waited for forever.
         const int sleeping = int(m_threads.size()) - m_awake;
-        wake = qsizetype(m_tasks.size()) > m_awake + m_wakesPending && m_wakesPending < sleeping;
-        if (wake)
-            ++m_wakesPending;
+        const int beyondAwake = int(m_tasks.size()) - m_awake - m_wakesPending;
+        wakes = std::max(0, std::min(beyondAwake, sleeping - m_wakesPending));
+        m_wakesPending += wakes;
     }
-    if (wake)
+    for (int i = 0; i < wakes; ++i)
         m_wake.notify_one();
 }
 

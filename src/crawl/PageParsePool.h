@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class MainPassEnd;
 class MainWakeUp;
 class QObject;
 
@@ -67,6 +68,8 @@ private:
     void work();
     // Main thread: hands every finished page to its receiver.
     void deliver();
+    // Main thread, at the end of a pass of its loop: wakes workers for the pages submitted in it.
+    void wakeWorkers();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -85,5 +88,8 @@ private:
     // Gone with the pool: a result's callback that ends the pool stops the delivery.
     std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
     std::unique_ptr<MainWakeUp> m_wakeUp;
+    // Pages submitted in one pass of the main loop (the answers of one batch of requests) share
+    // the wake-up of a worker, a system call, instead of one each.
+    std::unique_ptr<MainPassEnd> m_workerWakeUp;
     std::vector<std::thread> m_threads;
 };
