@@ -6,9 +6,21 @@
 #include <QObject>
 #include <QThread>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
+
+namespace {
+
+// A worker woken for a batch takes about this many pages before it sleeps again.
+constexpr int pagesPerWakeUp = 4;
+// How long a smaller batch waits for more: a page parsed this much later delays only the filing
+// of its links, never a request (its slot was given back when it arrived).
+constexpr std::chrono::milliseconds batchWait { 1 };
+
+}
 
 // The processors this process may run on (its affinity), not all the machine has.
 int PageParsePool::defaultWorkerCount() { return std::max(1, QThread::idealThreadCount() - 1); }
@@ -17,6 +29,9 @@ PageParsePool::PageParsePool(int workers)
     : m_wakeUp(std::make_unique<MainWakeUp>([this] { deliver(); }))
     , m_workerWakeUp(std::make_unique<MainPassEnd>([this] { wakeWorkers(); }))
 {
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(batchWait);
+    QObject::connect(&m_batchTimer, &QTimer::timeout, [this] { wakeForWaitingPages(); });
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_awake = count;
     m_threads.reserve(std::size_t(count));
@@ -54,18 +69,39 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
 
 void PageParsePool::wakeWorkers()
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        const int beyondAwake = int(m_tasks.size()) - m_awake - m_wakesPending * pagesPerWakeUp;
+        if (beyondAwake <= 0)
+            return;
+        // Without a loop to run the timer every page wakes at once.
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (beyondAwake < pagesPerWakeUp && application && QThread::currentThread() == application->thread()) {
+            if (!m_batchTimer.isActive())
+                m_batchTimer.start();
+            return;
+        }
+    }
+    wakeForWaitingPages();
+}
+
+void PageParsePool::wakeForWaitingPages()
+{
+    m_batchTimer.stop();
     int wakes = 0;
     {
         const std::lock_guard lock(m_mutex);
         // Waking a sleeping thread is a system call, one of the main thread's larger costs per
         // page, and a page parsed on a core that just woke is slower to file. A worker awake
         // takes the next page before it sleeps, so others wake only for pages beyond what the
-        // awake ones will take: as many work as the pages coming in keep busy.
-        // A wake-up is counted only while a worker sleeps that none is on its way to: one sent
-        // with every worker awake would reach nobody and would be waited for forever.
+        // awake ones (and those on their way) will take: as many work as the pages coming in
+        // keep busy. A wake-up is counted only while a worker sleeps that none is on its way
+        // to: one sent with every worker awake would reach nobody and would be waited for
+        // forever.
         const int sleeping = int(m_threads.size()) - m_awake;
-        const int beyondAwake = int(m_tasks.size()) - m_awake - m_wakesPending;
-        wakes = std::max(0, std::min(beyondAwake, sleeping - m_wakesPending));
+        const int beyondAwake = int(m_tasks.size()) - m_awake - m_wakesPending * pagesPerWakeUp;
+        const int batches = (beyondAwake + pagesPerWakeUp - 1) / pagesPerWakeUp;
+        wakes = std::max(0, std::min(batches, sleeping - m_wakesPending));
         m_wakesPending += wakes;
     }
     for (int i = 0; i < wakes; ++i)
