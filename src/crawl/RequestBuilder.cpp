@@ -1,6 +1,7 @@
 #include "crawl/RequestBuilder.h"
 
 #include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvFormFieldParser.h"
 #include "platform/Log.h"
@@ -370,7 +371,7 @@ RequestBuilder::Built RequestBuilder::build(
         else if (text.contains(QLatin1String(".css?"), Qt::CaseInsensitive))
             head = true;
         else if (settings.checkSoft404 || record.isInternal())
-            head = !record.isXML() && record.isSonOfXML();
+            head = record.getOwner() && record.getOwner()->startingPointWasXML() && !record.isXML();
         else
             head = true;
         if (head) {
