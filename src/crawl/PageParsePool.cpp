@@ -60,9 +60,20 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     // The weak reference is made and read here, on the main thread, which alone may find out
     // whether the context still exists.
     m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
+    bool wakeNow = false;
     {
         const std::lock_guard lock(m_mutex);
         m_tasks.push_back(Task { id, std::move(job) });
+        // With every worker asleep the page would wait for nobody: one wakes at once, since with
+        // a single worker (or a scan that keeps them all busy) the workers bound the scan, and
+        // every moment one idles is lost. Workers beyond it are woken for batches.
+        wakeNow = m_awake == 0 && m_wakesPending == 0;
+        if (wakeNow)
+            ++m_wakesPending;
+    }
+    if (wakeNow) {
+        m_wake.notify_one();
+        return;
     }
     m_workerWakeUp->arm();
 }
