@@ -3,12 +3,12 @@
 #include "platform/MainPassEnd.h"
 #include "platform/MainWakeUp.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 
-#include <QCoreApplication>
-
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <utility>
 
