@@ -1,6 +1,5 @@
 #include "platform/CurlMulti.h"
 
-#include "platform/MainPassEnd.h"
 #include "platform/MainWakeUp.h"
 
 #include <QCoreApplication>
@@ -105,7 +104,6 @@ struct CurlMulti::Lane {
 
 CurlMulti::CurlMulti(QObject* parent)
     : QObject(parent)
-    , m_laneWakeUp(std::make_unique<MainPassEnd>([this] { wakeWaitingLanes(); }))
     , m_spareWakeUp(std::make_unique<QEvent>(deliveryEventType()))
     , m_threadWakeUp(std::make_unique<MainWakeUp>([this] { deliverQueued(); }))
 {
@@ -123,7 +121,6 @@ CurlMulti::CurlMulti(QObject* parent)
 
 CurlMulti::~CurlMulti()
 {
-    m_laneWakeUp.reset();
     for (auto& lane : m_lanes) {
         {
             const std::lock_guard guard(lane->mutex);
@@ -188,27 +185,16 @@ void CurlMulti::add(CURL* easy, Client* client)
     }
     lane->load.fetch_add(1, std::memory_order_relaxed);
     client->m_lane = lane;
+    bool wake = false;
     {
         const std::lock_guard guard(lane->mutex);
         lane->commands.push_back(Command { easy, client });
+        // Every request started while the thread waits rides on one wake-up.
+        wake = lane->waiting && !lane->wakeRequested;
+        lane->wakeRequested = lane->wakeRequested || wake;
     }
-    // A busy thread takes the command before it waits again; one that waits is woken once the
-    // pass that queued it ends.
-    m_laneWakeUp->arm();
-}
-
-void CurlMulti::wakeWaitingLanes()
-{
-    for (auto& lane : m_lanes) {
-        bool wake = false;
-        {
-            const std::lock_guard guard(lane->mutex);
-            wake = lane->waiting && !lane->wakeRequested && !lane->commands.empty();
-            lane->wakeRequested = lane->wakeRequested || wake;
-        }
-        if (wake)
-            curl_multi_wakeup(lane->multi);
-    }
+    if (wake)
+        curl_multi_wakeup(lane->multi);
 }
 
 void CurlMulti::remove(CURL* easy, Client* client)

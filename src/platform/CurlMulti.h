@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-class MainPassEnd;
 class MainWakeUp;
 class QEvent;
 
@@ -120,16 +119,9 @@ private:
     void takeFinishedTransfers(Lane& lane);
     void publishTouched(Lane& lane);
     void postWakeUpLocked(std::unique_ptr<QEvent>& wakeUp);
-    // Main thread, at the end of a pass of its event loop: wakes each HTTP thread that waits
-    // while transfers added in that pass wait for it.
-    void wakeWaitingLanes();
     void deliverQueued();
 
     std::vector<std::unique_ptr<Lane>> m_lanes;
-    // Requests started in one pass of the main loop (a finished request starting the next, a
-    // page filed sending its links) share one wake-up of an HTTP thread, given when the pass
-    // ends, instead of one system call each.
-    std::unique_ptr<MainPassEnd> m_laneWakeUp;
 
     // Guarded by m_mutex.
     std::mutex m_mutex;

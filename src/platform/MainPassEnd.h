@@ -6,10 +6,10 @@
 /// the pass ends: just before the loop may wait for more events, or at the start of the next
 /// pass when the loop is driven without waiting.
 ///
-/// Waking another thread is a system call, and on a busy scan it was made once per request and
-/// once per page. Work made ready in one pass (several requests started, several pages handed
-/// to the parse workers) now rides on one wake-up, given before the main thread could sleep, so
-/// nothing waits for a wake-up that never comes. Main thread only.
+/// Waking another thread is a system call, and on a busy scan the parse workers were woken about
+/// once per page. Work made ready in one pass rides on one wake-up, given before the main thread
+/// could sleep, so nothing waits for a wake-up that never comes. Only for work off the scan's
+/// critical path: the other thread starts later, by up to the rest of the pass. Main thread only.
 class MainPassEnd {
 public:
     /// `flush` runs on the main thread, once per `arm` (several arms in one pass run it once). It
