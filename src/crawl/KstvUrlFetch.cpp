@@ -120,7 +120,8 @@ void KstvUrlFetch::end(Outcome outcome, std::function<void()> then)
     auto onEnded = m_onEnded;
     KstvUrlFetch* self = this;
     QPointer<QObject> context = m_context;
-    MainQueue::performLater(
+    // Joined: the endings of one batch of answers go to the loop as one event, in order.
+    MainQueue::performLaterJoined(
         [onEnded = std::move(onEnded), self, then = std::move(then), context] {
             if (onEnded)
                 onEnded(self);

@@ -210,7 +210,9 @@ void KstvUrlFetch::decideBody()
             return;
         }
     }
-    if (!m_record.isXML() && m_record.isSonOfXML()) {
+    // A page found under an XML starting point whose own answer is no XML: the cheap question
+    // first, as this runs for every answer.
+    if (const KstvUrlOwner* owner = m_record.getOwner(); owner && owner->startingPointWasXML() && !m_record.isXML()) {
         m_record.setcrawlStatus(-15);
         cancelConnection();
         done(false);

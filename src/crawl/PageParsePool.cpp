@@ -1,20 +1,37 @@
 #include "crawl/PageParsePool.h"
 
+#include "platform/MainPassEnd.h"
 #include "platform/MainWakeUp.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <utility>
+
+namespace {
+
+// A worker woken for a batch takes about this many pages before it sleeps again.
+constexpr int pagesPerWakeUp = 4;
+// How long a smaller batch waits for more: a page parsed this much later delays only the filing
+// of its links, never a request (its slot was given back when it arrived).
+constexpr std::chrono::milliseconds batchWait { 1 };
+
+}
 
 // The processors this process may run on (its affinity), not all the machine has.
 int PageParsePool::defaultWorkerCount() { return std::max(1, QThread::idealThreadCount() - 1); }
 
 PageParsePool::PageParsePool(int workers)
     : m_wakeUp(std::make_unique<MainWakeUp>([this] { deliver(); }))
+    , m_workerWakeUp(std::make_unique<MainPassEnd>([this] { wakeWorkers(); }))
 {
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(batchWait);
+    QObject::connect(&m_batchTimer, &QTimer::timeout, [this] { wakeForWaitingPages(); });
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_awake = count;
     m_threads.reserve(std::size_t(count));
@@ -24,6 +41,7 @@ PageParsePool::PageParsePool(int workers)
 
 PageParsePool::~PageParsePool()
 {
+    m_workerWakeUp.reset();
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -42,22 +60,62 @@ void PageParsePool::submit(PageParseJob job, QObject* context, Done done)
     // The weak reference is made and read here, on the main thread, which alone may find out
     // whether the context still exists.
     m_receivers.emplace(id, Receiver { QPointer<QObject>(context), std::move(done) });
-    bool wake = false;
+    bool wakeNow = false;
     {
         const std::lock_guard lock(m_mutex);
         m_tasks.push_back(Task { id, std::move(job) });
-        // Waking a sleeping thread is a system call, one of the main thread's larger costs per
-        // page, and a page parsed on a core that just woke is slower to file. A worker awake
-        // takes the next page before it sleeps, so another wakes only for pages beyond what
-        // the awake ones will take: as many work as the pages coming in keep busy.
-        // A wake-up is counted only while a worker sleeps that none is on its way to: one sent
-        // with every worker awake would reach nobody and would be waited for forever.
-        const int sleeping = int(m_threads.size()) - m_awake;
-        wake = qsizetype(m_tasks.size()) > m_awake + m_wakesPending && m_wakesPending < sleeping;
-        if (wake)
+        // With every worker asleep the page would wait for nobody: one wakes at once, since with
+        // a single worker (or a scan that keeps them all busy) the workers bound the scan, and
+        // every moment one idles is lost. Workers beyond it are woken for batches.
+        wakeNow = m_awake == 0 && m_wakesPending == 0;
+        if (wakeNow)
             ++m_wakesPending;
     }
-    if (wake)
+    if (wakeNow) {
+        m_wake.notify_one();
+        return;
+    }
+    m_workerWakeUp->arm();
+}
+
+void PageParsePool::wakeWorkers()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        const int beyondAwake = int(m_tasks.size()) - m_awake - m_wakesPending * pagesPerWakeUp;
+        if (beyondAwake <= 0)
+            return;
+        // Without a loop to run the timer every page wakes at once.
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (beyondAwake < pagesPerWakeUp && application && QThread::currentThread() == application->thread()) {
+            if (!m_batchTimer.isActive())
+                m_batchTimer.start();
+            return;
+        }
+    }
+    wakeForWaitingPages();
+}
+
+void PageParsePool::wakeForWaitingPages()
+{
+    m_batchTimer.stop();
+    int wakes = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        // Waking a sleeping thread is a system call, one of the main thread's larger costs per
+        // page, and a page parsed on a core that just woke is slower to file. A worker awake
+        // takes the next page before it sleeps, so others wake only for pages beyond what the
+        // awake ones (and those on their way) will take: as many work as the pages coming in
+        // keep busy. A wake-up is counted only while a worker sleeps that none is on its way
+        // to: one sent with every worker awake would reach nobody and would be waited for
+        // forever.
+        const int sleeping = int(m_threads.size()) - m_awake;
+        const int beyondAwake = int(m_tasks.size()) - m_awake - m_wakesPending * pagesPerWakeUp;
+        const int batches = (beyondAwake + pagesPerWakeUp - 1) / pagesPerWakeUp;
+        wakes = std::max(0, std::min(batches, sleeping - m_wakesPending));
+        m_wakesPending += wakes;
+    }
+    for (int i = 0; i < wakes; ++i)
         m_wake.notify_one();
 }
 

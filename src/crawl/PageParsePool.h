@@ -3,6 +3,7 @@
 #include "crawl/ParsedPage.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+class MainPassEnd;
 class MainWakeUp;
 class QObject;
 
@@ -67,6 +69,12 @@ private:
     void work();
     // Main thread: hands every finished page to its receiver.
     void deliver();
+    // Main thread, at the end of a pass of its loop: wakes workers for the pages submitted in it,
+    // or leaves a few for the batch timer.
+    void wakeWorkers();
+    // Main thread: wakes a worker for every batch of pages the awake ones will not take (at
+    // least one, when any is left).
+    void wakeForWaitingPages();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -85,5 +93,11 @@ private:
     // Gone with the pool: a result's callback that ends the pool stops the delivery.
     std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
     std::unique_ptr<MainWakeUp> m_wakeUp;
+    // Pages submitted in one pass of the main loop (the answers of one batch of requests) share
+    // the wake-up of a worker, a system call, instead of one each.
+    std::unique_ptr<MainPassEnd> m_workerWakeUp;
+    // Pages arrive one per pass of the loop, and a worker that parses one and sleeps again was
+    // woken for each. A few pages wait for this timer instead, so a worker wakes for a batch.
+    QTimer m_batchTimer;
     std::vector<std::thread> m_threads;
 };

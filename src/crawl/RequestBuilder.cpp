@@ -1,6 +1,7 @@
 #include "crawl/RequestBuilder.h"
 
 #include "model/KstvUrl.h"
+#include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvFormFieldParser.h"
 #include "platform/Log.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QUrl>
+
+#include <array>
 
 const QString RequestBuilder::desktopBrowserUserAgent = QStringLiteral(
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_13_2) AppleWebKit/604.4.5 (KHTML, like Gecko) Version/11.0.2 "
@@ -83,10 +86,37 @@ QByteArray userAgentBytes(const QString& agent)
     return last.of(agent, [](const QString& text) { return text.toUtf8(); });
 }
 
+/// The bytes of the last few texts given. The links a scan sends next come from a handful of
+/// pages filed together, so their referring pages take turns.
+class RecentConversions {
+public:
+    template <typename Convert>
+    const QByteArray& of(const QString& text, Convert convert)
+    {
+        for (Entry& entry : m_entries) {
+            if (!entry.bytes.isNull() && entry.text == text)
+                return entry.bytes;
+        }
+        Entry& replaced = m_entries[m_next];
+        m_next = (m_next + 1) % m_entries.size();
+        replaced.text = text;
+        replaced.bytes = convert(text);
+        return replaced.bytes;
+    }
+
+private:
+    struct Entry {
+        QString text;
+        QByteArray bytes;
+    };
+    std::array<Entry, 16> m_entries;
+    std::size_t m_next = 0;
+};
+
 QByteArray refererBytes(const QString& referer)
 {
-    thread_local LastConversion last;
-    return last.of(referer, [](const QString& text) { return UrlStrings::encodedURLString(text).toUtf8(); });
+    thread_local RecentConversions recent;
+    return recent.of(referer, [](const QString& text) { return UrlStrings::encodedURLString(text).toUtf8(); });
 }
 
 QByteArray hostBytes(const QString& host)
@@ -269,12 +299,11 @@ RequestBuilder::Built RequestBuilder::build(
     request.setHeader(fixed.connection, fixed.connectionValue);
 
     QString referer;
-    if (const KstvUrl* parent = record.getLastOnPageUrl(); parent && !parent->getLinkUrlForTesting().isEmpty())
+    if (const KstvUrl* parent = record.getLastOnPageUrl())
         referer = parent->getLinkUrlForTesting();
-    if (!record.getRedir().isEmpty())
-        referer = record.getRedir();
-    if (!record.getRedir().isEmpty() && record.getRedir() == text)
-        referer = record.getLinkUrl();
+    const QString redirect = record.getRedir();
+    if (!redirect.isEmpty())
+        referer = redirect == text ? record.getLinkUrl() : redirect;
     if (!referer.isEmpty())
         request.setHeader(fixed.referer, refererBytes(referer));
     if (!isFile)
@@ -342,7 +371,7 @@ RequestBuilder::Built RequestBuilder::build(
         else if (text.contains(QLatin1String(".css?"), Qt::CaseInsensitive))
             head = true;
         else if (settings.checkSoft404 || record.isInternal())
-            head = !record.isXML() && record.isSonOfXML();
+            head = record.getOwner() && record.getOwner()->startingPointWasXML() && !record.isXML();
         else
             head = true;
         if (head) {

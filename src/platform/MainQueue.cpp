@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,9 @@ struct PendingCall {
     // knows the context is alive at that moment.
     QPointer<QObject> context;
     bool hasContext = false;
+    // Queued with `performLaterJoined`; `joined` are the calls that came after it that way.
+    bool joinable = false;
+    std::vector<MainQueue::Call> joined;
 };
 
 /// The main-thread object that runs queued calls.
@@ -49,6 +53,13 @@ public:
         if (MainQueue::isMainThread()) {
             {
                 const std::lock_guard lock(m_mutex);
+                if (pending.joinable && !m_calls.empty()) {
+                    PendingCall& newest = m_calls.back();
+                    if (newest.joinable && newest.hasContext == pending.hasContext && newest.context == pending.context) {
+                        newest.joined.push_back(std::move(pending.call));
+                        return;
+                    }
+                }
                 m_calls.push_back(std::move(pending));
             }
             QCoreApplication::postEvent(this, new QEvent(QEvent::User));
@@ -79,6 +90,12 @@ protected:
         if (pending.hasContext && !pending.context)
             return;
         pending.call();
+        // A call may destroy the context of those joined behind it.
+        for (MainQueue::Call& call : pending.joined) {
+            if (pending.hasContext && !pending.context)
+                return;
+            call();
+        }
     }
 
 private:
@@ -112,9 +129,9 @@ private:
 void makeDispatcher() { Dispatcher::instance(); }
 Q_COREAPP_STARTUP_FUNCTION(makeDispatcher)
 
-void enqueue(MainQueue::Call call, QObject* context)
+void enqueue(MainQueue::Call call, QObject* context, bool joinable = false)
 {
-    Dispatcher::instance().enqueue(PendingCall { std::move(call), QPointer<QObject>(context), context != nullptr });
+    Dispatcher::instance().enqueue(PendingCall { std::move(call), QPointer<QObject>(context), context != nullptr, joinable, {} });
 }
 
 }
@@ -155,6 +172,15 @@ void MainQueue::performLater(Call call, QObject* context)
         return;
     }
     enqueue(std::move(call), context);
+}
+
+void MainQueue::performLaterJoined(Call call, QObject* context)
+{
+    if (!QCoreApplication::instance()) {
+        call();
+        return;
+    }
+    enqueue(std::move(call), context, isMainThread());
 }
 
 void MainQueue::performAfterDelay(double seconds, Call call, QObject* context)

@@ -28,6 +28,15 @@ public:
     /// Queues the call for a later pass of the main event loop (FIFO among such calls).
     static void performLater(Call call, QObject* context = nullptr);
 
+    /// `performLater` for the main thread's own frequent calls (one per finished request): when
+    /// the newest call waiting is also one of these, with the same context, and has not started,
+    /// `call` runs as part of it, straight after it. Every call keeps its place in the FIFO; the
+    /// loop is handed one event for the run of them instead of one each, a system call less per
+    /// call. The calls of one run go out within one event: a nested event loop started by one of
+    /// them does not run those behind it, and events posted other ways between them (not through
+    /// this queue) run after the whole run. From another thread: `performLater`.
+    static void performLaterJoined(Call call, QObject* context);
+
     /// Runs the call on the main thread after `seconds` (0 or less: like `performLater`).
     static void performAfterDelay(double seconds, Call call, QObject* context = nullptr);
 

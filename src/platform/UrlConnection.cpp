@@ -126,6 +126,22 @@ constexpr bool keepSpareConnectionBlocks = true;
 
 thread_local SpareConnectionBlocks spareConnectionBlocks;
 
+// The header text and list nodes of ended connections, kept for the next ones: two allocations
+// per request less. Main thread only (every connection lives there); never freed, so a
+// connection freed late at exit still finds it.
+struct HeaderBuffers {
+    QByteArray text;
+    std::vector<curl_slist> nodes;
+};
+
+std::vector<HeaderBuffers>& spareHeaderBuffers()
+{
+    static auto* const spares = new std::vector<HeaderBuffers>;
+    return *spares;
+}
+
+constexpr std::size_t spareHeaderBufferLimit = 64;
+
 }
 
 struct UrlConnection::Private final : CurlMulti::Client {
@@ -253,6 +269,13 @@ struct UrlConnection::Private final : CurlMulti::Client {
     ~Private()
     {
         stopTransfer();
+        // libcurl no longer reads the list: the handle is off the multi handle, and a spare
+        // handle is reset before it runs again.
+        if (headerText.capacity() > 0 && spareHeaderBuffers().size() < spareHeaderBufferLimit) {
+            headerText.resize(0);
+            headerNodes.clear();
+            spareHeaderBuffers().push_back(HeaderBuffers { std::move(headerText), std::move(headerNodes) });
+        }
         if (CurlMulti* shared = CurlMulti::existingInstance())
             shared->cancelDelivery(this);
         if (easy) {
@@ -538,6 +561,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
     // during the transfer without copying it; it is rebuilt only once the transfer has ended.
     curl_slist* buildHeaderList(const QUrl& url)
     {
+        if (headerText.capacity() == 0 && !spareHeaderBuffers().empty()) {
+            HeaderBuffers& spare = spareHeaderBuffers().back();
+            headerText = std::move(spare.text);
+            headerNodes = std::move(spare.nodes);
+            spareHeaderBuffers().pop_back();
+        }
         // resize(0) keeps the buffer's room for the next hop, where clear() would free it.
         headerText.resize(0);
         // Room for a crawl's headers that stays within the allocator's per-thread cache, which

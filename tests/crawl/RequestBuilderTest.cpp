@@ -11,6 +11,8 @@ namespace {
 class LookupOwner : public KstvUrlOwner {
 public:
     void addToLookupWithKey(KstvUrl*, const QString&) override { }
+    bool startingPointWasXML() const override { return xmlStart; }
+    bool xmlStart = false;
 };
 
 struct Record {
@@ -34,7 +36,8 @@ RequestSettings plainSettings()
 
 } // namespace
 
-// The method follows the table of rules: pages GET, files and external links HEAD.
+// The method follows the table of rules: pages GET, files and external links HEAD; under a scan
+// that started from an XML file (a sitemap) only further XML files are read.
 TEST(RequestBuilder, ChoosesMethodByKindOfUrl)
 {
     struct Case {
@@ -43,6 +46,7 @@ TEST(RequestBuilder, ChoosesMethodByKindOfUrl)
         bool soft404;
         bool loadImages;
         const char* method;
+        bool xmlStart = false;
     } cases[] = {
         { "http://127.0.0.1/page", true, false, false, "GET" },
         { "http://127.0.0.1/", true, false, false, "GET" },
@@ -53,9 +57,14 @@ TEST(RequestBuilder, ChoosesMethodByKindOfUrl)
         { "http://127.0.0.1/font.woff2", true, false, false, "HEAD" },
         { "http://127.0.0.1/pic.PNG", true, false, true, "GET" },
         { "http://127.0.0.1/pic.PNG", true, false, false, "HEAD" },
+        { "http://127.0.0.1/page.html", true, false, false, "HEAD", true },
+        { "http://127.0.0.1/more.xml", true, false, false, "GET", true },
+        { "http://127.0.0.1/list.xml?page=2", true, false, false, "GET", true },
+        { "http://other.example/page", false, true, false, "HEAD", true },
     };
     for (const Case& c : cases) {
         Record record(QString::fromLatin1(c.url), c.internal);
+        record.owner.xmlStart = c.xmlStart;
         RequestSettings settings = plainSettings();
         settings.checkSoft404 = c.soft404;
         settings.loadImages = c.loadImages;

@@ -160,3 +160,34 @@ TEST(MainQueue, ContextDestroyedBeforeAWorkersCallRunsCancelsIt)
     EXPECT_FALSE(laterRan);
     EXPECT_FALSE(delayedRan);
 }
+
+// Joined calls keep the FIFO with every other call of the queue: one joins only the newest call
+// waiting, never one with a plain call or another context behind it; and a joined call that
+// destroys the context drops the rest of its run.
+TEST(MainQueue, JoinedCallsKeepTheirOrderAndTheirContext)
+{
+    QStringList trace;
+    QObject first;
+    QObject second;
+    MainQueue::performLaterJoined([&] { trace << "a1"; }, &first);
+    MainQueue::performLaterJoined([&] { trace << "a2"; }, &first);
+    MainQueue::performLater([&] { trace << "plain"; });
+    MainQueue::performLaterJoined([&] { trace << "a3"; }, &first);
+    MainQueue::performLaterJoined([&] { trace << "b1"; }, &second);
+    MainQueue::performLaterJoined([&] { trace << "a4"; }, &first);
+    EXPECT_TRUE(trace.isEmpty()) << "a joined call ran inside its caller";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return trace.size() == 6; }, 30s));
+    EXPECT_EQ(trace, (QStringList { "a1", "a2", "plain", "a3", "b1", "a4" }));
+
+    trace.clear();
+    auto* context = new QObject;
+    MainQueue::performLaterJoined([&] { trace << "before"; }, context);
+    MainQueue::performLaterJoined([&] {
+        trace << "ending";
+        delete context;
+    }, context);
+    MainQueue::performLaterJoined([&] { trace << "dropped"; }, context);
+    MainQueue::performLater([&] { trace << "witness"; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return trace.contains("witness"); }, 30s));
+    EXPECT_EQ(trace, (QStringList { "before", "ending", "witness" }));
+}
