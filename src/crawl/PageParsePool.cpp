@@ -19,6 +19,8 @@ constexpr int pagesPerWakeUp = 4;
 // How long a smaller batch waits for more: a page parsed this much later delays only the filing
 // of its links, never a request (its slot was given back when it arrived).
 constexpr std::chrono::milliseconds batchWait { 1 };
+// Pages handed back for a worker that sleeps, beyond which another worker frees them.
+constexpr std::size_t discardsKeptForSleeper = 64;
 
 }
 
@@ -34,9 +36,10 @@ PageParsePool::PageParsePool(int workers)
     QObject::connect(&m_batchTimer, &QTimer::timeout, [this] { wakeForWaitingPages(); });
     const int count = workers > 0 ? workers : defaultWorkerCount();
     m_awake = count;
+    m_discarded.resize(std::size_t(count));
     m_threads.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        m_threads.emplace_back([this] { work(); });
+        m_threads.emplace_back([this, i] { work(i); });
 }
 
 PageParsePool::~PageParsePool()
@@ -123,15 +126,15 @@ void PageParsePool::discard(std::vector<ParsedPage> pages)
 {
     if (pages.empty())
         return;
-    // No wake-up of its own: a worker frees them when it wakes for its next page.
+    // No wake-up of its own: a worker frees its pages when it wakes for its next one.
     const std::lock_guard lock(m_mutex);
-    if (m_discarded.empty())
-        m_discarded.swap(pages);
-    else
-        std::move(pages.begin(), pages.end(), std::back_inserter(m_discarded));
+    for (ParsedPage& page : pages) {
+        const std::size_t worker = page.parsedBy >= 0 && std::size_t(page.parsedBy) < m_discarded.size() ? std::size_t(page.parsedBy) : 0;
+        m_discarded[worker].push_back(std::move(page));
+    }
 }
 
-void PageParsePool::work()
+void PageParsePool::work(int index)
 {
     for (;;) {
         Task task;
@@ -149,10 +152,18 @@ void PageParsePool::work()
                 return;
             task = std::move(m_tasks.front());
             m_tasks.pop_front();
-            discarded.swap(m_discarded);
+            discarded.swap(m_discarded[std::size_t(index)]);
+            // A worker that stays asleep must not keep its pages for the rest of the scan.
+            for (std::vector<ParsedPage>& others : m_discarded) {
+                if (others.size() < discardsKeptForSleeper)
+                    continue;
+                std::move(others.begin(), others.end(), std::back_inserter(discarded));
+                others.clear();
+            }
         }
         discarded.clear();
         ParsedPage page = ParsedPage::parse(task.job);
+        page.parsedBy = index;
         // The job's bytes and settings go here, on the worker.
         task.job = {};
         bool wake = false;

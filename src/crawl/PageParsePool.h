@@ -48,9 +48,10 @@ public:
     /// Parses `job` on a worker; `done` then runs on the main thread with the result, unless
     /// `context` is gone by then.
     void submit(PageParseJob job, QObject* context, Done done);
-    /// Hands back pages whose results were filed: the next worker to take a page frees them. A
-    /// page's parse and links were allocated on a worker; freeing them there keeps that work
-    /// (and the allocator's cross-thread path) off the main thread.
+    /// Hands back pages whose results were filed: the worker that parsed each frees it when it
+    /// takes its next page. A page's parse and links were allocated on that worker; freeing them
+    /// there keeps that work (and the allocator's cross-thread path) off the main thread and off
+    /// the other workers.
     void discard(std::vector<ParsedPage> pages);
 
 private:
@@ -66,7 +67,7 @@ private:
         QPointer<QObject> context;
         Done done;
     };
-    void work();
+    void work(int index);
     // Main thread: hands every finished page to its receiver.
     void deliver();
     // Main thread, at the end of a pass of its loop: wakes workers for the pages submitted in it,
@@ -80,7 +81,8 @@ private:
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
     std::deque<Finished> m_finished;
-    std::vector<ParsedPage> m_discarded;
+    // Pages handed back, by the worker that parsed them.
+    std::vector<std::vector<ParsedPage>> m_discarded;
     // A wake-up is on its way to the main loop and has not taken the finished pages yet.
     bool m_wakeUpGiven = false;
     bool m_stopping = false;

@@ -41,6 +41,9 @@ struct ParsedPage {
     /// The page's links made ready for filing, when the job had rules for them and the page
     /// gives links (a meta refresh is followed on the main thread instead).
     std::optional<PreparedLinks> links;
+    /// The pool worker that parsed the page (-1: none), which also frees it: its allocations came
+    /// from that thread's memory, and are in its cache.
+    int parsedBy = -1;
 
     /// Parses `job` and runs the text checks its settings ask for. Runs on any thread; the spelling
     /// and grammar checkers are the calling thread's own.
