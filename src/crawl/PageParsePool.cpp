@@ -136,9 +136,11 @@ void PageParsePool::discard(std::vector<ParsedPage> pages)
 
 void PageParsePool::work(int index)
 {
+    // Handed to the pool empty in exchange for this worker's pages: the two lists keep their
+    // room, so handing pages back allocates nothing once they are large enough.
+    std::vector<ParsedPage> discarded;
     for (;;) {
         Task task;
-        std::vector<ParsedPage> discarded;
         {
             std::unique_lock lock(m_mutex);
             while (!m_stopping && m_tasks.empty()) {
