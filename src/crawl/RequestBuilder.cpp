@@ -60,34 +60,10 @@ const FixedHeaders& fixedHeaders()
     return headers;
 }
 
-/// The bytes of the last text given, made again only when the text changes: consecutive requests
-/// mostly share their agent (the whole scan), their host and their referring page (the links of
-/// one page go out together).
-class LastConversion {
-public:
-    template <typename Convert>
-    const QByteArray& of(const QString& text, Convert convert)
-    {
-        if (m_bytes.isNull() || text != m_text) {
-            m_text = text;
-            m_bytes = convert(text);
-        }
-        return m_bytes;
-    }
-
-private:
-    QString m_text;
-    QByteArray m_bytes;
-};
-
-QByteArray userAgentBytes(const QString& agent)
-{
-    thread_local LastConversion last;
-    return last.of(agent, [](const QString& text) { return text.toUtf8(); });
-}
-
-/// The bytes of the last few texts given. The links a scan sends next come from a handful of
-/// pages filed together, so their referring pages take turns.
+/// The bytes of the last `Size` texts given, made again only for a text not among them:
+/// consecutive requests mostly share their agent (the whole scan) and their host, and the links
+/// a scan sends next come from a handful of pages filed together, whose referring pages take turns.
+template <std::size_t Size>
 class RecentConversions {
 public:
     template <typename Convert>
@@ -98,7 +74,7 @@ public:
                 return entry.bytes;
         }
         Entry& replaced = m_entries[m_next];
-        m_next = (m_next + 1) % m_entries.size();
+        m_next = (m_next + 1) % Size;
         replaced.text = text;
         replaced.bytes = convert(text);
         return replaced.bytes;
@@ -109,19 +85,25 @@ private:
         QString text;
         QByteArray bytes;
     };
-    std::array<Entry, 16> m_entries;
+    std::array<Entry, Size> m_entries;
     std::size_t m_next = 0;
 };
 
+QByteArray userAgentBytes(const QString& agent)
+{
+    thread_local RecentConversions<1> last;
+    return last.of(agent, [](const QString& text) { return text.toUtf8(); });
+}
+
 QByteArray refererBytes(const QString& referer)
 {
-    thread_local RecentConversions recent;
+    thread_local RecentConversions<16> recent;
     return recent.of(referer, [](const QString& text) { return UrlStrings::encodedURLString(text).toUtf8(); });
 }
 
 QByteArray hostBytes(const QString& host)
 {
-    thread_local LastConversion last;
+    thread_local RecentConversions<1> last;
     return last.of(host, [](const QString& text) { return text.toUtf8(); });
 }
 
