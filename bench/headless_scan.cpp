@@ -382,6 +382,7 @@ int main(int argc, char** argv)
     const long idleRss = currentRssKb();
     const long idlePeak = peakRssKb();
     const double cpuBefore = cpuSeconds();
+    const double mainCpuBefore = threadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
 
@@ -425,6 +426,8 @@ int main(int argc, char** argv)
 
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
+    // The main thread files every result and starts every request: the scan's one serial stage.
+    const double mainCpu = threadCpuSeconds() - mainCpuBefore;
     std::int64_t occurrences = 0;
     std::int64_t pages = 0;
     std::int64_t statusSaysBad = 0;
@@ -448,6 +451,7 @@ int main(int argc, char** argv)
     std::printf("finished %s\n", timedOut ? "no (time limit)" : "yes");
     std::printf("seconds %.3f\n", seconds);
     std::printf("cpu_seconds %.3f\n", cpu);
+    std::printf("main_thread_cpu_seconds %.3f\n", mainCpu);
     std::printf("records %lld\n", static_cast<long long>(hub.getCount()));
     std::printf("checked %llu\n", static_cast<unsigned long long>(hub.progress().numberDone()));
     std::printf("pages_with_links %lld\n", static_cast<long long>(pages));

@@ -1,6 +1,6 @@
 #include "crawl/LinkPreparer.h"
 
-#include "crawl/AsciiText.h"
+#include "model/AsciiText.h"
 #include "crawl/FlatUrlIndex.h"
 #include "crawl/ScanLinkStore.h"
 #include "model/UrlStrings.h"

@@ -1,6 +1,6 @@
 #include "crawl/RobotsRules.h"
 
-#include "crawl/AsciiText.h"
+#include "model/AsciiText.h"
 
 #include "platform/Log.h"
 #include "platform/Percent.h"

@@ -1,6 +1,6 @@
 #include "crawl/ScopeRules.h"
 
-#include "crawl/AsciiText.h"
+#include "model/AsciiText.h"
 
 #include "model/KstvPatternMatcher.h"
 #include "model/KstvUrl.h"

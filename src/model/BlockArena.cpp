@@ -1,5 +1,7 @@
 #include "model/BlockArena.h"
 
+#include "model/ReadyBlocks.h"
+
 #include <cstdint>
 
 #ifdef __linux__
@@ -41,6 +43,10 @@ void* allocate(std::size_t bytes)
 {
     if (bytes < largestBlock)
         return ::operator new(bytes);
+    if (bytes == largestBlock) {
+        if (void* ready = ReadyBlocks::instance().take())
+            return ready;
+    }
     if (void* block = mapAligned(mappedSize(bytes)))
         return block;
     throw std::bad_alloc();
@@ -54,7 +60,17 @@ void release(void* block, std::size_t bytes) noexcept
         ::operator delete(block);
         return;
     }
+    if (bytes == largestBlock && ReadyBlocks::instance().keep(block))
+        return;
     munmap(block, mappedSize(bytes));
+}
+
+void* mapLargestBlock() { return mapAligned(largestBlock); }
+
+void unmapLargestBlock(void* block) noexcept
+{
+    if (block)
+        munmap(block, largestBlock);
 }
 
 #else
@@ -62,6 +78,10 @@ void release(void* block, std::size_t bytes) noexcept
 void* allocate(std::size_t bytes) { return ::operator new(bytes); }
 
 void release(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+void* mapLargestBlock() { return nullptr; }
+
+void unmapLargestBlock(void*) noexcept { }
 
 #endif
 

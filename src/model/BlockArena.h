@@ -18,6 +18,11 @@ constexpr std::size_t largestBlock = std::size_t(2) << 20;
 void* allocate(std::size_t bytes);
 /// Gives back what `allocate(bytes)` answered.
 void release(void* block, std::size_t bytes) noexcept;
+/// A fresh, untouched mapping of `largestBlock` bytes on a huge page boundary, asked to be
+/// backed by huge pages; null when the kernel refuses or the system has no such mappings.
+void* mapLargestBlock();
+/// Unmaps what `mapLargestBlock` answered; null is ignored.
+void unmapLargestBlock(void* block) noexcept;
 }
 
 /// Objects made one after another in blocks: an object never moves while the arena holds it,

@@ -1,5 +1,6 @@
 #include "model/KstvUrl.h"
 
+#include "model/AsciiText.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvPatternMatcher.h"
 #include "model/KstvUrlOwner.h"
@@ -334,7 +335,7 @@ bool KstvUrl::isXML() const
 {
     const QString extension = pathExtension();
     return extension == QLatin1String("xml") || extension == QLatin1String("XML")
-        || getActualLinkUrl().contains(QLatin1String(".xml?"), Qt::CaseInsensitive);
+        || AsciiText::containsIgnoringCase(getActualLinkUrl(), QLatin1String(".xml?"));
 }
 
 bool KstvUrl::isSonOfXML() const

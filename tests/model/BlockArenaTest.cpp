@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,4 +64,26 @@ TEST(BlockArena, StableAddressesAndOrderlyDestruction)
 {
     checkArena<Tracked<40>>(100000);
     checkArena<Tracked<128 * 1024 - 64>>(40);
+}
+
+// Largest blocks may come mapped ahead by another thread or be ones given back before: each must
+// start on a huge page boundary, be writable to its end and be no other block still in use.
+TEST(BlockArena, LargestBlocksComeReadyAndGoBack)
+{
+    constexpr std::size_t size = BlockMemory::largestBlock;
+    for (int round = 0; round < 40; ++round) {
+        std::array<char*, 3> blocks {};
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            blocks[i] = static_cast<char*>(BlockMemory::allocate(size));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(blocks[i]) % size, 0u);
+            std::memset(blocks[i], int(i + 1), size);
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            ASSERT_EQ(blocks[i][0], char(i + 1)) << "two blocks in use share memory";
+            ASSERT_EQ(blocks[i][size - 1], char(i + 1));
+        }
+        // Given back in varying order, so both a kept block and a fresh one get taken next.
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            BlockMemory::release(blocks[(i + std::size_t(round)) % blocks.size()], size);
+    }
 }

@@ -1,4 +1,4 @@
-#include "crawl/AsciiText.h"
+#include "model/AsciiText.h"
 
 #include <QString>
 
