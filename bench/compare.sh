@@ -57,6 +57,13 @@ echo "== our headless scan, $threads slots, one parse worker" >&2
 timed ours1 "$build/bench/headless_scan" --url "$base/" --threads "$threads" --images on --robots on --workers 1 \
     --csv "$work/ours1.csv" >"$work/ours1.txt" 2>"$work/ours1.progress" || echo "headless_scan exited $?" >&2
 
+# Every request says "Connection: close" unless the site's own custom header replaces it; with
+# "Connection: keep-alive" there, connections are reused as wget2 reuses them by default.
+echo "== our headless scan, $threads slots, custom header Connection: keep-alive" >&2
+timed ourska "$build/bench/headless_scan" --url "$base/" --threads "$threads" --images on --robots on \
+    --header "Connection: keep-alive" --csv "$work/ourska.csv" >"$work/ourska.txt" 2>"$work/ourska.progress" \
+    || echo "headless_scan exited $?" >&2
+
 echo "== wget2 --spider -r, $threads threads" >&2
 mkdir -p "$work/wget2-dir"
 (cd "$work/wget2-dir" && timed wget2 wget2 --spider -r -l inf --max-threads=$threads --robots=on --tries=1 \
@@ -171,6 +178,7 @@ def wget2_errors(name):
 
 ours = scan_csv("ours")
 ours1 = scan_csv("ours1")
+ourska = scan_csv("ourska")
 wget2 = wget2_errors("wget2")
 wget2close = wget2_errors("wget2close")
 checker = {}
@@ -181,11 +189,13 @@ for row in csv.DictReader(lines, delimiter=";"):
 
 figures = dict(line.split(None, 1) for line in read("ours.txt").splitlines() if " " in line)
 figures1 = dict(line.split(None, 1) for line in read("ours1.txt").splitlines() if " " in line)
+figuresKa = dict(line.split(None, 1) for line in read("ourska.txt").splitlines() if " " in line)
 
 rows = []
 for name, label, reported, urls in (
         ("ours", "our headless scan (16 slots)", ours, int(figures.get("checked", "0"))),
         ("ours1", "  the same, one parse worker", ours1, int(figures1.get("checked", "0"))),
+        ("ourska", "  the same, Connection: keep-alive", ourska, int(figuresKa.get("checked", "0"))),
         ("wget2", "wget2 --spider -r (16 threads)", wget2, None),
         ("wget2close", "  the same, Connection: close", wget2close, None),
         ("linkchecker", "linkchecker (16 threads)", checker, None)):
@@ -229,10 +239,16 @@ for label, wall, pps, ups, cpu, rss, found, missed, false in rows:
     print("%-34s %8.1f %9s %9.0f %8.2f %9.1f %6s %6s %6s"
           % (label, wall, "-" if pps is None else "%.0f" % pps, ups, cpu, rss / 1024.0, found, missed, false))
 print("(pages/s: the site's pages over the wall time; URLs/s: requests or URLs checked over the wall time)")
-print("CPU s per 1,000 pages: ours %.3f, one parse worker %.3f, wget2 %.3f, wget2 with Connection: close %.3f"
-      % tuple(usage(n)[1] * 1000.0 / pages for n in ("ours", "ours1", "wget2", "wget2close")))
+print("CPU s per 1,000 pages: ours %.3f, one parse worker %.3f, keep-alive %.3f, wget2 %.3f, wget2 with Connection: close %.3f"
+      % tuple(usage(n)[1] * 1000.0 / pages for n in ("ours", "ours1", "ourska", "wget2", "wget2close")))
+# The main thread files every result and starts every request: the scan's serial stage.
+print("our main thread's CPU s: %s with the pool, %s with one parse worker, %s with keep-alive (scan's own clock: %s, %s, %s s)"
+      % (tuple(f.get("main_thread_cpu_seconds", "?") for f in (figures, figures1, figuresKa))
+         + tuple(f.get("seconds", "?") for f in (figures, figures1, figuresKa))))
 same = read("ours.csv") == read("ours1.csv") and read("ours.csv") != ""
 print("our CSV with the full pool and with one parse worker: %s" % ("byte-identical" if same else "DIFFERENT"))
+sameKa = read("ours.csv") == read("ourska.csv") and read("ours.csv") != ""
+print("our CSV with Connection: close and with keep-alive: %s" % ("byte-identical" if sameKa else "DIFFERENT"))
 
 print()
 print("HTTP layer (http_bench --urls) against wrk, both with \"Connection: close\":")

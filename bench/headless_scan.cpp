@@ -72,6 +72,8 @@ struct Options {
     bool robots = true;
     int timeoutSeconds = 30;
     int maxSeconds = 0;
+    /// One custom request header, "Name: value", as the site's first custom header.
+    QString header;
 };
 
 void usage()
@@ -79,6 +81,7 @@ void usage()
     std::fprintf(stderr,
         "usage: headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]\n"
         "                     [--csv FILE] [--max-seconds S] [--workers N] [--http-threads N]\n"
+        "                     [--header 'Name: value']\n"
         "       headless_scan --settings FILE [--csv FILE] [--max-seconds S]\n");
 }
 
@@ -111,6 +114,8 @@ std::optional<Options> parseOptions(const QStringList& arguments)
             options.workers = value.toInt();
         else if (name == QLatin1String("--http-threads"))
             options.httpThreads = value.toInt();
+        else if (name == QLatin1String("--header") && value.contains(QLatin1Char(':')))
+            options.header = value;
         else
             return std::nullopt;
     }
@@ -198,7 +203,7 @@ public:
 
         QString settingsFile = options.settingsFile;
         if (settingsFile.isEmpty()) {
-            const QVariantMap site {
+            QVariantMap site {
                 { QStringLiteral("id"), QStringLiteral("bench") },
                 { QStringLiteral("name"), QStringLiteral("bench") },
                 { QStringLiteral("startingUrl"), options.url },
@@ -208,6 +213,11 @@ public:
                 { QStringLiteral("blacklistByRobotsTxt"), options.robots },
                 { QStringLiteral("linksLimit"), qint64(ScanSettings::maximumLinksLimit) },
             };
+            if (!options.header.isEmpty()) {
+                const qsizetype colon = options.header.indexOf(QLatin1Char(':'));
+                site.insert(QStringLiteral("customHeaderKey1"), options.header.left(colon).trimmed());
+                site.insert(QStringLiteral("customHeaderValue1"), options.header.mid(colon + 1).trimmed());
+            }
             m_defaults->set(QStringLiteral("websites"), QVariantList { site });
             if (!m_defaults->save().ok())
                 return false;
