@@ -7,6 +7,11 @@
 #include <QPointer>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -80,6 +85,9 @@ CurlMulti* CurlMulti::existingInstance()
 struct CurlMulti::Lane {
     CURLM* multi = nullptr;
     std::thread thread;
+    // Written to wake the thread from its wait for sockets: a counter, cheaper to write than
+    // libcurl's own wake-up, a socket pair. -1 when the system gave none; libcurl's serves then.
+    int wakeFd = -1;
     // Transfers handed to this lane and not yet off its multi handle; picks the lane of the next
     // transfer. Only a hint, so relaxed.
     std::atomic<int> load { 0 };
@@ -113,6 +121,7 @@ CurlMulti::CurlMulti(QObject* parent)
     for (int i = 0; i < count; ++i) {
         auto lane = std::make_unique<Lane>();
         lane->multi = curl_multi_init();
+        lane->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         m_lanes.push_back(std::move(lane));
     }
     for (auto& lane : m_lanes)
@@ -127,7 +136,7 @@ CurlMulti::~CurlMulti()
             lane->quit = true;
         }
         // Always: the thread may be busy now and waiting a moment later.
-        curl_multi_wakeup(lane->multi);
+        wakeLane(*lane);
     }
     for (auto& lane : m_lanes)
         lane->thread.join();
@@ -139,6 +148,8 @@ CurlMulti::~CurlMulti()
         lane->transfers.clear();
         lane->commands.clear();
         curl_multi_cleanup(lane->multi);
+        if (lane->wakeFd >= 0)
+            ::close(lane->wakeFd);
     }
     m_published.clear();
     m_deliveryQueue.clear();
@@ -194,7 +205,7 @@ void CurlMulti::add(CURL* easy, Client* client)
         lane->wakeRequested = lane->wakeRequested || wake;
     }
     if (wake)
-        curl_multi_wakeup(lane->multi);
+        wakeLane(*lane);
 }
 
 void CurlMulti::remove(CURL* easy, Client* client)
@@ -209,7 +220,7 @@ void CurlMulti::remove(CURL* easy, Client* client)
     lane->wakeRequested = lane->wakeRequested || wake;
     if (wake) {
         guard.unlock();
-        curl_multi_wakeup(lane->multi);
+        wakeLane(*lane);
         guard.lock();
     }
     // The HTTP thread never waits for the main thread, so this wait is one pass at most.
@@ -250,10 +261,29 @@ void CurlMulti::run(Lane& lane)
         }
         // Returns early at libcurl's own next time-out, on socket activity and on a wake-up,
         // including one given after `waiting` was set and before this call.
-        curl_multi_poll(lane.multi, nullptr, 0, idlePollMs, nullptr);
+        curl_waitfd wakeUp { lane.wakeFd, CURL_WAIT_POLLIN, 0 };
+        const bool ownWakeUp = lane.wakeFd >= 0;
+        curl_multi_poll(lane.multi, ownWakeUp ? &wakeUp : nullptr, ownWakeUp ? 1 : 0, idlePollMs, nullptr);
+        if (ownWakeUp && wakeUp.revents != 0) {
+            // Taken: the counter goes back to zero, so the next wait sleeps again. A wake-up that
+            // lands after the commands were taken costs one idle pass, never a lost command.
+            std::uint64_t count = 0;
+            while (::read(lane.wakeFd, &count, sizeof count) < 0 && errno == EINTR) { }
+        }
     }
     // Wake a main thread waiting for a removal that will never run.
     lane.removed.notify_all();
+}
+
+void CurlMulti::wakeLane(Lane& lane)
+{
+    if (lane.wakeFd < 0) {
+        curl_multi_wakeup(lane.multi);
+        return;
+    }
+    const std::uint64_t one = 1;
+    // Only a counter at its maximum refuses, and then the thread has a wake-up waiting anyway.
+    while (::write(lane.wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
 }
 
 void CurlMulti::runCommands(Lane& lane, std::vector<Command>& commands)

@@ -115,6 +115,8 @@ private:
     };
 
     void run(Lane& lane);
+    /// Any thread: ends the lane thread's wait for sockets, now or as soon as it starts waiting.
+    static void wakeLane(Lane& lane);
     void runCommands(Lane& lane, std::vector<Command>& commands);
     void takeFinishedTransfers(Lane& lane);
     void publishTouched(Lane& lane);
