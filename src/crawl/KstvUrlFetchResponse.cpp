@@ -109,6 +109,8 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
 void KstvUrlFetch::classifyContent(const UrlResponse& response)
 {
     const QString actual = m_record.getActualLinkUrl();
+    // Read twice below; parsing the URL once is enough.
+    const QString extension = urlPathExtension(actual);
     if (response.hasHeader(QStringLiteral("Content-Type"))) {
         const QString type = response.valueForHeader(QStringLiteral("Content-Type"));
         if (type.contains(QLatin1String("html"))) {
@@ -123,28 +125,25 @@ void KstvUrlFetch::classifyContent(const UrlResponse& response)
             m_record.setIsVideo(true);
         if (type.contains(QLatin1String("audio/")))
             m_record.setIsAudio(true);
+    } else if (imageExtensions.contains(extension)) {
+        m_record.setIsHTML(false);
+        m_record.setIsImage(true);
+    } else if (isVideoExtension(extension)) {
+        m_record.setIsHTML(false);
+        m_record.setIsVideo(true);
+    } else if (isAudioExtension(extension)) {
+        m_record.setIsHTML(false);
+        m_record.setIsAudio(true);
+    } else if (!response.hasHeader(QStringLiteral("Content-Length"))) {
+        m_record.setIsHTML(true);
     } else {
-        const QString extension = urlPathExtension(actual);
-        if (imageExtensions.contains(extension)) {
-            m_record.setIsHTML(false);
-            m_record.setIsImage(true);
-        } else if (isVideoExtension(extension)) {
-            m_record.setIsHTML(false);
-            m_record.setIsVideo(true);
-        } else if (isAudioExtension(extension)) {
-            m_record.setIsHTML(false);
-            m_record.setIsAudio(true);
-        } else if (!response.hasHeader(QStringLiteral("Content-Length"))) {
-            m_record.setIsHTML(true);
-        } else {
-            const QString declared = response.valueForHeader(QStringLiteral("Content-Length"));
-            const bool small = declared.trimmed().toLongLong() <= 4194304;
-            m_record.setIsHTML(small);
-            if (!small)
-                Log::line(1, QStringLiteral("content length of %1 is said to be %2").arg(actual, declared));
-        }
+        const QString declared = response.valueForHeader(QStringLiteral("Content-Length"));
+        const bool small = declared.trimmed().toLongLong() <= 4194304;
+        m_record.setIsHTML(small);
+        if (!small)
+            Log::line(1, QStringLiteral("content length of %1 is said to be %2").arg(actual, declared));
     }
-    if (urlPathExtension(actual).contains(QLatin1String("pdf"), Qt::CaseInsensitive))
+    if (extension.contains(QLatin1String("pdf"), Qt::CaseInsensitive))
         m_record.setIsHTML(false);
 }
 

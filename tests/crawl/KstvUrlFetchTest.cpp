@@ -270,3 +270,37 @@ TEST(KstvUrlFetch, IgnoresAnswersWhilePaused)
     EXPECT_TRUE(bench.owner.events.isEmpty());
     EXPECT_EQ(bench.record.getFinalStatus(), QString());
 }
+
+// Without a Content-Type the path's extension (never the query's) tells images, video and audio
+// from pages, and a ".pdf" path is not read as a page whatever its type says.
+TEST(KstvUrlFetch, ClassifiesAnswersByTypeOrByPathExtension)
+{
+    struct Case {
+        QByteArray path;
+        Headers headers;
+        bool html, image, video, audio;
+    };
+    const QList<Case> cases = {
+        { "/pic.png", {}, false, true, false, false },
+        { "/pic.JPG", {}, false, true, false, false },
+        { "/clip.mp4", {}, false, false, true, false },
+        { "/song.mp3", {}, false, false, false, true },
+        { "/page.php", {}, true, false, false, false },
+        { "/shown.png", { { "Content-Type", "text/html" } }, true, false, false, false },
+        { "/doc.pdf", { { "Content-Type", "text/html" } }, false, false, false, false },
+        { "/photo", { { "Content-Type", "image/jpeg" } }, false, true, false, false },
+    };
+    ScriptedHttpServer server;
+    for (const Case& c : cases)
+        page(server, c.path, c.headers, "<html><body>x</body></html>");
+    ASSERT_TRUE(server.start());
+    for (const Case& c : cases) {
+        // The query looks like another extension and must not count.
+        FetchBench bench(server.url(QString::fromLatin1(c.path + "?v=1.html")));
+        ASSERT_TRUE(bench.run()) << c.path.constData();
+        EXPECT_EQ(bench.record.getIsHTML(), c.html) << c.path.constData() << " " << c.headers.size();
+        EXPECT_EQ(bench.record.getIsImage(), c.image) << c.path.constData();
+        EXPECT_EQ(bench.record.getIsVideo(), c.video) << c.path.constData();
+        EXPECT_EQ(bench.record.getIsAudio(), c.audio) << c.path.constData();
+    }
+}
