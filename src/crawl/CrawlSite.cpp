@@ -1,5 +1,6 @@
 #include "crawl/CrawlSite.h"
 
+#include "sites/KstvSettingsForm.h"
 #include "sites/ScanSettingsReader.h"
 
 ScanSettings CrawlSite::currentSettings(const Defaults& defaults) const
@@ -13,7 +14,16 @@ ScanSettings CrawlSite::settingsForNewScan(const Defaults& defaults)
     return currentSettings(defaults);
 }
 
-LiveScanSettings CrawlSite::liveSettings() const { return ScanSettingsReader::readLive(form()); }
+LiveScanSettings CrawlSite::liveSettings() const
+{
+    const KstvSettingsForm& current = form();
+    if (&current != m_liveForm || current.revision() != m_liveRevision) {
+        m_live = ScanSettingsReader::readLive(current);
+        m_liveForm = &current;
+        m_liveRevision = current.revision();
+    }
+    return m_live;
+}
 
 void CrawlSite::setStartIsPage()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sites/ScanSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -8,8 +10,6 @@
 
 class Defaults;
 class KstvSettingsForm;
-struct LiveScanSettings;
-struct ScanSettings;
 
 /// The current site as the crawl sees it: its settings as typed values and what the site manager
 /// answers about it. The crawl never reads the form itself; the sites library maps it.
@@ -46,4 +46,11 @@ public:
     virtual bool countKeywords() const = 0;
     /// The last sitemap rule matching `url`.
     virtual std::optional<QVariantMap> sitemapRuleThatApplies(const QString& url) const = 0;
+
+private:
+    // The live settings last read, with the form and its revision they were read from: the
+    // scheduler asks several times a pass, and reading means parsing the form's texts.
+    mutable const KstvSettingsForm* m_liveForm = nullptr;
+    mutable quint64 m_liveRevision = 0;
+    mutable LiveScanSettings m_live;
 };

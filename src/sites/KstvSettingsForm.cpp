@@ -4,6 +4,7 @@
 #include "sites/KstvSiteKeys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -81,6 +82,7 @@ void KstvSettingsForm::addControl(const QString& controlName, Kind kind)
     Control control;
     control.kind = kind;
     m_controls.insert(controlName, control);
+    noteChange();
 }
 
 void KstvSettingsForm::setSliderRange(const QString& controlName, int minimum, int maximum)
@@ -89,7 +91,16 @@ void KstvSettingsForm::setSliderRange(const QString& controlName, int minimum, i
         control->minimum = minimum;
         control->maximum = maximum;
         control->value = std::clamp(control->value, minimum, maximum);
+        noteChange();
     }
+}
+
+void KstvSettingsForm::noteChange()
+{
+    // One counter for every form of the process, so no two states of any two forms share a
+    // number, even when one form takes the place of another at the same address.
+    static std::atomic<quint64> counter { 0 };
+    m_revision = counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 const KstvSettingsForm::Control* KstvSettingsForm::find(const QString& controlName) const
@@ -134,6 +145,7 @@ void KstvSettingsForm::setState(const QString& controlName, int newState)
     if (!control || control->state == newState)
         return;
     control->state = newState;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
@@ -149,6 +161,7 @@ void KstvSettingsForm::setText(const QString& controlName, const QString& newTex
     if (!control || control->text == newText)
         return;
     control->text = newText;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
@@ -198,6 +211,7 @@ void KstvSettingsForm::setSliderValue(const QString& controlName, int value)
     if (control->value == value)
         return;
     control->value = value;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
@@ -226,6 +240,7 @@ void KstvSettingsForm::setItems(const QString& controlName, const QStringList& t
         return;
     control->items = titles;
     control->selected = -1;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
@@ -251,6 +266,7 @@ void KstvSettingsForm::selectItemAtIndex(const QString& controlName, int index)
     if (control->selected == index)
         return;
     control->selected = index;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
@@ -282,6 +298,7 @@ void KstvSettingsForm::setEnabled(const QString& controlName, bool enabled)
     if (!control || control->enabled == enabled)
         return;
     control->enabled = enabled;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
@@ -297,6 +314,7 @@ void KstvSettingsForm::setHidden(const QString& controlName, bool hidden)
     if (!control || control->hidden == hidden)
         return;
     control->hidden = hidden;
+    noteChange();
     Q_EMIT changed(controlName);
 }
 
