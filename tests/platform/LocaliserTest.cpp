@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 // Stands in for a loaded translation catalogue: one entry per table.
@@ -42,4 +44,25 @@ TEST(Localiser, LooksUpByTableWithEnglishFallback)
     EXPECT_EQ(localised("Grüße"), "Grüße");
     EXPECT_EQ(localised(""), "");
     QCoreApplication::removeTranslator(&translator);
+}
+
+// Texts already looked up follow a translator installed or removed later, on the application's
+// thread and on any other.
+TEST(Localiser, FollowsTranslatorsInstalledLater)
+{
+    const auto onAnotherThread = [](const QString& english) {
+        QString answer;
+        std::thread([&] { answer = localised(english); }).join();
+        return answer;
+    };
+    EXPECT_EQ(localised("Not checked"), "Not checked");
+    EXPECT_EQ(onAnotherThread("Not checked"), "Not checked");
+
+    FakeTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(localised("Not checked"), "Nicht geprüft");
+    EXPECT_EQ(onAnotherThread("Not checked"), "Nicht geprüft");
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(localised("Not checked"), "Not checked");
+    EXPECT_EQ(localised("Go", Localiser::horizontalControlTable), "Go");
 }
