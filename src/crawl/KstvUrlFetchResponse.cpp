@@ -3,6 +3,7 @@
 #include "crawl/KstvUrlFetch.h"
 
 #include "crawl/FetchReceiver.h"
+#include "model/AsciiText.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
@@ -143,7 +144,7 @@ void KstvUrlFetch::classifyContent(const UrlResponse& response)
         if (!small)
             Log::line(1, QStringLiteral("content length of %1 is said to be %2").arg(actual, declared));
     }
-    if (extension.contains(QLatin1String("pdf"), Qt::CaseInsensitive))
+    if (AsciiText::containsIgnoringCase(extension, QLatin1String("pdf")))
         m_record.setIsHTML(false);
 }
 

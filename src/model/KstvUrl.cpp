@@ -329,7 +329,8 @@ QString KstvUrl::extensionOf(const QString& actual)
     return extensionOfPath(path).toString();
 }
 
-bool KstvUrl::getIsPDF() const { return pathExtension().contains(QLatin1String("pdf"), Qt::CaseInsensitive); }
+// No letter outside ASCII folds to p, d or f, so ASCII case is all there is to ignore.
+bool KstvUrl::getIsPDF() const { return AsciiText::containsIgnoringCase(pathExtension(), QLatin1String("pdf")); }
 
 bool KstvUrl::isXML() const
 {
