@@ -307,7 +307,11 @@ QString KstvUrl::pathExtension() const
     const QString actual = getActualLinkUrl();
     if (!lastActual.isNull() && actual == lastActual)
         return lastExtension;
-    lastExtension = extensionOf(actual);
+    // Most links are plain enough to read without the parser.
+    if (const std::optional<QStringView> plain = UrlStrings::plainPathExtension(actual))
+        lastExtension = plain->toString();
+    else
+        lastExtension = extensionOf(actual);
     lastActual = actual;
     return lastExtension;
 }

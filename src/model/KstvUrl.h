@@ -93,6 +93,9 @@ public:
     bool linkContainsOneOfTheseTerms(const QStringList& patterns) const;
     bool directoryTooHigh() const;
     bool getIsPDF() const;
+    /// The extension of the path of the URL `actual` (decoded), read by the URL parser; empty when
+    /// there is none.
+    static QString extensionOf(const QString& actual);
     bool isXML() const;
     bool isSonOfXML() const;
     /// For local files: whether the path's letter case is the one the file system stores.
@@ -516,8 +519,6 @@ private:
     QList<KstvLinkInstance*> linkedMedia(bool (KstvUrl::*isKind)() const) const;
     std::optional<QString> fieldText(const QString& key) const;
     QString pathExtension() const;
-    /// The extension of the path of the URL `actual` (decoded); empty when there is none.
-    static QString extensionOf(const QString& actual);
     std::int32_t counter(Counter which) const;
 
     KstvUrlOwner* m_owner = nullptr;

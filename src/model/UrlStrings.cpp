@@ -239,6 +239,53 @@ bool displaysAsWritten(QStringView url)
     return true;
 }
 
+std::optional<QStringView> plainPathExtension(QStringView url)
+{
+    qsizetype at = 0;
+    if (url.startsWith(QLatin1String("http://")))
+        at = 7;
+    else if (url.startsWith(QLatin1String("https://")))
+        at = 8;
+    else
+        return std::nullopt;
+    // The host (and port): a parser could refuse other characters, and without a path after it
+    // the fallback for a refused URL would read the host as the last segment.
+    const qsizetype hostStart = at;
+    while (at < url.size()) {
+        const char16_t c = url[at].unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u':'))
+            break;
+        ++at;
+    }
+    if (at == hostStart || at == url.size() || url[at] != u'/')
+        return std::nullopt;
+    // The path up to a query or fragment, with nothing the parser would rewrite: no escape,
+    // backslash, white space or character outside printable ASCII, no dot segment, no empty one.
+    const qsizetype pathStart = at;
+    for (; at < url.size(); ++at) {
+        const char16_t c = url[at].unicode();
+        if (c == u'?' || c == u'#')
+            break;
+        if (c <= 0x20 || c >= 0x7f || c == u'%' || c == u'\\')
+            return std::nullopt;
+        if (c == u'/' && at + 1 < url.size() && (url[at + 1] == u'.' || url[at + 1] == u'/'))
+            return std::nullopt;
+    }
+    QStringView path = url.sliced(pathStart, at - pathStart);
+    // As for a parsed path: a final "/" disregarded, then the last segment's text after its last
+    // dot, when the dot is not its first character.
+    if (path.endsWith(u'/'))
+        path.chop(1);
+    // With no segment left, a URL the parser refuses would have its host read as one.
+    if (path.isEmpty())
+        return std::nullopt;
+    const QStringView last = path.sliced(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = last.lastIndexOf(u'.');
+    if (dot <= 0)
+        return QStringView();
+    return last.sliced(dot + 1);
+}
+
 QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay, Compatibility compatibility)
 {
     if (displaysAsWritten(url))

@@ -1,5 +1,7 @@
 #include "model/UrlStrings.h"
 
+#include "model/KstvUrl.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -177,4 +179,60 @@ TEST(UrlStrings, UrlObjects)
     EXPECT_EQ(url->host(), QStringLiteral("xn--bcher-kva.de"));
     EXPECT_EQ(url->path(), QStringLiteral("/a%20b"));
     EXPECT_EQ(UrlStrings::decodedURLString(*url), QString::fromUtf8("http://b\u00FCcher.de/a b"));
+}
+
+// Where the plain reading answers, the parser's path gives the same extension: for the plain
+// links of a page, and for random URLs over the characters that could tell them apart (host
+// characters a parser refuses, ports, dot and empty segments, escapes, backslashes, queries).
+TEST(UrlStrings, PlainPathExtensionAgreesWithTheParser)
+{
+    struct Case {
+        const char* url;
+        std::optional<const char*> plain;
+    } const cases[] = {
+        { "http://example.com/a/b.pdf", "pdf" },
+        { "https://example.com:8080/sitemap.XML?x=1.html#y.z", "XML" },
+        { "http://example.com/dir.d/", "d" },
+        { "http://example.com/.htaccess", std::nullopt },
+        { "http://example.com/a/../b.pdf", std::nullopt },
+        { "http://example.com/a//b.pdf", std::nullopt },
+        { "http://example.com/a%2Epdf", std::nullopt },
+        { "http://example.com\\a.pdf", std::nullopt },
+        { "http://example.com/", std::nullopt },
+        { "http://example.com", std::nullopt },
+        { "http://user@example.com/a.pdf", std::nullopt },
+        { "ftp://example.com/a.pdf", std::nullopt },
+        { "HTTP://example.com/a.pdf", std::nullopt },
+        { "http://example.com/a.", "" },
+        { "http://example.com/noext", "" },
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.url);
+        const std::optional<QStringView> plain = UrlStrings::plainPathExtension(text);
+        ASSERT_EQ(plain.has_value(), c.plain.has_value()) << c.url;
+        if (plain) {
+            EXPECT_EQ(plain->toString(), QString::fromUtf8(*c.plain)) << c.url;
+            EXPECT_EQ(plain->toString(), KstvUrl::extensionOf(text)) << c.url;
+        }
+    }
+
+    const char* const starts[] = { "http://", "https://", "http://a.b", "http://1.2.3.4.5", "http://a..b", "http://-x-",
+        "http://a.b:99999", "http://a:b:c", "http://A.Example" };
+    const char alphabet[] = "/./.?#%\\:ab.-9<>\"`{} \t|^_~abcdefghpqxyz0/..//.";
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> length(0, 16);
+    std::uniform_int_distribution<int> pick(0, int(sizeof(alphabet)) - 2);
+    std::uniform_int_distribution<int> start(0, int(std::size(starts)) - 1);
+    int answered = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString text = QString::fromUtf8(starts[start(random)]);
+        for (int i = length(random); i > 0; --i)
+            text.append(QLatin1Char(alphabet[pick(random)]));
+        if (const std::optional<QStringView> plain = UrlStrings::plainPathExtension(text)) {
+            ++answered;
+            ASSERT_EQ(plain->toString(), KstvUrl::extensionOf(text)) << qPrintable(text);
+        }
+    }
+    // The random texts must reach the plain reading often enough to test it.
+    EXPECT_GT(answered, 1000);
 }
