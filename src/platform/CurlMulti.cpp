@@ -7,18 +7,18 @@
 #include <QPointer>
 #include <QThread>
 
-#include <cerrno>
-#include <cstdint>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <thread>
 #include <unordered_set>
 #include <utility>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
