@@ -46,13 +46,14 @@ void KstvSEOManager::add(KstvUrl* page)
     // Counted before the duplicate test: a chain that ends on a page already held still counts.
     if (page->getRedirectCount() > 3)
         ++m_counters.redirectchain;
-    const QString key = page->getActualLinkUrl();
-    if (m_byActualUrl.contains(key))
-        return;
-    qbDataSource::add(page);
     if (m_byActualUrl.isEmpty())
         m_byActualUrl.reserve(100);
-    m_byActualUrl.insert(key, page);
+    // One lookup finds the page's place or makes it; a place already filled holds a page.
+    KstvUrl*& held = m_byActualUrl[page->getActualLinkUrl()];
+    if (held)
+        return;
+    held = page;
+    qbDataSource::add(page);
     dropGroupTables();
     checkPage(*page);
     // The crawl counts a URL done before it reads the page, so the text would otherwise lag one
