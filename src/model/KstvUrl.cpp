@@ -61,19 +61,6 @@ const QString& timestampFormat()
     return format;
 }
 
-// The text after the last dot of the path's last segment, a final "/" disregarded; empty when
-// that segment has no dot or only a leading one.
-QStringView extensionOfPath(QStringView path)
-{
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    const QStringView last = path.mid(path.lastIndexOf(u'/') + 1);
-    const qsizetype dot = last.lastIndexOf(u'.');
-    if (dot <= 0)
-        return {};
-    return last.mid(dot + 1);
-}
-
 }
 
 KstvUrl::KstvUrl() = default;
@@ -322,15 +309,15 @@ QString KstvUrl::extensionOf(const QString& actual)
         // The common path (a path without escapes) reads the parsed path in place.
         const QStringView path = url->pathView();
         if (!path.contains(u'%'))
-            return extensionOfPath(path).toString();
+            return UrlStrings::pathExtension(path).toString();
         const QString decoded = Percent::decode(url->path()).value_or(url->path());
-        return extensionOfPath(decoded).toString();
+        return UrlStrings::pathExtension(decoded).toString();
     }
     QString path = actual;
     const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
     if (end >= 0)
         path.truncate(end);
-    return extensionOfPath(path).toString();
+    return UrlStrings::pathExtension(path).toString();
 }
 
 // No letter outside ASCII folds to p, d or f, so ASCII case is all there is to ignore.

@@ -271,18 +271,21 @@ std::optional<QStringView> plainPathExtension(QStringView url)
         if (c == u'/' && at + 1 < url.size() && (url[at + 1] == u'.' || url[at + 1] == u'/'))
             return std::nullopt;
     }
-    QStringView path = url.sliced(pathStart, at - pathStart);
-    // As for a parsed path: a final "/" disregarded, then the last segment's text after its last
-    // dot, when the dot is not its first character.
-    if (path.endsWith(u'/'))
-        path.chop(1);
-    // With no segment left, a URL the parser refuses would have its host read as one.
-    if (path.isEmpty())
+    const QStringView path = url.sliced(pathStart, at - pathStart);
+    // With no segment at all, a URL the parser refuses would have its host read as one.
+    if (path == u"/")
         return std::nullopt;
+    return pathExtension(path);
+}
+
+QStringView pathExtension(QStringView path)
+{
+    while (path.endsWith(u'/'))
+        path.chop(1);
     const QStringView last = path.sliced(path.lastIndexOf(u'/') + 1);
     const qsizetype dot = last.lastIndexOf(u'.');
     if (dot <= 0)
-        return QStringView();
+        return {};
     return last.sliced(dot + 1);
 }
 

@@ -62,11 +62,14 @@ QString decodedURLStringFromParts(const UrlParts& parts, PasswordDisplay passwor
 /// Whether the display form of `url` is certainly `url` itself: printable ASCII with no escape,
 /// no user information, no "xn--" label and no empty fragment. Most links of a page are.
 bool displaysAsWritten(QStringView url);
-/// The text after the last dot of the path's last segment (a final "/" disregarded) of a plain
-/// "http" or "https" URL, read without parsing: printable ASCII with a host of letters, digits,
-/// dots and dashes (and a port), a path of at least one segment after it, and no escape,
-/// backslash, empty segment or segment starting with a dot. Nothing for any other URL, which
-/// needs the parser; where it answers, the parser's path gives the same.
+/// The text after the last dot of a path's last segment, final "/"s disregarded; empty when that
+/// segment has no dot or only a leading one.
+QStringView pathExtension(QStringView path);
+/// `pathExtension` of the path of a plain "http" or "https" URL, read without parsing: printable
+/// ASCII with a host of letters, digits, dots and dashes (and a port), a path of at least one
+/// segment after it, and no escape, backslash, empty segment or segment starting with a dot.
+/// Nothing for any other URL, which needs the parser; where it answers, the parser's path gives
+/// the same.
 std::optional<QStringView> plainPathExtension(QStringView url);
 /// `text` with its percent escapes decoded; no result when the bytes are not valid UTF-8.
 std::optional<QString> qbStringByRemovingPercentEncoding(const QString& text);

@@ -95,6 +95,12 @@ void KstvSettingsForm::setSliderRange(const QString& controlName, int minimum, i
     }
 }
 
+void KstvSettingsForm::controlChanged(const QString& controlName)
+{
+    noteChange();
+    Q_EMIT changed(controlName);
+}
+
 void KstvSettingsForm::noteChange()
 {
     // One counter for every form of the process, so no two states of any two forms share a
@@ -145,8 +151,7 @@ void KstvSettingsForm::setState(const QString& controlName, int newState)
     if (!control || control->state == newState)
         return;
     control->state = newState;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 QString KstvSettingsForm::text(const QString& controlName) const
@@ -161,8 +166,7 @@ void KstvSettingsForm::setText(const QString& controlName, const QString& newTex
     if (!control || control->text == newText)
         return;
     control->text = newText;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 qint64 KstvSettingsForm::leadingInteger(const QString& text)
@@ -211,8 +215,7 @@ void KstvSettingsForm::setSliderValue(const QString& controlName, int value)
     if (control->value == value)
         return;
     control->value = value;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 int KstvSettingsForm::sliderMinimum(const QString& controlName) const
@@ -240,8 +243,7 @@ void KstvSettingsForm::setItems(const QString& controlName, const QStringList& t
         return;
     control->items = titles;
     control->selected = -1;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 bool KstvSettingsForm::selectItemWithTitle(const QString& controlName, const QString& title)
@@ -266,8 +268,7 @@ void KstvSettingsForm::selectItemAtIndex(const QString& controlName, int index)
     if (control->selected == index)
         return;
     control->selected = index;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 QString KstvSettingsForm::selectedTitle(const QString& controlName) const
@@ -298,8 +299,7 @@ void KstvSettingsForm::setEnabled(const QString& controlName, bool enabled)
     if (!control || control->enabled == enabled)
         return;
     control->enabled = enabled;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 bool KstvSettingsForm::isHidden(const QString& controlName) const
@@ -314,8 +314,7 @@ void KstvSettingsForm::setHidden(const QString& controlName, bool hidden)
     if (!control || control->hidden == hidden)
         return;
     control->hidden = hidden;
-    noteChange();
-    Q_EMIT changed(controlName);
+    controlChanged(controlName);
 }
 
 #include "moc_KstvSettingsForm.cpp"

@@ -101,7 +101,10 @@ private:
         bool hidden = false;
     };
 
+    /// A new revision, with no signal (the form's own bookkeeping).
     void noteChange();
+    /// A new revision, then `changed`.
+    void controlChanged(const QString& controlName);
 
     const Control* find(const QString& name) const;
     Control* find(const QString& name);
