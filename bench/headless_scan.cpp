@@ -273,7 +273,7 @@ Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& 
         ++brokenUrls;
         const QString url = record->getActualLinkUrl();
         const QString status = record->getStatus();
-        const QList<KstvLinkInstance*>& inbound = record->getInboundInstances();
+        const OccurrenceArray& inbound = record->getInboundInstances();
         if (inbound.isEmpty())
             owned.push_back(std::make_unique<BrokenLinkRow>(url, status, QString()));
         for (const KstvLinkInstance* link : inbound) {

@@ -48,7 +48,7 @@ void PageLinkWalker::walk(KstvUrl& page, const std::vector<PreparedLink>& links)
     constexpr std::size_t listsAhead = 2;
     const CrawlLookup& lookup = m_host.links().lookup();
     const std::size_t count = links.size();
-    page.reserveOutboundInstances(qsizetype(count));
+    m_host.links().records().reserveOutbound(page, qsizetype(count));
     for (std::size_t i = 0; i < count; ++i) {
         if (i + slotsAhead < count && links[i + slotsAhead].keyed)
             lookup.prefetch(links[i + slotsAhead].keyFor(true), false);

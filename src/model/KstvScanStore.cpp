@@ -20,9 +20,9 @@ KstvLinkInstance* KstvScanStore::addInstance(KstvUrl* parent, KstvUrl* target, c
     if (!hreflang.isEmpty())
         occurrence->setHreflang(hreflang);
     if (target)
-        target->addInboundInstance(occurrence);
+        target->addInboundInstance(occurrence, &m_lists);
     if (parent)
-        parent->addOutboundInstance(occurrence);
+        parent->addOutboundInstance(occurrence, &m_lists);
     return occurrence;
 }
 
@@ -31,5 +31,6 @@ void KstvScanStore::clear()
     // Occurrences first: nothing reads through their pointers while the records go.
     m_instances.clear();
     m_urls.clear();
+    m_lists.clear();
     m_generation = std::make_shared<const int>(0);
 }

@@ -3,6 +3,7 @@
 #include "model/BlockArena.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/OccurrenceBuffers.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ public:
     /// outbound list, and appends it to the flat list of occurrences.
     KstvLinkInstance* addInstance(KstvUrl* parent, KstvUrl* target, const QString& linkText, const QString& rel,
         const QString& targetAttr, const QString& hreflang);
+    /// Makes room in `page`'s outbound list for `count` more occurrences.
+    void reserveOutbound(KstvUrl& page, qsizetype count) { page.reserveOutboundInstances(count, &m_lists); }
     /// A bare occurrence, for callers that join the ends themselves.
     KstvLinkInstance* createInstance();
 
@@ -49,6 +52,8 @@ public:
     std::weak_ptr<const void> generation() const { return m_generation; }
 
 private:
+    // The records' lists of occurrences; declared first, so that it goes after the records.
+    OccurrenceBuffers m_lists;
     // An arena never moves what it holds, so the pointers handed out stay valid as the scan
     // grows; a scan makes millions of occurrences, so they come in large blocks.
     BlockArena<KstvUrl> m_urls;

@@ -68,8 +68,6 @@ KstvUrl::KstvUrl() = default;
 KstvUrl::KstvUrl(KstvUrlOwner* owner)
     : m_owner(owner)
 {
-    m_inbound.reserve(2);
-    m_outbound.reserve(2);
     m_hasInstanceLists = true;
     m_isHTML = true;
     m_isInternal = true;
@@ -533,7 +531,7 @@ void KstvUrl::clearWTG()
 // change outdates their lists: every answer sets the flags, and a page has many pages linking to it.
 void KstvUrl::invalidateLinkingPages(void (KstvUrl::*invalidateList)())
 {
-    for (KstvLinkInstance* occurrence : std::as_const(m_inbound)) {
+    for (KstvLinkInstance* occurrence : m_inbound) {
         if (KstvUrl* parent = occurrence->parent())
             (parent->*invalidateList)();
     }

@@ -5,6 +5,7 @@
 #include "model/KstvMetaTag.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrlRendering.h"
+#include "model/OccurrenceArray.h"
 #include "platform/Url.h"
 
 #include <QByteArray>
@@ -253,24 +254,20 @@ public:
 
     // Link occurrences.
 
-    void addInboundInstance(KstvLinkInstance* occurrence);
+    /// `buffers`, when given, are those of the store that holds the record (see OccurrenceArray).
+    void addInboundInstance(KstvLinkInstance* occurrence, OccurrenceBuffers* buffers = nullptr);
     /// Also counts the link as internal or external by its target at this moment.
-    void addOutboundInstance(KstvLinkInstance* occurrence);
+    void addOutboundInstance(KstvLinkInstance* occurrence, OccurrenceBuffers* buffers = nullptr);
     /// Null entries are skipped.
     void setInboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
     void setOutboundInstanceArray(const QList<KstvLinkInstance*>& occurrences);
     /// Makes room for `count` more outbound occurrences: a page's links are filed together.
-    void reserveOutboundInstances(qsizetype count);
+    void reserveOutboundInstances(qsizetype count, OccurrenceBuffers* buffers = nullptr);
     /// Hints that an inbound occurrence will be added soon: starts fetching the end of the list
-    /// (and its header, read before an append) into the cache. Changes nothing.
-    void prefetchInboundEnd() const
-    {
-        const auto first = reinterpret_cast<std::uintptr_t>(m_inbound.constData());
-        CacheHint::prefetch(reinterpret_cast<const void*>(first - sizeof(QArrayData)));
-        CacheHint::prefetch(m_inbound.constData() + m_inbound.size());
-    }
-    const QList<KstvLinkInstance*>& getInboundInstances() const { return m_inbound; }
-    const QList<KstvLinkInstance*>& getOutboundInstances() const { return m_outbound; }
+    /// into the cache. Changes nothing.
+    void prefetchInboundEnd() const { m_inbound.prefetchEnd(); }
+    const OccurrenceArray& getInboundInstances() const { return m_inbound; }
+    const OccurrenceArray& getOutboundInstances() const { return m_outbound; }
     int occurrencesCount() const { return int(m_inbound.size()); }
     int getOnpagecount() const { return occurrencesCount(); }
     int outboundLinkCount() const { return int(m_outbound.size()); }
@@ -522,8 +519,8 @@ private:
     std::int32_t counter(Counter which) const;
 
     KstvUrlOwner* m_owner = nullptr;
-    QList<KstvLinkInstance*> m_inbound;
-    QList<KstvLinkInstance*> m_outbound;
+    OccurrenceArray m_inbound;
+    OccurrenceArray m_outbound;
     QString m_linkUrl; ///< nsslinkUrl
     QString m_status;
     QString m_timestamp;

@@ -5,18 +5,18 @@
 #include "model/ModelSettings.h"
 #include "platform/Localiser.h"
 
-void KstvUrl::addInboundInstance(KstvLinkInstance* occurrence)
+void KstvUrl::addInboundInstance(KstvLinkInstance* occurrence, OccurrenceBuffers* buffers)
 {
     if (!m_hasInstanceLists || !occurrence)
         return;
-    m_inbound.append(occurrence);
+    m_inbound.append(occurrence, buffers);
 }
 
-void KstvUrl::addOutboundInstance(KstvLinkInstance* occurrence)
+void KstvUrl::addOutboundInstance(KstvLinkInstance* occurrence, OccurrenceBuffers* buffers)
 {
     if (!m_hasInstanceLists || !occurrence)
         return;
-    m_outbound.append(occurrence);
+    m_outbound.append(occurrence, buffers);
     dropLinkCaches();
     // Decided once, by the target as it is now; a target that later turns out external is not
     // recounted.
@@ -26,19 +26,19 @@ void KstvUrl::addOutboundInstance(KstvLinkInstance* occurrence)
         ++m_externalLinkCount;
 }
 
-void KstvUrl::reserveOutboundInstances(qsizetype count)
+void KstvUrl::reserveOutboundInstances(qsizetype count, OccurrenceBuffers* buffers)
 {
     if (!m_hasInstanceLists || count <= 0)
         return;
-    m_outbound.reserve(m_outbound.size() + count);
+    m_outbound.reserve(m_outbound.size() + count, buffers);
 }
 
 void KstvUrl::setInboundInstanceArray(const QList<KstvLinkInstance*>& occurrences)
 {
     if (!m_hasInstanceLists)
         return;
-    m_inbound = QList<KstvLinkInstance*>();
-    m_inbound.reserve(std::max<qsizetype>(2, occurrences.size()));
+    m_inbound.clear();
+    m_inbound.reserve(occurrences.size());
     for (KstvLinkInstance* occurrence : occurrences)
         addInboundInstance(occurrence);
 }
@@ -47,8 +47,8 @@ void KstvUrl::setOutboundInstanceArray(const QList<KstvLinkInstance*>& occurrenc
 {
     if (!m_hasInstanceLists)
         return;
-    m_outbound = QList<KstvLinkInstance*>();
-    m_outbound.reserve(std::max<qsizetype>(2, occurrences.size()));
+    m_outbound.clear();
+    m_outbound.reserve(occurrences.size());
     for (KstvLinkInstance* occurrence : occurrences)
         addOutboundInstance(occurrence);
 }

@@ -33,6 +33,16 @@ TEST(KstvScanStore, PointersStayValidAsTheScanGrows)
     store.clear();
     EXPECT_EQ(store.urlCount(), 0u);
     EXPECT_EQ(store.instanceCount(), 0u);
+
+    // The store serves the next scan after a clear, lists and all.
+    KstvUrl* again = store.createUrl(&owner);
+    KstvUrl* target = store.createUrl(&owner);
+    store.reserveOutbound(*again, 3);
+    for (int i = 0; i < 3; ++i)
+        store.addInstance(again, target, QStringLiteral("link %1").arg(i), {}, {}, {});
+    ASSERT_EQ(target->getInboundInstances().size(), 3);
+    EXPECT_EQ(target->getInboundInstances().last()->linkText(), "link 2");
+    EXPECT_EQ(again->getOutboundInstances().first()->target(), target);
 }
 
 namespace {

@@ -85,7 +85,7 @@ void ByLinkRows::applySort()
 
 std::span<KstvLinkInstance* const> ByLinkRows::children(const KstvUrl& record) const
 {
-    const QList<KstvLinkInstance*>& inbound = record.getInboundInstances();
+    const OccurrenceArray& inbound = record.getInboundInstances();
     const bool sortsChildren = m_sort.isSet() && (isOccurrenceKey(m_sort.key) || m_sort.key == QLatin1String("internal"));
     if (!sortsChildren || inbound.size() < 2)
         return { inbound.constData(), std::size_t(inbound.size()) };

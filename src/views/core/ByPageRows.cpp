@@ -66,7 +66,7 @@ void ByPageRows::rebuild()
     m_listed.reserve(m_pages.size());
     OccurrenceMatcher matcher(m_filter);
     for (KstvUrl* page : m_pages) {
-        const QList<KstvLinkInstance*>& links = page->getOutboundInstances();
+        const OccurrenceArray& links = page->getOutboundInstances();
         // A page without links is never listed.
         if (links.isEmpty())
             continue;
@@ -131,7 +131,7 @@ std::span<KstvLinkInstance* const> ByPageRows::children(std::size_t row) const
         return {};
     const Listed& listed = m_listed[row];
     if (!m_ownChildren) {
-        const QList<KstvLinkInstance*>& links = listed.page->getOutboundInstances();
+        const OccurrenceArray& links = listed.page->getOutboundInstances();
         return { links.constData(), std::size_t(links.size()) };
     }
     return { m_children.data() + listed.begin, std::size_t(listed.end - listed.begin) };

@@ -48,7 +48,7 @@ QVariant KstvOccurrencesTableModel::data(const QModelIndex& index, int role) con
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const int position = positionAt(index.row());
-    const QList<KstvLinkInstance*>& inbound = m_record.getInboundInstances();
+    const OccurrenceArray& inbound = m_record.getInboundInstances();
     if (position < 0 || position >= inbound.size() || !inbound.at(position) || index.column() >= m_columns.size())
         return QStringLiteral("");
     return KstvLinkInspectorRows::occurrenceCell(

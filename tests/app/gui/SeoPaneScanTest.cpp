@@ -85,7 +85,7 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
     // An image list handed over by the crawl controller reaches the images tab.
     const QList<KstvUrl*> internal = document->hub().getInternalPagesCollection();
     ASSERT_EQ(internal.size(), 5);
-    const QList<KstvLinkInstance*> occurrences = internal.first()->getOutboundInstances();
+    const QList<KstvLinkInstance*> occurrences = internal.first()->getOutboundInstances().toList();
     ASSERT_FALSE(occurrences.isEmpty());
     document->hub().weHaveAnImagesArray({ occurrences.first() });
     EXPECT_EQ(pane.table(SEOManager::Table::Images)->model()->rowCount(), 1);

@@ -75,7 +75,7 @@ QStringList KstvLinkInspectorRows::redirectColumns()
 QList<int> KstvLinkInspectorRows::occurrenceOrder(
     const KstvUrl& record, const QString& sortKey, bool ascending, bool displayPageTitle)
 {
-    const QList<KstvLinkInstance*>& inbound = record.getInboundInstances();
+    const OccurrenceArray& inbound = record.getInboundInstances();
     QList<int> order(inbound.size());
     std::iota(order.begin(), order.end(), 0);
     const std::optional<SortRule> rule = sortRule(sortKey, displayPageTitle);
@@ -131,7 +131,7 @@ QString KstvLinkInspectorRows::occurrenceCell(
 QString KstvLinkInspectorRows::occurrencesCopyText(
     const KstvUrl& record, const QList<int>& positions, const QStringList& identifiers, bool displayPageTitle)
 {
-    const QList<KstvLinkInstance*>& inbound = record.getInboundInstances();
+    const OccurrenceArray& inbound = record.getInboundInstances();
     QList<QStringList> rows;
     for (int position : positions) {
         if (position < 0 || position >= inbound.size() || !inbound.at(position))

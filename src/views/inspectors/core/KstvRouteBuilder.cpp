@@ -57,7 +57,7 @@ QString detailLine(const KstvUrl& target, const KstvLinkInstance& located, const
 
 QString occurrenceCounts(const KstvUrl& target, const KstvUrl& page, const QString& kind)
 {
-    const QList<KstvLinkInstance*>& all = target.getInboundInstances();
+    const OccurrenceArray& all = target.getInboundInstances();
     if (all.size() < 2)
         return {};
     const QString pageUrl = page.getActualLinkUrl();
@@ -94,7 +94,7 @@ QString KstvRouteBuilder::altText(const QString& linkText, qsizetype markerLengt
 
 std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype index, Appearance appearance)
 {
-    const QList<KstvLinkInstance*>& inbound = target.getInboundInstances();
+    const OccurrenceArray& inbound = target.getInboundInstances();
     if (index < 0 || index >= inbound.size() || !inbound.at(index))
         return std::nullopt;
     const KstvLinkInstance& located = *inbound.at(index);
@@ -120,7 +120,7 @@ std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype
         current = holder;
         if (current->isStartingPoint())
             break;
-        const QList<KstvLinkInstance*>& ways = current->getInboundInstances();
+        const OccurrenceArray& ways = current->getInboundInstances();
         if (ways.isEmpty() || !ways.first())
             break;
         link = ways.first();
