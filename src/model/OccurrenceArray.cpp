@@ -1,3 +1,4 @@
+
 #include "model/OccurrenceArray.h"
 
 #include "model/OccurrenceBuffers.h"
@@ -37,9 +38,9 @@ void OccurrenceArray::moveTo(std::uint32_t wanted, OccurrenceBuffers* buffers)
     const std::size_t bytes = std::size_t(wanted) * sizeof(KstvLinkInstance*);
     KstvLinkInstance** grown = nullptr;
     bool grownOnHeap = true;
-    if (buffers && wanted <= OccurrenceBuffers::largestCapacity) {
+    if (buffers && wanted >= OccurrenceBuffers::smallestCapacity && wanted <= OccurrenceBuffers::largestCapacity) {
         // Sizes of two's powers come and go as lists grow; any other is a list filled at once.
-        if (wanted >= 2 && std::has_single_bit(wanted))
+        if (std::has_single_bit(wanted))
             grown = buffers->take(wanted);
         else
             grown = buffers->takeAtLeast(wanted, wanted);
@@ -61,7 +62,7 @@ void OccurrenceArray::moveTo(std::uint32_t wanted, OccurrenceBuffers* buffers)
         std::memcpy(grown, m_data, std::size_t(m_size) * sizeof(KstvLinkInstance*));
     if (m_capacity & onHeap)
         std::free(m_data);
-    else if (buffers && m_data && capacity() >= 2 && std::has_single_bit(capacity()))
+    else if (buffers && m_data && std::has_single_bit(capacity()))
         buffers->giveBack(m_data, capacity());
     m_data = grown;
     m_capacity = grownOnHeap ? (wanted | onHeap) : wanted;

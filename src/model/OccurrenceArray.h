@@ -11,10 +11,10 @@ class OccurrenceBuffers;
 
 /// The link occurrences on one side of a record, in the order they were added.
 ///
-/// A list grows in buffers of a record store's `OccurrenceBuffers` when one is given, and then
-/// never frees them itself: they go with the store. Without one, or once it outgrows the
-/// largest pooled buffer, its buffer is its own heap memory. A list is given the same buffers
-/// (or none) for its whole life.
+/// A list grows in buffers of a record store's `OccurrenceBuffers` when one is given and its
+/// size is in their range, and then never frees them itself: they go with the store. Otherwise
+/// its buffer is its own heap memory. A list is given the same buffers (or none) for its whole
+/// life.
 class OccurrenceArray {
 public:
     using value_type = KstvLinkInstance*;

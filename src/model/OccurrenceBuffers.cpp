@@ -17,8 +17,8 @@ constexpr std::size_t firstBlock = std::size_t(16) << 10;
 
 int OccurrenceBuffers::classOf(std::uint32_t capacity)
 {
-    assert(std::has_single_bit(capacity) && capacity >= 2 && capacity <= largestCapacity);
-    return std::countr_zero(capacity) - 1;
+    assert(std::has_single_bit(capacity) && capacity >= smallestCapacity && capacity <= largestCapacity);
+    return std::countr_zero(capacity) - std::countr_zero(smallestCapacity);
 }
 
 KstvLinkInstance** OccurrenceBuffers::take(std::uint32_t capacity)
@@ -33,8 +33,8 @@ KstvLinkInstance** OccurrenceBuffers::take(std::uint32_t capacity)
 
 KstvLinkInstance** OccurrenceBuffers::takeAtLeast(std::uint32_t count, std::uint32_t& capacity)
 {
-    assert(count >= 1 && count <= largestCapacity);
-    const std::uint32_t rounded = std::max<std::uint32_t>(2, std::bit_ceil(count));
+    assert(count >= smallestCapacity && count <= largestCapacity);
+    const std::uint32_t rounded = std::bit_ceil(count);
     if (m_free[std::size_t(classOf(rounded))]) {
         capacity = rounded;
         return take(rounded);
@@ -65,7 +65,7 @@ void OccurrenceBuffers::addBlock(std::size_t atLeast)
 {
     // What is left of the current block is cut into the largest buffers that fit, so that it
     // serves later lists instead of lying idle.
-    for (std::uint32_t capacity = largestCapacity; capacity >= 2; capacity /= 2) {
+    for (std::uint32_t capacity = largestCapacity; capacity >= smallestCapacity; capacity /= 2) {
         const std::size_t bytes = std::size_t(capacity) * sizeof(KstvLinkInstance*);
         while (std::size_t(m_end - m_next) >= bytes) {
             giveBack(reinterpret_cast<KstvLinkInstance**>(m_next), capacity);

@@ -60,7 +60,7 @@ TEST(OccurrenceArrayTest, OutgrownBuffersAreTakenAgain)
 {
     OccurrenceBuffers buffers;
     std::vector<OccurrenceArray> lists(2000);
-    // Each list in turn grows to 64 entries; the buffers of 2 to 32 it leaves are reused by the
+    // Each list in turn grows to 64 entries; the pooled buffer of 32 it leaves is reused by the
     // next, so the blocks hold little more than the final buffers.
     for (OccurrenceArray& list : lists) {
         for (std::uintptr_t i = 0; i < 64; ++i)
@@ -107,15 +107,15 @@ TEST(OccurrenceArrayTest, ReservedListsTakeWhatTheyNeed)
 
     // A buffer another list outgrew serves a page filed later.
     OccurrenceArray grown;
-    for (std::uintptr_t i = 0; i < 32; ++i)
+    for (std::uintptr_t i = 0; i < 64; ++i)
         grown.append(fake(i), &buffers);
     const auto* outgrown = grown.constData();
-    grown.append(fake(32), &buffers);
+    grown.append(fake(64), &buffers);
     OccurrenceArray later;
-    later.reserve(20, &buffers);
+    later.reserve(40, &buffers);
     EXPECT_EQ(later.constData(), outgrown);
-    for (std::uintptr_t i = 0; i < 40; ++i)
+    for (std::uintptr_t i = 0; i < 70; ++i)
         later.append(fake(i), &buffers);
-    expectHolds(later, 0, 40);
-    expectHolds(grown, 0, 33);
+    expectHolds(later, 0, 70);
+    expectHolds(grown, 0, 65);
 }
