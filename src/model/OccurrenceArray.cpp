@@ -1,4 +1,3 @@
-
 #include "model/OccurrenceArray.h"
 
 #include "model/OccurrenceBuffers.h"
