@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/CacheHint.h"
 #include "model/KstvDataObject.h"
 #include "model/KstvMetaTag.h"
 #include "model/KstvRedirectHop.h"

@@ -39,10 +39,13 @@ void OccurrenceArray::moveTo(std::uint32_t wanted, OccurrenceBuffers* buffers)
     bool grownOnHeap = true;
     if (buffers && wanted >= OccurrenceBuffers::smallestCapacity && wanted <= OccurrenceBuffers::largestCapacity) {
         // Sizes of two's powers come and go as lists grow; any other is a list filled at once.
-        if (std::has_single_bit(wanted))
+        if (std::has_single_bit(wanted)) {
             grown = buffers->take(wanted);
-        else
-            grown = buffers->takeAtLeast(wanted, wanted);
+        } else {
+            std::uint32_t taken = 0;
+            grown = buffers->takeAtLeast(wanted, taken);
+            wanted = taken;
+        }
         grownOnHeap = false;
     } else if (m_capacity & onHeap) {
         // The heap can often grow a block where it stands, large ones by remapping.
