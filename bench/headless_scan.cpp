@@ -19,6 +19,7 @@
 #include "crawl/ConfigManagerCrawlSite.h"
 #include "crawl/CrawlEngine.h"
 #include "crawl/HeadlessScanUi.h"
+#include "crawl/ScanObserver.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "lists/TableLayout.h"
 #include "lists/TableWriter.h"
@@ -359,6 +360,17 @@ private:
     double m_seconds = 0;
 };
 
+
+// Ends the event loop the moment the scan ends, so the figures include no wait for a timer.
+class ScanEndObserver final : public ScanObserver {
+public:
+    void runStateChanged(ScanRunState state, const QString&) override
+    {
+        if (state == ScanRunState::Finished || state == ScanRunState::Failed)
+            QCoreApplication::quit();
+    }
+};
+
 }
 
 int main(int argc, char** argv)
@@ -381,6 +393,8 @@ int main(int argc, char** argv)
     services.site = &setup.site();
     services.defaults = &setup.defaults();
     services.ui = &ui;
+    ScanEndObserver endObserver;
+    services.observer = &endObserver;
     KstvSEOManager seo(setup.defaults());
     TimedSeoEngine timedSeo(seo);
     services.seoEngine = &timedSeo;
@@ -404,6 +418,7 @@ int main(int argc, char** argv)
             double(hub.progress().numberDone()) * 1000.0 / double(std::max<qint64>(1, clock.elapsed())), currentRssKb() / 1024);
     });
     progress.start();
+    // The observer ends the loop with the scan; this timer only watches the time limit.
     QTimer poll;
     poll.setInterval(50);
     bool timedOut = false;

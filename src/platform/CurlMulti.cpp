@@ -37,13 +37,16 @@ int& requestedThreadCount()
 }
 
 // One HTTP thread saturates on a local server with "Connection: close" requests, mostly in the
-// kernel's work for each new connection; a second nearly doubles the rate, a third adds nothing.
-// A second thread pays off once there are cores for it beside the main thread.
+// kernel's work for each new connection; a second nearly doubles the rate once there are cores
+// for it beside the main thread. A third makes a scan faster only where cores are left for it
+// beside the main thread, the parse workers and a local server: on six cores it cost a scan a
+// few per cent, on eight it gained about a tenth.
 int httpThreadCount()
 {
     if (const int requested = requestedThreadCount(); requested > 0)
         return requested;
-    return QThread::idealThreadCount() >= 4 ? 2 : 1;
+    const int cores = QThread::idealThreadCount();
+    return cores >= 8 ? 3 : cores >= 4 ? 2 : 1;
 }
 
 QPointer<CurlMulti>& theInstance()
