@@ -360,7 +360,6 @@ private:
     double m_seconds = 0;
 };
 
-
 // Ends the event loop the moment the scan ends, so the figures include no wait for a timer.
 class ScanEndObserver final : public ScanObserver {
 public:
@@ -426,9 +425,7 @@ int main(int argc, char** argv)
     // nothing more to wait for.
     const auto ended = [&hub] { return hub.runState() == ScanRunState::Finished || hub.runState() == ScanRunState::Failed; };
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ended())
-            QCoreApplication::quit();
-        else if (options->maxSeconds > 0 && clock.elapsed() > qint64(options->maxSeconds) * 1000) {
+        if (options->maxSeconds > 0 && clock.elapsed() > qint64(options->maxSeconds) * 1000) {
             timedOut = true;
             hub.stop();
             QCoreApplication::quit();
