@@ -67,13 +67,13 @@ public:
     void addControl(const QString& name, Kind kind);
     void setSliderRange(const QString& name, int minimum, int maximum);
 
-    /// Slider range of `numberOfThreads`: holds 12 for a new site and 3, 8, 18 that the request
-    /// rate sets.
     /// Changes with every change of the form (a value, a selection, items, a flag, a slider's
     /// range, a control added). No two states of any two forms of the process share a number, so
     /// a reader may keep what it read with the form's address and this number.
     quint64 revision() const { return m_revision; }
 
+    /// Slider range of `numberOfThreads`: holds 12 for a new site and 3, 8, 18 that the request
+    /// rate sets.
     static constexpr int threadsMinimum = 1;
     static constexpr int threadsMaximum = 100;
 
