@@ -1,6 +1,7 @@
 #include "crawl/HubScanFinishHost.h"
 
 #include "crawl/CrawlSite.h"
+#include "crawl/FinishActionStep.h"
 #include "crawl/RequestScheduler.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ScanUi.h"
@@ -79,11 +80,7 @@ void HubScanFinishHost::alertToRogueHttp()
 
 void HubScanFinishHost::offerHelpLater() { m_hub.ui().offerHelpLater(); }
 
-void HubScanFinishHost::takeAction(FinishAction action)
-{
-    if (action != FinishAction::PlainScan)
-        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached").arg(finishActionCode(action)));
-}
+void HubScanFinishHost::takeAction(FinishAction action) { FinishActionStep::take(action, m_hub.observer()); }
 
 void HubScanFinishHost::updateCountFields() { m_hub.updateV7CountFields(); }
 
@@ -91,6 +88,7 @@ void HubScanFinishHost::setLinksPieChart(const QList<float>& percentages)
 {
     if (Log::enabled(2) && percentages.size() == 3)
         Log::line(2, QStringLiteral("bad %1%, dubious %2%").arg(percentages[0]).arg(percentages[1]));
+    m_hub.observer().setLinksPieChart(percentages);
 }
 
 void HubScanFinishHost::warnAboutFewResults(const QString& informative)

@@ -9,8 +9,9 @@ class ZozoRidazavHub;
 ///
 /// Saving and archives belong to subsystems not attached to the crawl yet: those steps are traced
 /// and otherwise skipped. The insecure-content alert, the offer of help and the few-results
-/// question go to the scan's `ScanUi` (a scheduled scan only logs the question), and the status
-/// stamp to the current site.
+/// question go to the scan's `ScanUi` (a scheduled scan only logs the question), the links chart
+/// and the panes that follow the finish action to its `ScanObserver`, and the status stamp to the
+/// current site.
 class HubScanFinishHost final : public ScanFinishHost {
 public:
     HubScanFinishHost(ZozoRidazavHub& hub, RequestScheduler& scheduler);

@@ -59,6 +59,20 @@ int leadingInteger(const QString& text)
     return ok ? value : 0;
 }
 
+/// The response as the diagnosis shows it, in the request's form. Cookies the server sets are
+/// the visitor's session: their values are left out.
+QString responseForDisplay(const UrlResponse& response)
+{
+    QStringList lines;
+    for (const UrlResponse::Field& field : response.headerFields()) {
+        const bool secret = field.first.compare(QLatin1String("Set-Cookie"), Qt::CaseInsensitive) == 0;
+        lines.append(QStringLiteral("    %1: %2").arg(field.first, secret ? QStringLiteral("(hidden)") : field.second));
+    }
+    return QStringLiteral("Status: %1 %2\n\nHeader Fields:\n {\n%3\n}")
+        .arg(response.statusCode())
+        .arg(response.reasonPhrase(), lines.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
@@ -245,9 +259,10 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     if (response.isHttp() && !followRefreshHeader(response))
         return;
     if (tracing()) {
-        if (response.isHttp())
+        if (response.isHttp()) {
             trace(QStringLiteral("received response: %1 %2").arg(response.statusCode()).arg(response.reasonPhrase()));
-        else
+            m_owner->sendResponseToDiagnostic(responseForDisplay(response));
+        } else
             trace(QStringLiteral("received response from %1").arg(m_record.getActualLinkUrl()));
     }
 

@@ -41,6 +41,9 @@ public:
     /// image rather than the application icon.
     virtual void setDockProgress(int /*step*/, bool /*animated*/, double /*barFraction*/) { }
     virtual void restoreDockIcon() { }
+    /// The links chart of the finished scan: bad, dubious and other shares in percent; an empty
+    /// list clears it.
+    virtual void setLinksPieChart(const QList<float>& /*percentages*/) { }
 
     // Count fields of the scan window.
     virtual void setCountFields(const QString& /*linksChecked*/, int /*badCount*/) { }
@@ -53,4 +56,12 @@ public:
     virtual void reloadAllViews() { }
     /// The finished (or paused) scan's collections go to the views.
     virtual void populateResultViews() { }
+
+    // The panes that follow the end of a scan (`FinishActionStep`).
+    /// A plain scan, or one with end-of-scan actions, ended: the results choice follows.
+    virtual void crawlHasFinished() { }
+    /// A page search ended: the pages found follow.
+    virtual void showPageSearchResults() { }
+    /// The person asked to see the http links of an https site: the insecure content follows.
+    virtual void showInsecureContent() { }
 };

@@ -2,6 +2,7 @@
 
 #include "crawl/CrawlHooks.h"
 #include "crawl/CrawlSite.h"
+#include "crawl/FinishActionStep.h"
 #include "crawl/RobotsTxtReader.h"
 #include "crawl/ScanFinisher.h"
 #include "crawl/HeadlessScanUi.h"
@@ -272,10 +273,9 @@ void ZozoRidazavHub::viewPartialResults()
     setRunState(ScanRunState::Finished);
     populateDataSources();
     reloadAllData();
-    if (m_state.actionWhenFinished != FinishAction::PlainScan)
-        Log::line(1, QStringLiteral("finish action %1 not taken: no action handler is attached")
-                         .arg(finishActionCode(m_state.actionWhenFinished)));
+    FinishActionStep::take(m_state.actionWhenFinished, *m_observer);
     updateV7CountFields();
+    m_observer->setLinksPieChart(ScanFinisher::pieChartShares(bad, m_progress.dubiousCollectionCount(), getCount()));
 }
 
 // Collection and lookups -----------------------------------------------------------------------
@@ -302,6 +302,7 @@ void ZozoRidazavHub::resetScan()
     m_settings = std::make_shared<const ScanSettings>(m_site->settingsForNewScan(*m_defaults));
     m_observer->clearInfo();
     m_observer->setScanningPieChart({});
+    m_observer->setLinksPieChart({});
 
     clear();
     m_progress.reset();
@@ -699,6 +700,8 @@ void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html)
 {
     m_diagnostic.setHTMLString(html);
 }
+
+void ZozoRidazavHub::sendResponseToDiagnostic(const QString& response) { m_diagnostic.setResponse(response); }
 
 void ZozoRidazavHub::stop(KstvUrl*)
 {

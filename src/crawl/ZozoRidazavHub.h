@@ -222,6 +222,7 @@ public:
     bool getTrustInvalidCertificate() const override { return m_queries.getTrustInvalidCertificate(); }
     void addStringToDiagnosticTrace(const QString& line) override;
     void sendHTMLStringToDiagnostic(const QString& html) override;
+    void sendResponseToDiagnostic(const QString& response) override;
     bool robotsDisallows(const QString& url) const override;
     bool shouldLoadImages() const override { return m_queries.shouldLoadImages(); }
     bool shouldParsePDFs() const override { return m_queries.shouldParsePDFs(); }

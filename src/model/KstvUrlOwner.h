@@ -72,6 +72,8 @@ public:
     /// Never receives a password.
     virtual void addStringToDiagnosticTrace([[maybe_unused]] const QString& line) { }
     virtual void sendHTMLStringToDiagnostic([[maybe_unused]] const QString& html) { }
+    /// The starting URL's response as received: status line and header fields.
+    virtual void sendResponseToDiagnostic([[maybe_unused]] const QString& response) { }
     /// Whether robots.txt, as far as the scan has read it, keeps `url` from being requested.
     virtual bool robotsDisallows([[maybe_unused]] const QString& url) const { return false; }
     virtual bool shouldLoadImages() const { return false; }

@@ -180,8 +180,4 @@ QUrl moreHelpUrl(const QString& supportPage, const QString& topicKey)
     return QUrl(QStringLiteral("%1%2%3").arg(supportPage, QStringLiteral("?subject="), subject));
 }
 
-QString supportPage() { return localised(QStringLiteral("https://tarvelin.example/support/")); }
-
-QUrl authenticationArticle() { return QUrl(QStringLiteral("https://tarvelin.example/help/scanning-a-site-behind-a-login/")); }
-
 }

@@ -31,9 +31,4 @@ QRect resizeFrameForString(const QRect& frame, const QString& text);
 /// The support page opened by the more-help button for a topic key: spaces become "_".
 QUrl moreHelpUrl(const QString& supportPage, const QString& topicKey);
 
-/// The support page and the login article (pages of the application's website; a translation
-/// may point to its own page, so the address is looked up in the localisation table).
-QString supportPage();
-QUrl authenticationArticle();
-
 }

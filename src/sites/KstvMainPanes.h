@@ -14,6 +14,7 @@ public:
     virtual void showSettings() = 0;
     virtual void showResultsChoice() = 0;
     virtual void showScanning() = 0;
-    /// NO while the scanning pane shows; otherwise shows the sites pane and answers YES.
+    /// Shows the sites pane and answers YES, from any pane: whether a site may be opened or
+    /// created while a scan runs is the site actions' to say, and they say why not.
     virtual bool userWantsToOpenOrCreateASite() = 0;
 };

@@ -39,9 +39,10 @@ class KstvPaneActions final : public QObject {
     Q_OBJECT
 public:
     static constexpr int defaultFolderViewWidth = 250;
-    /// Neither part of the split view gets narrower than this, whatever the window's size.
-    static constexpr int minimumFolderViewWidth = 120;
-    static constexpr int minimumSitesListWidth = 200;
+    /// The folder view keeps at least 192 points and leaves the sites list at least 770, the
+    /// limits of the window's main split view.
+    static constexpr int minimumFolderViewWidth = 192;
+    static constexpr int minimumSitesListWidth = 770;
 
     explicit KstvPaneActions(KstvSitesListModel& list, QObject* parent = nullptr);
 

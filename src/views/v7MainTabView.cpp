@@ -256,7 +256,8 @@ void v7MainTabView::dataDidLoad() { showResultsChoice(); }
 
 bool v7MainTabView::userWantsToOpenOrCreateASite()
 {
-    // From any pane, the scanning pane included: the site owner refuses while a scan runs.
+    // From any pane, the scanning pane included: the site actions refuse, saying why, while a scan
+    // runs, so a paused scan on this pane never makes "New Site" silently do nothing.
     showSites();
     return true;
 }

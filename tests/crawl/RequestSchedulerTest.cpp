@@ -81,6 +81,7 @@ public:
     }
     std::shared_ptr<const ScanSettings> settings() const override { return std::make_shared<const ScanSettings>(scan); }
     Diagnostic& diagnostic() override { return m_diagnostic; }
+    void sendResponseToDiagnostic(const QString& response) override { m_diagnostic.setResponse(response); }
 
     // KstvUrlOwner.
     void addToLookupWithKey(KstvUrl*, const QString&) override { }
@@ -298,6 +299,12 @@ TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
         EXPECT_EQ(crawl.records[1]->getFinalStatus(), QStringLiteral("200 OK"));
         EXPECT_TRUE(crawl.diagnostic().getRequest().contains(QLatin1String("Method: GET"))) << crawl.diagnostic().getRequest().toStdString();
         EXPECT_FALSE(crawl.diagnostic().getRequest().contains(QLatin1String("k3y-secret")));
+        // The starting URL's response shows with its headers, the cookie it sets without its value.
+        const QString response = crawl.diagnostic().getResponse();
+        EXPECT_TRUE(response.startsWith(QLatin1String("Status: 200 OK"))) << response.toStdString();
+        EXPECT_TRUE(response.contains(QLatin1String("Content-Type: text/html"))) << response.toStdString();
+        EXPECT_TRUE(response.contains(QLatin1String("Set-Cookie: (hidden)"))) << response.toStdString();
+        EXPECT_FALSE(response.contains(QLatin1String("c00kie"))) << response.toStdString();
 
         const auto requests = server.requests();
         const auto check = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r.path == "/check"; });

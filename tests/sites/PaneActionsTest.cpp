@@ -41,7 +41,7 @@ public:
 
     bool hidden = false;
     int width = 180;
-    int total = 1000;
+    int total = 1200;
     int folderRowSelections = 0;
 
 private:
@@ -138,8 +138,9 @@ TEST(PaneActionsClamp, WidthWithinWindow)
     struct Case {
         int wanted, total, expected;
     };
+    // A 1000-point window leaves the folder view between 192 and 1000 - 770.
     const Case cases[]
-        = { { 250, 1000, 250 }, { 900, 1000, 800 }, { 50, 1000, 120 }, { 250, 100, 120 }, { 250, 0, 120 } };
+        = { { 200, 1000, 200 }, { 900, 1000, 230 }, { 50, 1000, 192 }, { 250, 100, 192 }, { 250, 0, 192 } };
     for (const Case& c : cases)
         EXPECT_EQ(KstvPaneActions::clampedLeftWidth(c.wanted, c.total), c.expected) << c.wanted << " in " << c.total;
 }

@@ -89,8 +89,8 @@ TEST_F(MainTabViewTest, LeavingTheScanningPanePausesARunningScan)
     EXPECT_EQ(host.steps, QStringList({ "go" }));
 }
 
-// Opening or creating a site works from every pane, the scanning pane included (the site owner
-// refuses while a scan runs): the sites pane comes to the front.
+// Opening or creating a site works from every pane, the scanning pane included (the site actions
+// refuse, saying why, while a scan runs): the sites pane comes to the front.
 TEST_F(MainTabViewTest, OpenOrCreateASite)
 {
     tabs.showScanning();

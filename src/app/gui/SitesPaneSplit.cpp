@@ -3,6 +3,9 @@
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvFolderTableModel.h"
 #include "sites/gui/KstvSitesPane.h"
+#include "views/window/core/KstvSplitLimits.h"
+
+#include <QEvent>
 
 #include <QSplitter>
 #include <QTableView>
@@ -14,6 +17,26 @@ SitesPaneSplit::SitesPaneSplit(KstvSitesPane& pane, KstvSitesListModel& list)
     , m_list(list)
     , m_splitter(qobject_cast<QSplitter*>(pane.folderTable()->parentWidget()))
 {
+    if (m_splitter) {
+        m_splitter->installEventFilter(this);
+        applyLimits();
+    }
+}
+
+bool SitesPaneSplit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        applyLimits();
+    return QObject::eventFilter(watched, event);
+}
+
+void SitesPaneSplit::applyLimits()
+{
+    // The splitter keeps the folder table within its own minimum and maximum widths, so the
+    // divider stays between them whether dragged or pushed by a resize.
+    const KstvSplitLimits::Range range = KstvSplitLimits::range(KstvSplitLimits::Split::Main, m_splitter->width());
+    m_pane.folderTable()->setMinimumWidth(range.minimum);
+    m_pane.folderTable()->setMaximumWidth(range.maximum);
 }
 
 bool SitesPaneSplit::isLeftHidden() const { return m_pane.folderTable()->isHidden(); }
@@ -33,7 +56,9 @@ void SitesPaneSplit::setLeftWidth(int width)
 {
     if (!m_splitter)
         return;
-    m_splitter->setSizes({ width, std::max(1, m_splitter->width() - width) });
+    const KstvSplitLimits::Range range = KstvSplitLimits::range(KstvSplitLimits::Split::Main, m_splitter->width());
+    const int left = std::clamp(width, range.minimum, range.maximum);
+    m_splitter->setSizes({ left, std::max(1, m_splitter->width() - left) });
 }
 
 void SitesPaneSplit::selectFolderRow(int row)

@@ -4,7 +4,6 @@
 #include "app/gui/SitesPaneSplit.h"
 #include "app/gui/TarvelinMainDocumentWindowType.h"
 #include "app/gui/WindowAdvice.h"
-#include "app/gui/WindowUnavailableServices.h"
 #include "app/gui/WindowCrawlControl.h"
 #include "app/gui/WindowLinkResults.h"
 #include "app/gui/WindowResultTables.h"
@@ -26,7 +25,6 @@
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
-#include "platform/Workspace.h"
 #include "seo/keywords/gui/KeywordAnalysisWindow.h"
 #include "seo/spelling/SpellingCountUpdator.h"
 #include "seo/spelling/TrvlnSpellingManager.h"
@@ -34,7 +32,6 @@
 #include "seo/view/SEOManager.h"
 #include "seo/view/gui/SEOPane.h"
 #include "sites/KstvConfigManager.h"
-#include "sites/KstvContextHelp.h"
 #include "sites/KstvPaneActions.h"
 #include "sites/KstvSiteRowLayout.h"
 #include "sites/KstvSitesCollection.h"
@@ -460,10 +457,12 @@ void TrvlnDocument::buildMenus()
     QAction* about = help->addAction(localised(QStringLiteral("About Tarvelin")), this, [this] { showAbout(); });
     about->setObjectName(QStringLiteral("aboutAction"));
     about->setMenuRole(QAction::AboutRole);
-    help->addAction(localised(QStringLiteral("Tarvelin Website")), this,
-        [this] { openHelpPage(QUrl(localised(QStringLiteral("https://tarvelin.example/")))); });
-    help->addAction(localised(QStringLiteral("Tarvelin Support")), this,
-        [this] { openHelpPage(QUrl(KstvContextHelp::supportPage())); });
+    QAction* website = help->addAction(localised(QStringLiteral("Tarvelin Website")), this,
+        [this] { m_advice->visit(KstvWebPages::Page::ProductHome); });
+    website->setObjectName(QStringLiteral("productHomeAction"));
+    QAction* support = help->addAction(
+        localised(QStringLiteral("Tarvelin Support")), this, [this] { m_advice->visit(KstvWebPages::Page::Support); });
+    support->setObjectName(QStringLiteral("supportAction"));
 
     m_goAction = go;
     m_observer->setRunStateListener([this](ScanRunState, const QString&) {
@@ -515,17 +514,6 @@ QString TrvlnDocument::aboutText()
 void TrvlnDocument::showAbout()
 {
     QMessageBox::about(m_window, localised(QStringLiteral("About Tarvelin")), aboutText());
-}
-
-void TrvlnDocument::openHelpPage(const QUrl& page)
-{
-    if (Workspace::openUrl(page))
-        return;
-    KstvAlert alert;
-    alert.message = localised(QStringLiteral("No web browser could be started"));
-    alert.informativeText = localised(QStringLiteral("The page is at %1")).arg(page.toString());
-    alert.buttons = QStringList { localised(QStringLiteral("OK")) };
-    m_siteUi->runAlert(alert);
 }
 
 void TrvlnDocument::showChooser(int which)

@@ -22,12 +22,9 @@ class DiagnosticWindow;
 class JsRenderQueue;
 class KstvInspectors;
 class KstvMainToolbar;
-class KstvReportSheet;
 class KstvTraceSheet;
-class KstvUploadSheet;
 class v7TasksView;
 class WindowAdvice;
-class WindowUnavailableServices;
 class KstvSiteActions;
 class LinkResultsPane;
 class WindowLinkResults;
@@ -171,13 +168,7 @@ public:
     KstvMainToolbar* mainToolbar() const { return m_toolbar; }
     v7TasksView* tasksView() const { return m_tasksView; }
     WindowAdvice& advice() { return *m_advice; }
-    KstvReportSheet* reportSheet() const { return m_reportSheet; }
-    KstvUploadSheet* uploadSheet() const { return m_uploadSheet; }
     KstvTraceSheet* traceSheet() const { return m_traceSheet; }
-    /// The report sheet with the choices stored with the current site.
-    void beginReportDialog();
-    /// The sitemap upload sheet with the current site's server details.
-    void beginFTPDialog();
     /// The connection trace of the record selected in the link results; a beep without one.
     void traceConnection();
     /// Where the toolbar's arrangement is remembered.
@@ -232,17 +223,16 @@ private:
     void focusResultsSearch();
     void showKeywordAnalysisOfStartingPage();
     void showAbout();
-    /// Opens a page of the product's site; says where it is when no browser starts.
-    void openHelpPage(const QUrl& page);
     // TrvlnDocumentChrome.cpp: the toolbar, the task list, the sheets and the advice.
     void buildChrome();
     void addChromeMenuItems();
     void performToolbarCommand(KstvToolbarItems::Command command);
     void performTask(TaskListRows::Click click);
-    void takeActionsNow();
     void validateToolbar();
-    /// Says that a command leads to something this version does not have yet.
-    void tellUnavailable(const QString& what);
+    /// Whether the window has what a toolbar command leads to.
+    static bool toolbarCommandBuilt(KstvToolbarItems::Command command);
+    /// The result view in front has an export of the current site's results.
+    bool frontViewExports() const;
 
     Services m_services;
     QString m_filePath;
@@ -288,11 +278,8 @@ private:
     SEOPane* m_seoPane = nullptr;
     QPointer<QAction> m_goAction;
     std::unique_ptr<WindowAdvice> m_advice;
-    std::unique_ptr<WindowUnavailableServices> m_unavailable;
     KstvMainToolbar* m_toolbar = nullptr;
     v7TasksView* m_tasksView = nullptr;
-    KstvReportSheet* m_reportSheet = nullptr;
-    KstvUploadSheet* m_uploadSheet = nullptr;
     KstvTraceSheet* m_traceSheet = nullptr;
     /// A new-site sheet asked for before the window was shown.
     std::optional<QString> m_pendingNewSite;

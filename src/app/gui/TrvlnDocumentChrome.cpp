@@ -9,14 +9,12 @@
 #include "app/gui/WindowScanUi.h"
 #include "app/gui/WindowSiteManagerUi.h"
 #include "app/gui/WindowTaskState.h"
-#include "app/gui/WindowUnavailableServices.h"
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "sites/KstvConfigManager.h"
-#include "sites/KstvSettingsForm.h"
 #include "sites/KstvSiteActions.h"
 #include "sites/KstvSitesCollection.h"
 #include "sites/gui/KstvSettingsPane.h"
@@ -24,10 +22,9 @@
 #include "views/links/LinkResultsPane.h"
 #include "views/panes/v7TasksView.h"
 #include "views/v7MainTabView.h"
+#include "views/window/core/KstvFrontDataSource.h"
 #include "views/window/controls/KstvMainToolbar.h"
-#include "views/window/controls/KstvReportSheet.h"
 #include "views/window/controls/KstvTraceSheet.h"
-#include "views/window/controls/KstvUploadSheet.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,40 +50,25 @@ void TrvlnDocument::buildChrome()
     m_scanUi->rogueHttpAsker = [this] { return m_advice->alertToRogueHttp(); };
     m_scanUi->helpOfferer = [this] { m_advice->offerHelpLater(); };
 
-    m_unavailable = std::make_unique<WindowUnavailableServices>(runAlert);
-    m_reportSheet = new KstvReportSheet(*m_unavailable, m_window);
-    m_uploadSheet = new KstvUploadSheet(
-        *m_unavailable,
-        [this](const KstvUploadSheet::Details& details) {
-            KstvSettingsForm& form = m_manager->form();
-            form.setText(QStringLiteral("ftpserverField"), details.server);
-            form.setText(QStringLiteral("ftpusernameField"), details.username);
-            form.setText(QStringLiteral("ftppasswordField"), details.password);
-            form.setText(QStringLiteral("ftpdirectoryField"), details.directory);
-            form.setText(QStringLiteral("ftpPortField"), details.port);
-            form.setOn(QStringLiteral("ftpUsesTLS"), details.tls);
-            m_manager->synchronise();
-            m_manager->pushCollectionBackToDefaults();
-        },
-        m_window);
     m_traceSheet = new KstvTraceSheet(m_services.collection->defaults(), m_window);
 
     v7TasksView::Services taskServices;
     taskServices.state = [this] { return WindowTaskState::gather(*m_hub, *m_crawlControl, *m_manager, *m_spelling); };
     taskServices.act = [this](TaskListRows::Click click) { performTask(click); };
-    taskServices.toolChosen = [this](int tool) {
-        if (tool == 0)
-            m_crawlControl->beginPlainify();
-        else if (tool == 1)
-            m_crawlControl->showPageWeight();
-        tellUnavailable(localised(QStringLiteral("The page tools")));
+    // The page tools, the sitemap view, the end-of-scan actions, the orphan check and the reports
+    // are not part of this window yet: their rows stay hidden rather than lead nowhere.
+    taskServices.taskBuilt = [](TaskListRows::Task task) {
+        using Task = TaskListRows::Task;
+        return task != Task::Sitemap && task != Task::Actions && task != Task::Orphans && task != Task::Reporting;
     };
     m_tasksView = new v7TasksView(taskServices);
     m_tasksView->setObjectName(QStringLiteral("pane4"));
     m_tabs->setPane(QStringLiteral("4"), m_tasksView);
 
-    m_toolbar = new KstvMainToolbar(KstvToolbarItems::mainToolbarIdentifier,
-        [this](KstvToolbarItems::Command command) { performToolbarCommand(command); }, m_window);
+    m_toolbar = new KstvMainToolbar(
+        KstvToolbarItems::mainToolbarIdentifier,
+        [this](KstvToolbarItems::Command command) { performToolbarCommand(command); },
+        [](KstvToolbarItems::Command command) { return toolbarCommandBuilt(command); }, m_window);
     const QVariantList saved = m_manager->defaults().array(toolbarArrangementKey);
     if (!saved.isEmpty()) {
         QStringList arrangement;
@@ -100,6 +82,9 @@ void TrvlnDocument::buildChrome()
     });
     m_window->addToolBar(m_toolbar);
     validateToolbar();
+    // The export items follow the pane in front (each of the link pane's views has an export).
+    connect(m_tabs, &v7MainTabView::paneShown, this, [this] { validateToolbar(); });
+    m_observer->setLinksPieChartView(m_tasksView->linksPieChart());
 
     // Switching authentication on warns first; "Cancel" switches it off again.
     if (auto* box = qobject_cast<QCheckBox*>(m_settingsPane->controlWidget(QStringLiteral("attemptAuthenticate")))) {
@@ -113,36 +98,24 @@ void TrvlnDocument::buildChrome()
 void TrvlnDocument::addChromeMenuItems()
 {
     QMenuBar* bar = m_window->menuBar();
-    QMenu* file = nullptr;
     QMenu* scan = nullptr;
     QMenu* view = nullptr;
     QMenu* help = nullptr;
     for (QAction* action : bar->actions()) {
         const QString title = action->text();
-        if (title == localised(QStringLiteral("File")))
-            file = action->menu();
-        else if (title == localised(QStringLiteral("Scan")))
+        if (title == localised(QStringLiteral("Scan")))
             scan = action->menu();
         else if (title == localised(QStringLiteral("View")))
             view = action->menu();
         else if (title == localised(QStringLiteral("Help")))
             help = action->menu();
     }
-    if (file) {
-        QAction* report = new QAction(localised(QStringLiteral("Report…")), file);
-        report->setObjectName(QStringLiteral("reportAction"));
-        connect(report, &QAction::triggered, this, [this] { beginReportDialog(); });
-        QAction* upload = new QAction(localised(QStringLiteral("Upload XML Sitemap…")), file);
-        upload->setObjectName(QStringLiteral("uploadSitemapAction"));
-        connect(upload, &QAction::triggered, this, [this] { beginFTPDialog(); });
-        // Before the separator that precedes Close Window.
-        const QList<QAction*> items = file->actions();
-        QAction* before = items.size() >= 3 ? items.at(items.size() - 3) : nullptr;
-        file->insertActions(before, { report, upload });
-    }
     if (scan) {
         QAction* trace = scan->addAction(localised(QStringLiteral("Trace Connection…")), this, [this] { traceConnection(); });
         trace->setObjectName(QStringLiteral("traceConnectionAction"));
+        // A trace needs a record; without one the command would only beep.
+        connect(scan, &QMenu::aboutToShow, trace,
+            [this, trace] { trace->setEnabled(m_linkResultsPane->currentRecord() != nullptr); });
     }
     if (view) {
         QAction* results = new QAction(localised(QStringLiteral("Results")), view);
@@ -175,11 +148,26 @@ void TrvlnDocument::addChromeMenuItems()
     }
 }
 
+bool TrvlnDocument::toolbarCommandBuilt(KstvToolbarItems::Command command)
+{
+    using Command = KstvToolbarItems::Command;
+    // Printing, the preferences window and the sitemap export are not part of this version.
+    return command != Command::Print && command != Command::Preferences && command != Command::ExportXmlSitemap;
+}
+
 void TrvlnDocument::validateToolbar()
 {
     if (!m_toolbar || !m_hub)
         return;
-    m_toolbar->validate({ m_hub->crawlFinished(), m_hub->stopPressed() });
+    m_toolbar->validate({ m_hub->crawlFinished(), m_hub->stopPressed(), frontViewExports() });
+}
+
+bool TrvlnDocument::frontViewExports() const
+{
+    // Of the views that can be in front, only the link views have an export so far.
+    return m_resultTables && m_resultTables->canExportLinks()
+        && KstvFrontDataSource::isLinkView(
+            KstvFrontDataSource::determine(m_tabs->tabInViewNumber(), int(m_linkResultsPane->frontView()) + 1));
 }
 
 void TrvlnDocument::refreshTasks()
@@ -216,18 +204,17 @@ void TrvlnDocument::performToolbarCommand(KstvToolbarItems::Command command)
     case Command::Help:
         m_advice->visitHelp();
         return;
-    case Command::Print:
-        tellUnavailable(localised(QStringLiteral("Printing")));
-        return;
-    case Command::Preferences:
-        tellUnavailable(localised(QStringLiteral("The preferences window")));
-        return;
     case Command::ExportCsv:
     case Command::ExportHtml:
-        tellUnavailable(localised(QStringLiteral("Exporting the results")));
+        // Shortcuts and stale buttons reach here too: the rule is checked again.
+        if (frontViewExports())
+            m_resultTables->exportLinks(
+                command == Command::ExportCsv ? LinkExportRules::Format::Csv : LinkExportRules::Format::Html);
         return;
+    case Command::Print:
+    case Command::Preferences:
     case Command::ExportXmlSitemap:
-        tellUnavailable(localised(QStringLiteral("Exporting the XML sitemap")));
+        // Not built: the toolbar leaves these items out.
         return;
     }
 }
@@ -249,7 +236,8 @@ void TrvlnDocument::performTask(TaskListRows::Click click)
         m_tabs->showResultsSpelling();
         return;
     case Click::TakeActions:
-        takeActionsNow();
+    case Click::ReportSheet:
+        // Their rows are hidden until the end-of-scan actions and the reports are built.
         return;
     case Click::PageSearchSheet:
         m_sheets->beginPageSearchSheet();
@@ -263,40 +251,7 @@ void TrvlnDocument::performTask(TaskListRows::Click click)
     case Click::ShowInsecure:
         m_tabs->showResultsRogue();
         return;
-    case Click::ReportSheet:
-        beginReportDialog();
-        return;
     }
-}
-
-void TrvlnDocument::takeActionsNow()
-{
-    // The end-of-scan actions of this version perform nothing yet, so none is ever reported done.
-    m_crawlControl->takeAction(FinishAction::EndOfScanActions);
-    KstvAlert alert;
-    alert.message = localised(QStringLiteral("No actions taken"));
-    alert.informativeText = localised(QStringLiteral(
-        "Either there was a problem or you've not selected any finish actions in the settings for this site"));
-    alert.buttons = QStringList { localised(QStringLiteral("OK")) };
-    m_siteUi->runAlert(alert);
-}
-
-void TrvlnDocument::beginReportDialog()
-{
-    m_reportSheet->begin(m_manager->getSummaryReportFormat(), m_manager->getReportType());
-}
-
-void TrvlnDocument::beginFTPDialog()
-{
-    const KstvSettingsForm& form = m_manager->form();
-    KstvUploadSheet::Details details;
-    details.server = form.text(QStringLiteral("ftpserverField"));
-    details.username = form.text(QStringLiteral("ftpusernameField"));
-    details.password = form.text(QStringLiteral("ftppasswordField"));
-    details.directory = form.text(QStringLiteral("ftpdirectoryField"));
-    details.port = form.text(QStringLiteral("ftpPortField"));
-    details.tls = form.isOn(QStringLiteral("ftpUsesTLS"));
-    m_uploadSheet->begin(details);
 }
 
 void TrvlnDocument::traceConnection()
@@ -307,15 +262,4 @@ void TrvlnDocument::traceConnection()
         return;
     }
     m_traceSheet->traceConnection(record, m_hub->store().generation());
-}
-
-void TrvlnDocument::tellUnavailable(const QString& what)
-{
-    Log::line(1, QStringLiteral("not available in this version: %1").arg(what));
-    KstvAlert alert;
-    alert.message = localised(QStringLiteral("Not available yet"));
-    alert.informativeText
-        = localised(QStringLiteral("%1 is not available in this version of Tarvelin yet.")).arg(what);
-    alert.buttons = QStringList { localised(QStringLiteral("OK")) };
-    m_siteUi->runAlert(alert);
 }

@@ -70,12 +70,16 @@ void WindowResultTables::filterRogueHttp()
     m_hub.reloadAllData();
 }
 
-void WindowResultTables::exportLinks(LinkExportRules::Format format)
+bool WindowResultTables::canExportLinks() const
 {
-    const bool ownResults = m_hub.getCount() > 0 && m_services.currentSiteId
+    return m_export && m_hub.getCount() > 0 && m_services.currentSiteId
         && m_hub.state().dataBelongsToID == m_services.currentSiteId() && m_hub.runState() != ScanRunState::Running
         && m_hub.runState() != ScanRunState::Starting;
-    if (!ownResults || !m_export) {
+}
+
+void WindowResultTables::exportLinks(LinkExportRules::Format format)
+{
+    if (!canExportLinks()) {
         if (m_services.beep)
             m_services.beep();
         return;

@@ -43,6 +43,8 @@ public:
     void filterRogueHttp();
     /// The export commands: the sheet for the current site's link results, else a beep.
     void exportLinks(LinkExportRules::Format format);
+    /// The window holds the current site's link results, not being scanned: they can be exported.
+    bool canExportLinks() const;
 
     InsecureContentPane* insecurePane() const;
     LiveViewTable* liveView() const;

@@ -243,3 +243,34 @@ void WindowScanObserver::populateResultViews()
     if (m_resultTables)
         m_resultTables->populate();
 }
+
+void WindowScanObserver::setLinksPieChartView(QBPieChartView* chart) { m_linksPieChart = chart; }
+
+void WindowScanObserver::setLinksPieChart(const QList<float>& percentages)
+{
+    // Drawn once at the end of a scan (or its start, empty), never per URL: no gathering.
+    if (m_linksPieChart)
+        m_linksPieChart->setLinkShares(percentages);
+}
+
+// The end of a scan goes on after its finish action (the few-results question, the site's status
+// stamp): the pane switches once it is over, from the main loop.
+void WindowScanObserver::crawlHasFinished()
+{
+    if (m_tabs)
+        QMetaObject::invokeMethod(m_tabs, &v7MainTabView::crawlHasFinished, Qt::QueuedConnection);
+}
+
+void WindowScanObserver::showPageSearchResults()
+{
+    if (m_tabs)
+        QMetaObject::invokeMethod(m_tabs, &v7MainTabView::showResultsSitemap, Qt::QueuedConnection);
+}
+
+void WindowScanObserver::showInsecureContent()
+{
+    if (m_resultTables)
+        m_resultTables->populate();
+    if (m_tabs)
+        m_tabs->showResultsRogue();
+}

@@ -11,12 +11,14 @@
 #include <chrono>
 #include <functional>
 
+class QBPieChartView;
 class v7MainTabView;
 class WindowLinkResults;
 class WindowResultTables;
 
 /// A scan's displays in the window: the scanning pane's texts, progress and scan button, the
-/// window's own progress bar (in place of a dock icon), the taskbar entry and the count line.
+/// window's own progress bar (in place of a dock icon), the taskbar entry, the count line, the links
+/// chart of the finished scan and the pane that follows the scan's end.
 ///
 /// A running scan changes its figures once per answered URL, thousands of times a second, and each
 /// change would repaint labels, bars and charts and send a taskbar message. While a scan runs the
@@ -42,6 +44,8 @@ public:
     void setLinkResults(WindowLinkResults* results) { m_linkResults = results; }
     /// The insecure-content pane and the live view (null detaches them).
     void setResultTables(WindowResultTables* tables) { m_resultTables = tables; }
+    /// The links chart of the finished scan (null detaches it).
+    void setLinksPieChartView(QBPieChartView* chart);
     /// Called when a new scan is about to free the previous scan's records.
     void setResultViewsClearedListener(std::function<void()> listener) { m_resultViewsCleared = std::move(listener); }
 
@@ -56,11 +60,15 @@ public:
     void setScanningPieChart(const QList<float>& percentages) override;
     void setDockProgress(int step, bool animated, double barFraction) override;
     void restoreDockIcon() override;
+    void setLinksPieChart(const QList<float>& percentages) override;
     void setCountFields(const QString& linksChecked, int badCount) override;
     void clearResultViews() override;
     void reloadFrontView() override;
     void reloadAllViews() override;
     void populateResultViews() override;
+    void crawlHasFinished() override;
+    void showPageSearchResults() override;
+    void showInsecureContent() override;
 
     /// Shows at once whatever changes are being gathered.
     void flush();
@@ -89,6 +97,7 @@ private:
     QPointer<v7MainTabView> m_tabs;
     QPointer<QStatusBar> m_statusBar;
     QPointer<QProgressBar> m_windowProgress;
+    QPointer<QBPieChartView> m_linksPieChart;
     std::function<void(ScanRunState, const QString&)> m_listener;
     WindowLinkResults* m_linkResults = nullptr;
     WindowResultTables* m_resultTables = nullptr;

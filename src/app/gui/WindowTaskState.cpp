@@ -17,8 +17,7 @@ TaskListState WindowTaskState::gather(
     state.links = hub.getCount();
     state.seoPages = hub.seoEngine().getTotalPageCount();
     state.badLinks = hub.progress().badCollectionCount();
-    // The sitemap view is not part of this window yet: it holds no pages.
-    state.sitemapPages = 0;
+    // The sitemap view is not part of this window yet: its page count is unknown, not 0.
     state.spellingResults = spelling.dataAvailableForSpelling();
     state.orphans = hub.getOrphanPagesCount();
     state.spellingOn = form.isOn(QStringLiteral("checkSpellingButton"));

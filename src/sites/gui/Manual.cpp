@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "sites/KstvContextHelp.h"
 #include "sites/gui/ScreenFit.h"
+#include "views/window/core/KstvWebPages.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -24,7 +25,7 @@ Manual::~Manual() { closePopover(); }
 void Manual::showTopic(const QString& action, QWidget* sender)
 {
     if (KstvContextHelp::opensArticle(action)) {
-        (void)m_openUrl(KstvContextHelp::authenticationArticle());
+        (void)m_openUrl(KstvWebPages::url(KstvWebPages::Page::AuthenticationArticle));
         return;
     }
     const KstvContextHelp::Topic* topic = KstvContextHelp::topicForAction(action);
@@ -82,7 +83,7 @@ void Manual::closePopover()
 
 void Manual::moreHelp()
 {
-    const QString page = KstvContextHelp::supportPage();
+    const QString page = KstvWebPages::url(KstvWebPages::Page::Support).toString();
     Log::line(0, QStringLiteral("support form url is %1").arg(page));
     const QUrl url = KstvContextHelp::moreHelpUrl(page, m_context);
     if (m_openUrl(url))

@@ -1,5 +1,6 @@
 #include "views/panes/v7TasksView.h"
 
+#include "views/QBPieChartView.h"
 #include "views/panes/TaskTableModel.h"
 #include "views/window/controls/LimitedSplitter.h"
 
@@ -27,11 +28,24 @@ v7TasksView::v7TasksView(Services services, QWidget* parent)
     m_tools->horizontalHeader()->setSectionResizeMode(TaskTableModel::Task, QHeaderView::Stretch);
     m_tools->horizontalHeader()->setSectionResizeMode(TaskTableModel::Details, QHeaderView::Fixed);
     m_tools->horizontalHeader()->resizeSection(TaskTableModel::Availability, 170);
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("tasksSide"));
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    m_linksPieChart = new QBPieChartView(side);
+    m_linksPieChart->setObjectName(QStringLiteral("linksPieChart"));
+    m_linksPieChart->setFixedSize(160, 160);
+    sideLayout->addWidget(m_linksPieChart, 0, Qt::AlignHCenter);
+    m_tools->setParent(side);
+    m_tools->setVisible(bool(m_services.toolChosen));
+    sideLayout->addWidget(m_tools, 1);
+    sideLayout->addStretch(m_tools->isVisibleTo(side) ? 0 : 1);
     m_split->addWidget(m_tasks);
-    m_split->addWidget(m_tools);
+    m_split->addWidget(side);
     m_split->setStretchFactor(0, 3);
     m_split->setStretchFactor(1, 1);
     layout->addWidget(m_split);
+    hideTasksNotBuilt();
 
     connect(m_tasks, &QTableView::clicked, this, [this] { clickInTableView(m_tasks); });
     connect(m_tools, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -67,9 +81,17 @@ QTableView* v7TasksView::makeTable(TaskTableModel* model)
     return table;
 }
 
+void v7TasksView::hideTasksNotBuilt()
+{
+    for (int row = 0; row < TaskListRows::taskCount; ++row)
+        m_tasks->setRowHidden(row, m_services.taskBuilt && !m_services.taskBuilt(TaskListRows::Task(row)));
+}
+
 void v7TasksView::refresh()
 {
     m_tasksModel->reload();
+    // A reset model shows every row again.
+    hideTasksNotBuilt();
     m_tasks->clearSelection();
 }
 
@@ -78,7 +100,7 @@ void v7TasksView::clickInTableView(QTableView* table)
     if (table != m_tasks || !m_services.act)
         return;
     const QModelIndexList rows = m_tasks->selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    if (rows.isEmpty() || m_tasks->isRowHidden(rows.first().row()))
         return;
     const auto task = TaskListRows::Task(rows.first().row());
     const TaskListState state = m_services.state ? m_services.state() : TaskListState {};

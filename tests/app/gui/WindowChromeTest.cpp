@@ -15,7 +15,6 @@
 #include "views/panes/v7TasksView.h"
 #include "views/window/controls/KstvHelpOfferPanel.h"
 #include "views/window/controls/KstvMainToolbar.h"
-#include "views/window/controls/KstvReportSheet.h"
 #include "views/window/controls/KstvTraceSheet.h"
 
 #include <QAction>
@@ -168,8 +167,7 @@ TEST_F(WindowChromeTest, ToolbarFollowsTheRunState)
 
 // After a scan of a site with nothing failing: help is offered once, about five seconds later,
 // and not after the next scan; the task list shows the scan; every pane of the window can be
-// selected and shows its content without a warning; the report sheet opens with the site's
-// choices; the trace of a link shows in its sheet.
+// selected and shows its content without a warning; the trace of a link shows in its sheet.
 TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
 {
     TrvlnDocument* document = launchScannable();
@@ -234,21 +232,8 @@ TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
         EXPECT_TRUE(WarningCatcher::warnings().isEmpty()) << WarningCatcher::warnings().join('\n').toStdString();
     }
 
-    // Reporting opens the report sheet with the choices stored with the site; OK says plainly
-    // that this version writes no report.
-    document->configManager().form().selectCellWithTag("summaryReportFormat", 1);
-    document->configManager().form().selectCellWithTag("reportType", 0);
-    tabs.showResultsChoice();
     QTableView* table = tasks->tasksTableView();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-        table->visualRect(table->model()->index(8, TaskTableModel::Task)).center());
-    KstvReportSheet* report = document->reportSheet();
-    ASSERT_TRUE(report->isVisible());
-    EXPECT_EQ(report->summaryReportFormat()->checkedId(), 1);
-    EXPECT_EQ(report->reportType()->checkedId(), 0);
-    alerts.clear();
-    QTest::mouseClick(report->okButton(), Qt::LeftButton);
-    EXPECT_EQ(alerts, QStringList { "No report was written" });
+    EXPECT_TRUE(table->isRowHidden(8)) << "no reports in this version";
 
     // The trace of the selected link, from the Scan menu.
     tabs.showResultsLinks();

@@ -9,6 +9,7 @@
 #include "views/QBPathManager.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/Manual.h"
+#include "views/window/core/KstvWebPages.h"
 #include "sites/gui/ScreenFit.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "sites/gui/TarvelinSitesTableRow.h"
@@ -191,6 +192,8 @@ TEST(Manual, PopoverAndMoreHelp)
     manual.moreHelp();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened.at(1).toString().endsWith("?subject=Custom_header_fields")) << opened.at(1).toString().toStdString();
+    // The page is the support page the Help menu opens.
+    EXPECT_EQ(opened.at(1).adjusted(QUrl::RemoveQuery), KstvWebPages::url(KstvWebPages::Page::Support));
     manual.closePopover();
     EXPECT_EQ(manual.popover(), nullptr);
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "views/QBPieChartView.h"
 #include "views/panes/TaskTableModel.h"
 #include "views/panes/v7TasksView.h"
 
@@ -92,4 +93,31 @@ TEST_F(TasksViewTest, RefreshShowsTheStateNow)
     EXPECT_EQ(view->toolsTableView()->model()->index(0, TaskTableModel::Task).data().toString(), "    Plainify");
     // The secondary split keeps the task table at least 500 wide.
     EXPECT_GE(view->tasksTableView()->width(), 500);
+}
+
+// Rows the window has not built are hidden, stay hidden after a refresh and never act, even when
+// selected from code; without page tools the tools table is hidden, and the links chart shows.
+TEST(TasksViewBuilt, RowsNotBuiltStayHiddenAndInert)
+{
+    QList<Click> clicks;
+    v7TasksView::Services services;
+    services.state = [] { return TaskListState {}; };
+    services.act = [&](Click click) { clicks.append(click); };
+    services.taskBuilt = [](TaskListRows::Task task) { return task != TaskListRows::Task::Reporting; };
+    v7TasksView view(services);
+    view.resize(1000, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTableView* tasks = view.tasksTableView();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < TaskListRows::taskCount; ++row)
+            EXPECT_EQ(tasks->isRowHidden(row), row == int(TaskListRows::Task::Reporting)) << "row " << row << ", pass " << pass;
+        view.refresh();
+    }
+    tasks->selectRow(int(TaskListRows::Task::Reporting));
+    view.clickInTableView(tasks);
+    EXPECT_TRUE(clicks.isEmpty());
+    EXPECT_FALSE(view.toolsTableView()->isVisible());
+    ASSERT_NE(view.linksPieChart(), nullptr);
+    EXPECT_TRUE(view.linksPieChart()->isVisible());
 }

@@ -70,8 +70,11 @@ QString TaskListRows::availability(int row, const TaskListState& state)
             .arg(state.badLinks);
     case Task::Sitemap:
         if (state.sitemapData())
-            return availableCount(state.sitemapPages, QStringLiteral("pages"));
-        return state.linksData() ? localised(QStringLiteral("Scanned but no data to report")) : rescan();
+            return availableCount(*state.sitemapPages, QStringLiteral("pages"));
+        if (!state.linksData())
+            return rescan();
+        // Without a count the row claims neither pages nor their absence.
+        return state.sitemapPages ? localised(QStringLiteral("Scanned but no data to report")) : QString();
     case Task::Seo:
         if (state.seoData())
             return availableCount(state.seoPages, QStringLiteral("pages"));

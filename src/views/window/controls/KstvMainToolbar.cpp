@@ -9,10 +9,11 @@
 
 #include <cstdio>
 
-KstvMainToolbar::KstvMainToolbar(const QString& identifier, Perform perform, QWidget* parent)
+KstvMainToolbar::KstvMainToolbar(const QString& identifier, Perform perform, Built built, QWidget* parent)
     : QToolBar(parent)
     , m_identifier(identifier)
     , m_perform(std::move(perform))
+    , m_built(std::move(built))
 {
     setObjectName(QStringLiteral("mainToolBar"));
     setMovable(false);
@@ -23,7 +24,7 @@ KstvMainToolbar::KstvMainToolbar(const QString& identifier, Perform perform, QWi
 QAction* KstvMainToolbar::itemForItemIdentifier(const QString& identifier)
 {
     const std::optional<KstvToolbarItems::Item> item = KstvToolbarItems::item(identifier);
-    if (!item)
+    if (!item || (m_built && !m_built(item->command)))
         return nullptr;
     auto* action = new QAction(this);
     action->setObjectName(identifier);
@@ -88,7 +89,11 @@ QAction* KstvMainToolbar::actionFor(const QString& identifier) const { return m_
 
 void KstvMainToolbar::customiseToolbar()
 {
-    auto* dialog = new KstvToolbarCustomiseDialog(m_identifier, m_arrangement, this);
+    const auto offered = [this](const QString& identifier) {
+        const std::optional<KstvToolbarItems::Item> item = KstvToolbarItems::item(identifier);
+        return !item || !m_built || m_built(item->command);
+    };
+    auto* dialog = new KstvToolbarCustomiseDialog(m_identifier, m_arrangement, offered, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         setArrangement(dialog->arrangement());

@@ -18,11 +18,16 @@ class KstvMainToolbar final : public QToolBar {
     Q_OBJECT
 public:
     using Perform = std::function<void(KstvToolbarItems::Command)>;
+    /// Whether the window has what a command leads to; empty: every command.
+    using Built = std::function<bool(KstvToolbarItems::Command)>;
 
-    KstvMainToolbar(const QString& identifier, Perform perform, QWidget* parent = nullptr);
+    /// Items whose command is not `built` are neither shown nor offered, though an arrangement
+    /// may name them.
+    KstvMainToolbar(const QString& identifier, Perform perform, Built built = {}, QWidget* parent = nullptr);
 
     QString identifier() const { return m_identifier; }
-    /// Shows these items in this order; identifiers that build nothing are left out.
+    /// Shows these items in this order; identifiers that build nothing, and items not built, are
+    /// left out.
     void setArrangement(const QStringList& identifiers);
     QStringList arrangement() const { return m_arrangement; }
     /// Enables every item shown by the run flags.
@@ -44,6 +49,7 @@ private:
 
     QString m_identifier;
     Perform m_perform;
+    Built m_built;
     QStringList m_arrangement;
     QHash<QString, QAction*> m_items;
     QPointer<QAction> m_showHideGoodLinks;

@@ -29,9 +29,10 @@ QListWidgetItem* makeItem(const QString& identifier)
 }
 
 KstvToolbarCustomiseDialog::KstvToolbarCustomiseDialog(
-    const QString& toolbarIdentifier, const QStringList& arrangement, QWidget* parent)
+    const QString& toolbarIdentifier, const QStringList& arrangement, Offered offered, QWidget* parent)
     : QDialog(parent)
     , m_toolbar(toolbarIdentifier)
+    , m_offered(std::move(offered))
 {
     setObjectName(QStringLiteral("customiseToolbarDialog"));
     setWindowTitle(localised(QStringLiteral("Customise Toolbar")));
@@ -40,8 +41,10 @@ KstvToolbarCustomiseDialog::KstvToolbarCustomiseDialog(
     auto* grid = new QGridLayout;
     m_allowed = new QListWidget(this);
     m_shown = new QListWidget(this);
-    for (const QString& identifier : KstvToolbarItems::allowedIdentifiers(toolbarIdentifier))
-        m_allowed->addItem(makeItem(identifier));
+    for (const QString& identifier : KstvToolbarItems::allowedIdentifiers(toolbarIdentifier)) {
+        if (!m_offered || m_offered(identifier))
+            m_allowed->addItem(makeItem(identifier));
+    }
     fill(arrangement);
     grid->addWidget(new QLabel(localised(QStringLiteral("Items you can add:")), this), 0, 0);
     grid->addWidget(new QLabel(localised(QStringLiteral("Toolbar:")), this), 0, 2);
@@ -70,8 +73,10 @@ KstvToolbarCustomiseDialog::KstvToolbarCustomiseDialog(
 void KstvToolbarCustomiseDialog::fill(const QStringList& identifiers)
 {
     m_shown->clear();
-    for (const QString& identifier : identifiers)
-        m_shown->addItem(makeItem(identifier));
+    for (const QString& identifier : identifiers) {
+        if (!m_offered || m_offered(identifier))
+            m_shown->addItem(makeItem(identifier));
+    }
 }
 
 QStringList KstvToolbarCustomiseDialog::arrangement() const

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QListWidget;
 class QPushButton;
 
@@ -12,7 +14,12 @@ class QPushButton;
 class KstvToolbarCustomiseDialog final : public QDialog {
     Q_OBJECT
 public:
-    KstvToolbarCustomiseDialog(const QString& toolbarIdentifier, const QStringList& arrangement, QWidget* parent);
+    /// Whether an identifier may be offered and shown (the window has what its item leads to).
+    using Offered = std::function<bool(const QString&)>;
+
+    /// Without `offered` every allowed identifier is offered.
+    KstvToolbarCustomiseDialog(const QString& toolbarIdentifier, const QStringList& arrangement, Offered offered,
+        QWidget* parent = nullptr);
 
     QStringList arrangement() const;
     QListWidget* allowedList() const { return m_allowed; }
@@ -27,6 +34,7 @@ private:
     void fill(const QStringList& identifiers);
 
     QString m_toolbar;
+    Offered m_offered;
     QListWidget* m_allowed = nullptr;
     QListWidget* m_shown = nullptr;
 };

@@ -110,6 +110,9 @@ bool KstvToolbarItems::isEnabled(const QString& identifier, RunFlags flags)
     // Rechecking needs a scan that has stopped: paused, stopped or finished.
     if (identifier == QLatin1String("refreshItemIdentifier"))
         return flags.stopPressed || flags.crawlFinished;
+    // The export items write the view in front: with none that can be written they would only beep.
+    if (identifier == QLatin1String("exportCSVItemIdentifier") || identifier == QLatin1String("exportHTMLItemIdentifier"))
+        return flags.frontViewExports;
     return true;
 }
 

@@ -38,10 +38,12 @@ public:
         QString imageResource;
     };
 
-    /// Whether a scan has finished and whether the user paused or stopped it.
+    /// Whether a scan has finished and whether the user paused or stopped it, and whether the
+    /// result view in front can be exported.
     struct RunFlags {
         bool crawlFinished = false;
         bool stopPressed = false;
+        bool frontViewExports = false;
     };
 
     static inline const QString mainToolbarIdentifier = QStringLiteral("tarvelinv5MainToolBar");

@@ -1,13 +1,13 @@
 #include "views/window/core/KstvWebPages.h"
 
+#include "platform/Localiser.h"
+
 namespace {
 
 QUrl onSite(const QString& path, const QString& anchor = {})
 {
-    QUrl url(KstvWebPages::makerSite + path);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    return url;
+    const QString address = KstvWebPages::makerSite + path + (anchor.isEmpty() ? QString() : u'#' + anchor);
+    return QUrl(localised(address));
 }
 
 QUrl manualSettings(const char* anchor)
@@ -50,6 +50,8 @@ QUrl KstvWebPages::url(Page page)
         return onSite(QStringLiteral("/mac/tarvelin/help.pdf"));
     case Page::SupportContract:
         return onSite(QStringLiteral("/mac/tarvelin/support-contract.html"));
+    case Page::AuthenticationArticle:
+        return onSite(QStringLiteral("/help/scanning-a-site-behind-a-login/"));
     }
     return {};
 }

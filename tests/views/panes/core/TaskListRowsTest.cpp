@@ -70,6 +70,9 @@ TEST(TaskListRows, AvailabilityAndLampsFollowTheState)
     TaskListState emptyScan = scannedSite();
     emptyScan.seoPages = 0;
     emptyScan.sitemapPages = 0;
+    // A window without a sitemap view knows no sitemap count: the row claims none.
+    TaskListState noSitemapView = scannedSite();
+    noSitemapView.sitemapPages.reset();
 
     const QString rescan = QStringLiteral("Requires re-scan. Scan now");
     const QString search = QStringLiteral("Requires re-scan. Search now");
@@ -110,6 +113,9 @@ TEST(TaskListRows, AvailabilityAndLampsFollowTheState)
                 "Scanned but no pages to report", "Available", noActions,
                 search, orphansNeeded, httpSite, "Available" },
             { on, off, off, on, off, off, off, off, on } },
+        { "no sitemap count", noSitemapView,
+            { links, "", "Available (12 pages)", "Available", noActions, search, orphansNeeded, httpSite, "Available" },
+            { on, off, on, on, off, off, off, off, on } },
     };
     for (const StateCase& c : cases) {
         for (int row = 0; row < TaskListRows::taskCount; ++row)

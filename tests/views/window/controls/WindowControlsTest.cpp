@@ -85,6 +85,43 @@ TEST(MainToolbar, ArrangementEnablingAndCommands)
             KstvToolbarItems::Command::BadLinksOnly }));
 }
 
+// Items whose command the window has not built are neither shown nor offered for customising,
+// though the arrangement keeps naming them; the export items follow the view in front.
+TEST(MainToolbar, ItemsNotBuiltAndExportsOfTheFrontView)
+{
+    using Command = KstvToolbarItems::Command;
+    KstvMainToolbar toolbar(
+        KstvToolbarItems::mainToolbarIdentifier, [](Command) { },
+        [](Command command) { return command != Command::Print && command != Command::Preferences; });
+    toolbar.setArrangement({ "myPrintItemIdentifier", "exportCSVItemIdentifier", "exportHTMLItemIdentifier",
+        "prefsItemIdentifier", "helpToolbarItemIdentifier" });
+    EXPECT_EQ(shownLabels(toolbar), QStringList({ "Export CSV", "Export HTML", "Help" }));
+    EXPECT_EQ(toolbar.arrangement().size(), 5);
+    EXPECT_EQ(toolbar.actionFor("myPrintItemIdentifier"), nullptr);
+
+    struct Case {
+        const char* front;
+        bool exports;
+    };
+    for (const Case& c : { Case { "a link view with results", true }, Case { "no view with an export", false } }) {
+        toolbar.validate({ true, false, c.exports });
+        EXPECT_EQ(toolbar.actionFor("exportCSVItemIdentifier")->isEnabled(), c.exports) << c.front;
+        EXPECT_EQ(toolbar.actionFor("exportHTMLItemIdentifier")->isEnabled(), c.exports) << c.front;
+        EXPECT_TRUE(toolbar.actionFor("helpToolbarItemIdentifier")->isEnabled()) << c.front;
+    }
+
+    KstvToolbarCustomiseDialog dialog(KstvToolbarItems::mainToolbarIdentifier, toolbar.arrangement(),
+        [](const QString& identifier) { return identifier != QLatin1String("myPrintItemIdentifier"); });
+    QStringList offered;
+    for (int row = 0; row < dialog.allowedList()->count(); ++row)
+        offered.append(dialog.allowedList()->item(row)->data(Qt::UserRole).toString());
+    EXPECT_FALSE(offered.contains("myPrintItemIdentifier"));
+    EXPECT_TRUE(offered.contains("prefsItemIdentifier"));
+    EXPECT_FALSE(dialog.arrangement().contains("myPrintItemIdentifier"));
+    dialog.useDefaultSet();
+    EXPECT_FALSE(dialog.arrangement().contains("myPrintItemIdentifier"));
+}
+
 // The customisation dialog adds an allowed item once (spaces any number of times), removes and
 // moves items, and restores the default set.
 TEST(MainToolbar, CustomiseDialog)
