@@ -253,18 +253,19 @@ void WindowScanObserver::setLinksPieChart(const QList<float>& percentages)
         m_linksPieChart->setLinkShares(percentages);
 }
 
-// The end of a scan goes on after its finish action (the few-results question, the site's status
-// stamp): the pane switches once it is over, from the main loop.
+// At once, not from a later pass of the main loop: by the time anyone sees the scan finished the
+// window shows what follows it, and a new scan started meanwhile can never be paused by a switch
+// meant for the one before.
 void WindowScanObserver::crawlHasFinished()
 {
     if (m_tabs)
-        QMetaObject::invokeMethod(m_tabs, &v7MainTabView::crawlHasFinished, Qt::QueuedConnection);
+        m_tabs->crawlHasFinished();
 }
 
 void WindowScanObserver::showPageSearchResults()
 {
     if (m_tabs)
-        QMetaObject::invokeMethod(m_tabs, &v7MainTabView::showResultsSitemap, Qt::QueuedConnection);
+        m_tabs->showResultsSitemap();
 }
 
 void WindowScanObserver::showInsecureContent()
