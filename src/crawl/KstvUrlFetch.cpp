@@ -384,6 +384,9 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
         return;
     }
     Log::line(1, QStringLiteral("%1: connection failed: %2").arg(m_record.getActualLinkUrl(), error.description));
+    // An image that could not be fetched is a broken image still.
+    if (askedForAsImage())
+        classifyAsImage();
     if (m_receiver)
         m_receiver->fetchStatusChanged(m_record);
     done(false);

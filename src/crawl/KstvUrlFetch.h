@@ -101,6 +101,12 @@ private:
     /// Response steps; answer false when the response was consumed (retry or end).
     bool followRefreshHeader(const UrlResponse& response);
     void classifyContent(const UrlResponse& response);
+    void classifyContentType(const UrlResponse& response);
+    /// Whether the record was asked for as an image: an img element's source, an image extension,
+    /// or an image by an earlier answer.
+    bool askedForAsImage() const;
+    /// Makes the record an image whatever the type of its answer.
+    void classifyAsImage();
     bool setStatusAndEarlyRetries(const UrlResponse& response);
     void decideBody();
     bool handleRateLimit();

@@ -121,7 +121,28 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
     return true;
 }
 
+bool KstvUrlFetch::askedForAsImage() const
+{
+    return m_record.getIsImage() || m_record.isLinkedAsImage() || imageExtensions.contains(urlPathExtension(m_record.getLinkUrl()));
+}
+
+void KstvUrlFetch::classifyAsImage()
+{
+    m_record.setIsHTML(false);
+    m_record.setIsImage(true);
+}
+
 void KstvUrlFetch::classifyContent(const UrlResponse& response)
+{
+    // The error page a server sends in a missing image's place says nothing about what was asked
+    // for: a broken image stays an image, in its pages' image lists and under the image filter.
+    const bool brokenImage = response.statusCode() >= 400 && askedForAsImage();
+    classifyContentType(response);
+    if (brokenImage)
+        classifyAsImage();
+}
+
+void KstvUrlFetch::classifyContentType(const UrlResponse& response)
 {
     const QString actual = m_record.getActualLinkUrl();
     // Read twice below; parsing the URL once is enough.

@@ -101,6 +101,7 @@ std::vector<PreparedLink> LinkPreparer::prepareAll(
         link.rel = parser.getRel();
         link.targetAttr = parser.getTargetAttr();
         link.hreflang = parser.getHreflang();
+        link.imageSource = parser.isImageSource();
         if (prepare(link, base, rules))
             links.push_back(std::move(link));
         href = parser.getNextHref();

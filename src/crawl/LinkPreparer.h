@@ -29,6 +29,8 @@ struct PreparedLink {
     /// Whether the link as written names an ".xml" file: a sitemap index's links name the sites
     /// to scan.
     bool namesXml = false;
+    /// The source of an image (an img element's src or srcset), not a link to a page.
+    bool imageSource = false;
     /// The link as written, a leading "./" dealt with; emptied once prepared, except for a
     /// missing link.
     QString href;

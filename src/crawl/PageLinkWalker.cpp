@@ -156,6 +156,8 @@ void PageLinkWalker::fileOne(KstvUrl& page, const PreparedLink& link)
             internal = newInternal;
             return !link.mailtoEtc && (newInternal || !m_settings.sitemapOnly);
         });
+    if (link.imageSource && filed.record)
+        filed.record->noteLinkedAsImage();
     if (filed.filed != ScanLinkStore::Filed::Created)
         return;
     KstvUrl* record = filed.record;

@@ -212,6 +212,15 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
         Log::line(3, QStringLiteral("but we're in single page mode"));
         return false;
     }
+    // A URL that climbs above the root ("/../it/") is no address a browser asks for: it removes
+    // the dot segments first. It is requested as written, so that the server's answer for it is
+    // reported, but its page is not read: a server that removes the segments itself answers with
+    // another page of the site, whose relative links would climb one level further, and so on
+    // down to the levels limit.
+    if (!page.isStartingPoint() && UrlStrings::climbsAboveRoot(*url)) {
+        Log::line(2, QStringLiteral("%1 climbs above the root: its page is not read").arg(page.getActualLinkUrl()));
+        return false;
+    }
 
     page.setcrawlStatus(5);
     const QString link = page.getLinkUrl();

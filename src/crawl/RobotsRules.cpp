@@ -1,6 +1,7 @@
 #include "crawl/RobotsRules.h"
 
 #include "model/AsciiText.h"
+#include "model/UrlStrings.h"
 
 #include "platform/Log.h"
 #include "platform/Percent.h"
@@ -167,10 +168,14 @@ bool RobotsRules::patternMatches(QStringView pattern, QStringView path)
     return true;
 }
 
-bool RobotsRules::disallows(const Url& url) const
+bool RobotsRules::disallows(const Url& written) const
 {
-    if (m_rules.isEmpty() || !sameOrigin(url))
+    if (m_rules.isEmpty() || !sameOrigin(written))
         return false;
+    // RFC 3986 section 5.2.4 (https://www.rfc-editor.org/rfc/rfc3986#section-5.2.4): a URL is
+    // requested as written, but a server that removes its dot segments answers "/../it/" or
+    // "/en/../it/" with "/it/", so the rules judge the path with them removed.
+    const Url url = UrlStrings::withoutDotSegments(written, Url::ExcessParentSegments::Drop);
     // The path with its query is one run of the URL's text.
     const QStringView pathView = url.pathView();
     QStringView run = pathView;

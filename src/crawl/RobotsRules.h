@@ -11,8 +11,8 @@
 /// Group choice: the first kind of group met wins. A group whose user-agent names the search
 /// robot ("Google", but not "Googlebot-Image") or all robots ("*") applies unless a group of the
 /// other kind was met first; groups of the same kind all count; every other group is ignored.
-/// Matching follows RFC 9309: a value is matched from the start of the URL's path (with query),
-/// case-sensitively, "*" matching any run of characters and a final "$" the end; the longest
+/// Matching follows RFC 9309: a value is matched from the start of the URL's path (with query,
+/// dot segments removed), case-sensitively, "*" matching any run of characters and a final "$" the end; the longest
 /// matching rule decides and an allow rule wins a tie. Only URLs of the file's own scheme, host
 /// and port are subject to it.
 class RobotsRules {

@@ -545,6 +545,17 @@ void KstvUrl::setIsImage(bool on)
     invalidateLinkingPages(&KstvUrl::invalidateLinkedImagesArray);
 }
 
+void KstvUrl::noteLinkedAsImage()
+{
+    if (m_linkedAsImage)
+        return;
+    m_linkedAsImage = true;
+    if (m_isImage || !isErrorPage())
+        return;
+    m_isHTML = false;
+    setIsImage(true);
+}
+
 void KstvUrl::setIsVideo(bool on)
 {
     if (m_isVideo == on)

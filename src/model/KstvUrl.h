@@ -176,6 +176,10 @@ public:
     /// Also drops the cached image list of every page linking here.
     void setIsImage(bool on);
     bool getIsImage() const { return m_isImage; }
+    /// Notes that a page names this URL as an image's source (an img element's src or srcset).
+    /// A record answered with an error already becomes an image: a broken image is one still.
+    void noteLinkedAsImage();
+    bool isLinkedAsImage() const { return m_linkedAsImage; }
     void setIsVideo(bool on);
     bool getIsVideo() const { return m_isVideo; }
     void setIsAudio(bool on);
@@ -545,6 +549,7 @@ private:
     bool m_hasInstanceLists : 1 = false; ///< made with an owner: lists exist, texts are ""
     bool m_isHTML : 1 = false;
     bool m_isImage : 1 = false;
+    bool m_linkedAsImage : 1 = false;
     bool m_isVideo : 1 = false;
     bool m_isAudio : 1 = false;
     bool m_isStartingPoint : 1 = false;

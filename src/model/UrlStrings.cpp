@@ -350,4 +350,32 @@ QString decodedURLString(const Url& url, PasswordDisplay passwordDisplay)
     return decodedURLString(url.absoluteString(), passwordDisplay);
 }
 
+// RFC 3986 section 5.2.4 (https://www.rfc-editor.org/rfc/rfc3986#section-5.2.4): Remove Dot
+// Segments. Section 6.2.2.2 makes an escaped unreserved character the character itself, so
+// "/%2E%2E/" is "/../" to a server as much as to this test.
+Url withoutDotSegments(const Url& url, Url::ExcessParentSegments excess)
+{
+    const QStringView path = url.pathView();
+    if (!path.contains(u'.') && !path.contains(u'%'))
+        return url;
+    Url plain = url;
+    if (path.contains(QLatin1String("%2e"), Qt::CaseInsensitive)) {
+        const QString& text = url.absoluteString();
+        const qsizetype start = path.data() - text.constData();
+        QString unescaped = path.toString();
+        unescaped.replace(QLatin1String("%2e"), QLatin1String("."), Qt::CaseInsensitive);
+        if (std::optional<Url> parsed = Url::parse(text.left(start) + unescaped + text.mid(start + path.size())))
+            plain = *parsed;
+    }
+    // A URL resolved against itself takes nothing from the base: the section 5.2.2 transform then
+    // only removes the dot segments of its path.
+    return plain.resolved(plain, excess);
+}
+
+bool climbsAboveRoot(const Url& url)
+{
+    const QStringView path = withoutDotSegments(url, Url::ExcessParentSegments::Keep).pathView();
+    return path == u"/.." || path.startsWith(u"/../");
+}
+
 } // namespace UrlStrings

@@ -82,4 +82,11 @@ std::optional<Url> URLWithUnicodeString(const QString& text);
 /// The display form of the URL's absolute string.
 QString decodedURLString(const Url& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked);
 
+/// `url` with the dot segments of its path removed, as a server does before it looks the path up:
+/// ".." segments that find nothing left to remove are dropped (`Drop`) or kept at the start of the
+/// path (`Keep`), and an escaped dot ("%2E") counts as a dot.
+Url withoutDotSegments(const Url& url, Url::ExcessParentSegments excess);
+/// Whether the path of `url` climbs above the root: a ".." segment finds no segment to remove.
+bool climbsAboveRoot(const Url& url);
+
 } // namespace UrlStrings

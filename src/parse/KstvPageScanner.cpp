@@ -517,6 +517,7 @@ void KstvPageScanner::State::clearEntry()
     entry.target.reset();
     entry.hreflang.reset();
     entry.altText.reset();
+    entry.imageSourcesFrom = -1;
 }
 
 void KstvPageScanner::State::addUrl(const QString& url)
@@ -741,6 +742,7 @@ void KstvPageScanner::State::bodyTag(const Tag& tag)
         addAlt(tag[Alt]);
         if (!settings.checkImages)
             break;
+        entry.imageSourcesFrom = qint32(entry.urlArray.size());
         if (tag[Src].present())
             addUrl(decode(tag[Src], kBodyUrlBytes));
         if (tag[Srcset].present()) {

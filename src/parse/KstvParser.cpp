@@ -167,13 +167,19 @@ std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodi
             text.toUtf8(), withSEO, checkNoIndex, TextEncodings::Utf8, plainTextMode, settings);
     }
     std::optional<QString> refreshTarget;
+    bool withoutLinks = false;
     if (!plainTextMode) {
         if (pageIsMetaRefresh(data)) {
             refreshTarget = pullOutMetaRefreshUrl(data);
             if (!refreshTarget)
                 return nullptr;
         } else if (!mayHoldLinks(data)) {
-            return nullptr;
+            // A page without anchors or frames gives no links, but it still has the title,
+            // description, headings and words an SEO audit is about (a landing page often has
+            // only a form or a script to go on with).
+            if (!withSEO)
+                return nullptr;
+            withoutLinks = true;
         }
     }
     if (useEncoding == TextEncodings::None)
@@ -189,6 +195,8 @@ std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodi
     parser->m_metaRefreshUrl = refreshTarget;
     if (!refreshTarget && !plainTextMode)
         KstvPageScanner(*parser).run();
+    if (withoutLinks)
+        parser->releaseLinks();
     return parser;
 }
 
@@ -307,6 +315,12 @@ QString KstvParser::getLinkText()
     if (entry->altText)
         return KstvTextPool::intern(QStringLiteral("[alt]: ") + *entry->altText);
     return QString();
+}
+
+bool KstvParser::isImageSource() const
+{
+    const LinkEntry* entry = currentEntry();
+    return entry && entry->imageSourcesFrom >= 0 && m_subCursor > entry->imageSourcesFrom;
 }
 
 QString KstvParser::getRel()

@@ -55,7 +55,8 @@ public:
     static float keywordDensityFrom(const QVariant& value);
 
     /// The parser after its pass, or null: a meta refresh without a readable target, a page
-    /// without anchors or frames, or no data.
+    /// without anchors or frames when `withSEO` is off, or no data. With `withSEO` on such a page
+    /// is read for its page data and hands out no links.
     /// `checkNoIndex` has no effect: the robots marks are collected whenever `withSEO` is on.
     static std::unique_ptr<KstvParser> initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
         const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
@@ -106,6 +107,9 @@ public:
     virtual QString getRel();
     virtual QString getTargetAttr();
     virtual QString getHreflang();
+    /// Whether the URL handed out last is the source of an image (an img element's src or
+    /// srcset), rather than a link to a page that may be the image's anchor.
+    bool isImageSource() const;
 
     // Page data. Without a pass (meta refresh, list or sitemap mode) everything is empty.
 
@@ -190,6 +194,9 @@ protected:
         std::optional<QString> target;
         std::optional<QString> hreflang;
         std::optional<QString> altText;
+        /// The index in `urlArray` of its first image source (an img element's src or srcset);
+        /// -1 when it has none. An image closes its entry, so every URL from there on is one.
+        qint32 imageSourcesFrom = -1;
     };
 
     // The entry the link iteration stands on; null when it stands on none.

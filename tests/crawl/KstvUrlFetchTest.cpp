@@ -304,3 +304,48 @@ TEST(KstvUrlFetch, ClassifiesAnswersByTypeOrByPathExtension)
         EXPECT_EQ(bench.record.getIsAudio(), c.audio) << c.path.constData();
     }
 }
+
+// A record asked for as an image (by its extension or as an img element's source) stays an image
+// when the answer is an error, whatever type the error page has; a success is classified by its
+// type, and an error for a page stays a page.
+TEST(KstvUrlFetch, BrokenImagesStayImages)
+{
+    struct Case {
+        const char* name;
+        QByteArray path;
+        int status;
+        bool linkedAsImage;
+        bool html, image;
+    };
+    const Case cases[] = {
+        { "missing by extension", "/missing.png", 404, false, false, true },
+        { "server error by extension", "/busy.GIF", 503, false, false, true },
+        { "missing img source", "/photo", 404, true, false, true },
+        { "missing page", "/gone.html", 404, false, true, false },
+        { "img source answered by a page", "/shown", 200, true, true, false },
+    };
+    ScriptedHttpServer server;
+    for (const Case& c : cases) {
+        server.route(c.path, [status = c.status](ScriptedHttpServer::Exchange& exchange) {
+            exchange.respond(status, { { "Content-Type", "text/html; charset=utf-8" } }, "<html><body>Sorry</body></html>");
+        });
+    }
+    ASSERT_TRUE(server.start());
+    for (const Case& c : cases) {
+        FetchBench bench(server.url(QString::fromLatin1(c.path)));
+        if (c.linkedAsImage)
+            bench.record.noteLinkedAsImage();
+        ASSERT_TRUE(bench.run()) << c.name;
+        EXPECT_TRUE(bench.record.getFinalStatus().startsWith(QString::number(c.status))) << c.name;
+        EXPECT_EQ(bench.record.getIsHTML(), c.html) << c.name;
+        EXPECT_EQ(bench.record.getIsImage(), c.image) << c.name;
+    }
+
+    // No answer at all: the image is broken still.
+    const quint16 port = server.port();
+    server.stop();
+    FetchBench refused(QStringLiteral("http://127.0.0.1:%1/logo.png").arg(port));
+    ASSERT_TRUE(refused.run());
+    EXPECT_FALSE(refused.record.getFinalStatus().isEmpty());
+    EXPECT_TRUE(refused.record.getIsImage());
+}

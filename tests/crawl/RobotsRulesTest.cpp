@@ -55,6 +55,11 @@ TEST(RobotsRules, DecidesEachCase)
         { "a comment after a value is cut", "User-agent: * # everyone\nDisallow: /private # keep out\n", "http://site.test/private/x", true },
         { "a commented group line opens no group", "# User-agent: *\nDisallow: /\n", "http://site.test/a", false },
         { "escapes compare in any case", "User-agent: *\nDisallow: /%c3%a4\n", "http://site.test/%C3%A4", true },
+        { "a climb above the root reaches the folder", "User-agent: *\nDisallow: /it/\n", "http://site.test/../it/index.html", true },
+        { "a climb back into the folder reaches it", "User-agent: *\nDisallow: /it/\n", "http://site.test/en/../it/x.html", true },
+        { "escaped dots climb too", "User-agent: *\nDisallow: /it/\n", "http://site.test/%2E%2E/it/x.html", true },
+        { "a dot segment stays in the folder", "User-agent: *\nDisallow: /it/\n", "http://site.test/./it/x.html", true },
+        { "a climb out of the folder leaves it", "User-agent: *\nDisallow: /it/\n", "http://site.test/it/../en/x.html", false },
     };
     for (const RobotsCase& c : cases) {
         const RobotsRules rules = RobotsRules::parse(QString::fromUtf8(c.robots), origin());

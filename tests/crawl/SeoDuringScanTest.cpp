@@ -73,3 +73,39 @@ TEST_F(SeoDuringScanTest, ScanFillsTheEngine)
     EXPECT_EQ(observer.pagesChecked.last(), QStringLiteral("3 page(s) scanned"));
     EXPECT_TRUE(seo->getShortSummary().contains(QStringLiteral("1 pages with more than 100 links\n")));
 }
+
+// A page without a single link (here a landing page with a form and a script to go on with) is
+// an SEO page like any other: its title, description, headings and words reach the engine, and it
+// still gives no links.
+TEST_F(SeoDuringScanTest, PageWithoutLinksHasSeoData)
+{
+    page("/", QStringLiteral("<title>Home</title>"), QStringLiteral("<a href=\"/landing.html\">landing</a>"));
+    page("/landing.html",
+        QStringLiteral("<title>Landing</title><meta name=\"description\" content=\"Sign up for the newsletter\">"),
+        QStringLiteral("<h1>Join us</h1><p>Four words of text</p><form><input name=\"mail\"></form>"
+                       "<img src=\"/logo.png\"><script src=\"/go.js\"></script>"));
+    KstvSEOManager* seo = hub->seoManager();
+    ASSERT_NE(seo, nullptr);
+    site.images = true;
+    site.url = server.url(QStringLiteral("/"));
+    hub->startScan();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, 30s));
+
+    ASSERT_EQ(seo->getTotalPageCount(), 2);
+    const KstvUrl* landing = nullptr;
+    for (std::int64_t i = 0; i < seo->getTotalPageCount(); ++i) {
+        auto* page = dynamic_cast<KstvUrl*>(seo->getnthItem(i));
+        if (page && page->getLinkUrl().endsWith(QLatin1String("/landing.html")))
+            landing = page;
+    }
+    ASSERT_NE(landing, nullptr);
+    EXPECT_EQ(landing->getLinkPageTitle(), QStringLiteral("Landing"));
+    EXPECT_EQ(landing->getMetaDescription(), QStringLiteral("Sign up for the newsletter"));
+    EXPECT_EQ(landing->getHeadings(), QStringList { QStringLiteral("Join us") });
+    EXPECT_EQ(landing->getWordCount(), 6);
+    EXPECT_TRUE(landing->getOutboundInstances().isEmpty());
+    EXPECT_EQ(seo->counters().notitle, 0);
+    EXPECT_EQ(seo->counters().nodesc, 1) << "only the home page has none";
+    // The image and the script of a page without links stay unchecked.
+    EXPECT_EQ(hub->getCount(), 2);
+}

@@ -4,7 +4,10 @@
 #include "../platform/ScriptedHttpServer.h"
 
 #include "crawl/CrawlEngine.h"
+#include "model/KstvLinkInstance.h"
+#include "model/UrlStrings.h"
 #include "platform/TextCodec.h"
+#include "views/core/LinkFilter.h"
 
 #include <sys/resource.h>
 
@@ -244,6 +247,110 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootAreRequestedAsWritten)
     ASSERT_TRUE(above) << names();
     EXPECT_TRUE(above->getStatus().startsWith(QLatin1String("400"))) << qPrintable(above->getStatus());
     EXPECT_EQ(hub->getCount(), 3) << names();
+}
+
+// A server that removes dot segments itself (Python's does) answers "/../de/index.html" with
+// "/de/index.html", whose language links climb one level further each time. The climbing URLs
+// are reported with that answer but their pages are not read, so every page is fetched once, each
+// climbing URL at most once, and robots.txt keeps out "/it/" however the path climbs to it.
+TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
+{
+    TestHttpServer squashing;
+    squashing.put(QStringLiteral("robots.txt"), "User-agent: *\nDisallow: /it/\n");
+    const QStringList languages = { QStringLiteral("en"), QStringLiteral("it"), QStringLiteral("de") };
+    const QStringList pages = { QStringLiteral("index.html"), QStringLiteral("a.html"), QStringLiteral("b.html"),
+        QStringLiteral("c.html"), QStringLiteral("d.html"), QStringLiteral("e.html"), QStringLiteral("f.html"),
+        QStringLiteral("g.html") };
+    QString chooser;
+    for (const QString& language : languages)
+        chooser += anchor(language + QStringLiteral("/index.html"));
+    squashing.put(QStringLiteral("index.html"), page(QStringLiteral("Languages"), chooser).toUtf8());
+    for (const QString& language : languages) {
+        QString body;
+        for (const QString& sibling : pages)
+            body += anchor(sibling);
+        // One "../" too many.
+        for (const QString& other : languages)
+            body += anchor(QStringLiteral("../../%1/index.html").arg(other));
+        for (const QString& name : pages)
+            squashing.put(language + u'/' + name, page(language + u' ' + name, body).toUtf8());
+    }
+    form().setOn(QStringLiteral("blacklistByRobotsTxtCheckBox"), true);
+    site.url = QStringLiteral("http://%1/index.html").arg(squashing.host());
+    hub->startScan();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, 90s));
+
+    // robots.txt, the starting page twice (the start reads it once more), two languages' pages
+    // and their two climbing links. The server's log may trail its last answers.
+    const int expected = 1 + 2 + 2 * int(pages.size()) + 2;
+    TestSupport::waitUntil([&squashing, expected] { return squashing.requests().size() >= expected; }, 10s);
+    const QStringList requests = squashing.requests();
+    const QString text = requests.join(u' ');
+    const auto count = [&requests](const QString& path) { return int(requests.count(path)); };
+    for (const QString& path : requests) {
+        const Url asAnswered = UrlStrings::withoutDotSegments(*Url::parse(QStringLiteral("http://h") + path),
+            Url::ExcessParentSegments::Drop);
+        EXPECT_FALSE(asAnswered.path().startsWith(QLatin1String("/it/"))) << qPrintable(path);
+        EXPECT_EQ(count(path), path == QLatin1String("/index.html") ? 2 : 1) << qPrintable(path) << "\n" << qPrintable(text);
+    }
+    for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
+        for (const QString& name : pages)
+            EXPECT_EQ(count(u'/' + language + u'/' + name), 1) << qPrintable(language + u'/' + name);
+    }
+    EXPECT_EQ(count(QStringLiteral("/../en/index.html")) + count(QStringLiteral("/../de/index.html")), 2) << qPrintable(text);
+    EXPECT_EQ(requests.size(), expected) << qPrintable(text);
+
+    const auto recordAt = [this, &squashing](const QString& path) -> const KstvUrl* {
+        const QString wanted = QStringLiteral("http://%1%2").arg(squashing.host(), path);
+        for (std::int64_t i = 0; i < hub->getCount(); ++i) {
+            if (hub->urlAt(i)->getLinkUrl() == wanted)
+                return hub->urlAt(i);
+        }
+        return nullptr;
+    };
+    const KstvUrl* climbing = recordAt(QStringLiteral("/../de/index.html"));
+    ASSERT_TRUE(climbing) << names();
+    EXPECT_TRUE(climbing->getStatus().startsWith(QLatin1String("200"))) << qPrintable(climbing->getStatus());
+    EXPECT_TRUE(climbing->getOutboundInstances().isEmpty());
+    const KstvUrl* disallowed = recordAt(QStringLiteral("/../it/index.html"));
+    ASSERT_TRUE(disallowed) << names();
+    EXPECT_EQ(disallowed->getStatus(), QStringLiteral("Disallowed by robots.txt"));
+}
+
+// A missing image answered with an HTML error page is still an image: it shows under "Images
+// only" with bad links only, and in its page's image list, whether the page names it by an image
+// extension or as an img source without one. A missing page stays a page.
+TEST_F(SiteQuirksTest, BrokenImagesAreListedAsImages)
+{
+    site.images = true;
+    serve("/index.html",
+        page(QStringLiteral("Home"),
+            QStringLiteral("<img src=\"missing.png\" alt=\"logo\"><img src=\"photo?id=3\"><img src=\"fine.gif\">")
+                + anchor("gone.html"))
+            .toUtf8());
+    serve("/fine.gif", "GIF89a", "image/gif");
+    for (const QByteArray path : { "/missing.png", "/photo", "/gone.html" })
+        serve(path, page(QStringLiteral("Not Found"), QStringLiteral("Sorry")).toUtf8(), "text/html", 404);
+    ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
+
+    LinkFilter imagesOnly;
+    imagesOnly.tag = int(LinkFilterTag::ImagesOnly);
+    imagesOnly.badOnly = true;
+    QStringList shown;
+    for (std::int64_t i = 0; i < hub->getCount(); ++i) {
+        const KstvUrl* record = hub->urlAt(i);
+        if (imagesOnly.recordPasses(*record) && LinkFilter::isBad(*record))
+            shown.append(record->getLinkUrl().mid(server.url(QString()).size()));
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList { QStringLiteral("/missing.png"), QStringLiteral("/photo?id=3") })) << names();
+
+    const KstvUrl* home = record(QStringLiteral("/index.html"));
+    ASSERT_TRUE(home);
+    QStringList listed;
+    for (const KstvLinkInstance* occurrence : home->getLinkedImagesArray())
+        listed.append(occurrence->target()->getLinkUrl().mid(server.url(QString()).size()));
+    EXPECT_EQ(listed, (QStringList { QStringLiteral("/missing.png"), QStringLiteral("/photo?id=3"), QStringLiteral("/fine.gif") }));
 }
 
 } // namespace

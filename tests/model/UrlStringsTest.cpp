@@ -236,3 +236,34 @@ TEST(UrlStrings, PlainPathExtensionAgreesWithTheParser)
     // The random texts must reach the plain reading often enough to test it.
     EXPECT_GT(answered, 1000);
 }
+
+// The path a server answers for once it removes the dot segments, escaped dots included, and
+// whether the path as written climbs above the root to get there.
+TEST(UrlStrings, DotSegmentsAsAServerReadsThem)
+{
+    struct Case {
+        const char* url;
+        const char* dropped;
+        bool climbs;
+    } const cases[] = {
+        { "http://a.test/it/index.html", "http://a.test/it/index.html", false },
+        { "http://a.test/../it/index.html", "http://a.test/it/index.html", true },
+        { "http://a.test/../../it/", "http://a.test/it/", true },
+        { "http://a.test/en/../it/", "http://a.test/it/", false },
+        { "http://a.test/en/../../it/?q=../x", "http://a.test/it/?q=../x", true },
+        { "http://a.test/%2E%2E/it/", "http://a.test/it/", true },
+        { "http://a.test/en/%2e%2e/it/", "http://a.test/it/", false },
+        { "http://a.test/./it/", "http://a.test/it/", false },
+        { "http://a.test/..", "http://a.test/", true },
+        { "http://a.test/..it/x.html", "http://a.test/..it/x.html", false },
+        { "http://a.test", "http://a.test", false },
+    };
+    for (const Case& c : cases) {
+        const std::optional<Url> url = Url::parse(QString::fromUtf8(c.url));
+        ASSERT_TRUE(url) << c.url;
+        EXPECT_EQ(UrlStrings::withoutDotSegments(*url, Url::ExcessParentSegments::Drop).absoluteString(),
+            QString::fromUtf8(c.dropped))
+            << c.url;
+        EXPECT_EQ(UrlStrings::climbsAboveRoot(*url), c.climbs) << c.url;
+    }
+}

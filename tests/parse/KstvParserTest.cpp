@@ -308,13 +308,34 @@ TEST(KstvParser, SplitsHeadAndBodyPhases)
     EXPECT_EQ(noMarkers->getWordCount(), 2);
 }
 
-// Which pages give a parser at all: anchors in any case or a frameset.
+// Which pages give links at all: anchors in any case or a frameset. Without SEO data to read,
+// another page gives no parser; with it, the page's data but still no links.
 TEST(KstvParser, RefusesPagesWithoutAnchorsOrFrames)
 {
-    EXPECT_FALSE(parse("<html><body><img src=a.png><link href=x></body></html>"));
+    const auto withoutSeo = [](const QByteArray& html) {
+        return KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+            html, false, false, TextEncodings::Utf8, false, defaultSettings());
+    };
+    const QByteArray linkless = "<html><head><title>Landing</title><meta name=\"description\" content=\"About us\">"
+                                "<link href=x></head><body><h1>Welcome</h1><img src=a.png alt=\"logo\">"
+                                "<p>Three more words</p></body></html>";
+    EXPECT_FALSE(withoutSeo(linkless));
+    EXPECT_FALSE(withoutSeo(""));
     EXPECT_FALSE(parse(""));
-    EXPECT_TRUE(parse("<html><body><A Href=\"x\">x</A></body></html>"));
-    EXPECT_TRUE(parse("<html><frameset><frame src=\"f.html\"></frameset></html>"));
+    EXPECT_TRUE(withoutSeo("<html><body><A Href=\"x\">x</A></body></html>"));
+    EXPECT_TRUE(withoutSeo("<html><frameset><frame src=\"f.html\"></frameset></html>"));
+
+    KstvParser::Settings linkedFiles = defaultSettings();
+    linkedFiles.linkedFiles = true;
+    const std::unique_ptr<KstvParser> parser = parse(linkless, linkedFiles);
+    ASSERT_TRUE(parser);
+    EXPECT_EQ(parser->getTitle(), "Landing");
+    EXPECT_EQ(parser->getHeadings(), QStringList { "Welcome" });
+    ASSERT_EQ(parser->getMetaData().size(), 1);
+    EXPECT_EQ(parser->getMetaData().first().toMap().value("content"), "About us");
+    EXPECT_EQ(parser->getWordCount(), 4);
+    EXPECT_EQ(parser->linksAheadHint(), 0);
+    EXPECT_EQ(parser->getNextHref(), std::nullopt);
 }
 
 // A meta refresh hands out its target once and nothing else; the search survives bytes that
