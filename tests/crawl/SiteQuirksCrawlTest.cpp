@@ -285,18 +285,25 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
     const int expected = 1 + 2 + 2 * int(pages.size()) + 2;
     TestSupport::waitUntil([&squashing, expected] { return squashing.requests().size() >= expected; }, 10s);
     const QStringList requests = squashing.requests();
-    const QString text = requests.join(u' ');
     const auto count = [&requests](const QString& path) { return int(requests.count(path)); };
+    QStringList requestedDespiteRobots;
+    QStringList repeated;
     for (const QString& path : requests) {
         const Url asAnswered = UrlStrings::withoutDotSegments(*Url::parse(QStringLiteral("http://h") + path),
             Url::ExcessParentSegments::Drop);
-        EXPECT_FALSE(asAnswered.path().startsWith(QLatin1String("/it/"))) << qPrintable(path);
-        EXPECT_EQ(count(path), path == QLatin1String("/index.html") ? 2 : 1) << qPrintable(path) << "\n" << qPrintable(text);
+        if (asAnswered.path().startsWith(QLatin1String("/it/")))
+            requestedDespiteRobots.append(path);
+        if (count(path) > (path == QLatin1String("/index.html") ? 2 : 1) && !repeated.contains(path))
+            repeated.append(path);
     }
+    EXPECT_TRUE(requestedDespiteRobots.isEmpty())
+        << requestedDespiteRobots.size() << " such as " << qPrintable(requestedDespiteRobots.mid(0, 10).join(u' '));
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.size() << " such as " << qPrintable(repeated.mid(0, 10).join(u' '));
     for (const QString& language : { QStringLiteral("en"), QStringLiteral("de") }) {
         for (const QString& name : pages)
             EXPECT_EQ(count(u'/' + language + u'/' + name), 1) << qPrintable(language + u'/' + name);
     }
+    const QString text = requests.mid(0, 60).join(u' ');
     EXPECT_EQ(count(QStringLiteral("/../en/index.html")) + count(QStringLiteral("/../de/index.html")), 2) << qPrintable(text);
     EXPECT_EQ(requests.size(), expected) << qPrintable(text);
 

@@ -111,7 +111,7 @@ TEST(KstvParser, HandsOutOtherLinkKinds)
 }
 
 // Images: an image inside an anchor joins the anchor's entry and its alt text becomes the link
-// text; srcset candidates come out once each.
+// text; srcset candidates come out once each, and each image URL is marked as an image source.
 TEST(KstvParser, HandsOutImagesWithAltTexts)
 {
     const QByteArray html = "<html><body>"
@@ -138,6 +138,17 @@ TEST(KstvParser, HandsOutImagesWithAltTexts)
         { "w", "Words", "", "", "" },
     };
     EXPECT_EQ(linksOf(html, noImages), anchorsOnly);
+
+    // Which URLs are an image's own source rather than the anchor around it.
+    const auto imageSources = [&html](const KstvParser::Settings& settings) {
+        std::vector<bool> marks;
+        const std::unique_ptr<KstvParser> parser = parse(html, settings);
+        while (parser && parser->getNextHref())
+            marks.push_back(parser->isImageSource());
+        return marks;
+    };
+    EXPECT_EQ(imageSources(defaultSettings()), (std::vector<bool> { false, true, true, true, true, false, true }));
+    EXPECT_EQ(imageSources(noImages), (std::vector<bool> { false, false }));
 }
 
 // The alt text of an image outside any anchor does not become the next anchor's link text.
