@@ -4,6 +4,7 @@
 #include "model/KstvUrl.h"
 #include "views/core/OccurrenceMatcher.h"
 #include "views/core/OccurrenceSort.h"
+#include "views/core/PointerMap.h"
 #include "views/core/RankedSort.h"
 
 #include <algorithm>
@@ -65,10 +66,28 @@ void ByPageRows::rebuild()
     m_ownChildren = !m_filter.isEmpty() || m_childSort.isSet();
     m_listed.reserve(m_pages.size());
     OccurrenceMatcher matcher(m_filter);
+    // Most links of a site lead to the same few records (its navigation), so each target's answer
+    // is worked out once per pass.
+    PointerMap<bool> targetListed(1 << 12);
+    auto leadsToListedRecord = [this, &targetListed](const KstvLinkInstance& link) {
+        const KstvUrl* target = link.target();
+        if (!target)
+            return false;
+        if (const bool* known = targetListed.find(target))
+            return *known;
+        const bool listed
+            = m_filter.recordPasses(*target) && (!m_filter.badOnly || target->isInBadCollection());
+        targetListed.insert(target, listed);
+        return listed;
+    };
     for (KstvUrl* page : m_pages) {
         const OccurrenceArray& links = page->getOutboundInstances();
         // A page without links is never listed.
         if (links.isEmpty())
+            continue;
+        if (!m_filter.isEmpty()
+            && std::none_of(links.begin(), links.end(),
+                [&](const KstvLinkInstance* link) { return link && leadsToListedRecord(*link); }))
             continue;
         if (!m_ownChildren) {
             m_listed.push_back({ page, 0, 0 });
@@ -79,9 +98,7 @@ void ByPageRows::rebuild()
             if (matcher.passes(*link))
                 m_children.push_back(link);
         }
-        const auto end = std::uint32_t(m_children.size());
-        if (end > begin)
-            m_listed.push_back({ page, begin, end });
+        m_listed.push_back({ page, begin, std::uint32_t(m_children.size()) });
     }
     m_listed.shrink_to_fit();
     m_children.shrink_to_fit();

@@ -12,9 +12,15 @@
 class KstvLinkInstance;
 class KstvUrl;
 
-/// The rows of the by-page view: the crawled pages that carry at least one link passing the view's
-/// filter (occurrence form), and under each page those links. The view decides for itself which
-/// pages to list; no other view's filter affects it.
+/// The rows of the by-page view: the crawled pages that need attention under the view's filter,
+/// and under each page its links that pass the filter (occurrence form).
+///
+/// A page is listed when one of its links leads to a record the by-link view would list: a target
+/// that passes the search and the tag in record form and, with bad-only on, is in the bad
+/// collection. So a search that matches only a link's text lists no page, although the link itself
+/// would pass; and a listed page may show no links when none passes the occurrence form. The test
+/// is made here from the same filter rather than read from flags another view leaves on the
+/// records, so the list never depends on which view filtered last.
 ///
 /// The pages and the links under them sort separately: a sort by "linkUrl" orders the pages; a
 /// sort by a link column orders the links inside each page and keeps the pages' order.

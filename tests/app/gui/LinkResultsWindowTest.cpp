@@ -102,7 +102,7 @@ TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
     QTest::keyClicks(pane.searchField(), "spring");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::Flat) == 1; }));
     pane.setFrontView(View::ByPage);
-    EXPECT_EQ(rows(pane, View::ByPage), 1);
+    EXPECT_EQ(rows(pane, View::ByPage), 0) << "the search matches only a link's text, no record";
     pane.setFrontView(View::ByStatus);
     EXPECT_EQ(rows(pane, View::ByStatus), 1);
 

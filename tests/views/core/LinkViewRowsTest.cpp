@@ -49,9 +49,10 @@ struct SmallSite {
 
 }
 
-// A search that only a link's text matches lists that link in the flat and by-status views and
-// its page in the by-page view, while the by-link view (record form) lists nothing; each view
-// keeps its own rows, whatever the others were asked.
+// A search that only a link's text matches lists that link in the flat and by-status views, while
+// the by-link view (record form) lists nothing, and so does the by-page view, whose pages follow
+// the records the by-link view would list; each view keeps its own rows, whatever the others were
+// asked.
 TEST(LinkViewRows, EachViewFiltersIntoItsOwnRows)
 {
     SmallSite site;
@@ -79,9 +80,43 @@ TEST(LinkViewRows, EachViewFiltersIntoItsOwnRows)
     EXPECT_EQ(byStatus.groupStatus(0), QStringLiteral("404 Not Found"));
     ASSERT_EQ(byStatus.childCount(0), 1U);
     EXPECT_EQ(byStatus.child(0, 0), site.homeToMissing);
-    ASSERT_EQ(byPage.rowCount(), 1U);
-    EXPECT_EQ(byPage.pageAt(0), site.home);
-    EXPECT_EQ(childTexts(byPage.children(0)), QStringList { QStringLiteral("Spring sale") });
+    EXPECT_EQ(byPage.rowCount(), 0U);
+}
+
+// The by-page view lists a page when one of its links leads to a record the filter keeps in record
+// form; under it, the links that pass in occurrence form.
+TEST(LinkViewRows, ByPageListsPagesByTheirTargetsRecords)
+{
+    struct Case {
+        const char* what;
+        LinkFilter filter;
+        // Each listed page's URL with the texts of the links shown under it.
+        QList<QPair<QString, QStringList>> rows;
+    };
+    const QString home = QStringLiteral("http://e.com/");
+    const QString about = QStringLiteral("http://e.com/about");
+    const QStringList spring { QStringLiteral("Spring sale") };
+    const QStringList archive { QStringLiteral("Archive") };
+    const Case cases[] = {
+        { "no filter", {}, { { home, { QStringLiteral("About us"), QStringLiteral("Spring sale") } }, { about, archive } } },
+        { "only a link text matches", { QStringLiteral("spring"), 0, false }, {} },
+        // The about page's own URL matches its link in occurrence form, but its link leads to a
+        // record the search does not keep.
+        { "a target URL matches", { QStringLiteral("ABOUT"), 0, false }, { { home, { QStringLiteral("About us") } } } },
+        { "a status matches", { QStringLiteral("404"), 0, false }, { { home, spring }, { about, archive } } },
+        { "bad only", { QString(), 0, true }, { { home, spring }, { about, archive } } },
+        { "a tag no target meets", { QString(), int(LinkFilterTag::ExternalOnly), false }, {} },
+    };
+    for (const Case& c : cases) {
+        SmallSite site;
+        ByPageRows byPage;
+        byPage.setPages({ site.home, site.about });
+        byPage.filter(c.filter);
+        QList<QPair<QString, QStringList>> rows;
+        for (std::size_t row = 0; row < byPage.rowCount(); ++row)
+            rows.append({ byPage.pageAt(row)->getLinkUrl(), childTexts(byPage.children(row)) });
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
 }
 
 // Bad-only: the by-link view reads the stored bad flag, so a record marked fixed leaves the list at
