@@ -121,6 +121,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_inspectors = std::make_unique<KstvInspectors>(m_window, inspectorServices);
     connect(m_linkResultsPane, &LinkResultsPane::inspectRequested, this,
         [this](KstvUrl* record) { m_inspectors->showInspector(record); });
+    connect(m_linkResultsPane, &LinkResultsPane::inspectPageRequested, this,
+        [this](KstvUrl* page) { m_inspectors->showPageInspector(page); });
     m_seoPane->setInspectorOpener([this](KstvUrl* page) { m_inspectors->showPageInspector(page); });
     connect(m_linkResultsPane, &LinkResultsPane::routeRequested, this,
         [this](const KstvLinkInstance* occurrence) { m_inspectors->locateOccurrence(occurrence); });

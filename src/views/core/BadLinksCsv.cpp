@@ -3,6 +3,7 @@
 #include "lists/TableWriter.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "views/core/FileWriteFailure.h"
 #include "views/core/FlatRows.h"
 #include "views/core/LinkFilter.h"
 #include "views/core/OccurrenceSource.h"
@@ -23,7 +24,7 @@ Result<void> write(const std::vector<const KstvLinkInstance*>& rows, const QList
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Error { ErrorKind::Io, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()) };
+        return Error { ErrorKind::Io, FileWriteFailure::message(path, file) };
     QStringList titles;
     for (const TableColumn& column : columns)
         titles.append(column.title);
@@ -34,11 +35,12 @@ Result<void> write(const std::vector<const KstvLinkInstance*>& rows, const QList
         },
         file, TableWriter::CsvLineBreaks::AsSpace);
     if (!written.ok()) {
+        Error failed { ErrorKind::Io, FileWriteFailure::message(path, file) };
         file.cancelWriting();
-        return written;
+        return failed;
     }
     if (!file.commit())
-        return Error { ErrorKind::Io, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()) };
+        return Error { ErrorKind::Io, FileWriteFailure::message(path, file) };
     return {};
 }
 

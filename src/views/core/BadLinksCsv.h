@@ -11,7 +11,8 @@ class FlatRows;
 class OccurrenceSource;
 
 /// The bad-links CSV: one line per link occurrence whose target is bad, written through the
-/// project's CSV writer in UTF-8 without a byte-order mark, each record on one line.
+/// project's CSV writer in UTF-8 without a byte-order mark, each record on one line. A failed
+/// write answers an error whose message is that of `FileWriteFailure`.
 class BadLinksCsv {
 public:
     /// The file of the end-of-scan action and the full report: every bad occurrence of the scan in

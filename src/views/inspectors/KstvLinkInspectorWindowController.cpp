@@ -6,6 +6,8 @@
 #include "views/inspectors/KstvInspectors.h"
 #include "views/inspectors/KstvOccurrencesTableModel.h"
 #include "views/inspectors/core/KstvLinkInspectorRows.h"
+#include "views/widgets/ColumnChooserButton.h"
+#include "views/widgets/UrlColumnFitter.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
@@ -35,6 +38,15 @@ QLineEdit* factField(QWidget* parent, const QString& name)
 }
 
 QString responseTimeText(double seconds) { return QStringLiteral("%1 sec").arg(seconds, 0, 'f', 4); }
+
+// A window never opens larger than most of the screen it is on.
+QSize largestWindowSize(const QWidget& window)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return { QWIDGETSIZE_MAX, QWIDGETSIZE_MAX };
+    return screen->availableGeometry().size() * 0.9;
+}
 
 } // namespace
 
@@ -113,7 +125,13 @@ void KstvLinkInspectorWindowController::buildWindow()
     actions->addWidget(m_nextBadLinkButton);
     layout->addLayout(actions);
 
-    layout->addWidget(new QLabel(localised(QStringLiteral("Links to this URL")), this));
+    auto* tableBar = new QHBoxLayout;
+    tableBar->addWidget(new QLabel(localised(QStringLiteral("Links to this URL")), this));
+    tableBar->addStretch(1);
+    m_columnChooser = new ColumnChooserButton(ColumnChooserKind::LinkInspector, m_inspectors.defaults(), this);
+    m_columnChooser->setObjectName(QStringLiteral("inspectorColumns"));
+    tableBar->addWidget(m_columnChooser);
+    layout->addLayout(tableBar);
     m_onPage = new QTableView(this);
     m_onPage->setObjectName(QStringLiteral("inspectorOnPage"));
     m_onPage->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -133,7 +151,6 @@ void KstvLinkInspectorWindowController::buildWindow()
 
     auto* copy = new QShortcut(QKeySequence::Copy, m_onPage, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy, &QShortcut::activated, this, &KstvLinkInspectorWindowController::copyOccurrencesToClipboard);
-    resize(720, 520);
 }
 
 void KstvLinkInspectorWindowController::windowDidLoad()
@@ -154,6 +171,14 @@ void KstvLinkInspectorWindowController::windowDidLoad()
     // No sort indicator at first: the list shows in the order the links were found.
     m_onPage->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_onPage->setSortingEnabled(true);
+    const QList<KstvOccurrencesTableModel::Column>& columns = m_occurrences->columns();
+    for (int column = 0; column < columns.size(); ++column)
+        m_onPage->setColumnHidden(column, columns.at(column).hiddenByDefault);
+    m_columnChooser->setHeader(m_onPage->horizontalHeader());
+    m_columnChooser->setUpColumns();
+    // The page each link appears on is the column that holds addresses.
+    m_pageColumnFitter = new UrlColumnFitter(*m_onPage, *m_onPage->horizontalHeader(), { 0 });
+    m_pageColumnFitter->fitNow();
     connect(
         m_onPage, &QTableView::doubleClicked, this, [this](const QModelIndex& index) { doubleClickRow(index.row()); });
     connect(m_onPage->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -167,6 +192,19 @@ void KstvLinkInspectorWindowController::windowDidLoad()
 
     m_statusObserver = Notifications::shared().addObserver(
         QStringLiteral("KstvUrlStatusUpdated"), nullptr, [this](const Notification&) { shouldUpdateStatus(); }, this);
+    resize(sizeHint());
+}
+
+QSize KstvLinkInspectorWindowController::sizeHint() const
+{
+    const QSize base = QWidget::sizeHint();
+    if (!m_pageColumnFitter)
+        return base;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    // Room for the table's columns as they open and for a few rows of links.
+    QSize wanted(std::max(base.width(), m_pageColumnFitter->contentWidth() + margins.left() + margins.right()),
+        std::max(base.height(), 520));
+    return wanted.boundedTo(largestWindowSize(*this));
 }
 
 void KstvLinkInspectorWindowController::selectionChanged()
@@ -284,9 +322,15 @@ void KstvLinkInspectorWindowController::showRedirectWindow()
         connect(done, &QPushButton::clicked, this, &KstvLinkInspectorWindowController::redirectWindowDone);
         layout->addWidget(buttons);
         m_redirectWindow->resize(640, 240);
+        m_redirectColumnFitter = new UrlColumnFitter(*m_redirectTable, *m_redirectTable->horizontalHeader(), { 0 });
     }
-    m_redirectWindow->open();
     fillRedirectTable();
+    m_redirectColumnFitter->fitNow();
+    const QMargins margins = m_redirectWindow->layout()->contentsMargins();
+    const int wanted = m_redirectColumnFitter->contentWidth() + margins.left() + margins.right();
+    if (wanted > m_redirectWindow->width())
+        m_redirectWindow->resize(QSize(wanted, m_redirectWindow->height()).boundedTo(largestWindowSize(*this)));
+    m_redirectWindow->open();
 }
 
 void KstvLinkInspectorWindowController::redirectWindowDone()
@@ -323,9 +367,14 @@ void KstvLinkInspectorWindowController::copyOccurrencesToClipboard()
         for (int row : tableRows)
             positions.append(m_occurrences->positionAt(row));
     }
+    // The columns as the table shows them: hidden ones left out, moved ones where they stand.
     QStringList identifiers;
-    for (const auto& column : m_occurrences->columns())
-        identifiers.append(column.identifier);
+    const QHeaderView* header = m_onPage->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!header->isSectionHidden(column) && column < m_occurrences->columns().size())
+            identifiers.append(m_occurrences->columns().at(column).identifier);
+    }
     const QString text
         = KstvLinkInspectorRows::occurrencesCopyText(*m_lcurl, positions, identifiers, m_inspectors.displayPageTitle());
     if (text.isEmpty()) {

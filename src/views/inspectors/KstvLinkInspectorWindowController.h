@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+class ColumnChooserButton;
 class KstvInspectors;
 class KstvOccurrencesTableModel;
 class KstvUrl;
@@ -17,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTableWidget;
+class UrlColumnFitter;
 
 /// The link inspector: everything known about one URL record of a scan (its address, status,
 /// redirect target and chain, response time and time stamp) and every link to it, with the page
@@ -69,12 +71,17 @@ public:
     QPushButton* nextBadLinkButton() const { return m_nextBadLinkButton; }
     QProgressBar* recheckingIndicator() const { return m_spinner; }
     QTableView* occurrencesTable() const { return m_onPage; }
-    /// Where a column chooser attaches: its columns go to `setColumns`.
     KstvOccurrencesTableModel* occurrencesModel() const { return m_occurrences; }
+    /// The occurrences table's "Columns" pull-down; its choice is kept under
+    /// "LinkInspectorColumns".
+    ColumnChooserButton* columnChooser() const { return m_columnChooser; }
     /// Null until the redirect chain was first shown.
     QTableWidget* redirectTable() const { return m_redirectTable; }
     /// The recheck started last (0 before the first).
     quint64 recheckId() const { return m_recheck; }
+
+    /// Wide enough for the occurrences table's columns as they open, within the screen.
+    QSize sizeHint() const override;
 
 private:
     void buildWindow();
@@ -101,6 +108,9 @@ private:
     QProgressBar* m_spinner = nullptr;
     QTableView* m_onPage = nullptr;
     KstvOccurrencesTableModel* m_occurrences = nullptr;
+    ColumnChooserButton* m_columnChooser = nullptr;
+    UrlColumnFitter* m_pageColumnFitter = nullptr;
     QPointer<QDialog> m_redirectWindow;
     QTableWidget* m_redirectTable = nullptr;
+    UrlColumnFitter* m_redirectColumnFitter = nullptr;
 };

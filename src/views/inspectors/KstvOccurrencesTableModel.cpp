@@ -8,16 +8,9 @@ KstvOccurrencesTableModel::KstvOccurrencesTableModel(
     : QAbstractTableModel(parent)
     , m_record(record)
     , m_displayPageTitle(std::move(displayPageTitle))
-    , m_columns(KstvLinkInspectorRows::defaultOccurrenceColumns())
+    , m_columns(KstvLinkInspectorRows::occurrenceColumns())
 {
     reload();
-}
-
-void KstvOccurrencesTableModel::setColumns(const QList<Column>& columns)
-{
-    beginResetModel();
-    m_columns = columns;
-    endResetModel();
 }
 
 void KstvOccurrencesTableModel::reload()

@@ -13,8 +13,8 @@ class KstvUrl;
 /// The link inspector's occurrences table: every link to one record, in the record's own order
 /// until the user sorts by a column.
 ///
-/// The columns are set from outside (`setColumns`): a column chooser attaches here; until one
-/// does, the table shows `KstvLinkInspectorRows::defaultOccurrenceColumns()`.
+/// It answers every column of `KstvLinkInspectorRows::occurrenceColumns()`; which of them show is
+/// the view's (its column chooser hides and shows them).
 class KstvOccurrencesTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,7 +23,6 @@ public:
     /// `displayPageTitle` is asked at each reload: whether pages show (and sort) by title.
     KstvOccurrencesTableModel(const KstvUrl& record, std::function<bool()> displayPageTitle, QObject* parent = nullptr);
 
-    void setColumns(const QList<Column>& columns);
     const QList<Column>& columns() const { return m_columns; }
 
     /// The position in the record's inbound list of the occurrence shown in `row`; -1 outside.

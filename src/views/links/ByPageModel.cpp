@@ -152,6 +152,16 @@ QList<KstvUrl*> ByPageModel::recordsForCommands(const QModelIndexList& indexes) 
     return occurrenceTargets(indexes, [this](const QModelIndex& row) { return linkAt(row); });
 }
 
+InspectTarget ByPageModel::inspectTarget(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    if (isTopLevel(index))
+        return { pageAt(index), InspectorKind::Page };
+    const KstvLinkInstance* link = linkAt(index);
+    return { link ? link->target() : nullptr, InspectorKind::Link };
+}
+
 QString ByPageModel::urlToVisit(const QModelIndex& index) const
 {
     const KstvUrl* page = pageAt(index);

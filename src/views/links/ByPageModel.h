@@ -27,6 +27,8 @@ public:
     LinkRowKind rowKind(const QModelIndex& index) const override;
     QString copyText(const QModelIndexList& rows) const override;
     QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const override;
+    /// A page row opens the page inspector; a link row the link inspector of its target.
+    InspectTarget inspectTarget(const QModelIndex& index) const override;
     QString urlToVisit(const QModelIndex& index) const override;
     const KstvLinkInstance* occurrenceOfRow(const QModelIndex& index) const override;
 

@@ -28,3 +28,10 @@ QVariant linkToolTip(const QString& text)
         return {};
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
+
+bool isUrlColumn(const LinkColumnSpec& column)
+{
+    const QString& id = column.identifier;
+    return id.compare(QLatin1String("linkurl"), Qt::CaseInsensitive) == 0
+        || id.compare(QLatin1String("onpageurl"), Qt::CaseInsensitive) == 0 || id == QLatin1String("redir");
+}

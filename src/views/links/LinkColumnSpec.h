@@ -37,5 +37,8 @@ QVariant linkColumnHeaderData(const QList<LinkColumnSpec>& columns, int section,
 /// A cell's tool tip: the text escaped, since tool tips would read markup in crawled texts.
 QVariant linkToolTip(const QString& text);
 
+/// Whether the column shows addresses: the link, the page it appears on, the redirect target.
+bool isUrlColumn(const LinkColumnSpec& column);
+
 /// The value of `text` for the sort role of a column.
 QVariant linkSortValue(const LinkColumnSpec& column, const QString& text);

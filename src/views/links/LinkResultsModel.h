@@ -11,6 +11,15 @@
 class KstvLinkInstance;
 class KstvUrl;
 
+/// The window a double-click or "Inspect" on a row opens.
+enum class InspectorKind { Link, Page };
+
+/// The record a row's inspector shows, and which inspector; no record for a row that opens none.
+struct InspectTarget {
+    KstvUrl* record = nullptr;
+    InspectorKind kind = InspectorKind::Link;
+};
+
 /// What the results pane asks of each of the four link models beyond the item model itself.
 class LinkResultsModel {
 public:
@@ -30,6 +39,9 @@ public:
     virtual QString copyText(const QModelIndexList& rows) const = 0;
     /// The records mark as fixed and recheck act on for the selected rows.
     virtual QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const = 0;
+    /// What a double-click or "Inspect" on a row opens: by default the link inspector of the
+    /// row's record for the commands.
+    virtual InspectTarget inspectTarget(const QModelIndex& index) const;
     /// The URL a double-click or "visit" opens for a row; "" for none.
     virtual QString urlToVisit(const QModelIndex& index) const = 0;
     /// The link occurrence a row shows; null for a row of another kind.

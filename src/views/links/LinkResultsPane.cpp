@@ -1,5 +1,6 @@
 #include "views/links/LinkResultsPane.h"
 
+#include "model/KstvLinkInstance.h"
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
@@ -11,6 +12,7 @@
 #include "views/widgets/ColumnChooserButton.h"
 #include "views/widgets/ResultTreeView.h"
 #include "views/widgets/StatusLabelDelegate.h"
+#include "views/widgets/UrlColumnFitter.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -125,6 +127,8 @@ LinkResultsPane::LinkResultsPane(Defaults& defaults, QWidget* parent)
     connect(m_filterPopUp, &QComboBox::currentIndexChanged, this, &LinkResultsPane::filterChanged);
     connect(m_badOnly, &QCheckBox::toggled, this, &LinkResultsPane::filterChanged);
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &LinkResultsPane::refreshFront);
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &LinkResultsPane::fitMenusToFrontView);
+    fitMenusToFrontView();
 
     m_reloadGate.setSingleShot(true);
     m_reloadGate.setInterval(reloadIntervalMs);
@@ -156,21 +160,22 @@ QWidget* LinkResultsPane::makeTab(View view, QAbstractItemModel* model, LinkResu
     tree->setSortingEnabled(true);
     tree->header()->setSectionsMovable(true);
     const QList<LinkColumnSpec>& columns = results->columnSpecs();
+    QList<int> urlColumns;
     for (int column = 0; column < columns.size(); ++column) {
         tree->setColumnHidden(column, columns[column].hiddenByDefault);
         tree->header()->resizeSection(column, column == 0 ? 320 : 140);
+        if (isUrlColumn(columns[column]))
+            urlColumns.append(column);
     }
+    new UrlColumnFitter(*tree, *tree->header(), urlColumns);
     tree->setMenus(m_recordMenu, m_linkMenu, m_multipleMenu);
     tree->setIsLinkRow([results](const QModelIndex& index) {
         const LinkRowKind kind = results->rowKind(index);
         return kind == LinkRowKind::Occurrence;
     });
     connect(tree, &ResultTreeView::copyRequested, this, &LinkResultsPane::copySelection);
-    connect(tree, &QTreeView::doubleClicked, this, [this, results](const QModelIndex& index) {
-        const QList<KstvUrl*> records = results->recordsForCommands({ index });
-        if (!records.isEmpty())
-            Q_EMIT inspectRequested(records.first());
-    });
+    connect(tree, &QTreeView::doubleClicked, this,
+        [this, results](const QModelIndex& index) { inspectRow(*results, index); });
     layout->addWidget(tree, 1);
     chooser->setHeader(tree->header());
     chooser->setUpColumns();
@@ -201,14 +206,23 @@ void LinkResultsPane::buildMenus()
     };
     auto inspect = [this] {
         const Tab& tab = m_tabs[int(frontView())];
-        const QList<KstvUrl*> records = tab.results->recordsForCommands({ tab.tree->currentIndex() });
-        if (!records.isEmpty())
-            Q_EMIT inspectRequested(records.first());
+        inspectRow(*tab.results, tab.tree->currentIndex());
     };
     for (QMenu* menu : { m_recordMenu, m_linkMenu, m_multipleMenu }) {
         if (menu != m_multipleMenu)
             menu->addAction(localised(QStringLiteral("Inspect")), this, inspect);
         menu->addAction(localised(QStringLiteral("Copy")), this, &LinkResultsPane::copySelection);
+        if (menu == m_linkMenu) {
+            auto copy = [this, menu](const char* title, const char* name, OccurrenceText text) {
+                QAction* action = menu->addAction(
+                    localised(QString::fromLatin1(title)), this, [this, text] { copyOccurrenceText(text); });
+                action->setObjectName(QString::fromLatin1(name));
+                return action;
+            };
+            m_copyLinkUrl = copy("Copy URL", "copyLinkUrlAction", OccurrenceText::LinkUrl);
+            m_copyAppearsOn = copy("Copy Appears On URL", "copyAppearsOnAction", OccurrenceText::AppearsOn);
+            m_copyRedirect = copy("Copy Redirect", "copyRedirectAction", OccurrenceText::Redirect);
+        }
         if (menu != m_multipleMenu)
             menu->addAction(localised(QStringLiteral("Visit")), this, visit);
         if (menu == m_linkMenu) {
@@ -222,6 +236,17 @@ void LinkResultsPane::buildMenus()
         menu->addAction(localised(QStringLiteral("Mark as fixed")), this, markFixed);
         menu->addAction(localised(QStringLiteral("Recheck")), this, recheck);
     }
+}
+
+void LinkResultsPane::inspectRow(const LinkResultsModel& results, const QModelIndex& index)
+{
+    const InspectTarget target = results.inspectTarget(index);
+    if (!target.record)
+        return;
+    if (target.kind == InspectorKind::Page)
+        Q_EMIT inspectPageRequested(target.record);
+    else
+        Q_EMIT inspectRequested(target.record);
 }
 
 void LinkResultsPane::readOptions()
@@ -411,6 +436,35 @@ void LinkResultsPane::copySelection()
         QGuiApplication::clipboard()->setText(text);
 }
 
+void LinkResultsPane::fitMenusToFrontView()
+{
+    // The by-link view's Copy copies the record's URL already; the by-page view's link rows sit
+    // under the page they appear on.
+    const View view = frontView();
+    const bool occurrenceViews = view == View::ByStatus || view == View::Flat;
+    m_copyLinkUrl->setVisible(occurrenceViews);
+    m_copyAppearsOn->setVisible(occurrenceViews || view == View::ByLink);
+    m_copyRedirect->setVisible(occurrenceViews);
+}
+
+void LinkResultsPane::copyOccurrenceText(OccurrenceText text)
+{
+    const KstvLinkInstance* occurrence = currentOccurrence();
+    if (!occurrence)
+        return;
+    switch (text) {
+    case OccurrenceText::LinkUrl:
+        QGuiApplication::clipboard()->setText(occurrence->getLinkUrl());
+        return;
+    case OccurrenceText::AppearsOn:
+        QGuiApplication::clipboard()->setText(occurrence->getOnPageUrl());
+        return;
+    case OccurrenceText::Redirect:
+        QGuiApplication::clipboard()->setText(occurrence->getRedir());
+        return;
+    }
+}
+
 bool LinkResultsPane::exportFlatBadLinks(const QString& path)
 {
     Tab& tab = m_tabs[int(View::Flat)];
@@ -428,7 +482,7 @@ bool LinkResultsPane::exportFlatBadLinks(const QString& path)
     }
     const Result<void> written = BadLinksCsv::writeView(m_flat->rows(), columns, path);
     if (!written.ok()) {
-        Log::line(1, QStringLiteral("Error writing bad links: %1").arg(written.error().message));
+        Log::line(1, QStringLiteral("Error writing bad links: ") + written.error().message);
         return false;
     }
     return true;

@@ -28,6 +28,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QAction;
 class ResultTreeView;
 
 /// The link-results pane of a site window: the by-link, by-page, by-status and flat views as
@@ -82,6 +83,11 @@ public:
 
     /// Copies what the front view's selection asks for to the clipboard.
     void copySelection();
+    /// What the link-row commands "Copy URL", "Copy Appears On URL" and "Copy Redirect" copy.
+    enum class OccurrenceText { LinkUrl, AppearsOn, Redirect };
+    /// Copies that text of the link occurrence in the front view's current row; nothing for a row
+    /// of another kind.
+    void copyOccurrenceText(OccurrenceText text);
     /// Writes the flat view's bad links with its visible columns; false (logged) on failure.
     bool exportFlatBadLinks(const QString& path);
 
@@ -101,8 +107,10 @@ public:
 Q_SIGNALS:
     void markAsFixedRequested(const QList<KstvUrl*>& records);
     void recheckRequested(const QList<KstvUrl*>& records);
-    /// A double-click or "Inspect" on a row asks for the inspector of its record.
+    /// A double-click or "Inspect" on a row asks for the link inspector of its record.
     void inspectRequested(KstvUrl* record);
+    /// A double-click or "Inspect" on a page row of the by-page view asks for its page inspector.
+    void inspectPageRequested(KstvUrl* page);
     /// "Show Route" on a link occurrence row asks for the route to that link.
     void routeRequested(const KstvLinkInstance* occurrence);
     /// A view was filtered or reloaded.
@@ -119,10 +127,13 @@ private:
 
     QWidget* makeTab(View view, QAbstractItemModel* model, LinkResultsModel* results, int chooserKind);
     void buildMenus();
+    /// Shows the link-row commands the front view offers.
+    void fitMenusToFrontView();
     void readOptions();
     void filterChanged();
     void refreshFront();
     void exportFlatBadLinksWithDialog();
+    void inspectRow(const LinkResultsModel& results, const QModelIndex& index);
     QModelIndex rowOf(View view, const KstvUrl* record) const;
 
     Defaults& m_defaults;
@@ -139,6 +150,9 @@ private:
     QMenu* m_recordMenu = nullptr;
     QMenu* m_linkMenu = nullptr;
     QMenu* m_multipleMenu = nullptr;
+    QAction* m_copyLinkUrl = nullptr;
+    QAction* m_copyAppearsOn = nullptr;
+    QAction* m_copyRedirect = nullptr;
     QTimer m_searchPause;
     QTimer m_reloadGate;
     bool m_reloadPending = false;

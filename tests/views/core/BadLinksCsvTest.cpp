@@ -91,4 +91,10 @@ TEST(BadLinksCsv, UnwritablePathIsAnError)
     const Result<void> written = BadLinksCsv::writeScan(scan.occurrences(), QStringLiteral("/nonexistent/dir/bad.csv"));
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().kind, ErrorKind::Io);
+    // What failed, what to do and why, as the export log writes them.
+    const QStringList parts = written.error().message.split(QLatin1Char('\n'));
+    ASSERT_EQ(parts.size(), 3) << written.error().message.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("The file \"bad.csv\" could not be saved in the folder \"/nonexistent/dir\"."));
+    EXPECT_EQ(parts[1], QStringLiteral("Suggest: Choose a folder that exists."));
+    EXPECT_TRUE(parts[2].startsWith(QStringLiteral("Reason: ")) && parts[2].size() > 8) << parts[2].toStdString();
 }

@@ -7,12 +7,14 @@
 #include "views/inspectors/KstvOccurrencesTableModel.h"
 #include "views/inspectors/KstvPageInspectorWindowController.h"
 #include "views/inspectors/KstvRouteWindow.h"
+#include "views/widgets/ColumnChooserButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -141,11 +143,85 @@ TEST_F(InspectorWindowsTest, DoubleClickAfterSortOpensThePageShownInTheRow)
     ASSERT_NE(inspectors->routeWindow(), nullptr);
     EXPECT_TRUE(
         inspectors->routeWindow()->locateView()->toPlainText().contains(QStringLiteral("link text: \"alpha\"")));
+}
 
-    // The default columns are the chooser's starting point; a chooser replaces them.
-    KstvOccurrencesTableModel* model = inspector->occurrencesModel();
-    model->setColumns({ { QStringLiteral("hreflang"), QStringLiteral("hreflang"), QStringLiteral("hreflang") } });
-    EXPECT_EQ(model->columnCount(), 1);
+// The links table's "Columns" pull-down offers every column but the page and the link text; a
+// pick shows the column, and the next inspector opens with the same choice.
+TEST_F(InspectorWindowsTest, ColumnChooserShowsTheRelFlags)
+{
+    KstvUrl* target = add(scan.page(QStringLiteral("http://example.test/target")));
+    scan.link(scan.page(QStringLiteral("http://example.test/a")), target, QStringLiteral("a"),
+        QStringLiteral("noopener author"));
+    auto columnOf = [](KstvLinkInspectorWindowController& inspector, const QString& title) {
+        const QAbstractItemModel* model = inspector.occurrencesTable()->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() == title)
+                return column;
+        }
+        return -1;
+    };
+    auto entries = [](KstvLinkInspectorWindowController& inspector) {
+        QMenu* menu = inspector.columnChooser()->menu();
+        Q_EMIT menu->aboutToShow();
+        QHash<QString, QAction*> byTitle;
+        for (QAction* action : menu->actions())
+            byTitle.insert(action->text(), action);
+        return byTitle;
+    };
+
+    KstvLinkInspectorWindowController* inspector = inspectors->showInspector(target);
+    const QHash<QString, QAction*> offered = entries(*inspector);
+    for (const char* title : { "nofollow", "noreferrer", "noopener", "rel", "author", "alternate", "hreflang" })
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(title))) << title;
+    EXPECT_FALSE(offered.contains(QStringLiteral("Appears on")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Link text")));
+
+    const int noopener = columnOf(*inspector, QStringLiteral("noopener"));
+    ASSERT_GE(noopener, 0);
+    QTableView* table = inspector->occurrencesTable();
+    ASSERT_TRUE(table->isColumnHidden(noopener)) << "the rarer flags start hidden";
+    offered.value(QStringLiteral("noopener"))->trigger();
+    EXPECT_FALSE(table->isColumnHidden(noopener));
+    EXPECT_EQ(table->model()->index(0, noopener).data().toString(), QStringLiteral("YES"));
+    EXPECT_EQ(scan.defaults.dictionary(QStringLiteral("LinkInspectorColumns")).value(QStringLiteral("noopener")),
+        QVariant(true));
+
+    // Copying the rows takes the columns shown, in their order.
+    table->horizontalHeader()->moveSection(table->horizontalHeader()->visualIndex(noopener), 0);
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        table->setColumnHidden(column, column != noopener && column != columnOf(*inspector, QStringLiteral("Link text")));
+    inspector->copyOccurrencesToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("YES\ta"));
+
+    inspector->close();
+    settle();
+    KstvLinkInspectorWindowController* next = inspectors->showInspector(target);
+    EXPECT_FALSE(next->occurrencesTable()->isColumnHidden(columnOf(*next, QStringLiteral("noopener"))));
+    EXPECT_TRUE(next->occurrencesTable()->isColumnHidden(columnOf(*next, QStringLiteral("alternate"))));
+}
+
+// The inspector and its redirect sheet open wide enough to read the addresses they list.
+TEST_F(InspectorWindowsTest, OpensWideEnoughForItsAddresses)
+{
+    const QString base = QStringLiteral("http://127.0.0.1:18443/catalogue/spring-collection/");
+    KstvUrl* target = add(scan.page(base + QStringLiteral("old.html")));
+    target->addRedirWithStatusReason(
+        base + QStringLiteral("new.html"), QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
+    scan.link(scan.page(base + QStringLiteral("index.html")), target, QStringLiteral("old"));
+
+    KstvLinkInspectorWindowController* inspector = inspectors->showInspector(target);
+    QTableView* table = inspector->occurrencesTable();
+    const int pageWidth = table->fontMetrics().horizontalAdvance(base + QStringLiteral("index.html"));
+    EXPECT_GT(table->columnWidth(0), pageWidth);
+    EXPECT_LE(table->columnViewportPosition(0) + table->columnWidth(0), table->viewport()->width())
+        << "the window is " << inspector->width() << " wide";
+
+    inspector->redirectButton()->click();
+    QTableWidget* chain = inspector->redirectTable();
+    ASSERT_NE(chain, nullptr);
+    EXPECT_GT(chain->columnWidth(0), chain->fontMetrics().horizontalAdvance(base + QStringLiteral("old.html")));
+    EXPECT_LE(chain->columnViewportPosition(0) + chain->columnWidth(0), chain->viewport()->width());
+    inspector->redirectWindowDone();
 }
 
 // The route window shows crawled titles as text.

@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 
 #include "model/KstvLinkInstance.h"
+#include "platform/Log.h"
 #include "views/links/ByLinkModel.h"
+#include "views/links/FlatLinksModel.h"
 #include "views/links/LinkResultsModel.h"
 #include "views/links/LinkResultsPane.h"
 #include "views/widgets/ResultTreeView.h"
@@ -14,6 +16,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +42,17 @@ struct PaneSite {
 };
 
 int topRows(LinkResultsPane& pane, View view) { return pane.model(view)->rowCount(); }
+
+// A double-click as a person makes it: the first click's press and release, then the second.
+void doubleClick(ResultTreeView& tree, const QPoint& position)
+{
+    QWidget* viewport = tree.viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, position);
+    QMouseEvent second(QEvent::MouseButtonDblClick, position, viewport->mapToGlobal(position), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &second);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, position);
+}
 
 }
 
@@ -153,4 +168,170 @@ TEST(LinkResultsPane, ReloadsAreGathered)
     ASSERT_TRUE(updates.wait(30000));
     QTest::qWait(400);
     EXPECT_EQ(updates.size(), 1);
+}
+
+// A page row of the by-page view opens the page inspector, by double-click and by "Inspect"; a
+// link row under it opens the link inspector of its target.
+TEST(LinkResultsPane, PageRowsOpenThePageInspector)
+{
+    PaneSite site;
+    LinkResultsPane pane(site.scan.defaults);
+    pane.resize(900, 500);
+    pane.show();
+    pane.setResults(site.scan.records, { site.home, site.about }, &site.occurrences);
+    pane.setFrontView(View::ByPage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    ResultTreeView* tree = pane.treeView(View::ByPage);
+    QSignalSpy pages(&pane, &LinkResultsPane::inspectPageRequested);
+    QSignalSpy links(&pane, &LinkResultsPane::inspectRequested);
+
+    const QModelIndex aboutRow = pane.model(View::ByPage)->index(1, 0);
+    doubleClick(*tree, tree->visualRect(aboutRow).center());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages.at(0).at(0).value<KstvUrl*>(), site.about);
+    EXPECT_EQ(links.size(), 0);
+
+    QMenu* menu = tree->menuForPosition(tree->visualRect(pane.model(View::ByPage)->index(0, 0)).center());
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    const auto inspect = std::find_if(actions.begin(), actions.end(),
+        [](const QAction* action) { return action->text() == QStringLiteral("Inspect"); });
+    ASSERT_NE(inspect, actions.end());
+    (*inspect)->trigger();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages.at(1).at(0).value<KstvUrl*>(), site.home);
+
+    tree->expand(aboutRow);
+    const QModelIndex brochure = pane.model(View::ByPage)->index(1, 0, aboutRow);
+    doubleClick(*tree, tree->visualRect(brochure).center());
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.at(0).at(0).value<KstvUrl*>(), site.broken);
+    EXPECT_EQ(pages.size(), 2);
+}
+
+// The link-row copy commands put the occurrence's link URL, the URL of the page it appears on and
+// its redirect target on the clipboard, in the views that offer them.
+TEST(LinkResultsPane, LinkRowCopyCommands)
+{
+    LinkScanFixture scan;
+    KstvUrl* home = scan.record(QStringLiteral("http://e.com/start"), QStringLiteral("200 OK"));
+    KstvUrl* moved = scan.redirected(QStringLiteral("http://e.com/old"), QStringLiteral("301 Moved Permanently"),
+        QStringLiteral("http://e.com/new"), QStringLiteral("200 OK"));
+    scan.link(home, moved, QStringLiteral("Old page"));
+    ScanStoreOccurrences occurrences = scan.occurrences();
+    LinkResultsPane pane(scan.defaults);
+    pane.resize(900, 500);
+    pane.show();
+    pane.setResults(scan.records, { home }, &occurrences);
+
+    struct Case {
+        View view;
+        // The occurrence's row: under the first row of `parentRow`, or a top-level row when -1.
+        int parentRow;
+        int row;
+        const char* action;
+        // Null: the view does not offer the command.
+        const char* copied;
+    };
+    const Case cases[] = {
+        { View::ByLink, 1, 0, "copyAppearsOnAction", "http://e.com/start" },
+        { View::ByLink, 1, 0, "copyLinkUrlAction", nullptr },
+        { View::ByLink, 1, 0, "copyRedirectAction", nullptr },
+        { View::ByPage, 0, 0, "copyAppearsOnAction", nullptr },
+        { View::ByStatus, 0, 0, "copyLinkUrlAction", "http://e.com/old" },
+        { View::ByStatus, 0, 0, "copyAppearsOnAction", "http://e.com/start" },
+        { View::ByStatus, 0, 0, "copyRedirectAction", "http://e.com/new" },
+        { View::Flat, -1, 0, "copyLinkUrlAction", "http://e.com/old" },
+        { View::Flat, -1, 0, "copyAppearsOnAction", "http://e.com/start" },
+        { View::Flat, -1, 0, "copyRedirectAction", "http://e.com/new" },
+    };
+    for (const Case& c : cases) {
+        const QString what = QStringLiteral("view %1, %2").arg(int(c.view)).arg(QLatin1String(c.action));
+        pane.setFrontView(c.view);
+        ResultTreeView* tree = pane.treeView(c.view);
+        QAbstractItemModel* model = pane.model(c.view);
+        QModelIndex row = model->index(c.row, 0);
+        if (c.parentRow >= 0) {
+            const QModelIndex parent = model->index(c.parentRow, 0);
+            tree->expand(parent);
+            row = model->index(c.row, 0, parent);
+        }
+        ASSERT_TRUE(row.isValid()) << what.toStdString();
+        QMenu* menu = tree->menuForPosition(tree->visualRect(row).center());
+        ASSERT_NE(menu, nullptr) << what.toStdString();
+        auto* action = menu->findChild<QAction*>(QLatin1String(c.action));
+        ASSERT_NE(action, nullptr) << what.toStdString();
+        EXPECT_EQ(action->isVisible(), c.copied != nullptr) << what.toStdString();
+        if (!c.copied)
+            continue;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        action->trigger();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1String(c.copied)) << what.toStdString();
+    }
+}
+
+// A bad-links export that cannot be written logs what failed, what to do about it and why.
+TEST(LinkResultsPane, FailedFlatExportLogsSuggestionAndReason)
+{
+    PaneSite site;
+    site.scan.defaults.set(QStringLiteral("verbosity"), 1);
+    Log::setDefaults(&site.scan.defaults);
+    QTemporaryDir folder;
+    const QString log = folder.filePath(QStringLiteral("test.log"));
+    Log::setFilePath(log);
+    LinkResultsPane pane(site.scan.defaults);
+    pane.setResults(site.scan.records, { site.home, site.about }, &site.occurrences);
+    const bool written = pane.exportFlatBadLinks(folder.filePath(QStringLiteral("missing/bad.csv")));
+    Log::setFilePath({});
+    Log::setDefaults(nullptr);
+
+    EXPECT_FALSE(written);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString expected = QStringLiteral("Error writing bad links: The file \"bad.csv\" could not be saved in the "
+                                            "folder \"%1\".\nSuggest: Choose a folder that exists.\nReason: ")
+                                 .arg(folder.filePath(QStringLiteral("missing")));
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+}
+
+// URL columns open wide enough for the addresses on screen, also those of rows a person expands;
+// a column the person sized stays as they left it.
+TEST(LinkResultsPane, UrlColumnsOpenWideEnoughForTheirAddresses)
+{
+    LinkScanFixture scan;
+    const QString longPath = QStringLiteral("http://127.0.0.1:18443/") + QString(60, QLatin1Char('p'));
+    KstvUrl* page = scan.record(longPath + QStringLiteral("/index.html"), QStringLiteral("200 OK"));
+    KstvUrl* target = scan.record(longPath + QStringLiteral("/gone.html"), QStringLiteral("404 Not Found"));
+    scan.link(page, target, QStringLiteral("gone"));
+    ScanStoreOccurrences occurrences = scan.occurrences();
+    LinkResultsPane pane(scan.defaults);
+    pane.resize(1400, 600);
+    pane.show();
+    pane.setResults(scan.records, { page }, &occurrences);
+
+    auto fits = [](ResultTreeView* tree, const QModelIndex& index) {
+        const int needed = tree->fontMetrics().horizontalAdvance(index.data().toString());
+        return tree->columnWidth(index.column()) > needed;
+    };
+    ResultTreeView* byLink = pane.treeView(View::ByLink);
+    const QModelIndex pageRow = pane.model(View::ByLink)->index(0, ByLinkModel::Url);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return fits(byLink, pageRow); }, std::chrono::seconds(10)));
+
+    // The page column shows its address only on the rows under a record.
+    const QModelIndex targetRow = pane.model(View::ByLink)->index(1, 0);
+    byLink->expand(targetRow);
+    const QModelIndex appearsOn = pane.model(View::ByLink)->index(0, ByLinkModel::AppearsOn, targetRow);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return fits(byLink, appearsOn); }, std::chrono::seconds(10)));
+
+    pane.setFrontView(View::Flat);
+    ResultTreeView* flat = pane.treeView(View::Flat);
+    const QModelIndex flatPage = pane.model(View::Flat)->index(0, FlatLinksModel::AppearsOn);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return fits(flat, flatPage); }, std::chrono::seconds(10)));
+    flat->header()->resizeSection(FlatLinksModel::AppearsOn, 90);
+    pane.filterNow();
+    pane.searchField()->setText(QStringLiteral("gone"));
+    pane.filterNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flat->columnWidth(FlatLinksModel::AppearsOn), 90);
 }

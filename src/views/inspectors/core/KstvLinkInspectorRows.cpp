@@ -55,13 +55,18 @@ std::optional<SortRule> sortRule(const QString& key, bool displayPageTitle)
 
 } // namespace
 
-QList<KstvLinkInspectorRows::Column> KstvLinkInspectorRows::defaultOccurrenceColumns()
+QList<KstvLinkInspectorRows::Column> KstvLinkInspectorRows::occurrenceColumns()
 {
+    // The rarer rel flags start hidden, so a new inspector shows the page and the link first.
     return {
         { QStringLiteral("1"), localised(QStringLiteral("Appears on")), QStringLiteral("appearson") },
         { QStringLiteral("linktext"), localised(QStringLiteral("Link text")), QStringLiteral("linktext") },
         { QStringLiteral("nofollow"), QStringLiteral("nofollow"), QStringLiteral("nofollow") },
+        { QStringLiteral("noreferrer"), QStringLiteral("noreferrer"), QStringLiteral("noreferrer"), true },
+        { QStringLiteral("noopener"), QStringLiteral("noopener"), QStringLiteral("noopener"), true },
         { QStringLiteral("rel"), QStringLiteral("rel"), QStringLiteral("rel") },
+        { QStringLiteral("author"), QStringLiteral("author"), QStringLiteral("author"), true },
+        { QStringLiteral("alternate"), QStringLiteral("alternate"), QStringLiteral("alternate"), true },
         { QStringLiteral("targetattr"), localised(QStringLiteral("Target")), QStringLiteral("targetAttr") },
         { QStringLiteral("hreflang"), QStringLiteral("hreflang"), QStringLiteral("hreflang") },
     };

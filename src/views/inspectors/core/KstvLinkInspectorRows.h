@@ -11,17 +11,19 @@ class KstvUrl;
 /// it, with the page carrying each) and its redirect chain.
 class KstvLinkInspectorRows {
 public:
-    /// A column of the occurrences table: its identifier (which value a cell shows), its title and
-    /// its sort key (empty: the column does not sort).
+    /// A column of the occurrences table: its identifier (which value a cell shows), its title (by
+    /// which the column chooser knows it), its sort key (empty: the column does not sort) and
+    /// whether it starts hidden.
     struct Column {
         QString identifier;
         QString title;
         QString sortKey;
+        bool hiddenByDefault = false;
     };
 
-    /// The columns the occurrences table starts with. "Appears on" and "Link text" are always
-    /// shown; a column chooser may add or hide the others.
-    static QList<Column> defaultOccurrenceColumns();
+    /// Every column of the occurrences table, in the table's order. "Appears on" and "Link text"
+    /// are always shown; the column chooser shows or hides the others.
+    static QList<Column> occurrenceColumns();
     /// The redirect chain table's columns: "url", "status", "reason".
     static QStringList redirectColumns();
 
