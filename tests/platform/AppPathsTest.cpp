@@ -1,4 +1,5 @@
 #include "platform/AppPaths.h"
+#include "platform/Log.h"
 
 #include "../support/TestSupport.h"
 
@@ -8,6 +9,9 @@
 #include <QStorageInfo>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
 
 // The data folder and its subfolders live under the XDG data folder and are made on demand.
 TEST(AppPaths, FoldersFollowXdgAndAreCreatedOnDemand)
@@ -35,6 +39,20 @@ TEST(AppPaths, FoldersFollowXdgAndAreCreatedOnDemand)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_EQ(AppPaths::ensureFolder(home.path() + "/file").error().kind, ErrorKind::Io);
+}
+
+// A test program never reaches the account's own folders: its home, settings, data and log sit in
+// a temporary folder of its own.
+TEST(AppPaths, TestsRunInATemporaryHome)
+{
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountHome = QDir::cleanPath(QFile::decodeName(account->pw_dir));
+    const QString temporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
+    for (const QString& folder : { QDir::homePath(), AppPaths::dataFolder(), AppPaths::configFolder(), Log::filePath() }) {
+        EXPECT_TRUE(folder.startsWith(temporary)) << folder.toStdString();
+        EXPECT_FALSE(folder.startsWith(accountHome + QLatin1Char('/')) || folder == accountHome) << folder.toStdString();
+    }
 }
 
 // An atomic write creates the parent folder and replaces the whole file; a failed write leaves

@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace TestSupport {
 
@@ -25,6 +29,35 @@ bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds
         QThread::msleep(1);
     }
     return true;
+}
+
+TemporaryHome::TemporaryHome()
+    : m_dir(QDir::tempPath() + QStringLiteral("/tarvelin-test-home-XXXXXX"))
+{
+    if (!m_dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary home for the tests: %s\n", qPrintable(m_dir.errorString()));
+        std::abort();
+    }
+    const QString home = m_dir.path();
+    const struct {
+        const char* variable;
+        const char* folder;
+    } folders[] = {
+        { "XDG_CONFIG_HOME", "/.config" },
+        { "XDG_DATA_HOME", "/.local/share" },
+        { "XDG_CACHE_HOME", "/.cache" },
+        { "XDG_STATE_HOME", "/.local/state" },
+        { "XDG_RUNTIME_DIR", "/runtime" },
+    };
+    for (const auto& [variable, folder] : folders) {
+        const QString path = home + QString::fromLatin1(folder);
+        QDir().mkpath(path);
+        qputenv(variable, QFile::encodeName(path));
+    }
+    // The runtime folder must be the user's alone, or Qt refuses it.
+    QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(home));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 IsolatedHome::IsolatedHome()

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "platform/web/WebEngineSetup.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 int main(int argc, char** argv)
 {
+    const TestSupport::TemporaryHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     prepareWebEngine();

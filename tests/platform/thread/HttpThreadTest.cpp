@@ -309,6 +309,7 @@ int quitWithTransfersRunning(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const TestSupport::TemporaryHome home;
     if (argc > 1 && std::strcmp(argv[1], "--quit-with-transfers") == 0)
         return quitWithTransfersRunning(argc, argv);
     QCoreApplication application(argc, argv);
