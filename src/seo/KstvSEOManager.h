@@ -131,7 +131,8 @@ private:
     std::optional<SeoDuplicateGroups::Table> m_duplicateTitles;
     std::optional<SeoDuplicateGroups::Table> m_duplicateDescriptions;
     std::optional<QList<KstvLinkInstance*>> m_images;
-    // Occurrences with an alt-text marker, page by page in collection order.
+    // Occurrences that may be images without alt text or with one, page by page in collection
+    // order.
     QList<KstvLinkInstance*> m_markedImages;
     SeoMisspelledWords m_misspelled;
 

@@ -6,7 +6,7 @@
 void SeoImageList::noteMarkedOccurrences(const KstvUrl& page, QList<KstvLinkInstance*>& marked)
 {
     for (KstvLinkInstance* occurrence : page.getOutboundInstances()) {
-        if (occurrence->linkText().contains(altMarker))
+        if (mayBeListed(occurrence->linkText()))
             marked.append(occurrence);
     }
 }

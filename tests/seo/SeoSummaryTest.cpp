@@ -170,8 +170,8 @@ TEST_F(SeoSummaryTest, SummaryTextAndCsv)
     EXPECT_TRUE(csv.contains(QStringLiteral("1,pages with long or short description\n1,pages with thin content\n")));
 }
 
-// The image list holds, page by page, the images whose text carries the alt marker; an empty alt
-// text counts as none.
+// The image list holds, page by page, the images whose text carries the alt marker and those
+// without an alt attribute (an empty text); an empty alt text and a missing one both count as none.
 TEST_F(SeoSummaryTest, ImageList)
 {
     host.images = true;
@@ -181,7 +181,8 @@ TEST_F(SeoSummaryTest, ImageList)
     spec.images = { QStringLiteral("[alt]: "), QStringLiteral("no marker"), QStringLiteral("[alt]: x") };
     KstvUrl* first = makePage(spec);
     spec.url = pageUrl(1);
-    spec.images = { QStringLiteral("[alt]:"), QStringLiteral("[alt]: A harbour at dusk") };
+    // The empty link text is an image without an alt attribute.
+    spec.images = { QStringLiteral("[alt]:"), QString(), QStringLiteral("[alt]: A harbour at dusk") };
     KstvUrl* second = makePage(spec);
     engine.add(first);
     engine.add(second);
@@ -192,9 +193,10 @@ TEST_F(SeoSummaryTest, ImageList)
     for (const KstvLinkInstance* image : images)
         texts << image->linkText();
     EXPECT_EQ(texts, (QStringList { QStringLiteral("[alt]: "), QStringLiteral("[alt]: x"), QStringLiteral("[alt]:"),
-                         QStringLiteral("[alt]: A harbour at dusk") }));
+                         QString(), QStringLiteral("[alt]: A harbour at dusk") }));
     EXPECT_EQ(images.first()->parent(), first);
-    EXPECT_EQ(engine.counters().noalt, 2);
+    EXPECT_EQ(engine.counters().noalt, 3);
+    EXPECT_TRUE(engine.getShortSummary().contains(QStringLiteral("3 images with no alt text\n")));
 }
 
 // With no pages the text names only the checks not made, the summary chart holds the single 100

@@ -353,8 +353,10 @@ void TrvlnSpellingManager::removeWithoutLearning(const QStringList& words)
 
 bool TrvlnSpellingManager::removeWhenReviewed() const
 {
+    // The key is registered and no control changes it, so its presence decides: read as a
+    // boolean (registered NO) it would keep every reviewed page in the table for good.
     const Defaults& defaults = m_defaults ? *m_defaults : Defaults::shared();
-    return defaults.boolean(QStringLiteral("removeWhenSpellingReviewed"));
+    return defaults.hasValueForKey(QStringLiteral("removeWhenSpellingReviewed"));
 }
 
 void TrvlnSpellingManager::spellingDiallogDidFinishReviewing(std::optional<int> selectedPageRow)

@@ -139,8 +139,9 @@ public:
     void learnAllSelected(const QStringList& words);
     /// Removes each word without teaching it.
     void removeWithoutLearning(const QStringList& words);
-    /// The review window closed: when "removeWhenSpellingReviewed" is on, the page selected in the
-    /// by-page table is marked reviewed and leaves the table (it stays in the counts).
+    /// The review window closed: when "removeWhenSpellingReviewed" holds any value (it is
+    /// registered at start-up), the page selected in the by-page table is marked reviewed and
+    /// leaves the table (it stays in the counts).
     void spellingDiallogDidFinishReviewing(std::optional<int> selectedPageRow);
 
     // Exports and report fragments.

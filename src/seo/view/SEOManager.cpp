@@ -26,6 +26,16 @@ namespace {
 constexpr qsizetype shortAltTextLength = SeoImageList::altMarker.size() + 3;
 constexpr qint64 sampleRows = 10;
 
+// The SEO page's own style block: its table and th rules end without a semicolon, unlike the
+// block the other exports share.
+QString seoExportStyleBlock()
+{
+    return QStringLiteral("<style> table{padding:2px;margin:2px;border:none; font-family:arial,sans-serif;"
+                          "text-align:left;font-weight:normal} th{background:#eee;font-weight:normal} "
+                          "td{height:1em;white-space:nowrap;overflow:hidden;} td.alt{background:#f0f0ff;} "
+                          "p{font-family:arial,sans-serif;}</style>");
+}
+
 QList<TableColumn> mainColumns()
 {
     // Titles the column chooser knows ("Link count", "Word count", ...) keep their spelling.
@@ -154,6 +164,7 @@ void SEOManager::clear()
     m_imageSort.reset();
     m_summary.clear();
     m_pagesIncluded = QStringLiteral("0");
+    m_pagesFound = QStringLiteral("0");
     if (m_tag != SeoFilter::AllPages) {
         m_tag = SeoFilter::AllPages;
         Q_EMIT filterTagChanged(m_tag);
@@ -184,7 +195,8 @@ void SEOManager::updateStatusFields()
 {
     MainQueue::perform(
         [this] {
-            m_pagesIncluded = m_pagesFound = QString::number(m_pages.size());
+            m_pagesIncluded = QString::number(m_pages.size());
+            m_pagesFound = QString::number(m_visible.size());
             Q_EMIT fieldsChanged();
         },
         MainQueue::isMainThread() ? MainQueue::Wait::Yes : MainQueue::Wait::No, this);
@@ -295,6 +307,13 @@ void SEOManager::SEOfilter()
     applyImageSort();
     Q_EMIT pagesChanged();
     Q_EMIT imagesChanged();
+    // The figure beside the table says how many pages the filter and the term leave, so that it
+    // always agrees with the rows shown.
+    const QString found = QString::number(m_visible.size());
+    if (found != m_pagesFound) {
+        m_pagesFound = found;
+        Q_EMIT fieldsChanged();
+    }
 }
 
 TableLayout& SEOManager::layout(Table table)
@@ -501,14 +520,18 @@ QString SEOManager::exportSEOAsHTML()
             },
             out, TableWriter::HtmlLinks::WhenTextIsAddress);
     });
-    return TableWriter::exportPage(QStringLiteral("Data Export from Kestrovan"), TableWriter::exportStyleBlock() + html);
+    return TableWriter::exportPage(QStringLiteral("Data Export from Kestrovan"), seoExportStyleBlock() + html);
 }
 
 Result<void> SEOManager::exportSEOAsCSVAndSaveTo(const QString& path)
 {
     Result<void> written = saveCSVUsingTableView(m_mainLayout, path);
-    if (!written)
-        Log::line(1, QStringLiteral("Error writing SEO: %1").arg(written.error().message));
+    if (!written) {
+        Log::line(1,
+            QStringLiteral("Error writing SEO: %1\nSuggest: %2\nReason: %3")
+                .arg(QStringLiteral("The SEO file could not be saved."),
+                    QStringLiteral("Check that the folder exists and that you may write to it."), written.error().message));
+    }
     return written;
 }
 
@@ -563,11 +586,15 @@ QString SEOManager::getImagesWithoutAltTextCSV()
     });
 }
 
-Result<void> SEOManager::saveExport(const QString& path, const QString& text)
+Result<void> SEOManager::saveExport(const QString& path, const QString& text, ExportFormat format)
 {
     Result<void> written = AppPaths::writeFileAtomically(path, text.toUtf8());
+    // The CSV names its file by address, the page by its name; only the CSV says it succeeded.
+    const QString where = format == ExportFormat::Csv ? QUrl::fromLocalFile(path).toString() : path;
     if (!written)
-        Log::line(1, QStringLiteral("Unsuccessful exporting data to %1\n").arg(path));
+        Log::line(1, QStringLiteral("Unsuccessful exporting data to %1\n").arg(where));
+    else if (format == ExportFormat::Csv)
+        Log::line(0, QStringLiteral("Successful saving data to %1\n").arg(where));
     return written;
 }
 

@@ -50,7 +50,8 @@ public:
     /// Holds the pages by reference and filters them.
     void setCollection(const QList<KstvUrl*>& pages) override;
     void setShortSummary(const QString& summary) override;
-    /// Both page counts show the number of pages in the collection.
+    /// The pages-included count shows the pages of the collection, the pages-found count the pages
+    /// listed.
     void updateStatusFields() override;
     void setImagesCollection(const QList<KstvLinkInstance*>& images) override;
     void reloadData() override;
@@ -110,6 +111,7 @@ public:
 
     const QString& shortSummary() const { return m_summary; }
     const QString& pagesIncludedText() const { return m_pagesIncluded; }
+    /// The pages the table lists under the current filter tag and search term.
     const QString& pagesFoundText() const { return m_pagesFound; }
 
     // Actions.
@@ -136,8 +138,10 @@ public:
     /// CSV of the images whose alt text is at most two characters, every column of the images
     /// table. A null text when none qualifies.
     QString getImagesWithoutAltTextCSV();
-    /// Writes an export as UTF-8, replacing the file only when complete; a failure is logged.
-    static Result<void> saveExport(const QString& path, const QString& text);
+    enum class ExportFormat { Csv, Html };
+    /// Writes an export as UTF-8, replacing the file only when complete; a failure is logged, and
+    /// so is a CSV's success.
+    static Result<void> saveExport(const QString& path, const QString& text, ExportFormat format);
 
     // qbDataSource: the writers read the main table through these.
     std::int64_t numberOfRowsInTableView(const TableLayout& table) override;

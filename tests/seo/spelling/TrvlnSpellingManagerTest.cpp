@@ -86,34 +86,40 @@ TEST_F(SpellingManagerTest, PageListAndCounts)
     EXPECT_FALSE(manager.dataAvailableForSpelling());
 }
 
-// Closing the review marks the page selected in the by-page table only when
-// "removeWhenSpellingReviewed" is on (its value, not its presence, decides); the page then leaves
-// the table and stays in the counts.
+// Closing the review marks the page selected in the by-page table whenever
+// "removeWhenSpellingReviewed" holds a value, stored or registered (start-up registers NO and
+// nothing sets it); the page then leaves the table and stays in the counts.
 TEST_F(SpellingManagerTest, ReviewedPageLeavesTableWhenAsked)
 {
+    enum class Value { Stored, Registered, None };
     const struct {
         QVariant setting;
+        Value where;
         std::optional<int> selectedRow;
         bool marked;
     } cases[] = {
-        { true, 0, true },
-        { false, 0, false },
-        { QVariant(), 0, false },
-        { true, std::nullopt, false },
-        { true, 5, false },
+        { true, Value::Stored, 0, true },
+        { false, Value::Stored, 0, true },
+        { false, Value::Registered, 0, true },
+        { QVariant(), Value::None, 0, false },
+        { true, Value::Stored, std::nullopt, false },
+        { true, Value::Stored, 5, false },
     };
     for (const auto& c : cases) {
+        Defaults own;
+        manager.setDefaults(&own);
         loadScan();
-        if (c.setting.isValid())
-            defaults.set(QStringLiteral("removeWhenSpellingReviewed"), c.setting);
-        else
-            defaults.remove(QStringLiteral("removeWhenSpellingReviewed"));
+        if (c.where == Value::Stored)
+            own.set(QStringLiteral("removeWhenSpellingReviewed"), c.setting);
+        else if (c.where == Value::Registered)
+            own.registerDefaults({ { QStringLiteral("removeWhenSpellingReviewed"), c.setting } });
         QSignalSpy reloads(&manager, &TrvlnSpellingManager::pagesChanged);
         manager.spellingDiallogDidFinishReviewing(c.selectedRow);
-        EXPECT_EQ(a->spellingReviewed(), c.marked) << c.setting.toString().toStdString();
+        EXPECT_EQ(a->spellingReviewed(), c.marked) << c.setting.toString().toStdString() << " " << int(c.where);
         EXPECT_EQ(manager.pageRowCount(), c.marked ? 1 : 2);
         EXPECT_EQ(reloads.count(), c.marked ? 1 : 0);
         EXPECT_EQ(manager.spellingPagesCount(), 2);
+        manager.setDefaults(&defaults);
     }
 }
 

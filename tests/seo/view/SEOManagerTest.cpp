@@ -1,9 +1,12 @@
 #include "../SeoFixture.h"
 
+#include "platform/Log.h"
 #include "seo/view/SEOManager.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <map>
 
@@ -88,7 +91,7 @@ protected:
         uncounted.words = -1;
         add(uncounted, "uncounted");
         PageSpec images = plain("images");
-        images.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: ab"), QStringLiteral("[alt]: A dog") };
+        images.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: ab"), QStringLiteral("[alt]: A dog"), QString() };
         add(images, "images");
     }
 
@@ -151,6 +154,7 @@ TEST_F(SEOManagerTest, EveryFilterTag)
     for (const Case& c : cases) {
         view.handleSwitch(c.tag);
         EXPECT_EQ(shownNames(), c.pages) << "tag " << c.tag;
+        EXPECT_EQ(view.pagesFoundText(), QString::number(c.pages.size())) << "tag " << c.tag;
         EXPECT_EQ(view.selectedTab(), c.tag == 12 ? SEOManager::Tab::Images : SEOManager::Tab::Main) << "tag " << c.tag;
     }
     view.handleSwitch(0);
@@ -162,7 +166,7 @@ TEST_F(SEOManagerTest, EveryFilterTag)
     EXPECT_EQ(counters.thincontent, 1);
 
     view.handleSwitch(12);
-    EXPECT_EQ(shownAltTexts(), QStringList { " " });
+    EXPECT_EQ(shownAltTexts(), (QStringList { " ", "" }));
     EXPECT_TRUE(view.dataAvailableForSEO()) << "a filter that lists nothing leaves results to show";
     EXPECT_FALSE(SeoFilter::offeredTags().contains(13));
     view.clear();
@@ -221,9 +225,13 @@ TEST_F(SEOManagerTest, FieldsAndActions)
     addProblemPages();
     handOver();
     const QString all = QString::number(engine.getCollection().size());
+    EXPECT_EQ(view.pagesFoundText(), all);
     view.handleSwitch(SeoFilter::ThinContent);
     EXPECT_EQ(view.pagesIncludedText(), all);
-    EXPECT_EQ(view.pagesFoundText(), all);
+    EXPECT_EQ(view.pagesFoundText(), "1") << "the pages the filter lists";
+    view.setSearchTerm(QStringLiteral("no such term"));
+    EXPECT_EQ(view.pagesFoundText(), "0");
+    view.setSearchTerm(QString());
     EXPECT_FALSE(view.shortSummary().isEmpty());
 
     using Action = SEOManager::DoubleClick;
@@ -304,22 +312,23 @@ TEST_F(SEOManagerTest, PerTagCsvForTheReport)
 }
 
 // The images file takes alt texts of up to two characters, markers kept; the view's images tab
-// takes only empty ones.
+// takes only empty ones. An image without an alt attribute (an empty link text) is in both.
 TEST_F(SEOManagerTest, ImagesWithoutAltTextCsv)
 {
     addProblemPages();
     handOver();
     const QStringList rows = lines(view.getImagesWithoutAltTextCSV());
-    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], "\"Alt text\",\"Image\",\"On page\"");
     EXPECT_EQ(rows[1], "\"[alt]: \",\"https://site.test/images/image0.png\",\"https://site.test/images\"");
     EXPECT_EQ(rows[2], "\"[alt]: ab\",\"https://site.test/images/image1.png\",\"https://site.test/images\"");
+    EXPECT_EQ(rows[3], "\"\",\"https://site.test/images/image3.png\",\"https://site.test/images\"") << "no alt attribute";
     view.handleSwitch(SeoFilter::ImagesWithoutAlt);
-    EXPECT_EQ(shownAltTexts(), QStringList { " " });
+    EXPECT_EQ(shownAltTexts(), (QStringList { " ", "" }));
     view.handleSwitch(SeoFilter::AllPages);
-    EXPECT_EQ(shownAltTexts(), (QStringList { " ", " ab", " A dog" }));
+    EXPECT_EQ(shownAltTexts(), (QStringList { " ", " ab", " A dog", "" }));
     view.sortTable(SEOManager::Table::Images, QStringLiteral("linktext"), false);
-    EXPECT_EQ(shownAltTexts(), (QStringList { " ab", " A dog", " " }));
+    EXPECT_EQ(shownAltTexts(), (QStringList { " ab", " A dog", " ", "" }));
 
     view.clear();
     view.setImagesCollection({});
@@ -349,6 +358,9 @@ TEST_F(SEOManagerTest, HtmlExport)
         << page.toStdString();
     EXPECT_TRUE(page.contains("<tr><td class = \"actualurl alt\" ><a href = \"https://site.test/second\" >"));
     EXPECT_FALSE(page.contains("<b>x"));
+    EXPECT_TRUE(page.contains("<style> table{padding:2px;margin:2px;border:none; font-family:arial,sans-serif;text-align:left;"
+                              "font-weight:normal} th{background:#eee;font-weight:normal} td{height:1em;"))
+        << "the SEO page's rules end without a semicolon";
 
     view.setSearchTerm(QStringLiteral("s"));
     const QString searched = view.exportSEOAsHTML();
@@ -371,4 +383,48 @@ TEST_F(SEOManagerTest, EndOfScanCsv)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_TRUE(rows[1].startsWith("\"https://site.test/thin\",\"Page thin\"")) << rows[1].toStdString();
     EXPECT_FALSE(view.exportSEOAsCSVAndSaveTo(folder.filePath(QStringLiteral("missing/seo.csv"))).ok());
+}
+
+// Saving an export logs a failure with the file as an address (CSV) or a name (HTML), and a CSV's
+// success; the end-of-scan file's failure names its reason.
+TEST_F(SEOManagerTest, ExportLogLines)
+{
+    QTemporaryDir folder;
+    defaults.set(QStringLiteral("verbosity"), 1);
+    Log::setDefaults(&defaults);
+    const QString logPath = folder.filePath(QStringLiteral("test.log"));
+    Log::setFilePath(logPath);
+    auto logText = [&logPath] {
+        QFile file(logPath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    using Format = SEOManager::ExportFormat;
+    const QString good = folder.filePath(QStringLiteral("seo"));
+    const QString bad = folder.filePath(QStringLiteral("test.log/inside"));
+    const struct {
+        Format format;
+        QString path;
+        QString line;
+    } cases[] = {
+        { Format::Csv, good, QStringLiteral("Successful saving data to %1\n").arg(QUrl::fromLocalFile(good).toString()) },
+        { Format::Csv, bad, QStringLiteral("Unsuccessful exporting data to %1\n").arg(QUrl::fromLocalFile(bad).toString()) },
+        { Format::Html, bad, QStringLiteral("Unsuccessful exporting data to %1\n").arg(bad) },
+        { Format::Html, good, QString() },
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = logText().size();
+        EXPECT_EQ(SEOManager::saveExport(c.path, QStringLiteral("x"), c.format).ok(), c.path == good);
+        const QString written = logText().mid(before);
+        if (c.line.isEmpty())
+            EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+        else
+            EXPECT_TRUE(written.contains(c.line)) << written.toStdString();
+    }
+    addProblemPages();
+    handOver();
+    EXPECT_FALSE(view.exportSEOAsCSVAndSaveTo(bad).ok());
+    EXPECT_TRUE(logText().contains(QRegularExpression(QStringLiteral("Error writing SEO: .+\nSuggest: .+\nReason: .*test\\.log"))))
+        << logText().toStdString();
+    Log::setFilePath(QString());
+    Log::setDefaults(nullptr);
 }

@@ -382,7 +382,8 @@ void SEOPane::exportSEOAsHTML() { saveLater(m_manager.exportSEOAsHTML(), QString
 void SEOPane::saveLater(const QString& text, const QString& extension)
 {
     ExportSavePanel::saveLater(this, text, extension, m_chooseSavePath,
-        [](const QString& path, const QString& written) { (void)SEOManager::saveExport(path, written); });
+        [format = extension == QLatin1String("csv") ? SEOManager::ExportFormat::Csv : SEOManager::ExportFormat::Html](
+            const QString& path, const QString& written) { (void)SEOManager::saveExport(path, written, format); });
 }
 
 #include "moc_SEOPane.cpp"
