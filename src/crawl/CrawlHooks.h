@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crawl/ScanRunState.h"
+
 class KstvUrl;
 
 /// The parts of the crawl that follow the start: the request scheduler, request building, page
@@ -23,4 +25,6 @@ public:
     virtual void dropPendingPages() { }
     /// Pages whose answer arrived but whose links are not filed yet.
     virtual int pendingPages() const { return 0; }
+    /// The scan moved to `state`: a pause holds the text checks of pages still being parsed.
+    virtual void runStateChanged(ScanRunState /*state*/) { }
 };

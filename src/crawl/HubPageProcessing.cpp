@@ -6,6 +6,7 @@
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvUrl.h"
 #include "platform/Localiser.h"
+#include "platform/TextCheckGate.h"
 #include "platform/Url.h"
 
 
@@ -17,10 +18,15 @@ HubPageProcessing::HubPageProcessing(
     , m_reload(std::move(reload))
     , m_processor(*this)
     , m_parseContext(std::make_unique<QObject>())
+    , m_textChecks(std::make_shared<TextCheckGate>())
 {
 }
 
-HubPageProcessing::~HubPageProcessing() = default;
+HubPageProcessing::~HubPageProcessing()
+{
+    // The pool waits for the pages being parsed when it goes: their grammar checks end first.
+    m_textChecks->close();
+}
 
 int HubPageProcessing::parseWorkers() const { return m_pool ? m_pool->workerCount() : m_parseWorkers; }
 
@@ -47,6 +53,7 @@ void HubPageProcessing::extractLinks(KstvUrl* page)
     }
     job->settings = m_hub.settingsSnapshot();
     job->linkRules = linkRules(job->settings, job->encoding);
+    job->textChecks = m_textChecks;
     pool().submit(std::move(*job), m_parseContext.get(), [this, sequence](ParsedPage parsed) {
         const auto found = m_waiting.find(sequence);
         if (found == m_waiting.end())
@@ -92,6 +99,22 @@ void HubPageProcessing::dropPendingPages()
 {
     m_waiting.clear();
     m_parseContext = std::make_unique<QObject>();
+    // Nobody reads the grammar counts of the dropped pages.
+    m_textChecks->close();
+    m_textChecks = std::make_shared<TextCheckGate>();
+    if (m_textChecksHeld)
+        m_textChecks->hold();
+}
+
+int HubPageProcessing::heldTextChecks() const { return m_textChecks->waitingChecks(); }
+
+void HubPageProcessing::runStateChanged(ScanRunState state)
+{
+    m_textChecksHeld = state == ScanRunState::Paused;
+    if (m_textChecksHeld)
+        m_textChecks->hold();
+    else
+        m_textChecks->open();
 }
 
 ScanState& HubPageProcessing::scanState() { return m_hub.state(); }

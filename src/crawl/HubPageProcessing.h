@@ -12,6 +12,7 @@
 #include <memory>
 
 class PageParsePool;
+class TextCheckGate;
 class ZozoRidazavHub;
 
 /// Page processing attached to a crawl controller: answers the processor's questions from the
@@ -42,6 +43,9 @@ public:
     void cancelAllRequests() override { m_processor.cancelPendingReload(); }
     void dropPendingPages() override;
     int pendingPages() const override { return int(m_waiting.size()); }
+    void runStateChanged(ScanRunState state) override;
+    /// Grammar checks of pages in the pool waiting for the pause to end.
+    int heldTextChecks() const;
 
     // PageProcessingHost.
     ScanState& scanState() override;
@@ -90,6 +94,10 @@ private:
     std::map<std::uint64_t, Waiting> m_waiting;
     /// Results of the pool reach this processing only while this object lives.
     std::unique_ptr<QObject> m_parseContext;
+    /// The grammar checks of the pages handed to the pool: held while the scan is paused, closed
+    /// when their pages are dropped or this processing ends, so neither waits for them.
+    std::shared_ptr<TextCheckGate> m_textChecks;
+    bool m_textChecksHeld = false;
     std::shared_ptr<const LinkPreparer::Rules> m_linkRules;
     std::shared_ptr<const ScanSettings> m_linkRulesSettings;
     // Last, so destroyed first: it waits for the pages being parsed before anything else goes.

@@ -12,7 +12,7 @@ ParsedPage ParsedPage::parse(const PageParseJob& job)
     else
         page.parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
             job.data, true, true, job.encoding, job.plainText, job.settings->parser);
-    page.runTextChecks(*job.settings, job.isPDF);
+    page.runTextChecks(*job.settings, job.isPDF, job.textChecks.get());
     KstvParser* parser = page.parser.get();
     if (job.linkRules && !job.isPDF && parser && !parser->isMetaRefresh() && parser->getLength() > 0) {
         if (job.xmlMode)
@@ -23,7 +23,7 @@ ParsedPage ParsedPage::parse(const PageParseJob& job)
     return page;
 }
 
-void ParsedPage::runTextChecks(const ScanSettings& settings, bool isPDF)
+void ParsedPage::runTextChecks(const ScanSettings& settings, bool isPDF, const TextCheckGate* gate)
 {
     if (!parser || parser->getLength() <= 0)
         return;
@@ -36,5 +36,5 @@ void ParsedPage::runTextChecks(const ScanSettings& settings, bool isPDF)
         misspelledWords = parser->getAllSpelling();
     }
     if (settings.checkGrammar)
-        grammar = parser->getGrammarCount();
+        grammar = parser->getGrammarCount(gate);
 }

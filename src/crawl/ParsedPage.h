@@ -26,6 +26,9 @@ struct PageParseJob {
     /// The page's URL and whether its links are read as a sitemap's, as the links are prepared.
     QString pageUrl;
     bool xmlMode = false;
+    /// Holds or ends the page's grammar check from the main thread (a pause, a stop); none: the
+    /// check runs to its end.
+    std::shared_ptr<const TextCheckGate> textChecks;
 };
 
 /// A page after its parse and its text checks: a plain result the main thread files onto the
@@ -48,6 +51,6 @@ struct ParsedPage {
     /// Parses `job` and runs the text checks its settings ask for. Runs on any thread; the spelling
     /// and grammar checkers are the calling thread's own.
     static ParsedPage parse(const PageParseJob& job);
-    /// The text checks the settings ask for, on a parser made elsewhere.
-    void runTextChecks(const ScanSettings& settings, bool isPDF);
+    /// The text checks the settings ask for, on a parser made elsewhere; `gate` as the job's.
+    void runTextChecks(const ScanSettings& settings, bool isPDF, const TextCheckGate* gate = nullptr);
 };

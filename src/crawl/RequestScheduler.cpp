@@ -422,6 +422,12 @@ void RequestScheduler::dropPendingPages()
 
 int RequestScheduler::pendingPages() const { return m_pageProcessing ? m_pageProcessing->pendingPages() : 0; }
 
+void RequestScheduler::runStateChanged(ScanRunState state)
+{
+    if (m_pageProcessing)
+        m_pageProcessing->runStateChanged(state);
+}
+
 void RequestScheduler::cancelAllRequests()
 {
     // Every queued, delayed and pending call of the old requests goes with the context.

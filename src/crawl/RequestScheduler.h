@@ -47,6 +47,7 @@ public:
     void cancelAllRequests() override;
     void dropPendingPages() override;
     int pendingPages() const override;
+    void runStateChanged(ScanRunState state) override;
 
     // FetchReceiver.
     void fetchStatusChanged(KstvUrl& record) override;

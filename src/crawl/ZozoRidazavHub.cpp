@@ -136,6 +136,7 @@ void ZozoRidazavHub::setRunState(ScanRunState state)
     if (state != m_runState)
         Log::line(2, QStringLiteral("scan state %1 -> %2").arg(scanRunStateName(m_runState), scanRunStateName(state)));
     m_runState = state;
+    m_hooks->runStateChanged(state);
     m_observer->runStateChanged(state, goTitle());
 }
 

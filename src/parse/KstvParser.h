@@ -168,8 +168,9 @@ public:
     KstvTextRange getNextSpelling();
     /// Sets the cursor to the end of `range` unless its location is not found.
     void spellingCursorBackTo(KstvTextRange range);
-    /// The grammar issues of the page text, and whether some sentences were left unjudged.
-    GrammarCount getGrammarCount();
+    /// The grammar issues of the page text, and whether some sentences were left unjudged. With
+    /// `gate`, the count waits while it is held and ends, partial, once it is closed.
+    GrammarCount getGrammarCount(const TextCheckGate* gate = nullptr);
     KstvTextRange getFirstGrammar();
     KstvTextRange getNextGrammar();
     /// The details the checker reported for the grammar issue found last; empty when none.

@@ -123,12 +123,12 @@ void KstvParser::spellingCursorBackTo(KstvTextRange range)
         m_spellingCursor = range.end();
 }
 
-GrammarCount KstvParser::getGrammarCount()
+GrammarCount KstvParser::getGrammarCount(const TextCheckGate* gate)
 {
     m_spellingCursor = 0;
     if (!grammarApplies())
         return {};
-    return GrammarChecker::forCurrentThread().countIssues(m_textContent);
+    return GrammarChecker::forCurrentThread().countIssues(m_textContent, GrammarChecker::maxSentencesPerText, gate);
 }
 
 KstvTextRange KstvParser::getFirstGrammar()

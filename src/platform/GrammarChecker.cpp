@@ -1,5 +1,7 @@
 #include "platform/GrammarChecker.h"
 
+#include "platform/TextCheckGate.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -86,12 +88,19 @@ struct GrammarChecker::Private {
     std::unique_ptr<Parse_Options_s, ParseOptionsDeleter> lenient;
     UBreakIterator* sentences = nullptr;
 
+    /// What became of one sentence.
+    struct Verdict {
+        enum class Kind { Parsed, Issue, NotJudged };
+        Kind kind = Kind::Parsed;
+        GrammarIssue issue;
+    };
+
     Private()
     {
         // Link Grammar keeps its error handler per thread.
         lg_error_set_handler(dropLinkGrammarMessage, nullptr);
         strict.reset(makeOptions(0));
-        lenient.reset(makeOptions(maxWordsPerSentence));
+        lenient.reset(makeOptions(maxUnlinkedWords));
     }
 
     ~Private()
@@ -104,8 +113,6 @@ struct GrammarChecker::Private {
     {
         Parse_Options options = parse_options_create();
         parse_options_set_verbosity(options, 0);
-        // No time limit: an answer that depended on the machine's speed would differ from run
-        // to run. The sentence length bounds the work instead.
         parse_options_set_linkage_limit(options, 50);
         parse_options_set_short_length(options, 10);
         parse_options_set_spell_guess(options, 0);
@@ -113,30 +120,38 @@ struct GrammarChecker::Private {
         parse_options_set_min_null_count(options, 0);
         parse_options_set_max_null_count(options, maxNullCount);
         parse_options_set_repeatable_rand(options, true);
+        // Processor time of the parsing thread, so a busy machine does not cut parses short.
+        parse_options_set_max_parse_time(options, maxParseSeconds);
         return options;
     }
 
-    // None when the sentence parses.
-    std::optional<GrammarIssue> checkSentence(QStringView sentence, qsizetype offset)
+    Verdict checkSentence(QStringView sentence, qsizetype offset, Details details)
     {
         Dictionary dictionary = sharedDictionary();
         if (!dictionary)
-            return std::nullopt;
+            return {};
         const QByteArray utf8 = sentence.toUtf8();
         std::unique_ptr<Sentence_s, SentenceDeleter> parsed(sentence_create(utf8.constData(), dictionary));
         if (!parsed || sentence_split(parsed.get(), strict.get()) != 0)
-            return std::nullopt;
-        if (sentence_parse(parsed.get(), strict.get()) > 0)
-            return std::nullopt;
+            return {};
+        const int linkages = sentence_parse(parsed.get(), strict.get());
+        // A parse stopped by its time limit says nothing about the sentence, whatever it found.
+        if (parse_options_resources_exhausted(strict.get()))
+            return { Verdict::Kind::NotJudged, {} };
+        if (linkages > 0)
+            return {};
 
-        GrammarIssue issue;
+        Verdict verdict { Verdict::Kind::Issue, {} };
+        GrammarIssue& issue = verdict.issue;
         issue.range = TextSpan { offset, sentence.size() };
         issue.description = QStringLiteral("This sentence may not be grammatical.");
-        if (sentence_parse(parsed.get(), lenient.get()) <= 0)
-            return issue;
+        if (details == Details::NotWanted)
+            return verdict;
+        if (sentence_parse(parsed.get(), lenient.get()) <= 0 || parse_options_resources_exhausted(lenient.get()))
+            return verdict;
         std::unique_ptr<Linkage_s, LinkageDeleter> linkage(linkage_create(0, parsed.get(), lenient.get()));
         if (!linkage)
-            return issue;
+            return verdict;
 
         const int wordCount = linkage_get_num_words(linkage.get());
         QList<int> linkCounts(wordCount, 0);
@@ -171,7 +186,7 @@ struct GrammarChecker::Private {
                 = QStringLiteral("This sentence may not be grammatical: %1 could not be linked to the other words.")
                       .arg(quotedList(unlinked));
         }
-        return issue;
+        return verdict;
     }
 };
 
@@ -197,6 +212,12 @@ bool GrammarChecker::supportsLanguage(const QString& language)
 
 std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetype from, int* sentencesLeft, bool* skipped)
 {
+    return findIssue(text, from, Details::Wanted, sentencesLeft, skipped, nullptr);
+}
+
+std::optional<GrammarIssue> GrammarChecker::findIssue(
+    QStringView text, qsizetype from, Details details, int* sentencesLeft, bool* skipped, const TextCheckGate* gate)
+{
     if (from < 0)
         from = 0;
     if (from >= text.size() || text.size() > std::numeric_limits<int32_t>::max())
@@ -213,6 +234,10 @@ std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetyp
     if (U_FAILURE(status) || !d->sentences)
         return std::nullopt;
 
+    auto notJudged = [skipped] {
+        if (skipped)
+            *skipped = true;
+    };
     int32_t start = ubrk_isBoundary(d->sentences, int32_t(from)) ? int32_t(from) : ubrk_current(d->sentences);
     while (start != UBRK_DONE && start < length) {
         const int32_t end = ubrk_next(d->sentences);
@@ -228,20 +253,24 @@ std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetyp
         const qsizetype words = countWords(sentence);
         if (words >= 2 && endsSentence(sentence)) {
             if (words > maxWordsPerSentence) {
-                if (skipped)
-                    *skipped = true;
+                notJudged();
             } else {
                 if (sentencesLeft) {
                     if (*sentencesLeft <= 0) {
-                        if (skipped)
-                            *skipped = true;
+                        notJudged();
                         return std::nullopt;
                     }
                     --*sentencesLeft;
                 }
-                std::optional<GrammarIssue> issue = d->checkSentence(sentence, offset);
-                if (issue)
-                    return issue;
+                if (gate && !gate->pass()) {
+                    notJudged();
+                    return std::nullopt;
+                }
+                Private::Verdict verdict = d->checkSentence(sentence, offset, details);
+                if (verdict.kind == Private::Verdict::Kind::Issue)
+                    return std::move(verdict.issue);
+                if (verdict.kind == Private::Verdict::Kind::NotJudged)
+                    notJudged();
             }
         }
         start = end;
@@ -249,13 +278,14 @@ std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetyp
     return std::nullopt;
 }
 
-GrammarCount GrammarChecker::countIssues(QStringView text, int maxSentences)
+GrammarCount GrammarChecker::countIssues(QStringView text, int maxSentences, const TextCheckGate* gate)
 {
     GrammarCount count;
     int sentencesLeft = maxSentences;
     qsizetype cursor = 0;
     while (cursor < text.size()) {
-        const std::optional<GrammarIssue> issue = nextIssue(text, cursor, &sentencesLeft, &count.partial);
+        const std::optional<GrammarIssue> issue
+            = findIssue(text, cursor, Details::NotWanted, &sentencesLeft, &count.partial, gate);
         if (!issue)
             break;
         ++count.issues;

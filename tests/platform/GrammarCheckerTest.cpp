@@ -1,11 +1,47 @@
+#include "RunOnSentences.h"
+#include "TestSupport.h"
+
 #include "platform/GrammarChecker.h"
+#include "platform/TextCheckGate.h"
 
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A count of `text` on a thread of its own, through `gate`.
+class CountOnThread {
+public:
+    CountOnThread(const QString& text, const TextCheckGate* gate)
+        : m_thread(QThread::create([this, text, gate] {
+            m_count = GrammarChecker::forCurrentThread().countIssues(text, GrammarChecker::maxSentencesPerText, gate);
+            m_done = true;
+        }))
+    {
+        m_thread->start();
+    }
+    ~CountOnThread() { m_thread->wait(); }
+
+    bool done() const { return m_done; }
+    bool waitForEnd(std::chrono::milliseconds limit) { return TestSupport::waitUntil([this] { return done(); }, limit); }
+    /// Read only once `done()`.
+    GrammarCount count() const { return m_count; }
+
+private:
+    std::atomic<bool> m_done { false };
+    GrammarCount m_count;
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace
 
 // A grammatical sentence gives no issue; a broken one is one issue covering the sentence, with
 // the words that could not be linked as details.
@@ -87,4 +123,66 @@ TEST(GrammarChecker, ChecksOnSeveralThreadsAtOnce)
         delete thread;
     }
     EXPECT_EQ(found.load(), 12);
+}
+
+// Sentences within the word limit that do not parse, glued to brackets and quotes, are each one
+// issue and cost a count a fraction of a second; their details are bounded too (an issue found
+// by a walk may have none). The search for unlinked words used to take minutes and gigabytes for
+// each of them.
+TEST(GrammarChecker, LongRunOnSentencesAreCountedQuickly)
+{
+    const QString text = runOnSentences(8);
+    TextCheckGate gate;
+    CountOnThread counting(text, &gate);
+    const bool ended = counting.waitForEnd(60s);
+    // A count that has not ended is stopped, so the test never waits on it for long.
+    gate.close();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(counting.count().issues, 8);
+    EXPECT_FALSE(counting.count().partial);
+
+    GrammarChecker& checker = GrammarChecker::forCurrentThread();
+    const std::optional<GrammarIssue> issue = checker.nextIssue(text, 0);
+    ASSERT_TRUE(issue.has_value());
+    EXPECT_EQ(issue->range.location, 0);
+    EXPECT_LE(issue->details.size(), GrammarChecker::maxUnlinkedWords);
+}
+
+// A held gate stops a count between sentences until it opens; a closed one ends it at once,
+// partial, and every count that passes it later.
+TEST(GrammarChecker, GateHoldsAndEndsACount)
+{
+    const QString text = QStringLiteral("The cat sat on the mat. The dog the ran quickly of. ").repeated(10);
+    const struct {
+        const char* name;
+        bool closeInsteadOfOpen;
+        qint64 issues;
+        bool partial;
+    } cases[] = {
+        { "opened", false, 10, false },
+        { "closed", true, 0, true },
+    };
+    for (const auto& c : cases) {
+        TextCheckGate gate;
+        gate.hold();
+        CountOnThread counting(text, &gate);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.waitingChecks() == 1; }, 60s)) << c.name;
+        EXPECT_FALSE(counting.done()) << c.name;
+        if (c.closeInsteadOfOpen)
+            gate.close();
+        else
+            gate.open();
+        ASSERT_TRUE(counting.waitForEnd(60s)) << c.name;
+        EXPECT_EQ(counting.count().issues, c.issues) << c.name;
+        EXPECT_EQ(counting.count().partial, c.partial) << c.name;
+    }
+
+    TextCheckGate closed;
+    closed.close();
+    closed.hold();
+    closed.open();
+    EXPECT_TRUE(closed.isClosed()) << "nothing opens a closed gate";
+    const GrammarCount none = GrammarChecker::forCurrentThread().countIssues(text, GrammarChecker::maxSentencesPerText, &closed);
+    EXPECT_EQ(none.issues, 0);
+    EXPECT_TRUE(none.partial);
 }
