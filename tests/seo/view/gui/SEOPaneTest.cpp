@@ -79,7 +79,8 @@ TEST_F(SEOPaneTest, FilterPopUpAndTabs)
     EXPECT_EQ(pane.tabs()->currentIndex(), 1);
     EXPECT_EQ(pane.table(SEOManager::Table::Main)->model()->rowCount(), 1);
     EXPECT_EQ(pane.table(SEOManager::Table::MetaData)->model()->rowCount(), 1);
-    EXPECT_EQ(pane.pagesFoundField()->text(), "3");
+    EXPECT_EQ(pane.pagesFoundField()->text(), "1") << "the pages the filter lists";
+    EXPECT_EQ(pane.pagesIncludedField()->text(), "3");
     EXPECT_FALSE(pane.summaryView()->toPlainText().isEmpty());
 
     view.clear();
