@@ -3,6 +3,7 @@
 //
 //   headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]
 //                 [--csv FILE] [--max-seconds S] [--workers N] [--http-threads N]
+//                 [--spelling on|off] [--grammar on|off]
 //   headless_scan --settings FILE [--csv FILE] [--max-seconds S]
 //
 // With --url the site is stored in a throw-away home (its own defaults and config folders), so
@@ -71,6 +72,8 @@ struct Options {
     int httpThreads = 0;
     bool images = true;
     bool robots = true;
+    bool spelling = false;
+    bool grammar = false;
     int timeoutSeconds = 30;
     int maxSeconds = 0;
     /// One custom request header, "Name: value", as the site's first custom header.
@@ -82,7 +85,7 @@ void usage()
     std::fprintf(stderr,
         "usage: headless_scan --url URL [--threads N] [--images on|off] [--robots on|off] [--timeout S]\n"
         "                     [--csv FILE] [--max-seconds S] [--workers N] [--http-threads N]\n"
-        "                     [--header 'Name: value']\n"
+        "                     [--header 'Name: value'] [--spelling on|off] [--grammar on|off]\n"
         "       headless_scan --settings FILE [--csv FILE] [--max-seconds S]\n");
 }
 
@@ -107,6 +110,10 @@ std::optional<Options> parseOptions(const QStringList& arguments)
             options.images = on;
         else if (name == QLatin1String("--robots"))
             options.robots = on;
+        else if (name == QLatin1String("--spelling"))
+            options.spelling = on;
+        else if (name == QLatin1String("--grammar"))
+            options.grammar = on;
         else if (name == QLatin1String("--timeout"))
             options.timeoutSeconds = value.toInt();
         else if (name == QLatin1String("--max-seconds"))
@@ -212,6 +219,8 @@ public:
                 { QStringLiteral("timeout"), QString::number(options.timeoutSeconds) },
                 { QStringLiteral("checkImages"), options.images },
                 { QStringLiteral("blacklistByRobotsTxt"), options.robots },
+                { QStringLiteral("checkSpelling"), options.spelling },
+                { QStringLiteral("checkGrammar"), options.grammar },
                 { QStringLiteral("linksLimit"), qint64(ScanSettings::maximumLinksLimit) },
             };
             if (!options.header.isEmpty()) {
@@ -453,11 +462,17 @@ int main(int argc, char** argv)
     std::int64_t occurrences = 0;
     std::int64_t pages = 0;
     std::int64_t statusSaysBad = 0;
+    std::int64_t spellingPages = 0;
+    std::int64_t grammarPages = 0;
+    std::int64_t grammarPartialPages = 0;
     for (std::int64_t i = 0; i < hub.getCount(); ++i) {
         const KstvUrl* record = hub.urlAt(i);
         occurrences += record->occurrencesCount();
         if (record->outboundLinkCount() > 0)
             ++pages;
+        spellingPages += record->getSpellingCount() > 0;
+        grammarPages += record->getGrammarCount() > 0;
+        grammarPartialPages += record->isGrammarCountPartial();
         if (!record->shouldBeMemberOfBadCollection() && !record->isInBadCollection())
             ++statusSaysBad;
     }
@@ -489,6 +504,12 @@ int main(int argc, char** argv)
     std::printf("parse_workers %d\n", engine.pageProcessing().parseWorkers());
     if (const CurlMulti* multi = CurlMulti::existingInstance())
         std::printf("http_threads %d\n", multi->threadCount());
+    if (options->spelling)
+        std::printf("spelling_pages %lld\n", static_cast<long long>(spellingPages));
+    if (options->grammar) {
+        std::printf("grammar_pages %lld\n", static_cast<long long>(grammarPages));
+        std::printf("grammar_partial_pages %lld\n", static_cast<long long>(grammarPartialPages));
+    }
     std::printf("seo_pages %lld\n", static_cast<long long>(seo.getTotalPageCount()));
     std::printf("seo_cpu_seconds %.3f\n", timedSeo.seconds());
     std::printf("seo_cpu_share_percent %.2f\n", cpu > 0 ? timedSeo.seconds() / cpu * 100.0 : 0.0);

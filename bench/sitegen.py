@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a deterministic test site for the crawl benchmarks, with the nginx config that serves it.
 
-    sitegen.py OUT_DIR --port PORT [--pages N] [--seed S]
+    sitegen.py OUT_DIR --port PORT [--pages N] [--seed S] [--prose]
 
 OUT_DIR receives:
   site/          the document root: pages in nested folders, images, a stylesheet, robots.txt
@@ -12,6 +12,11 @@ OUT_DIR receives:
                  report, obeying robots.txt; target is the redirect's end for redirects to a
                  failure, else empty
   summary.txt    counts (pages, link occurrences, distinct URLs) for judging memory figures
+
+With --prose each page's text is a few paragraphs of ordinary prose instead of one repeated
+sentence: plain sentences, some long ones, a few misspelt words, a comma-separated list that ends
+with a full stop, and a line of code or figures, as pages the spelling and grammar checks meet.
+The links, images and broken targets are the same as without it.
 
 The site is a page tree (page i links to 2i+1 and 2i+2, so every page is reachable within
 log2(N) levels) plus random cross links, so a crawl meets most URLs many times.
@@ -49,12 +54,68 @@ def relative(from_path, to_path):
     return rel
 
 
+PROSE_SENTENCES = [
+    "We update this page whenever the schedule changes, so please check back before you travel.",
+    "The museum is open from Tuesday to Sunday and closes early on public holidays.",
+    "Our volunteers repaired the old bridge last summer with help from the local council.",
+    "If you have any questions about your order, our support team will answer within two working days.",
+    "The recipe needs three eggs, a cup of flour and a pinch of salt.",
+    "Children under twelve must be accompanied by an adult at all times.",
+    "Parking is free after six in the evening, but spaces near the entrance fill up quickly.",
+    "She said that the results of the survey would be published in the spring.",
+    "Please read the terms carefully before you sign up for the newsletter.",
+    "The train from the city centre takes about forty minutes and runs every half hour.",
+    "When the weather turned, the walkers took shelter in a small hut near the summit.",
+    "This guide explains how to install the software on an older computer.",
+    "Tickets booked online are cheaper than those bought at the door.",
+    "The library recieved a large donation of books from a retired teacher.",
+    "Our team beleives that good design starts with listening to the people who use it.",
+    "Register now and get acess to every recording of last year's talks.",
+]
+LONG_SENTENCES = [
+    "When we first opened the shop in the old market hall, the roof leaked, the heating worked only on "
+    "Tuesdays, and the customers who found us had to walk past three empty units and a closed cafe, "
+    "but they kept coming back.",
+    "The committee, which met twice in March and once again in April after the consultation had closed, "
+    "agreed that the path along the river should be widened, resurfaced and lit before the winter.",
+    "Our members come from every part of the county, from the farms on the northern hills to the "
+    "towns along the coast, and each of them brings a different view of what the club should be.",
+]
+LIST_SENTENCES = [
+    "Home, About us, Products, Services, Prices, Blog, News, Events, Gallery, Careers, Press, Partners, "
+    "Investors, Support, Downloads, Documentation, Community, Forum, Help, Contact, Privacy, Terms, "
+    "Cookies, Accessibility, Sitemap, Login, Register, Cart.",
+    "Sizes: small (S), medium (M), large (L), extra large (XL); colours: red/blue/green/black/white; "
+    "materials: cotton, wool, linen - all machine washable at 30 degrees.",
+]
+CODE_LINES = [
+    "Run ./configure --prefix=/usr/local && make -j4 && sudo make install; then edit /etc/app/app.conf (key=value) and restart.",
+    "Opening hours: Mon-Fri 09:00-17:30, Sat 10:00-16:00, Sun closed; tel. +44 (0)20 7946 0958; VAT no. GB 123 4567 89.",
+]
+
+
+def prose(rng):
+    """A few paragraphs of the text a checked page holds; the same for the same generator state."""
+    paragraphs = []
+    for _ in range(rng.randint(2, 5)):
+        sentences = [rng.choice(PROSE_SENTENCES) for _ in range(rng.randint(3, 7))]
+        if rng.random() < 0.3:
+            sentences.insert(rng.randrange(len(sentences) + 1), rng.choice(LONG_SENTENCES))
+        paragraphs.append("<p>%s</p>" % " ".join(sentences))
+    if rng.random() < 0.5:
+        paragraphs.insert(0, "<p>%s</p>" % rng.choice(LIST_SENTENCES))
+    if rng.random() < 0.2:
+        paragraphs.append("<p>%s</p>" % rng.choice(CODE_LINES))
+    return "\n".join(paragraphs)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("out")
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--pages", type=int, default=20000)
     parser.add_argument("--seed", type=int, default=20240101)
+    parser.add_argument("--prose", action="store_true", help="pages of ordinary prose (see above)")
     args = parser.parse_args()
 
     n = args.pages
@@ -134,11 +195,13 @@ def main():
                 targets.add(img)
             occurrences += len(images) + 1
             targets.add("/css/site.css")
+            # Its own generator per page, so the prose leaves the links of the site as they are.
+            text = prose(random.Random(args.seed * 7919 + i)) if args.prose else (
+                "<p>Text of page %d. %s</p>" % (i, "Filler words for a realistic page size. " * 20))
             html = ('<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>Page %d</title>\n'
                     '<link rel="stylesheet" href="/css/site.css"></head>\n<body><h1>Page %d</h1>\n%s\n<ul>\n%s\n</ul>\n'
-                    '<p>Text of page %d. %s</p></body></html>\n') % (
-                i, i, "\n".join('<img src="%s" alt="">' % relative(me, img) for img in images), "\n".join(body), i,
-                "Filler words for a realistic page size. " * 20)
+                    '%s</body></html>\n') % (
+                i, i, "\n".join('<img src="%s" alt="">' % relative(me, img) for img in images), "\n".join(body), text)
             write(site, me, html)
 
     # Private pages exist, so only robots.txt keeps a crawl from reporting what they link to.
