@@ -15,7 +15,8 @@ OUT_DIR receives:
 
 With --prose each page's text is a few paragraphs of ordinary prose instead of one repeated
 sentence: plain sentences, some long ones, a few misspelt words, a comma-separated list that ends
-with a full stop, and a line of code or figures, as pages the spelling and grammar checks meet.
+with a full stop, a line of code or figures and a footer of tags or specifications, as pages the
+spelling and grammar checks meet.
 The links, images and broken targets are the same as without it.
 
 The site is a page tree (page i links to 2i+1 and 2i+2, so every page is reachable within
@@ -88,6 +89,17 @@ LIST_SENTENCES = [
     "Sizes: small (S), medium (M), large (L), extra large (XL); colours: red/blue/green/black/white; "
     "materials: cotton, wool, linen - all machine washable at 30 degrees.",
 ]
+# The footers of blog and shop templates: categories, tags and specifications run together with
+# brackets, slashes and semicolons up to a full stop.
+TAG_LINES = [
+    "Specifications: weight 2.5 kg (boxed); size 30 x 20 x 10 cm; colour black/grey/white; power 230 V - 50 Hz; "
+    "warranty 2 years (parts) / 1 year (labour); model no. KX-200/B; made in the EU.",
+    "Tags: news, events; sport (local) / weather - traffic; schools, council, planning (consultation); jobs/careers; "
+    "arts - music, theatre, film; food & drink; property (for sale / to let); motors; family notices; letters, "
+    "opinion, puzzles.",
+    "Filed under: Travel / Europe / Italy - Rome, Florence, Venice; Tips (budget), Hotels (3-star, 4-star); Food - "
+    "pasta, pizza, gelato; Last updated 12/03/2024 (see comments: 14); Share: email / print / link.",
+]
 CODE_LINES = [
     "Run ./configure --prefix=/usr/local && make -j4 && sudo make install; then edit /etc/app/app.conf (key=value) and restart.",
     "Opening hours: Mon-Fri 09:00-17:30, Sat 10:00-16:00, Sun closed; tel. +44 (0)20 7946 0958; VAT no. GB 123 4567 89.",
@@ -106,6 +118,8 @@ def prose(rng):
         paragraphs.insert(0, "<p>%s</p>" % rng.choice(LIST_SENTENCES))
     if rng.random() < 0.2:
         paragraphs.append("<p>%s</p>" % rng.choice(CODE_LINES))
+    if rng.random() < 0.7:
+        paragraphs.append("<p>%s</p>" % rng.choice(TAG_LINES).replace("&", "&amp;"))
     return "\n".join(paragraphs)
 
 
