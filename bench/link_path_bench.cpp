@@ -44,7 +44,6 @@ public:
     QStringList ignoreList() const override { return {}; }
     void synchronise() override { }
     void setStatusAndDateStampForCurrentSite(const QString&) override { }
-    bool imagesOn() const override { return false; }
     bool countKeywords() const override { return false; }
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return std::nullopt; }
 

@@ -27,8 +27,6 @@ void ConfigManagerCrawlSite::setStatusAndDateStampForCurrentSite(const QString& 
     m_manager.setStatusAndDateStampForCurrentSite(stamp);
 }
 
-bool ConfigManagerCrawlSite::imagesOn() const { return m_manager.getImagesOnForCurrentSite(); }
-
 bool ConfigManagerCrawlSite::countKeywords() const { return m_manager.getCountKeywordsForCurrentSite(); }
 
 std::optional<QVariantMap> ConfigManagerCrawlSite::sitemapRuleThatApplies(const QString& url) const

@@ -23,7 +23,6 @@ public:
     QStringList ignoreList() const override;
     void synchronise() override;
     void setStatusAndDateStampForCurrentSite(const QString& stamp) override;
-    bool imagesOn() const override;
     bool countKeywords() const override;
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString& url) const override;
 

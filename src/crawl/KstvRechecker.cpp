@@ -28,6 +28,9 @@ KstvRechecker::KstvRechecker(KstvUrl* record, Spinner progIndicator, const ScanS
     , m_timeoutSeconds(settings.timeoutSeconds)
     , m_userAgent(settings.userAgent)
     , m_defaultLocalFileName(settings.defaultLocalFileName)
+    , m_customHeaders(settings.customHeaders)
+    , m_handleCookies(settings.handleCookies)
+    , m_trustInvalidCertificate(settings.trustInvalidCertificate)
     , m_context(std::make_unique<QObject>())
 {
 }
@@ -110,7 +113,7 @@ void KstvRechecker::sendAsyncServerRequest()
 
     UrlRequest request(url->absoluteString(), m_timeoutSeconds);
     request.setMethod("GET");
-    request.setHandlesCookies(false);
+    request.setHandlesCookies(m_handleCookies);
     request.setAllowsFileUrls(file);
     request.setMaximumRedirects(connectionRedirectLimit);
     QString agent = m_userAgent;
@@ -129,6 +132,14 @@ void KstvRechecker::sendAsyncServerRequest()
         request.setHeader("Referer", referer.toUtf8());
     if (!file)
         request.setHeader("Host", RequestBuilder::hostHeader(url->absoluteString()).toUtf8());
+    // As in the scan: what the site trusts and its keys stay with the site's own URLs.
+    if (m_lcurl->isInternal()) {
+        request.setTrustsInvalidCertificate(m_trustInvalidCertificate);
+        for (const auto& [name, value] : m_customHeaders) {
+            if (!name.isEmpty())
+                request.setHeader(name.toUtf8(), value.toUtf8());
+        }
+    }
 
     m_lcurl->setSentRequest();
     m_numberOfRedirects = 0;

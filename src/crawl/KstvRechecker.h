@@ -2,7 +2,9 @@
 
 #include "platform/UrlConnectionDelegate.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -25,8 +27,9 @@ public:
     /// Redirects followed before the request is given up.
     static constexpr int maximumRedirects = 101;
 
-    /// `settings`: its time-out, user agent and the file name of a local folder are used
-    /// (`ScanSettingsReader::readForRecheck`).
+    /// `settings` are those of the scan the record belongs to: the recheck asks as the scan did
+    /// (time-out, user agent, cookies, and for the site's own URLs its headers and certificate
+    /// trust), so that an answer the scan got is not turned into an error by asking differently.
     KstvRechecker(KstvUrl* record, Spinner progIndicator, const ScanSettings& settings);
     ~KstvRechecker() override;
     KstvRechecker(const KstvRechecker&) = delete;
@@ -67,6 +70,9 @@ private:
     double m_timeoutSeconds;
     QString m_userAgent;
     QString m_defaultLocalFileName;
+    QList<QPair<QString, QString>> m_customHeaders;
+    bool m_handleCookies;
+    bool m_trustInvalidCertificate;
     std::unique_ptr<UrlConnection> m_connection;
     std::optional<UrlRequest> m_request;
     std::function<void(KstvRechecker*)> m_onEnded;

@@ -3,6 +3,7 @@
 #include "crawl/CrawlQueries.h"
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
+#include "crawl/ScopeRules.h"
 #include "seo/SeoEngineService.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
@@ -150,7 +151,7 @@ void PageLinkWalker::fileOne(KstvUrl& page, const PreparedLink& link)
         [&](bool& newInternal) {
             if (page.isStartingPoint() && (state.plainTextMode || link.namesXml)) {
                 // A URL list or a sitemap index names the sites to scan: every host listed is the site's.
-                m_host.scope().addToDomainsList(url.host());
+                m_host.scope().addToDomainsList(ScopeRules::domainEntryFor(url));
                 newInternal = true;
             }
             internal = newInternal;

@@ -380,7 +380,7 @@ void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const Pa
 
     ScopeRules& scope = m_host.scope();
     ScanState& state = m_host.scanState();
-    bool internal = scope.isInternalHost(url->hostView());
+    bool internal = scope.isInternalHost(*url);
     if (internal && state.scanningHttpsSite && settings.httpIsExternal
         && url->schemeView().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0) {
         state.insecureList.append(QVariantMap { { QStringLiteral("type"), 3 }, { QStringLiteral("url"), actual },

@@ -6,6 +6,7 @@
 #include "crawl/RobotsTxtReader.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ScanUi.h"
+#include "crawl/ScopeRules.h"
 #include "crawl/StartingUrl.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "model/UrlStrings.h"
@@ -23,6 +24,9 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -139,9 +143,10 @@ QStringList ScanStarter::domainsFor(const Url& url, bool ignoreSubdomain)
 {
     const QString host = url.host();
     if (!host.isEmpty()) {
-        QStringList domains { host };
+        const QString entry = ScopeRules::domainEntryFor(url);
+        QStringList domains { entry };
         if (ignoreSubdomain && host.startsWith(QLatin1String("www.")) && host.size() > 4)
-            domains.append(host.mid(4));
+            domains.append(entry.mid(4));
         return domains;
     }
     const QString& text = url.absoluteString();
@@ -354,7 +359,14 @@ void ScanStarter::start()
     // robots.txt and the starting page, off the main thread.
 
     FetchRequest base;
+    base.timeoutSeconds = std::max(1, int(std::ceil(settings.timeoutSeconds)));
     base.userAgent = settings.userAgent;
+    // Both reads are of the site itself (and, later, of origins it reaches that count as the
+    // site's), so its own headers go with them as with every other request of the site.
+    for (const auto& [name, value] : settings.customHeaders) {
+        if (!name.isEmpty())
+            base.headers.append({ name.toUtf8(), value.toUtf8() });
+    }
     base.handleCookies = settings.handleCookies ? HandleCookies::Yes : HandleCookies::No;
     base.certificateCheck = settings.trustInvalidCertificate ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
     base.followRedirects = FollowRedirects::Yes;

@@ -41,8 +41,8 @@ public:
         QString* lastComponent = nullptr);
     /// The folder scope of a starting URL (`urlString` is its text as typed, `url` its parse).
     static FolderScope folderScope(const QString& urlString, const Url& url, bool wordpressUrls);
-    /// The internal domains of a start: its host (and, with ignore-subdomain, the host without
-    /// "www."), or for a local file the "file:" prefix of its folder.
+    /// The internal domains of a start: its host with its port (and, with ignore-subdomain, the
+    /// host without "www."), or for a local file the "file:" prefix of its folder.
     static QStringList domainsFor(const Url& url, bool ignoreSubdomain);
 
     /// What the starting page tells: its declared encoding (0 when none) and whether its

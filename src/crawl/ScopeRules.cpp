@@ -21,6 +21,36 @@ bool isAscii(QStringView text)
     return true;
 }
 
+struct DomainEntry {
+    QStringView host;
+    /// 0 for none.
+    int port = 0;
+};
+
+// An entry of the domain list is a host, or a host, ":" and a port; an IP-literal host keeps its
+// colons inside its brackets, and a local scan's "file:" prefix has no port.
+DomainEntry splitDomainEntry(const QString& entry)
+{
+    const qsizetype colon = entry.lastIndexOf(u':');
+    if (colon <= 0 || colon + 1 == entry.size() || (entry.startsWith(u'[') && entry[colon - 1] != u']'))
+        return { entry };
+    int port = 0;
+    for (qsizetype i = colon + 1; i < entry.size(); ++i) {
+        const char16_t c = entry[i].unicode();
+        if (c < u'0' || c > u'9' || port > 65535)
+            return { entry };
+        port = port * 10 + (c - u'0');
+    }
+    return { QStringView(entry).left(colon), port };
+}
+
+QStringView withoutWww(QStringView host)
+{
+    if (host.size() > 4 && AsciiText::equalsIgnoringCase(host.left(4), QLatin1StringView("www.")))
+        return host.mid(4);
+    return host;
+}
+
 QString escaped(const QString& text)
 {
     return Percent::encodeKeepingEscapes(text, Percent::urlAllowed());
@@ -160,7 +190,7 @@ bool ScopeRules::schemeMayBeRequested(const Url& url, bool localScan)
     return localScan && AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("file"));
 }
 
-bool ScopeRules::compareHostWithDomain(QStringView host, const QStringList& domains) const
+bool ScopeRules::compareHostWithDomain(QStringView host, int port, const QStringList& domains) const
 {
     if (m_settings.domains.isEmpty())
         return true;
@@ -170,21 +200,46 @@ bool ScopeRules::compareHostWithDomain(QStringView host, const QStringList& doma
     if (!isAscii(host))
         idnaHost = UrlStrings::IDNAEncodedString(host.toString());
     for (const QString& entry : domains) {
-        if (AsciiText::equalsIgnoringCase(host, entry))
-            return true;
-        if (!idnaHost.isEmpty() && AsciiText::equalsIgnoringCase(idnaHost, entry))
-            return true;
-        if (!m_settings.ignoreSubdomain || host.size() == entry.size())
+        const DomainEntry site = splitDomainEntry(entry);
+        // Another port is another server, even on the same host.
+        if (site.port != port)
             continue;
-        // A subdomain ends with "." and the domain; containing it anywhere would let
-        // "site.test.evil.test" pass for "site.test".
-        const QStringView shorter = host.size() < entry.size() ? host : QStringView(entry);
-        const QStringView longer = host.size() < entry.size() ? QStringView(entry) : host;
-        if (longer.size() > shorter.size() && longer[longer.size() - shorter.size() - 1] == u'.'
-            && AsciiText::endsWithIgnoringCase(longer, shorter))
+        if (AsciiText::equalsIgnoringCase(host, site.host))
             return true;
+        if (!idnaHost.isEmpty() && AsciiText::equalsIgnoringCase(idnaHost, site.host))
+            return true;
+        // The setting promises the host with and without "www." as one site, and no more: a
+        // shop or a blog under the same domain is another site.
+        if (m_settings.ignoreSubdomain) {
+            const QStringView bare = withoutWww(idnaHost.isEmpty() ? host : QStringView(idnaHost));
+            if (AsciiText::equalsIgnoringCase(bare, withoutWww(site.host)))
+                return true;
+        }
     }
     return false;
+}
+
+bool ScopeRules::isInternalHost(const Url& url) const
+{
+    return compareHostWithDomain(url.hostView(), significantPort(url), m_settings.domains);
+}
+
+int ScopeRules::significantPort(const Url& url)
+{
+    const std::optional<int> port = url.port();
+    if (!port)
+        return 0;
+    const QStringView scheme = url.schemeView();
+    if ((*port == 80 && AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("http")))
+        || (*port == 443 && AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("https"))))
+        return 0;
+    return *port;
+}
+
+QString ScopeRules::domainEntryFor(const Url& url)
+{
+    const int port = significantPort(url);
+    return port == 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(port);
 }
 
 bool ScopeRules::fileUrlIsInternal(const Url& url, const QStringList& domains)
@@ -203,7 +258,7 @@ bool ScopeRules::isInternal(const Url& url) const
 {
     if (AsciiText::equalsIgnoringCase(url.schemeView(), QLatin1StringView("file")))
         return m_settings.domains.isEmpty() || fileUrlIsInternal(url, m_settings.domains);
-    return isInternalHost(url.hostView());
+    return isInternalHost(url);
 }
 
 void ScopeRules::addToDomainsList(const QString& host)
@@ -220,7 +275,7 @@ void ScopeRules::resetDomain(const KstvUrl& record)
     if (!url)
         url = Url::parse(UrlStrings::encodedURLString(actual));
     if (url)
-        addToDomainsList(url->host());
+        addToDomainsList(domainEntryFor(*url));
 }
 
 bool ScopeRules::shouldBeIgnored(const QString& url) const
@@ -336,7 +391,7 @@ ScopeRules::RedirectScope ScopeRules::redirectScope(const QString& target) const
     const std::optional<Url> url = Url::parse(target);
     if (!url)
         return RedirectScope::Internal;
-    if (!isInternalHost(url->hostView()))
+    if (!isInternalHost(*url))
         return RedirectScope::External;
     if (m_settings.scanningHttpsSite && m_settings.httpIsExternal
         && url->schemeView().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)

@@ -58,17 +58,25 @@ public:
     static bool schemeMayBeRequested(const Url& url, bool localScan);
     bool schemeMayBeRequested(const Url& url) const { return schemeMayBeRequested(url, m_settings.localScan); }
 
-    /// Whether `host` belongs to one of `domains`: equal ignoring case (or equal in IDNA form);
-    /// with ignore-subdomain also when either is a dotted subdomain of the other. An empty
-    /// domain list of the scan makes every host internal.
-    bool compareHostWithDomain(QStringView host, const QStringList& domains) const;
-    bool isInternalHost(QStringView host) const { return compareHostWithDomain(host, m_settings.domains); }
+    /// Whether `host` on `port` (0 for its scheme's own) belongs to one of `domains`: the same
+    /// port, and the host equal ignoring case (or equal in IDNA form); with ignore-subdomain also
+    /// when they are equal once a leading "www." is taken from each. An empty domain list of the
+    /// scan makes every host internal.
+    bool compareHostWithDomain(QStringView host, int port, const QStringList& domains) const;
+    /// Whether the URL's host and port belong to the scan's domains (a file URL has no host).
+    bool isInternalHost(const Url& url) const;
+    /// The URL's port, or 0 when it names none or its scheme's default (80 for http, 443 for
+    /// https): http and https of one host are one site, whose links "httpIsExternal" judges.
+    static int significantPort(const Url& url);
+    /// The domain-list entry of the URL's site: its host, with ":" and the port when that is
+    /// significant.
+    static QString domainEntryFor(const Url& url);
     static bool fileUrlIsInternal(const Url& url, const QStringList& domains);
     /// Whether a resolved link is internal: file URLs by folder prefix, others by host.
     bool isInternal(const Url& url) const;
 
     const QStringList& domains() const { return m_settings.domains; }
-    /// Adds a host unless it is empty or already listed.
+    /// Adds a domain entry (`domainEntryFor`) unless it is empty or already listed.
     void addToDomainsList(const QString& host);
     /// Adds the host of the record's actual link URL.
     void resetDomain(const KstvUrl& record);

@@ -14,7 +14,8 @@ struct ScanSettings;
 /// The settings the scope rules use, taken once when a scan starts: rule lists split, trimmed and
 /// stripped of terms that can never match, so that deciding about a link reads nothing else.
 struct ScopeSettings {
-    /// Hosts (or, for a local scan, a "file:" folder prefix) that count as internal.
+    /// Hosts, each with ":" and its port when that is not its scheme's default (or, for a local
+    /// scan, a "file:" folder prefix), that count as internal.
     QStringList domains;
     bool ignoreSubdomain = false;
     QStringList checkBlacklist;

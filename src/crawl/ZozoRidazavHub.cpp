@@ -78,7 +78,14 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
     ScanSettingsReader::addWindowControls(m_site->form());
     // Questions asked before the first scan (a recheck of loaded results) get the site as it is.
-    m_settings = std::make_shared<const ScanSettings>(m_site->currentSettings(*m_defaults));
+    takeSettings(m_site->currentSettings(*m_defaults));
+}
+
+void ZozoRidazavHub::takeSettings(ScanSettings settings)
+{
+    m_settings = std::make_shared<const ScanSettings>(std::move(settings));
+    // The request rate is the scanned site's, whichever site the window shows later.
+    m_site->followLiveSettingsOf(m_site->siteId(), m_settings->live);
 }
 
 LiveScanSettings ZozoRidazavHub::liveSettings() const { return m_site->liveSettings(); }
@@ -88,7 +95,7 @@ void ZozoRidazavHub::readSettings()
     // A paused scan continues with the settings it started with.
     if (m_runState != ScanRunState::Idle && m_runState != ScanRunState::Finished && m_runState != ScanRunState::Failed)
         return;
-    m_settings = std::make_shared<const ScanSettings>(m_site->currentSettings(*m_defaults));
+    takeSettings(m_site->currentSettings(*m_defaults));
 }
 
 ZozoRidazavHub::~ZozoRidazavHub()
@@ -300,7 +307,7 @@ void ZozoRidazavHub::resetScan()
     m_diagnostic.clear();
 
     // The scan's one reading of its settings; nothing of it goes back into the shared defaults.
-    m_settings = std::make_shared<const ScanSettings>(m_site->settingsForNewScan(*m_defaults));
+    takeSettings(m_site->settingsForNewScan(*m_defaults));
     m_observer->clearInfo();
     m_observer->setScanningPieChart({});
     m_observer->setLinksPieChart({});
@@ -555,7 +562,7 @@ void ZozoRidazavHub::populateDataSources()
     m_seoView->setCollection(pages);
     m_seoView->setShortSummary(m_seoEngine->getShortSummary());
     m_seoView->updateStatusFields();
-    if (m_site->imagesOn())
+    if (m_settings->imagesOn)
         m_seoView->setImagesCollection(m_seoEngine->getImageCollection());
     m_spelling->clear();
     m_spelling->setCollection(pages);

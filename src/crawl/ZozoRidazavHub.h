@@ -245,6 +245,8 @@ private:
     friend class ScanStarter;
 
     void resetScan();
+    /// The snapshot of the scan (or of the questions before one) from now on.
+    void takeSettings(ScanSettings settings);
     /// Pauses: every request in flight or waiting is dropped and its slot given back, so that
     /// continuing requests those records again.
     void pauseAndDropRequests();

@@ -83,13 +83,10 @@ void KstvConfigManager::writeDefault(const QString& key, const QVariant& value)
 
 void KstvConfigManager::mirrorControlIntoDefaults(const QString& control)
 {
-    // Link extraction, the on-page text of a record, the visualisation and the bad-link
-    // highlighter read these four from user defaults, so they follow the current site's form.
-    if (control == QLatin1String("qsButton"))
-        writeDefault(QStringLiteral("trimQuery"), m_form->isOn(control));
-    else if (control == QLatin1String("slashButton"))
-        writeDefault(QStringLiteral("shouldIgnoreSlash"), m_form->isOn(control));
-    else if (control == QLatin1String("limitOccurrencesCheckbox"))
+    // The on-page text of a record shown in the views still reads the occurrences limit from the
+    // user defaults, so it follows the current site's form. A scan reads its own form instead:
+    // with two windows the defaults hold whichever form changed last.
+    if (control == QLatin1String("limitOccurrencesCheckbox"))
         writeDefault(QStringLiteral("limitOccurrences"), m_form->isOn(control));
     else if (control == QLatin1String("occurrencesLimitField"))
         writeDefault(QStringLiteral("occurrencesLimit"), m_form->integerValue(control));

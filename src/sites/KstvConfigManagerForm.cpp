@@ -68,10 +68,6 @@ void KstvConfigManager::implementSettingsFromDictionary(const QVariantMap& site)
     // 4, 5, 9. Switches, texts and matrices.
     for (const auto& entry : KstvSiteKeys::checkboxes)
         form.setOn(latin(entry.control), site.value(latin(entry.key)).toBool());
-    {
-        QMutexLocker lock(&m_collection->lock());
-        defaults().set(QStringLiteral("UIImgButton"), site.value(QStringLiteral("checkImages")).toBool());
-    }
     handleControl(QStringLiteral("blacklistCheckContentCheckBox"));
     for (const auto& entry : KstvSiteKeys::texts) {
         const QVariant value = site.value(latin(entry.key));
@@ -151,8 +147,8 @@ void KstvConfigManager::implementSettingsFromDictionary(const QVariantMap& site)
     handleControl(QStringLiteral("scheduleCalendarIntervalMatrix"));
 
     // The mirrors follow changes on their own; a control that kept its value sends no change,
-    // so write all four once for the site now shown.
-    for (const char* control : { "qsButton", "slashButton", "limitOccurrencesCheckbox", "occurrencesLimitField" })
+    // so write both once for the site now shown.
+    for (const char* control : { "limitOccurrencesCheckbox", "occurrencesLimitField" })
         mirrorControlIntoDefaults(latin(control));
 }
 

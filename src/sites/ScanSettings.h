@@ -54,7 +54,7 @@ struct ScanSettings {
     bool parsePDFs = false;
     /// Images are requested with GET (images on and "load images" on).
     bool loadImages = false;
-    /// The site's stored images switch.
+    /// The site's images box as the start left it.
     bool imagesOn = true;
     bool archive = false;
     bool countKeywords = false;
@@ -129,6 +129,7 @@ struct ScanSettings {
     /// orphaned-images check).
     KstvParser::Settings parser;
 
-    /// The live part as it was when the scan started.
+    /// The live part as it was when the scan started; the scan follows its own site's form from
+    /// there (see `CrawlSite::liveSettings`).
     LiveScanSettings live;
 };

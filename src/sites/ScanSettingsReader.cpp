@@ -49,13 +49,19 @@ void ScanSettingsReader::addWindowControls(KstvSettingsForm& form)
     }
 }
 
-void ScanSettingsReader::settleFormForScan(KstvSettingsForm& form, const Defaults& defaults)
+bool ScanSettingsReader::settleFormForScan(KstvSettingsForm& form, const Defaults& defaults)
 {
-    if (key(defaults, "includeimagesinsitemap"))
+    bool changed = false;
+    if (key(defaults, "includeimagesinsitemap") && !form.isOn(QStringLiteral("imgButton"))) {
         form.setOn(QStringLiteral("imgButton"), true);
+        changed = true;
+    }
     const qint64 limit = form.integerValue(QStringLiteral("linksLimitField"));
-    if (limit > ScanSettings::maximumLinksLimit || limit < 0)
+    if (limit > ScanSettings::maximumLinksLimit || limit < 0) {
         form.setText(QStringLiteral("linksLimitField"), QString::number(ScanSettings::maximumLinksLimit));
+        changed = true;
+    }
+    return changed;
 }
 
 void ScanSettingsReader::setStartIsPage(KstvSettingsForm& form) { form.setOn(QStringLiteral("wordpressUrls"), true); }
@@ -85,15 +91,6 @@ ModelSettings::Values ScanSettingsReader::modelSettings(const Defaults& defaults
     values.occurrencesLimit = defaults.integer(QStringLiteral("occurrencesLimit"));
     values.compatibilityMapping = key(defaults, "precomposedStringWithCompatibilityMapping");
     return values;
-}
-
-ScanSettings ScanSettingsReader::readForRecheck(const Defaults& defaults)
-{
-    ScanSettings settings;
-    settings.timeoutSeconds = UrlRequest::sanitisedTimeoutSeconds(defaults.real(QStringLiteral("timeout")));
-    settings.userAgent = defaults.string(QStringLiteral("userAgentString"));
-    settings.defaultLocalFileName = defaults.string(QStringLiteral("defaultLocalFileName"));
-    return settings;
 }
 
 LiveScanSettings ScanSettingsReader::readLive(const KstvSettingsForm& form)
@@ -127,7 +124,9 @@ ScanSettings ScanSettingsReader::read(const KstvSettingsForm& form, const Defaul
     settings.nofollowState = formState(form, "nofollowCheckbox");
     settings.parsePDFs = formOn(form, "parsePDFs");
     settings.loadImages = formOn(form, "imgButton") && formOn(form, "loadImgButton");
-    settings.imagesOn = site.imagesOn;
+    // The box as the person sees it (ticked by the start when sitemaps take images), not the
+    // stored site, which may lack the key or not have the tick yet.
+    settings.imagesOn = formOn(form, "imgButton");
     settings.archive = formOn(form, "archiveButton") || formOn(form, "countKeywords");
     settings.countKeywords = site.countKeywords;
     settings.checkErrorPages = formOn(form, "checkErrorPages");
@@ -186,8 +185,9 @@ ScanSettings ScanSettingsReader::read(const KstvSettingsForm& form, const Defaul
 
     settings.dontReportRedirects = key(defaults, "dontReportRedirects");
     settings.flagBlacklisted = key(defaults, "flagBlacklisted");
-    settings.limitOccurrences = key(defaults, "limitOccurrences");
-    settings.occurrencesLimit = defaults.integer(QStringLiteral("occurrencesLimit"));
+    settings.limitOccurrences = formOn(form, "limitOccurrencesCheckbox");
+    const QString occurrencesField = QStringLiteral("occurrencesLimitField");
+    settings.occurrencesLimit = form.hasControl(occurrencesField) ? form.integerValue(occurrencesField) : 0;
     settings.checkForOrphanedImages = key(defaults, "checkForOrphanedImages");
     settings.checkForOrphanedPDFs = key(defaults, "checkForOrphanedPDFs");
     settings.showPiecharts = key(defaults, "showPiecharts");
@@ -197,7 +197,7 @@ ScanSettings ScanSettingsReader::read(const KstvSettingsForm& form, const Defaul
     settings.needNoHelp = key(defaults, "needNoHelp");
 
     settings.parser = parserSettings(defaults);
-    settings.parser.checkImages = site.imagesOn;
+    settings.parser.checkImages = settings.imagesOn;
     settings.parser.linkedFiles = formOn(form, "linkedFilesButton");
     settings.parser.formActions = formOn(form, "formActions");
 

@@ -12,23 +12,19 @@ class ScanSettingsReader {
 public:
     /// What the site manager knows of the current site outside its form.
     struct SiteFacts {
-        bool imagesOn = true;
         bool countKeywords = false;
     };
 
     /// Adds the window's controls a scan reads that a site's own form does not hold.
     static void addWindowControls(KstvSettingsForm& form);
     /// The form changes a scan start makes and the person sees: images on when sitemaps take
-    /// images, and a links limit brought into its range.
-    static void settleFormForScan(KstvSettingsForm& form, const Defaults& defaults);
+    /// images, and a links limit brought into its range. Answers whether the form changed.
+    static bool settleFormForScan(KstvSettingsForm& form, const Defaults& defaults);
     /// The person answered that the starting URL is a page: the site keeps that answer.
     static void setStartIsPage(KstvSettingsForm& form);
 
     /// Everything a scan reads, as the form and the defaults hold it now.
     static ScanSettings read(const KstvSettingsForm& form, const Defaults& defaults, const SiteFacts& site);
-    /// What a recheck of one record outside a scan uses: the time-out, the user agent and the file
-    /// name of a local folder, from the defaults.
-    static ScanSettings readForRecheck(const Defaults& defaults);
     /// The part of the settings a running scan follows as it changes.
     static LiveScanSettings readLive(const KstvSettingsForm& form);
     /// The page parser's settings that come from the defaults (the per-site switches off).

@@ -38,19 +38,19 @@ public:
         url = text;
         ++storedWrites;
     }
-    QString siteId() const override { return QStringLiteral("20240101-120000"); }
+    QString siteId() const override { return shownId; }
     QStringList checkBlacklist() const override { return checkList; }
     QStringList followBlacklist() const override { return followList; }
     QStringList followWhitelist() const override { return whiteList; }
     QStringList ignoreList() const override { return ignore; }
     void synchronise() override { ++storedWrites; }
     void setStatusAndDateStampForCurrentSite(const QString& text) override { stamps.append(text); }
-    bool imagesOn() const override { return images; }
     bool countKeywords() const override { return false; }
     std::optional<QVariantMap> sitemapRuleThatApplies(const QString&) const override { return std::nullopt; }
 
     QString url;
-    bool images = false;
+    /// The site the window shows.
+    QString shownId = QStringLiteral("20240101-120000");
     QStringList checkList, followList, whiteList, ignore;
     int storedWrites = 0;
     QStringList stamps;

@@ -6,7 +6,9 @@
 #include "model/KstvScanStore.h"
 #include "platform/Defaults.h"
 #include "platform/Notifications.h"
-#include "sites/ScanSettingsReader.h"
+#include "sites/ScanSettings.h"
+
+#include "../platform/ScriptedHttpServer.h"
 
 #include <QProcess>
 
@@ -70,10 +72,9 @@ struct RecheckRun {
     QList<bool> spins;
 };
 
-void recheck(KstvUrl* record, Defaults& defaults, RecheckRun& run, bool forgetSpinner = false)
+void recheck(KstvUrl* record, const ScanSettings& settings, RecheckRun& run, bool forgetSpinner = false)
 {
-    auto rechecker = std::make_unique<KstvRechecker>(
-        record, [&run](bool on) { run.spins.append(on); }, ScanSettingsReader::readForRecheck(defaults));
+    auto rechecker = std::make_unique<KstvRechecker>(record, [&run](bool on) { run.spins.append(on); }, settings);
     rechecker->setOnEnded([&run](KstvRechecker*) { run.ended = true; });
     const auto id = Notifications::shared().addObserver(
         QStringLiteral("KstvUrlStatusUpdated"), rechecker.get(), [&run](const auto&) { run.notified = true; });
@@ -91,9 +92,9 @@ void recheck(KstvUrl* record, Defaults& defaults, RecheckRun& run, bool forgetSp
 TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
 {
     RedirectServer server;
-    Defaults defaults;
-    defaults.set(QStringLiteral("timeout"), 10);
-    defaults.set(QStringLiteral("userAgentString"), QStringLiteral("TestAgent"));
+    ScanSettings settings;
+    settings.timeoutSeconds = 10;
+    settings.userAgent = QStringLiteral("TestAgent");
     KstvScanStore store;
 
     struct Case {
@@ -111,7 +112,7 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
         record->setLinkUrlTrimQuery(c.url, false);
         record->setStatus(QStringLiteral("404 Not Found"));
         RecheckRun run;
-        recheck(record, defaults, run, c.url.startsWith(QLatin1String("feed")));
+        recheck(record, settings, run, c.url.startsWith(QLatin1String("feed")));
         ASSERT_TRUE(run.ended) << qPrintable(c.url);
         EXPECT_EQ(record->getStatus(), c.status) << qPrintable(c.url);
         EXPECT_EQ(run.notified, c.notified) << qPrintable(c.url);
@@ -126,6 +127,56 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
     const QByteArray withPort = "HOST " + server.url(QString()).mid(7).toUtf8() + "\n";
     EXPECT_GT(output.count("HOST "), 100);
     EXPECT_EQ(output.count(withPort), output.count("HOST "));
+}
+
+// A recheck asks as its scan did: the site's own URLs with the site's headers (a site gated on
+// one answers), other hosts without them, and no longer than the scan's time-out.
+TEST(KstvRechecker, AsksWithTheScansSettings)
+{
+    using namespace std::chrono_literals;
+    ScriptedHttpServer server;
+    server.route("/gated", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(exchange.request.header("X-Gate") == "open" ? 200 : 403);
+    });
+    // The recheck ends with the answer's head: a server that stays silent is what times out.
+    server.route("/stalls", [](ScriptedHttpServer::Exchange& exchange) {
+        while (exchange.pause(50ms)) {
+        }
+    });
+    ASSERT_TRUE(server.start());
+    ScanSettings settings;
+    settings.timeoutSeconds = 1;
+    settings.customHeaders = { { QStringLiteral("X-Gate"), QStringLiteral("open") }, { QString(), QStringLiteral("unnamed") } };
+    KstvScanStore store;
+
+    struct Case {
+        const char* path;
+        bool internal;
+        const char* status;
+    } cases[] = {
+        { "/gated", true, "200" },
+        { "/gated", false, "403" },
+    };
+    for (const Case& c : cases) {
+        KstvUrl* record = store.createUrl(nullptr);
+        record->setLinkUrlTrimQuery(server.url(QString::fromLatin1(c.path)), false);
+        record->setIsInternal(c.internal);
+        RecheckRun run;
+        recheck(record, settings, run);
+        ASSERT_TRUE(run.ended) << c.path;
+        EXPECT_TRUE(record->getStatus().startsWith(QLatin1String(c.status))) << c.path << (c.internal ? " internal: " : " external: ") << qPrintable(record->getStatus());
+    }
+
+    // The platform's own time-out is a minute: a recheck that waited for it would miss this bound.
+    KstvUrl* stalled = store.createUrl(nullptr);
+    stalled->setLinkUrlTrimQuery(server.url(QStringLiteral("/stalls")), false);
+    stalled->setIsInternal(true);
+    KstvRechecker rechecker(stalled, {}, settings);
+    bool ended = false;
+    rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
+    rechecker.go();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ended; }, 25s));
+    server.stop();
 }
 
 namespace {

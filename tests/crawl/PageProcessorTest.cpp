@@ -185,11 +185,14 @@ TEST_F(PageProcessorTest, MissingLinkUrls)
     EXPECT_EQ(bad.done.size(), 3);
 }
 
-// With the occurrence limit at 1 a URL collects at most 2 inbound occurrences.
+// With the site's occurrence limit at 1 a URL collects at most 2 inbound occurrences, whatever
+// the shared defaults hold (another window's form, changed last, writes its own limit there).
 TEST_F(PageProcessorTest, OccurrenceLimit)
 {
-    host.defaultsObject.set(QStringLiteral("limitOccurrences"), true);
-    host.defaultsObject.set(QStringLiteral("occurrencesLimit"), 1);
+    host.site.form().setOn(QStringLiteral("limitOccurrencesCheckbox"), true);
+    host.site.form().setText(QStringLiteral("occurrencesLimitField"), QStringLiteral("1"));
+    host.defaultsObject.set(QStringLiteral("limitOccurrences"), false);
+    host.defaultsObject.set(QStringLiteral("occurrencesLimit"), 50);
     KstvUrl* page = host.page(site, R"(<a href="x">1</a><a href="x">2</a><a href="x">3</a><a href="x">4</a>)", true);
     processor.extractLinks(*page);
     ASSERT_TRUE(host.find(QStringLiteral("http://site.test/x")));

@@ -35,7 +35,7 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
     // One record, outside the scan's machinery.
     page("/later.html", htmlPage(QStringLiteral("Later"), QString()));
     bool ended = false;
-    KstvRechecker rechecker(later, {}, ScanSettingsReader::readForRecheck(*defaults));
+    KstvRechecker rechecker(later, {}, hub->settings());
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));
@@ -61,7 +61,7 @@ TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
     EXPECT_EQ(ftp->getStatus(), QStringLiteral("Not checked"));
 
     bool ended = false;
-    KstvRechecker rechecker(ftp, {}, ScanSettingsReader::readForRecheck(*defaults));
+    KstvRechecker rechecker(ftp, {}, hub->settings());
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));

@@ -4,47 +4,64 @@
 
 namespace {
 
-/// The start on one server redirects to a second, where the site is; its pages link to a third.
-/// All three are 127.0.0.1 on their own ports: three origins of one internal host, each with its
-/// own robots.txt.
+/// The start on one server redirects to a second, where the site is; its pages link to the site's
+/// "www." name, which the scan counts as the same site. The site's two names are two origins of
+/// one server, each with its own robots.txt (the server tells them apart by the Host header).
 class RobotsOriginsTest : public FixtureSiteTest {
 protected:
     RobotsOriginsTest()
     {
         EXPECT_TRUE(settled.start());
-        EXPECT_TRUE(second.start());
         robots(server, "User-agent: *\nDisallow: /typed-only/\n");
         server.route("/index.html", [this](ScriptedHttpServer::Exchange& exchange) {
-            exchange.respond(301, { { "Location", settled.url(QStringLiteral("/index.html")).toUtf8() } });
+            exchange.respond(301, { { "Location", settledAt(QStringLiteral("/index.html")).toUtf8() } });
         });
         // The commented rule would shut the whole origin if it were read as one.
-        robots(settled, "User-agent: *\n# Disallow: /\nDisallow: /private/ # members only\n");
+        siteRobots("User-agent: *\n# Disallow: /\nDisallow: /private/ # members only\n", "User-agent: *\nDisallow: /secret/\n", 200);
         serve(settled, "/index.html",
             links({ QStringLiteral("private/p.html"), QStringLiteral("open.html"), QStringLiteral("typed-only/t.html"), QStringLiteral("jump.html"),
-                second.url(QStringLiteral("/secret/s.html")), second.url(QStringLiteral("/ok.html")),
-                second.url(QStringLiteral("/ok2.html")) }));
-        for (const char* path : { "/private/p.html", "/private/q.html", "/open.html", "/typed-only/t.html" })
+                wwwAt(QStringLiteral("/secret/s.html")), wwwAt(QStringLiteral("/ok.html")), wwwAt(QStringLiteral("/ok2.html")) }));
+        for (const char* path : { "/private/p.html", "/private/q.html", "/open.html", "/typed-only/t.html", "/secret/s.html", "/ok.html", "/ok2.html" })
             serve(settled, path, QString());
         settled.route("/jump.html", [](ScriptedHttpServer::Exchange& exchange) {
             exchange.respond(302, { { "Location", "/private/q.html" } });
         });
-        robots(second, "User-agent: *\nDisallow: /secret/\n");
-        for (const char* path : { "/secret/s.html", "/ok.html", "/ok2.html" })
-            serve(second, path, QString());
         form().setOn(QStringLiteral("blacklistByRobotsTxtCheckBox"), true);
+        form().setOn(QStringLiteral("subdomainButton"), true);
     }
     ~RobotsOriginsTest() override
     {
         engine.reset();
         settled.stop();
-        second.stop();
     }
+
+    QString settledAt(const QString& path) const { return QStringLiteral("http://localhost:%1%2").arg(settled.port()).arg(path); }
+    QString wwwAt(const QString& path) const { return QStringLiteral("http://www.localhost:%1%2").arg(settled.port()).arg(path); }
 
     static void robots(ScriptedHttpServer& on, const QByteArray& text)
     {
         on.route("/robots.txt", [text](ScriptedHttpServer::Exchange& exchange) {
             exchange.respond(200, { { "Content-Type", "text/plain" } }, text);
         });
+    }
+    /// The site's file under its own name, and under its "www." name (answered with `wwwStatus`).
+    void siteRobots(const QByteArray& text, const QByteArray& wwwText, int wwwStatus)
+    {
+        settled.route("/robots.txt", [text, wwwText, wwwStatus](ScriptedHttpServer::Exchange& exchange) {
+            if (isWww(exchange.request))
+                exchange.respond(wwwStatus, { { "Content-Type", "text/plain" } }, wwwText);
+            else
+                exchange.respond(200, { { "Content-Type", "text/plain" } }, text);
+        });
+    }
+    static bool isWww(const ScriptedHttpServer::Request& request) { return request.header("Host").startsWith("www."); }
+    /// Requests of `path` the site's server got under one of its names.
+    int requestsOf(const QByteArray& path, bool www) const
+    {
+        int count = 0;
+        for (const ScriptedHttpServer::Request& request : settled.requests())
+            count += request.path == path && isWww(request) == www;
+        return count;
     }
     static void serve(ScriptedHttpServer& on, const QByteArray& path, const QString& body)
     {
@@ -63,7 +80,6 @@ protected:
     }
 
     ScriptedHttpServer settled;
-    ScriptedHttpServer second;
 };
 
 } // namespace
@@ -81,14 +97,14 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
         QString status;
     };
     const QList<Case> cases {
-        { settled.url(QStringLiteral("/private/p.html")), QStringLiteral("Disallowed by robots.txt") },
-        { settled.url(QStringLiteral("/open.html")), QStringLiteral("200") },
+        { settledAt(QStringLiteral("/private/p.html")), QStringLiteral("Disallowed by robots.txt") },
+        { settledAt(QStringLiteral("/open.html")), QStringLiteral("200") },
         // Allowed itself, but it redirects into the disallowed folder.
-        { settled.url(QStringLiteral("/jump.html")), QStringLiteral("Disallowed by robots.txt") },
-        { settled.url(QStringLiteral("/typed-only/t.html")), QStringLiteral("200") },
-        { second.url(QStringLiteral("/secret/s.html")), QStringLiteral("Disallowed by robots.txt") },
-        { second.url(QStringLiteral("/ok.html")), QStringLiteral("200") },
-        { second.url(QStringLiteral("/ok2.html")), QStringLiteral("200") },
+        { settledAt(QStringLiteral("/jump.html")), QStringLiteral("Disallowed by robots.txt") },
+        { settledAt(QStringLiteral("/typed-only/t.html")), QStringLiteral("200") },
+        { wwwAt(QStringLiteral("/secret/s.html")), QStringLiteral("Disallowed by robots.txt") },
+        { wwwAt(QStringLiteral("/ok.html")), QStringLiteral("200") },
+        { wwwAt(QStringLiteral("/ok2.html")), QStringLiteral("200") },
     };
     for (const Case& c : cases) {
         const KstvUrl* found = recordAt(c.url);
@@ -97,12 +113,13 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
     }
     EXPECT_EQ(settled.requestCount("/private/p.html"), 0);
     EXPECT_EQ(settled.requestCount("/private/q.html"), 0);
-    EXPECT_EQ(second.requestCount("/secret/s.html"), 0);
+    EXPECT_EQ(settled.requestCount("/secret/s.html"), 0);
     EXPECT_EQ(settled.requestCount("/typed-only/t.html"), 1);
-    for (ScriptedHttpServer* origin : { &server, &settled, &second })
-        EXPECT_EQ(origin->requestCount("/robots.txt"), 1) << origin->url(QString()).toStdString();
+    EXPECT_EQ(server.requestCount("/robots.txt"), 1);
+    EXPECT_EQ(requestsOf("/robots.txt", false), 1);
+    EXPECT_EQ(requestsOf("/robots.txt", true), 1);
     ASSERT_NE(hub->robotsReader(), nullptr);
-    EXPECT_EQ(hub->robotsReader()->readsStarted(), 1) << "the second origin's file is the only one read during the scan";
+    EXPECT_EQ(hub->robotsReader()->readsStarted(), 1) << "the \"www.\" origin's file is the only one read during the scan";
     EXPECT_EQ(finishes(), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }
@@ -111,11 +128,11 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
 // for only once.
 TEST_F(RobotsOriginsTest, MissingFileOfAnotherOriginBlocksNothing)
 {
-    second.route("/robots.txt", [](ScriptedHttpServer::Exchange& exchange) { exchange.respond(404); });
+    siteRobots("User-agent: *\nDisallow: /private/\n", "User-agent: *\nDisallow: /secret/\n", 404);
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
-    const KstvUrl* secret = recordAt(second.url(QStringLiteral("/secret/s.html")));
+    const KstvUrl* secret = recordAt(wwwAt(QStringLiteral("/secret/s.html")));
     ASSERT_NE(secret, nullptr);
     EXPECT_TRUE(secret->getStatus().startsWith(QLatin1String("200"))) << qPrintable(secret->getStatus());
-    EXPECT_EQ(second.requestCount("/robots.txt"), 1);
+    EXPECT_EQ(requestsOf("/robots.txt", true), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }

@@ -3,6 +3,7 @@
 #include "../platform/ScriptedHttpServer.h"
 
 #include "crawl/CrawlEngine.h"
+#include "crawl/SeoViewService.h"
 #include "model/KstvLinkInstance.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(ScanOwnDefaultsTest, ImagesFollowTheScansOwnSetting)
     const QVariant sharedBefore = shared.object(QStringLiteral("checkImages"));
     for (const bool imagesOn : { true, false }) {
         SCOPED_TRACE(imagesOn ? "images on" : "images off");
-        site.images = imagesOn;
+        form().setOn(QStringLiteral("imgButton"), imagesOn);
         shared.set(QStringLiteral("checkImages"), !imagesOn);
         site.url = server.url(QStringLiteral("/index.html"));
         hub->startScan();
@@ -84,4 +85,54 @@ TEST_F(ScanOwnDefaultsTest, ImagesFollowTheScansOwnSetting)
         shared.set(QStringLiteral("checkImages"), sharedBefore);
     else
         shared.remove(QStringLiteral("checkImages"));
+}
+
+namespace {
+
+/// Counts the image lists the SEO view is handed.
+class RecordingSeoView : public SeoViewService {
+public:
+    void clear() override { }
+    void setCollection(const QList<KstvUrl*>&) override { }
+    void setShortSummary(const QString&) override { }
+    void updateStatusFields() override { }
+    void setImagesCollection(const QList<KstvLinkInstance*>&) override { ++imageLists; }
+    void reloadData() override { }
+    std::int64_t getCount() const override { return 0; }
+    int imageLists = 0;
+};
+
+} // namespace
+
+// The SEO view gets the image list when the scan checked images, whatever the images box of the
+// site the window shows when the results are published.
+TEST_F(CrawlFixture, ImagesResultsFollowTheScanNotTheSiteShown)
+{
+    QTemporaryDir dir;
+    QFile index(dir.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("<html><body><img src=\"a.png\" alt=\"a\"></body></html>");
+    index.close();
+    const QString scannedSite = site.shownId;
+    for (const bool scanned : { true, false }) {
+        SCOPED_TRACE(scanned ? "scanned with images" : "scanned without images");
+        RecordingSeoView seoView;
+        ZozoRidazavHub::Services services;
+        services.site = &site;
+        services.defaults = defaults.get();
+        services.observer = &observer;
+        services.hooks = &hooks;
+        services.ui = &ui;
+        services.seoView = &seoView;
+        hub = std::make_unique<ZozoRidazavHub>(services);
+        form().setOn(QStringLiteral("imgButton"), scanned);
+        ASSERT_TRUE(startAndWait(dir.path()));
+
+        form().setOn(QStringLiteral("imgButton"), !scanned);
+        site.shownId = QStringLiteral("another");
+        hub->populateDataSources();
+        EXPECT_EQ(seoView.imageLists, scanned ? 1 : 0);
+        hub.reset();
+        site.shownId = scannedSite;
+    }
 }

@@ -26,7 +26,7 @@ TEST_F(CrawlFixture, WebStartFetchesRobotsThenPageAndLimitsToFolder)
     EXPECT_EQ(hub->scope().settings().followBlacklist, QStringList { QStringLiteral("!") + server.host() + QStringLiteral("/a/b") });
     EXPECT_EQ(observer.limit, QStringLiteral("/a/b"));
     EXPECT_EQ(hub->queries().getStartingDir(), base + QStringLiteral("/a/b"));
-    EXPECT_EQ(hub->scope().domains(), QStringList { QStringLiteral("127.0.0.1") });
+    EXPECT_EQ(hub->scope().domains(), QStringList { server.host() });
     EXPECT_EQ(hub->runState(), ScanRunState::Running);
     EXPECT_EQ(hub->state().numberOfThreadsDetached, 1);
     EXPECT_EQ(hub->state().nextUrlToCrawl, 1);
@@ -262,4 +262,38 @@ TEST_F(CrawlFixture, FailedStartEndsTheScan)
     EXPECT_EQ(hub->runState(), ScanRunState::Running);
     EXPECT_TRUE(hub->startError().isEmpty());
     EXPECT_EQ(hooks.sent.size(), 1);
+}
+
+// The start's two reads ask as the scan's requests do: with the site's own headers (a site gated
+// on one answers them), and giving up after the site's time-out rather than the platform's.
+TEST_F(CrawlFixture, StartReadsUseTheSitesHeadersAndTimeOut)
+{
+    using namespace std::chrono_literals;
+    ScriptedHttpServer server;
+    const auto gated = [](ScriptedHttpServer::Exchange& exchange) {
+        if (exchange.request.header("X-Gate") == "open")
+            exchange.respond(200, { { "Content-Type", "text/html" } }, "<html><body>in</body></html>");
+        else
+            exchange.respond(403, {}, "closed");
+    };
+    server.route("/robots.txt", gated);
+    server.route("/gated.html", gated);
+    server.route("/stalls.html", ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<html>"));
+    ASSERT_TRUE(server.start());
+    form().setOn(QStringLiteral("blacklistByRobotsTxtCheckBox"), true);
+    form().setText(QStringLiteral("customHeaderKey1"), QStringLiteral("X-Gate"));
+    form().setText(QStringLiteral("customHeaderValue1"), QStringLiteral("open"));
+    form().setText(QStringLiteral("timeoutField"), QStringLiteral("1"));
+
+    ASSERT_TRUE(startAndWait(server.url(QStringLiteral("/gated.html"))));
+    ASSERT_EQ(server.requestCount("/robots.txt"), 1);
+    ASSERT_EQ(server.requestCount("/gated.html"), 1);
+    for (const ScriptedHttpServer::Request& request : server.requests())
+        EXPECT_EQ(request.header("X-Gate"), "open") << request.path.constData();
+
+    // The platform's own time-out is a minute: a start that waited for it would miss this bound.
+    site.url = server.url(QStringLiteral("/stalls.html"));
+    hooks.sent.clear();
+    hub->startScan();
+    EXPECT_TRUE(TestSupport::waitUntil([this] { return !hooks.sent.isEmpty(); }, 25s));
 }

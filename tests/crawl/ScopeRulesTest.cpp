@@ -14,32 +14,76 @@ ScopeRules rulesFor(const QStringList& domains, bool ignoreSubdomain)
 
 } // namespace
 
-// Which hosts belong to the site: exact (any case), IDNA, subdomains both ways, and a look-alike
-// that only contains the domain.
+// Which URLs belong to the site: the host exact (any case) or in IDNA form, on the same port
+// (a scheme's own port named or not, http and https alike); with "www." ignored only the host
+// with and without "www." is the same site, not another subdomain nor a look-alike.
 TEST(ScopeRules, HostTable)
 {
     struct Case {
-        const char* host;
+        const char* url;
         const char* domain;
         bool ignoreSubdomain;
         bool internal;
     } cases[] = {
-        { "site.test", "site.test", false, true },
-        { "SITE.test", "site.test", false, true },
-        { "www.site.test", "site.test", false, false },
-        { "www.site.test", "site.test", true, true },
-        { "site.test", "www.site.test", true, true },
-        { "shop.site.test", "site.test", true, true },
-        { "www.site.test.evil.test", "site.test", true, false },
-        { "evilsite.test", "site.test", true, false },
-        { "other.test", "site.test", true, false },
-        { "bücher.test", "xn--bcher-kva.test", false, true },
+        { "http://site.test/a", "site.test", false, true },
+        { "http://SITE.test/a", "site.test", false, true },
+        { "https://site.test/a", "site.test", false, true },
+        { "http://site.test:80/a", "site.test", false, true },
+        { "https://site.test:443/a", "site.test", false, true },
+        { "http://www.site.test/", "site.test", false, false },
+        { "http://www.site.test/", "site.test", true, true },
+        { "http://WWW.site.test/", "site.test", true, true },
+        { "http://site.test/", "www.site.test", true, true },
+        { "http://shop.site.test/", "site.test", true, false },
+        { "http://www.shop.site.test/", "www.site.test", true, false },
+        { "http://www.site.test.evil.test/", "site.test", true, false },
+        { "http://evilsite.test/", "site.test", true, false },
+        { "http://other.test/", "site.test", true, false },
+        // Another port of the same host is another server.
+        { "http://127.0.0.1:8081/", "127.0.0.1:8080", false, false },
+        { "http://127.0.0.1:8081/", "127.0.0.1:8080", true, false },
+        { "http://127.0.0.1:8080/x", "127.0.0.1:8080", false, true },
+        { "https://127.0.0.1:8080/x", "127.0.0.1:8080", false, true },
+        { "http://127.0.0.1/", "127.0.0.1:8080", false, false },
+        { "http://127.0.0.1:8080/", "127.0.0.1", false, false },
+        { "https://site.test:80/", "site.test", false, false },
+        { "http://www.site.test:8080/", "site.test:8080", true, true },
+        { "http://www.site.test:8080/", "site.test", true, false },
+        { "http://[::1]:8080/", "[::1]:8080", false, true },
+        { "http://[::1]/", "[::1]", false, true },
+        { "http://[::1]:8081/", "[::1]:8080", false, false },
     };
     for (const Case& c : cases) {
         const ScopeRules rules = rulesFor({ QString::fromUtf8(c.domain) }, c.ignoreSubdomain);
-        EXPECT_EQ(rules.isInternalHost(QString::fromUtf8(c.host)), c.internal) << c.host << " vs " << c.domain;
+        const std::optional<Url> url = Url::parse(QString::fromUtf8(c.url));
+        ASSERT_TRUE(url) << c.url;
+        EXPECT_EQ(rules.isInternal(*url), c.internal) << c.url << " vs " << c.domain << (c.ignoreSubdomain ? " ignoring www." : "");
     }
-    EXPECT_TRUE(rulesFor({}, false).isInternalHost(QStringLiteral("anything.test")));
+    EXPECT_TRUE(rulesFor({}, false).isInternal(*Url::parse(QStringLiteral("http://anything.test:81/"))));
+
+    // A host in Unicode (as a sitemap or a list may give it) matches its IDNA form.
+    const QStringList idna { QStringLiteral("xn--bcher-kva.test") };
+    EXPECT_TRUE(rulesFor(idna, false).compareHostWithDomain(u"bücher.test", 0, idna));
+    EXPECT_TRUE(rulesFor(idna, true).compareHostWithDomain(u"www.bücher.test", 0, idna));
+    EXPECT_FALSE(rulesFor(idna, false).compareHostWithDomain(u"bücher.test", 8080, idna));
+}
+
+// The entry a URL adds to the domain list names its port only when it is not the scheme's own.
+TEST(ScopeRules, DomainEntryNamesTheSignificantPort)
+{
+    struct Case {
+        const char* url;
+        const char* entry;
+    } cases[] = {
+        { "http://site.test/", "site.test" },
+        { "http://site.test:80/", "site.test" },
+        { "https://site.test:443/", "site.test" },
+        { "https://site.test:80/", "site.test:80" },
+        { "http://127.0.0.1:8080/a", "127.0.0.1:8080" },
+        { "http://[::1]:8080/", "[::1]:8080" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScopeRules::domainEntryFor(*Url::parse(QString::fromUtf8(c.url))), QString::fromUtf8(c.entry)) << c.url;
 }
 
 // Only the scheme decides whether a link is a mail, phone or script link.

@@ -86,7 +86,7 @@ TEST_F(SeoDuringScanTest, PageWithoutLinksHasSeoData)
                        "<img src=\"/logo.png\"><script src=\"/go.js\"></script>"));
     KstvSEOManager* seo = hub->seoManager();
     ASSERT_NE(seo, nullptr);
-    site.images = true;
+    form().setOn(QStringLiteral("imgButton"), true);
     site.url = server.url(QStringLiteral("/"));
     hub->startScan();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, 30s));

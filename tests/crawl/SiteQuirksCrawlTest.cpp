@@ -329,7 +329,7 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
 // extension or as an img source without one. A missing page stays a page.
 TEST_F(SiteQuirksTest, BrokenImagesAreListedAsImages)
 {
-    site.images = true;
+    form().setOn(QStringLiteral("imgButton"), true);
     serve("/index.html",
         page(QStringLiteral("Home"),
             QStringLiteral("<img src=\"missing.png\" alt=\"logo\"><img src=\"photo?id=3\"><img src=\"fine.gif\">")

@@ -41,10 +41,8 @@ TEST(TwoWindowsCrawl, EachScanKeepsItsOwnSettings)
     Defaults defaults;
     Window images(defaults);
     Window linkedFiles(defaults);
-    images.site.images = true;
     images.site.form().setOn(QStringLiteral("imgButton"), true);
     images.site.form().setOn(QStringLiteral("linkedFilesButton"), false);
-    linkedFiles.site.images = false;
     linkedFiles.site.form().setOn(QStringLiteral("imgButton"), false);
     linkedFiles.site.form().setOn(QStringLiteral("linkedFilesButton"), true);
     for (Window* window : { &images, &linkedFiles })

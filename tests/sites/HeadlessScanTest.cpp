@@ -40,11 +40,9 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
     EXPECT_EQ(settings.integerValue(QStringLiteral("linksLimitField")), 900);
     EXPECT_TRUE(settings.isOn(QStringLiteral("qsButton")));
     EXPECT_EQ(window.getFollowBlacklistArray(), QStringList({ QStringLiteral("/tmp/"), QStringLiteral("!/keep/") }));
-    EXPECT_TRUE(defaults->boolean(QStringLiteral("trimQuery")));
     // The site's switches reach the scan's settings, and only them: a scan's switches never go
     // into the shared defaults, where another window's scan would read them.
-    const ScanSettings scan = ScanSettingsReader::read(settings, *defaults,
-        { window.getImagesOnForCurrentSite(), window.getCountKeywordsForCurrentSite() });
+    const ScanSettings scan = ScanSettingsReader::read(settings, *defaults, { window.getCountKeywordsForCurrentSite() });
     EXPECT_TRUE(scan.parser.linkedFiles);
     EXPECT_FALSE(scan.parser.checkImages);
     EXPECT_TRUE(scan.trimQuery);
@@ -52,4 +50,5 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
     EXPECT_EQ(scan.linksLimit, 900);
     EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("linkedFiles")));
     EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("checkImages")));
+    EXPECT_FALSE(defaults->hasStoredValue(QStringLiteral("trimQuery")));
 }

@@ -178,27 +178,27 @@ TEST_F(SitesFixture, SynchroniseKeepsLimitsAndSettlesSitemapFolder)
     EXPECT_EQ(manager->getSitemapSaveDirectory(), QStringLiteral("/chosen"));
 }
 
-// The four user defaults other parts read follow the form of the site shown and its edits.
+// The occurrences limit the views' on-page text reads from the user defaults follows the form of
+// the site shown and its edits; the switches a scan reads from its own form stay out of them.
 TEST_F(SitesFixture, FormMirrorsReadDefaults)
 {
     startWithStoredSites(
         { QVariantMap { { "id", QStringLiteral("s1") }, { "trimQuery", true }, { "shouldIgnoreSlash", false },
-              { "limitOccurrences", true }, { "occurrencesLimit", qint64(40) } },
+              { "limitOccurrences", true }, { "occurrencesLimit", qint64(40) }, { "checkImages", true } },
             QVariantMap { { "id", QStringLiteral("s2") } } });
     ASSERT_TRUE(manager->selectSiteWithID(QStringLiteral("s1")));
-    EXPECT_TRUE(defaults->boolean(QStringLiteral("trimQuery")));
-    EXPECT_FALSE(defaults->boolean(QStringLiteral("shouldIgnoreSlash")));
     EXPECT_TRUE(defaults->boolean(QStringLiteral("limitOccurrences")));
     EXPECT_EQ(defaults->integer(QStringLiteral("occurrencesLimit")), 40);
 
     form().setOn(QStringLiteral("qsButton"), false);
     form().setText(QStringLiteral("occurrencesLimitField"), QStringLiteral("7"));
-    EXPECT_FALSE(defaults->boolean(QStringLiteral("trimQuery")));
     EXPECT_EQ(defaults->integer(QStringLiteral("occurrencesLimit")), 7);
 
     ASSERT_TRUE(manager->selectSiteWithID(QStringLiteral("s2")));
     EXPECT_FALSE(defaults->boolean(QStringLiteral("limitOccurrences")));
     EXPECT_EQ(defaults->integer(QStringLiteral("occurrencesLimit")), 100);
+    for (const char* unread : { "trimQuery", "shouldIgnoreSlash", "UIImgButton" })
+        EXPECT_FALSE(defaults->hasStoredValue(QLatin1String(unread))) << unread;
 }
 
 // A password stored in plain text moves into the credential store and leaves every dictionary,

@@ -23,6 +23,7 @@ KstvInspectors::Services KstvHubInspectorServices::make(ZozoRidazavHub& hub, Cra
 {
     KstvInspectors::Services services;
     services.defaults = &hub.defaults();
+    services.scanSettings = [&hub] { return hub.settingsSnapshot(); };
     services.markAsFixed = [&hub, &engine](KstvUrl* record) {
         engine.rechecks().markThisUrlAsFixed(record);
         hub.reloadAllData();

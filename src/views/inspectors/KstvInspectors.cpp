@@ -7,7 +7,7 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
-#include "sites/ScanSettingsReader.h"
+#include "sites/ScanSettings.h"
 #include "views/inspectors/KstvLinkInspectorWindowController.h"
 #include "views/inspectors/KstvPageInspectorWindowController.h"
 #include "views/inspectors/KstvRouteWindow.h"
@@ -194,8 +194,8 @@ quint64 KstvInspectors::startRecheck(KstvUrl* record, std::function<void(bool)> 
     if (!record)
         return 0;
     const quint64 id = ++m_lastRecheck;
-    auto owned = std::make_unique<KstvRechecker>(
-        record, std::move(spinner), ScanSettingsReader::readForRecheck(*m_services.defaults));
+    const std::shared_ptr<const ScanSettings> settings = m_services.scanSettings ? m_services.scanSettings() : nullptr;
+    auto owned = std::make_unique<KstvRechecker>(record, std::move(spinner), settings ? *settings : ScanSettings());
     KstvRechecker* rechecker = owned.get();
     m_rechecks.emplace(id, std::move(owned));
     rechecker->setOnEnded([this, id](KstvRechecker*) { recheckEnded(id); });

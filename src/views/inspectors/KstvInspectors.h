@@ -19,6 +19,7 @@ class KstvRechecker;
 class KstvRouteWindow;
 class KstvUrl;
 class QWidget;
+struct ScanSettings;
 
 /// The inspectors of one site window, and the window-side services they act through.
 ///
@@ -34,8 +35,11 @@ class KstvInspectors final : public QObject {
     Q_OBJECT
 public:
     struct Services {
-        /// Settings the inspectors and rechecks read (required).
+        /// Settings the inspectors read (required).
         Defaults* defaults = nullptr;
+        /// The settings of the scan the records belong to, which a recheck asks with
+        /// (without it, with the defaults of `ScanSettings`).
+        std::function<std::shared_ptr<const ScanSettings>()> scanSettings;
         /// Opens an address in the default browser (default: the desktop's).
         std::function<void(const QUrl&)> openUrl;
         /// The system beep (default: the application's).

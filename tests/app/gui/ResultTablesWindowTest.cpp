@@ -49,26 +49,20 @@ void acceptNextQuestion()
 
 }
 
-// A person scans an https site whose page shows an http image: the insecure-content pane lists
-// the page with its explanation and the image under it. Then the link export sheet, opened from
-// the File menu, writes the flat view as CSV.
+// A person scans an https site whose page shows an http image of the site itself: the
+// insecure-content pane lists the page with its explanation and the image under it. Then the link
+// export sheet, opened from the File menu, writes the flat view as CSV.
 TEST_F(AppGuiFixture, InsecureContentAndLinkExportFromTheWindow)
 {
-    ScriptedHttpServer plain;
-    plain.route("/pic.png", [](ScriptedHttpServer::Exchange& exchange) {
-        exchange.respond(200, { { "Content-Type", "image/png" } }, QByteArray("\x89PNG\r\n\x1a\n", 8));
-    });
-    ASSERT_TRUE(plain.start());
-    const QString image = plain.url("/pic.png");
+    // The image is the site's own host and port over http (another port would be another site).
     TlsTestServer secure(QStringLiteral(TARVELIN_PLATFORM_TEST_DATA),
-        QStringLiteral("<html><head><title>Secure</title></head><body><img src=\"%1\" alt=\"Picture\">"
-                       "<a href=\"/about.html\">About</a> <a href=\"/news.html\">News</a> "
-                       "<a href=\"/shop.html\">Shop</a></body></html>")
-            .arg(image)
-            .toUtf8());
+        "<html><head><title>Secure</title></head><body><img src=\"http://127.0.0.1:@PORT@/pic.png\" alt=\"Picture\">"
+        "<a href=\"/about.html\">About</a> <a href=\"/news.html\">News</a> "
+        "<a href=\"/shop.html\">Shop</a></body></html>");
     if (secure.unavailable())
         GTEST_SKIP() << qPrintable(secure.problem());
     ASSERT_TRUE(secure.problem().isEmpty()) << qPrintable(secure.problem());
+    const QString image = QStringLiteral("http://127.0.0.1:%1/pic.png").arg(secure.port());
 
     TrvlnDocument* document = launchWithNewSite(secure.url(QStringLiteral("/")), QStringLiteral("Secure"));
     ASSERT_TRUE(document);

@@ -1,6 +1,7 @@
 # A one-page https server on 127.0.0.1 for the connection tests.
 # Usage: http-tls-server.py CERT KEY [PAGE]; prints the port it listens on, then serves until
-# killed. Every path answers "secure hello", or the HTML file PAGE when one is given.
+# killed. Every path answers "secure hello", or the HTML file PAGE when one is given, with each
+# "@PORT@" in it replaced by the port (a page may need to name its own origin).
 import http.server
 import ssl
 import sys
@@ -28,5 +29,7 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(sys.argv[1], sys.argv[2])
 server.socket = context.wrap_socket(server.socket, server_side=True)
+if PAGE is not None:
+    PAGE = PAGE.replace(b"@PORT@", str(server.server_address[1]).encode())
 print(server.server_address[1], flush=True)
 server.serve_forever()

@@ -121,6 +121,26 @@ TEST_F(InspectorRecheckTest, RecheckOutlivesItsClosedInspector)
     EXPECT_FALSE(fixedRecord->isInBadCollection());
 }
 
+// A recheck from the inspector asks with its scan's settings, not the preferences: a site gated
+// on one of its own headers answers it.
+TEST_F(InspectorRecheckTest, RecheckAsksWithTheScansHeaders)
+{
+    server.route("/gated", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(exchange.request.header("X-Gate") == "open" ? 200 : 403, {}, "gated");
+    });
+    site.form().setText(QStringLiteral("customHeaderKey1"), QStringLiteral("X-Gate"));
+    site.form().setText(QStringLiteral("customHeaderValue1"), QStringLiteral("open"));
+    hub->readSettings();
+    KstvUrl* gated = badRecord(QStringLiteral("/gated"));
+    gated->setIsInternal(true);
+
+    inspectors->showInspector(gated)->recheck();
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
+    EXPECT_EQ(gated->getStatus(), QStringLiteral("200 OK"));
+    EXPECT_FALSE(gated->isInBadCollection());
+}
+
 // Marking as fixed from the inspector takes the record out of the bad list at once.
 TEST_F(InspectorRecheckTest, MarkAsFixedLeavesTheBadList)
 {
