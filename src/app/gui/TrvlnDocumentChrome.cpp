@@ -55,11 +55,13 @@ void TrvlnDocument::buildChrome()
     v7TasksView::Services taskServices;
     taskServices.state = [this] { return WindowTaskState::gather(*m_hub, *m_crawlControl, *m_manager, *m_spelling); };
     taskServices.act = [this](TaskListRows::Click click) { performTask(click); };
-    // The page tools, the sitemap view, the end-of-scan actions, the orphan check and the reports
-    // are not part of this window yet: their rows stay hidden rather than lead nowhere.
+    // The page tools, the sitemap view (which also lists a page search), the end-of-scan actions,
+    // the orphan check and the reports are not part of this window yet: their rows stay hidden
+    // rather than lead nowhere.
     taskServices.taskBuilt = [](TaskListRows::Task task) {
         using Task = TaskListRows::Task;
-        return task != Task::Sitemap && task != Task::Actions && task != Task::Orphans && task != Task::Reporting;
+        return task != Task::Sitemap && task != Task::Actions && task != Task::SearchPages && task != Task::Orphans
+            && task != Task::Reporting;
     };
     m_tasksView = new v7TasksView(taskServices);
     m_tasksView->setObjectName(QStringLiteral("pane4"));

@@ -116,9 +116,10 @@ TarvelinSitesTableRow::TarvelinSitesTableRow(SizeClass sizeClass, QWidget* paren
     m_orphanCheck = addMenuItem("Orphan check", false);
     m_plainify = addMenuItem("Robot-eye view", false);
     m_pageWeight = addMenuItem("Page speed", false);
-    // Their tools are not built yet: hidden rather than offered doing nothing.
-    m_plainify->setVisible(false);
-    m_pageWeight->setVisible(false);
+    // What these lead to is not built yet (the page tools, the end-of-scan actions, the orphan
+    // check, the pane that lists a page search): hidden rather than offered doing nothing.
+    for (QAction* unbuilt : { m_searchSite, m_scanWithActions, m_orphanCheck, m_plainify, m_pageWeight })
+        unbuilt->setVisible(false);
     m_menu->addSeparator();
     m_editSite = addMenuItem("Edit name and address", false);
     editMode(false);

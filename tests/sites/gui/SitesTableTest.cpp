@@ -94,6 +94,10 @@ TEST_F(SitesTableFixture, RowsAndClicks)
     beta->orphanCheck()->trigger();
     EXPECT_EQ(actions, (QList<std::pair<KstvSiteRowAction, int>> { { KstvSiteRowAction::Go, 1 }, { KstvSiteRowAction::OrphanCheck, 1 } }));
     table.grab().save("/tmp/tarvelin-sites-table.png");
+    // The row menu offers only what leads somewhere today.
+    for (QAction* unbuilt : { beta->searchSite(), beta->scanWithActions(), beta->orphanCheck(), beta->plainify(), beta->pageWeight() })
+        EXPECT_FALSE(unbuilt->isVisible()) << unbuilt->text().toStdString();
+    EXPECT_TRUE(beta->duplicateConfig()->isVisible());
 
     beta->mainButton()->click();
     settle();
