@@ -223,6 +223,11 @@ size_t appendToListing(char* data, size_t size, size_t count, void* userData)
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+int abandonWhenAsked(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(userData)->load() ? 1 : 0;
+}
+
 } // namespace
 
 QString FtpTransfer::directoryUrl(const FtpEndpoint& endpoint, QString* refusal)
@@ -318,7 +323,7 @@ FtpTransferResult FtpTransfer::testSettings(const FtpEndpoint& endpoint)
     return result;
 }
 
-FtpTransferResult FtpTransfer::listDirectory(const FtpEndpoint& endpoint)
+FtpTransferResult FtpTransfer::listDirectory(const FtpEndpoint& endpoint, const std::atomic<bool>* abandon)
 {
     assertNotOnGuiThread();
     const Target target = resolve(endpoint);
@@ -339,6 +344,13 @@ FtpTransferResult FtpTransfer::listDirectory(const FtpEndpoint& endpoint)
     curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, silentServerSeconds);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, appendToListing);
     curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &listing);
+    if (abandon) {
+        // libcurl calls the progress function about once a second also while it waits for a
+        // connection or a reply.
+        curl_easy_setopt(easy.get(), CURLOPT_XFERINFOFUNCTION, abandonWhenAsked);
+        curl_easy_setopt(easy.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abandon));
+        curl_easy_setopt(easy.get(), CURLOPT_NOPROGRESS, 0L);
+    }
     FtpTransferResult result = resultFromCurlCode(curl_easy_perform(easy.get()), errorBuffer, target.credentials);
     logOutcome("listing", target.directoryUrl, result);
     // FTP servers end listing lines with a carriage return and a line feed (RFC 959 section

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 /// Whether an FTP exchange may run unencrypted.
 enum class FtpTls {
     /// Plain FTP, unless the server text says "ftps://".
@@ -60,8 +62,10 @@ public:
     static FtpTransferResult testSettings(const FtpEndpoint& endpoint);
 
     /// The endpoint's directory in the long listing format, one entry per line ended by a line
-    /// feed (connection time-out 10 seconds).
-    static FtpTransferResult listDirectory(const FtpEndpoint& endpoint);
+    /// feed (connection time-out 10 seconds). When `abandon` becomes true the exchange ends
+    /// within about a second with exit status 42 (aborted): how an owner that goes away stops
+    /// its listings without waiting for a slow server.
+    static FtpTransferResult listDirectory(const FtpEndpoint& endpoint, const std::atomic<bool>* abandon = nullptr);
 
     /// The URL of the endpoint's directory, ending in "/", each folder name percent-encoded on
     /// its own, without user information; empty with `refusal` set when the server text is no
