@@ -179,8 +179,10 @@ std::optional<QVariantMap> KstvConfigManager::ruleThatApplies(const QString& url
         if (!rule.contains(QStringLiteral("contains")))
             continue;
         const QString contains = rule.value(QStringLiteral("contains")).toString();
-        const bool matches = rule.value(QStringLiteral("match")).toBool() ? url == contains
-                                                                          : url.contains(contains, Qt::CaseInsensitive);
+        // An empty text occurs in every URL; a rule left empty must not take over every page.
+        const bool matches = !contains.isEmpty()
+            && (rule.value(QStringLiteral("match")).toBool() ? url == contains
+                                                             : url.contains(contains, Qt::CaseInsensitive));
         if (matches)
             applies = rule;
     }

@@ -75,12 +75,14 @@ TEST_F(RulesTest, AddShowAndEditNegatedRule)
         manager->blacklistRulesValue(manager->blacklistRulesRowCount() - 1, QStringLiteral("searchstring")), QString());
 }
 
-// The last matching sitemap rule applies; "match" rules compare the whole URL with its case.
+// The last matching sitemap rule applies; "match" rules compare the whole URL with its case; a
+// rule whose text is empty matches nothing, even added last.
 TEST_F(RulesTest, RuleThatAppliesLastMatchWins)
 {
     manager->addThisSitemapRule(sitemapRule("blog", false, "0.3"));
     manager->addThisSitemapRule(sitemapRule("BLOG/2020", false, "0.9"));
     manager->addThisSitemapRule(sitemapRule("https://x.example/Exact", true, "1.0"));
+    manager->addThisSitemapRule(sitemapRule("", false, "0.1"));
     struct Case {
         const char* url;
         const char* priority;
