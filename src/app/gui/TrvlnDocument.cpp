@@ -317,6 +317,7 @@ void TrvlnDocument::buildMenus()
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* scan = bar->addMenu(localised(QStringLiteral("Scan")));
+    scan->setObjectName(QStringLiteral("scanMenu"));
     QAction* go = scan->addAction(localised(QStringLiteral("Go")), this, [this] {
         m_tabs->showScanning();
         goPressed();
@@ -379,6 +380,7 @@ void TrvlnDocument::buildMenus()
     connect(scan, &QMenu::aboutToHide, this, enableAll);
 
     QMenu* view = bar->addMenu(localised(QStringLiteral("View")));
+    view->setObjectName(QStringLiteral("viewMenu"));
     QAction* sites = view->addAction(localised(QStringLiteral("Sites")), this, [this] { m_paneActions->showSites(); });
     sites->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     QAction* settings = view->addAction(

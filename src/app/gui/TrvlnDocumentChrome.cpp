@@ -100,18 +100,10 @@ void TrvlnDocument::buildChrome()
 void TrvlnDocument::addChromeMenuItems()
 {
     QMenuBar* bar = m_window->menuBar();
-    QMenu* scan = nullptr;
-    QMenu* view = nullptr;
-    QMenu* help = nullptr;
-    for (QAction* action : bar->actions()) {
-        const QString title = action->text();
-        if (title == localised(QStringLiteral("Scan")))
-            scan = action->menu();
-        else if (title == localised(QStringLiteral("View")))
-            view = action->menu();
-        else if (title == localised(QStringLiteral("Help")))
-            help = action->menu();
-    }
+    // Found by name: a menu's title is translated text and says nothing reliable about which it is.
+    QMenu* scan = bar->findChild<QMenu*>(QStringLiteral("scanMenu"), Qt::FindDirectChildrenOnly);
+    QMenu* view = bar->findChild<QMenu*>(QStringLiteral("viewMenu"), Qt::FindDirectChildrenOnly);
+    QMenu* help = bar->findChild<QMenu*>(QStringLiteral("helpMenu"), Qt::FindDirectChildrenOnly);
     if (scan) {
         QAction* trace = scan->addAction(localised(QStringLiteral("Trace Connection…")), this, [this] { traceConnection(); });
         trace->setObjectName(QStringLiteral("traceConnectionAction"));
