@@ -356,10 +356,13 @@ QString decodedURLString(const Url& url, PasswordDisplay passwordDisplay)
 Url withoutDotSegments(const Url& url, Url::ExcessParentSegments excess)
 {
     const QStringView path = url.pathView();
-    if (!path.contains(u'.') && !path.contains(u'%'))
+    // A dot segment follows a "/": almost every path ("/a/page.html") has none and is answered
+    // without a copy, which matters since robots rules ask this of every link.
+    const bool escapedDot = path.contains(QLatin1String("%2e"), Qt::CaseInsensitive);
+    if (!escapedDot && !path.contains(QLatin1String("/.")))
         return url;
     Url plain = url;
-    if (path.contains(QLatin1String("%2e"), Qt::CaseInsensitive)) {
+    if (escapedDot) {
         const QString& text = url.absoluteString();
         const qsizetype start = path.data() - text.constData();
         QString unescaped = path.toString();
