@@ -15,7 +15,7 @@ OUT_DIR receives:
 
 With --prose each page's text is a few paragraphs of ordinary prose instead of one repeated
 sentence: plain sentences, some long ones, a few misspelt words, a comma-separated list that ends
-with a full stop, a line of code or figures and a footer of tags or specifications, as pages the
+with a full stop, a line of code or figures and a footer of tags or product details, as pages the
 spelling and grammar checks meet.
 The links, images and broken targets are the same as without it.
 
@@ -89,7 +89,7 @@ LIST_SENTENCES = [
     "Sizes: small (S), medium (M), large (L), extra large (XL); colours: red/blue/green/black/white; "
     "materials: cotton, wool, linen - all machine washable at 30 degrees.",
 ]
-# The footers of blog and shop templates: categories, tags and specifications run together with
+# The footers of blog and shop templates: categories, tags and product details run together with
 # brackets, slashes and semicolons up to a full stop.
 TAG_LINES = [
     "Specifications: weight 2.5 kg (boxed); size 30 x 20 x 10 cm; colour black/grey/white; power 230 V - 50 Hz; "
