@@ -232,7 +232,9 @@ public:
             if (!m_defaults->save().ok())
                 return false;
             settingsFile = QDir(m_home.path()).filePath(QStringLiteral("bench.zurorararo"));
-            if (!PropertyList::writeFile(settingsFile, QVariantMap { { QStringLiteral("id"), QStringLiteral("bench") } }).ok())
+            if (!PropertyList::writeFile(
+                    settingsFile, QVariantMap { { QStringLiteral("id"), QStringLiteral("bench") } })
+                     .ok())
                 return false;
         }
 
@@ -334,16 +336,34 @@ public:
 
     double seconds() const { return m_seconds; }
 
-    void add(KstvUrl* page) override { timed([&] { m_engine.add(page); }); }
-    void linksWereWalked(KstvUrl* page) override { timed([&] { m_engine.linksWereWalked(page); }); }
-    void clear() override { timed([&] { m_engine.clear(); }); }
+    void add(KstvUrl* page) override
+    {
+        timed([&] { m_engine.add(page); });
+    }
+    void linksWereWalked(KstvUrl* page) override
+    {
+        timed([&] { m_engine.linksWereWalked(page); });
+    }
+    void clear() override
+    {
+        timed([&] { m_engine.clear(); });
+    }
     void addWordsForLCurl(const QSet<QString>& words, KstvUrl* page) override
     {
         timed([&] { m_engine.addWordsForLCurl(words, page); });
     }
-    void incMixedContent() override { timed([&] { m_engine.incMixedContent(); }); }
-    void updateScanningRadarChart() override { timed([&] { m_engine.updateScanningRadarChart(); }); }
-    void incNumberDone() override { timed([&] { m_engine.incNumberDone(); }); }
+    void incMixedContent() override
+    {
+        timed([&] { m_engine.incMixedContent(); });
+    }
+    void updateScanningRadarChart() override
+    {
+        timed([&] { m_engine.updateScanningRadarChart(); });
+    }
+    void incNumberDone() override
+    {
+        timed([&] { m_engine.incNumberDone(); });
+    }
     QList<KstvUrl*> getCollection() const override { return m_engine.getCollection(); }
     std::int64_t getTotalPageCount() const override { return m_engine.getTotalPageCount(); }
     QString getShortSummary() override { return m_engine.getShortSummary(); }
@@ -357,8 +377,7 @@ public:
     QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions() override { return m_engine.getDuplicateDescriptions(); }
 
 private:
-    template <typename Call>
-    void timed(Call call)
+    template <typename Call> void timed(Call call)
     {
         const auto start = std::chrono::steady_clock::now();
         call();
@@ -421,9 +440,11 @@ int main(int argc, char** argv)
     QTimer progress;
     progress.setInterval(1000);
     QObject::connect(&progress, &QTimer::timeout, [&] {
-        std::fprintf(stderr, "%6.0fs  %llu of %lld URLs checked, %.0f/s, RSS %ld MB\n", double(clock.elapsed()) / 1000.0,
-            static_cast<unsigned long long>(hub.progress().numberDone()), static_cast<long long>(hub.getCount()),
-            double(hub.progress().numberDone()) * 1000.0 / double(std::max<qint64>(1, clock.elapsed())), currentRssKb() / 1024);
+        std::fprintf(stderr, "%6.0fs  %llu of %lld URLs checked, %.0f/s, RSS %ld MB\n",
+            double(clock.elapsed()) / 1000.0, static_cast<unsigned long long>(hub.progress().numberDone()),
+            static_cast<long long>(hub.getCount()),
+            double(hub.progress().numberDone()) * 1000.0 / double(std::max<qint64>(1, clock.elapsed())),
+            currentRssKb() / 1024);
     });
     progress.start();
     // The observer ends the loop with the scan; this timer only watches the time limit.
@@ -432,7 +453,8 @@ int main(int argc, char** argv)
     bool timedOut = false;
     // A start that fails (no URL can be made, a file that cannot be read) ends as well: there is
     // nothing more to wait for.
-    const auto ended = [&hub] { return hub.runState() == ScanRunState::Finished || hub.runState() == ScanRunState::Failed; };
+    const auto ended
+        = [&hub] { return hub.runState() == ScanRunState::Finished || hub.runState() == ScanRunState::Failed; };
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (options->maxSeconds > 0 && clock.elapsed() > qint64(options->maxSeconds) * 1000) {
             timedOut = true;

@@ -41,15 +41,16 @@ namespace {
 class LoopbackServer {
 public:
     explicit LoopbackServer(int bodyBytes)
-        : m_response("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(bodyBytes) + "\r\n\r\n"
-            + QByteArray(bodyBytes, 'x'))
+        : m_response("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(bodyBytes)
+            + "\r\n\r\n" + QByteArray(bodyBytes, 'x'))
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_listener, 256) != 0
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::listen(m_listener, 256) != 0
             || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             std::perror("listen");
             std::exit(1);
@@ -106,7 +107,8 @@ private:
                 pending.remove(0, end + 4);
                 qsizetype sent = 0;
                 while (sent < m_response.size()) {
-                    const ssize_t w = ::send(socket, m_response.constData() + sent, static_cast<size_t>(m_response.size() - sent), MSG_NOSIGNAL);
+                    const ssize_t w = ::send(socket, m_response.constData() + sent,
+                        static_cast<size_t>(m_response.size() - sent), MSG_NOSIGNAL);
                     if (w <= 0)
                         return;
                     sent += w;
@@ -190,9 +192,11 @@ double cpuSeconds()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void runAtEachConcurrency(const std::function<UrlRequest(int)>& makeRequest, int total, const std::vector<int>& inFlight = { 1, 16, 64 })
+void runAtEachConcurrency(
+    const std::function<UrlRequest(int)>& makeRequest, int total, const std::vector<int>& inFlight = { 1, 16, 64 })
 {
-    std::printf("%-10s %10s %12s %12s %10s %12s\n", "in flight", "requests", "seconds", "requests/s", "failures", "CPU s/1000");
+    std::printf(
+        "%-10s %10s %12s %12s %10s %12s\n", "in flight", "requests", "seconds", "requests/s", "failures", "CPU s/1000");
     for (const int slots : inFlight) {
         Runner runner(makeRequest, total, slots);
         const double cpuBefore = cpuSeconds();

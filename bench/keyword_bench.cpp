@@ -53,7 +53,8 @@ int main(int argc, char** argv)
             for (int length = 1; length <= KeywordDensity::maxPhraseLength; ++length)
                 listed += qint64(density.listing(length).phrases.size());
         }
-        std::printf("%d words: keyword density %.4f s (best of 5), %lld phrases listed\n", words, best, static_cast<long long>(listed));
+        std::printf("%d words: keyword density %.4f s (best of 5), %lld phrases listed\n", words, best,
+            static_cast<long long>(listed));
     }
     return 0;
 }

@@ -21,9 +21,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,8 +92,9 @@ int main(int argc, char** argv)
     settings.ignoreSubdomain = true;
     settings.followBlacklist = ScopeSettings::compileTerms({ QStringLiteral("/private/"), QStringLiteral("logout") });
     settings.checkBlacklist = ScopeSettings::compileTerms({ QStringLiteral("*.zip$") });
-    settings.robots = std::make_shared<RobotsRuleSet>(RobotsRules::parse(
-        QStringLiteral("User-agent: *\nDisallow: /cgi-bin/\nDisallow: /*?print=\n"), *Url::parse(QStringLiteral("http://site.test/"))));
+    settings.robots = std::make_shared<RobotsRuleSet>(
+        RobotsRules::parse(QStringLiteral("User-agent: *\nDisallow: /cgi-bin/\nDisallow: /*?print=\n"),
+            *Url::parse(QStringLiteral("http://site.test/"))));
     hub.scope() = ScopeRules(settings);
 
     // The scan so far: 100,000 records, each registered under its own key.
@@ -129,7 +130,8 @@ int main(int argc, char** argv)
         }
     }
 
-    const std::shared_ptr<const LinkPreparer::Rules> rules = LinkPreparer::rulesFor(hub.scope(), hub.settings(), TextEncodings::Utf8);
+    const std::shared_ptr<const LinkPreparer::Rules> rules
+        = LinkPreparer::rulesFor(hub.scope(), hub.settings(), TextEncodings::Utf8);
     const QString noText;
 
     // The half a parsing thread does: every page's links prepared (and thrown away, as a filed
@@ -155,7 +157,8 @@ int main(int argc, char** argv)
         if (page < 64)
             pages[std::size_t(page)] = std::move(list);
     }
-    const double prepareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStarted).count();
+    const double prepareSeconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - prepareStarted).count();
     const double prepareCpu = threadSeconds() - prepareCpuStarted;
 
     // The main thread's half: the prepared links filed by the scan's own walk.
@@ -178,13 +181,16 @@ int main(int argc, char** argv)
     const std::size_t occurrences = hub.store().instanceCount() - occurrencesBefore;
     const long memoryAfter = residentBytes();
 
-    std::printf("prepared (parsing thread's half): %lld links in %.3f s: %.0f links/s, thread CPU %.3f s: %.0f links/s\n",
-        (long long)prepared, prepareSeconds, double(prepared) / prepareSeconds, prepareCpu, double(prepared) / prepareCpu);
-    std::printf("filed (main thread's half): %lld links in %.3f s: %.0f links/s (single thread, wall clock)\n", (long long)processed,
-        seconds, double(processed) / seconds);
+    std::printf(
+        "prepared (parsing thread's half): %lld links in %.3f s: %.0f links/s, thread CPU %.3f s: %.0f links/s\n",
+        (long long)prepared, prepareSeconds, double(prepared) / prepareSeconds, prepareCpu,
+        double(prepared) / prepareCpu);
+    std::printf("filed (main thread's half): %lld links in %.3f s: %.0f links/s (single thread, wall clock)\n",
+        (long long)processed, seconds, double(processed) / seconds);
     std::printf("thread CPU time %.3f s: %.0f links/s\n", cpuSeconds, double(processed) / cpuSeconds);
     std::printf("both halves on one thread (CPU): %.0f links/s\n", double(processed) / (cpuSeconds + prepareCpu));
     std::printf("records: %lld, occurrences: %zu, resident growth: %.1f bytes per occurrence (new records included)\n",
-        (long long)hub.getCount(), occurrences, occurrences ? double(memoryAfter - memoryBefore) / double(occurrences) : 0.0);
+        (long long)hub.getCount(), occurrences,
+        occurrences ? double(memoryAfter - memoryBefore) / double(occurrences) : 0.0);
     return 0;
 }

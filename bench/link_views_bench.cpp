@@ -10,8 +10,8 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "sites/ModelSettingsBinding.h"
 #include "platform/Defaults.h"
+#include "sites/ModelSettingsBinding.h"
 #include "views/core/OccurrenceSource.h"
 #include "views/links/ByLinkModel.h"
 #include "views/links/ByPageModel.h"
@@ -25,8 +25,8 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -64,8 +64,9 @@ double timed(const char* what, const std::function<void()>& work)
     return ms;
 }
 
-const QString statuses[] = { QStringLiteral("200 OK"), QStringLiteral("404 Not Found"), QStringLiteral("500 Internal Server Error"),
-    QStringLiteral("410 Gone"), QStringLiteral("Not checked"), QStringLiteral("The request timed out") };
+const QString statuses[]
+    = { QStringLiteral("200 OK"), QStringLiteral("404 Not Found"), QStringLiteral("500 Internal Server Error"),
+          QStringLiteral("410 Gone"), QStringLiteral("Not checked"), QStringLiteral("The request timed out") };
 
 }
 
@@ -87,8 +88,9 @@ int main(int argc, char** argv)
     for (long i = 0; i < recordCount; ++i) {
         KstvUrl* record = store.createUrl(nullptr);
         const bool external = i % 7 == 3;
-        record->setLinkUrlTrimQuery(external ? QStringLiteral("https://other%1.org/item/%2").arg(i % 97).arg(i)
-                                             : QStringLiteral("https://example.com/section%1/page%2.html").arg(i % 50).arg(i),
+        record->setLinkUrlTrimQuery(external
+                ? QStringLiteral("https://other%1.org/item/%2").arg(i % 97).arg(i)
+                : QStringLiteral("https://example.com/section%1/page%2.html").arg(i % 50).arg(i),
             false);
         record->setIsInternal(!external);
         const unsigned roll = random() % 100;
@@ -111,7 +113,8 @@ int main(int argc, char** argv)
         for (long l = 0; l < linksPerPage; ++l) {
             KstvUrl* target = records[random() % records.size()];
             const unsigned text = random() % 20000;
-            store.addInstance(page, target, QStringLiteral("Link text number %1").arg(text), QString(), QString(), QString());
+            store.addInstance(
+                page, target, QStringLiteral("Link text number %1").arg(text), QString(), QString(), QString());
         }
     }
     std::printf("scan: %zu records, %zu pages, %zu occurrences (generated in %.1f s)\n", records.size(), pages.size(),
@@ -138,8 +141,8 @@ int main(int argc, char** argv)
     timed("by page", [&] { byPage.applyFilter(search); });
     timed("by status", [&] { byStatus.applyFilter(search); });
     timed("flat", [&] { flat.applyFilter(search); });
-    std::printf("  rows: by link %d, by page %d, by status %d groups, flat %d\n", byLink.rowCount(),
-        byPage.rowCount(), byStatus.rowCount(), flat.rowCount());
+    std::printf("  rows: by link %d, by page %d, by status %d groups, flat %d\n", byLink.rowCount(), byPage.rowCount(),
+        byStatus.rowCount(), flat.rowCount());
 
     std::printf("filter: bad links only\n");
     const LinkFilter bad { QString(), 0, true };

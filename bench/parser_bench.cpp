@@ -28,10 +28,10 @@
 
 namespace {
 
-const char* const kWords[] = { "the", "crawler", "reads", "every", "page", "of", "a", "site", "and", "records",
-    "links", "between", "them", "while", "checking", "status", "codes", "redirects", "titles", "headings",
-    "images", "with", "their", "alt", "texts", "for", "search", "engines", "visitors", "speed", "content",
-    "structure", "report", "sitemap", "canonical", "robots", "meta", "description", "keywords", "language" };
+const char* const kWords[] = { "the", "crawler", "reads", "every", "page", "of", "a", "site", "and", "records", "links",
+    "between", "them", "while", "checking", "status", "codes", "redirects", "titles", "headings", "images", "with",
+    "their", "alt", "texts", "for", "search", "engines", "visitors", "speed", "content", "structure", "report",
+    "sitemap", "canonical", "robots", "meta", "description", "keywords", "language" };
 
 class Generator {
 public:
@@ -74,7 +74,8 @@ public:
 
     std::string navigation(int links)
     {
-        std::string n = "<header class=\"site-header\"><nav class=\"main-nav\" aria-label=\"Main\">\n<ul class=\"nav\">\n";
+        std::string n
+            = "<header class=\"site-header\"><nav class=\"main-nav\" aria-label=\"Main\">\n<ul class=\"nav\">\n";
         for (int i = 0; i < links; ++i) {
             n += "<li class=\"nav-item\"><a class=\"nav-link\" href=\"/category/" + std::string(word()) + "-"
                 + std::to_string(i) + "/\" title=\"" + word() + "\">" + sentence(2) + "</a></li>\n";
@@ -86,7 +87,8 @@ public:
     {
         std::string f = "<footer class=\"site-footer\"><div class=\"cols\">\n";
         for (int i = 0; i < links; ++i)
-            f += "<a href=\"https://example.com/info/" + std::to_string(i) + "\" rel=\"nofollow\">" + word() + "</a> |\n";
+            f += "<a href=\"https://example.com/info/" + std::to_string(i) + "\" rel=\"nofollow\">" + word()
+                + "</a> |\n";
         return f + "</div><p>&copy; 2024 Example</p></footer>\n";
     }
 
@@ -95,17 +97,17 @@ public:
         std::string page = head(sentence(6), 8, 4) + "<body class=\"home\">\n" + navigation(number(120, 200));
         page += "<main><h1>" + sentence(4) + "</h1>\n";
         for (int i = 0; i < 6; ++i) {
-            page += "<div class=\"card\"><a href=\"/products/" + std::to_string(i) + "\"><img src=\"/img/p" + std::to_string(i)
-                + ".jpg\" srcset=\"/img/p" + std::to_string(i) + "@2x.jpg 2x\" alt=\"" + sentence(3) + "\"></a><h3>"
-                + sentence(3) + "</h3><p>" + sentence(25) + "</p></div>\n";
+            page += "<div class=\"card\"><a href=\"/products/" + std::to_string(i) + "\"><img src=\"/img/p"
+                + std::to_string(i) + ".jpg\" srcset=\"/img/p" + std::to_string(i) + "@2x.jpg 2x\" alt=\"" + sentence(3)
+                + "\"></a><h3>" + sentence(3) + "</h3><p>" + sentence(25) + "</p></div>\n";
         }
         return page + "</main>\n" + footer(number(40, 60)) + "</body>\n</html>\n";
     }
 
     std::string textPage()
     {
-        std::string page = head(sentence(8), 4, 2) + "<body>\n" + navigation(30) + "<main><article>\n<h1>"
-            + sentence(6) + "</h1>\n";
+        std::string page
+            = head(sentence(8), 4, 2) + "<body>\n" + navigation(30) + "<main><article>\n<h1>" + sentence(6) + "</h1>\n";
         const int sections = number(8, 14);
         for (int s = 0; s < sections; ++s) {
             page += "<h2 id=\"s" + std::to_string(s) + "\">" + sentence(5) + "</h2>\n";
@@ -115,7 +117,8 @@ public:
                     + ".html\">" + sentence(3) + "</a> " + sentence(number(20, 60)) + "</p>\n";
             }
             if (s % 3 == 1)
-                page += "<h3>" + sentence(4) + "</h3>\n<ul><li>" + sentence(8) + "</li><li>" + sentence(8) + "</li></ul>\n";
+                page += "<h3>" + sentence(4) + "</h3>\n<ul><li>" + sentence(8) + "</li><li>" + sentence(8)
+                    + "</li></ul>\n";
         }
         page += "</article></main>\n<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\","
                 "\"@type\":\"Article\",\"headline\":\""
@@ -126,8 +129,10 @@ public:
     std::string entityPage()
     {
         static const char* const kPieces[] = { "caf&eacute;", "&amp;", "&nbsp;", "&#8217;s", "&#x2014;", "&lt;tag&gt;",
-            "na\xC3\xAFve", "\xE2\x80\x9Cquoted\xE2\x80\x9D", "&copy;", "&euro;5", "Stra\xC3\x9F" "e", "&hellip;",
-            "\xE6\x97\xA5\xE6\x9C\xAC", "&quot;x&quot;" };
+            "na\xC3\xAFve", "\xE2\x80\x9Cquoted\xE2\x80\x9D", "&copy;", "&euro;5",
+            "Stra\xC3\x9F"
+            "e",
+            "&hellip;", "\xE6\x97\xA5\xE6\x9C\xAC", "&quot;x&quot;" };
         std::string page = head("Caf&eacute; &amp; cr&egrave;me &mdash; " + sentence(3), 2, 1) + "<body>\n"
             + navigation(20) + "<main>\n";
         const int paragraphs = number(40, 70);
@@ -147,8 +152,9 @@ public:
         std::string page = head("Large listing", 6, 3) + "<body>\n" + navigation(100) + "<main><table>\n";
         int row = 0;
         while (page.size() < bytes) {
-            page += "<tr><td><a href=\"/item/" + std::to_string(row) + "\">" + sentence(3) + "</a></td><td>" + sentence(12)
-                + "</td><td><img src=\"/thumb/" + std::to_string(row) + ".png\" alt=\"" + word() + "\"></td></tr>\n";
+            page += "<tr><td><a href=\"/item/" + std::to_string(row) + "\">" + sentence(3) + "</a></td><td>"
+                + sentence(12) + "</td><td><img src=\"/thumb/" + std::to_string(row) + ".png\" alt=\"" + word()
+                + "\"></td></tr>\n";
             ++row;
         }
         return page + "</table></main>\n" + footer(30) + "</body>\n</html>\n";

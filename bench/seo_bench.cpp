@@ -88,8 +88,8 @@ void run(int count)
     const QString summary = engine.getShortSummary();
     const QString csv = engine.getShortSummaryAsCSV();
     const double summaryAloneCpu = threadCpuSeconds() - summaryCpuStart;
-    const int groups = int(engine.getDuplicates().size() + engine.getDuplicateTitles().size()
-        + engine.getDuplicateDescriptions().size());
+    const int groups = int(
+        engine.getDuplicates().size() + engine.getDuplicateTitles().size() + engine.getDuplicateDescriptions().size());
     const double summarySeconds = double(clock.nsecsElapsed()) / 1e9;
     const double summaryCpu = threadCpuSeconds() - summaryCpuStart;
     // A table asked for alone after a page came in (a record asking for its group during a scan).

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.ignoreHeader = flags & 0x08;
     settings.includeAltText = !(flags & 0x10);
     settings.onlyParas = flags & 0x20;
-    static const TextEncoding encodings[] = { TextEncodings::Utf8, TextEncodings::Latin1, TextEncodings::ShiftJis,
-        TextEncodings::None };
+    static const TextEncoding encodings[]
+        = { TextEncodings::Utf8, TextEncodings::Latin1, TextEncodings::ShiftJis, TextEncodings::None };
     const TextEncoding encoding = encodings[(flags >> 6) & 0x03];
 
     (void)KstvParser::pageIsMetaRefresh(page);
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qsizetype total = 0;
     total += parser->getLinkText().size(); // before the first URL: the first entry's text
     while (const std::optional<QString> url = parser->getNextHref()) {
-        total += url->size() + parser->getLinkText().size() + parser->getRel().size()
-            + parser->getTargetAttr().size() + parser->getHreflang().size();
+        total += url->size() + parser->getLinkText().size() + parser->getRel().size() + parser->getTargetAttr().size()
+            + parser->getHreflang().size();
     }
     total += parser->getTitle().size() + parser->getCanonical().size() + parser->getTextContent().size();
     total += parser->getBaseHref().value_or(QString()).size();

@@ -5,15 +5,9 @@
 
 namespace StartupDefaults {
 
-QString productPageAddress()
-{
-    return QStringLiteral("https://tarvelin.example/");
-}
+QString productPageAddress() { return QStringLiteral("https://tarvelin.example/"); }
 
-QString userAgentString()
-{
-    return QStringLiteral("Mozilla/5.0 (compatible; Tarvelin/8; +") + productPageAddress();
-}
+QString userAgentString() { return QStringLiteral("Mozilla/5.0 (compatible; Tarvelin/8; +") + productPageAddress(); }
 
 QString xmlSitemapTemplate()
 {

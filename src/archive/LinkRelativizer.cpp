@@ -8,15 +8,9 @@
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 /// Whether the letters of `word` (lower case) follow at `at`, in either case.
 bool lettersAt(QByteArrayView data, qsizetype at, const char* word)
@@ -74,8 +68,7 @@ std::optional<QByteArray> LinkRelativizer::relativize(
     return std::move(relativizer.m_output);
 }
 
-LinkRelativizer::LinkRelativizer(
-    QByteArrayView page, const QString& domain, int depth, const QString& sessidParam)
+LinkRelativizer::LinkRelativizer(QByteArrayView page, const QString& domain, int depth, const QString& sessidParam)
     : m_data(page)
     , m_domain(domain)
     , m_depth(depth < 0 ? 0 : depth)
@@ -293,11 +286,21 @@ void LinkRelativizer::writeValue(QByteArrayView raw, const QString& decoded, con
         }
         const char c = char(code);
         switch (c) {
-        case '&': m_output.append("&amp;"); break;
-        case '"': m_output.append("&quot;"); break;
-        case '\'': m_output.append("&#39;"); break;
-        case '<': m_output.append("&lt;"); break;
-        case '>': m_output.append("&gt;"); break;
+        case '&':
+            m_output.append("&amp;");
+            break;
+        case '"':
+            m_output.append("&quot;");
+            break;
+        case '\'':
+            m_output.append("&#39;");
+            break;
+        case '<':
+            m_output.append("&lt;");
+            break;
+        case '>':
+            m_output.append("&gt;");
+            break;
         default:
             if (!quoted && (isBlank(c) || c == '`' || c == '='))
                 m_output.append("&#" + QByteArray::number(int(code)) + ';');
@@ -370,10 +373,7 @@ QString LinkRelativizer::localPath(QString path) const
     return path;
 }
 
-QString LinkRelativizer::processImgUrl(const QString& value) const
-{
-    return absolutizeUrl(value).value_or(value);
-}
+QString LinkRelativizer::processImgUrl(const QString& value) const { return absolutizeUrl(value).value_or(value); }
 
 QString LinkRelativizer::processImgSet(const QString& value) const
 {
@@ -407,7 +407,8 @@ std::optional<QString> LinkRelativizer::absolutizeUrl(const QString& value) cons
     const QUrl root(QStringLiteral("http://") + m_domain + u'/');
     QUrl reference = root;
     if (!m_baseUrl.isEmpty()) {
-        const QString base = m_baseUrl.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + m_baseUrl : m_baseUrl;
+        const QString base
+            = m_baseUrl.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + m_baseUrl : m_baseUrl;
         const QUrl parsed(base);
         reference = parsed.isValid() && !parsed.scheme().isEmpty() ? parsed : root.resolved(parsed);
     }
@@ -416,7 +417,8 @@ std::optional<QString> LinkRelativizer::absolutizeUrl(const QString& value) cons
         resolved = root.resolved(QUrl(value));
     if (!resolved.isValid() || resolved.host().isEmpty()) {
         if (Log::enabled(1)) {
-            Log::format(1, "unable to make a base url for relative image locations, baseUrl is %s, domain is %s, this url %s",
+            Log::format(1,
+                "unable to make a base url for relative image locations, baseUrl is %s, domain is %s, this url %s",
                 qUtf8Printable(m_baseUrl), qUtf8Printable(m_domain), qUtf8Printable(value));
         }
         return std::nullopt;

@@ -4,7 +4,9 @@
 
 CrawlEngine::CrawlEngine(ZozoRidazavHub& hub, std::function<bool()> liveView, std::function<void()> reload)
     : m_hub(hub)
-    , m_pageProcessing(hub, [this](KstvUrl* record) { m_scheduler.addToRemedialQueue(record); }, std::move(liveView), std::move(reload))
+    , m_pageProcessing(
+          hub, [this](KstvUrl* record) { m_scheduler.addToRemedialQueue(record); }, std::move(liveView),
+          std::move(reload))
     , m_schedulerHost(hub, [this] { m_finisher.isFinished(); })
     , m_scheduler(m_schedulerHost, &m_pageProcessing)
     , m_finishHost(hub, m_scheduler)

@@ -20,15 +20,9 @@ bool CrawlLookup::addToLookupWithKey(KstvUrl* record, const QString& key)
     return m_lookup->insertOrAssign(key, record);
 }
 
-KstvUrl* CrawlLookup::find(QStringView key) const
-{
-    return m_lookup ? m_lookup->find(key) : nullptr;
-}
+KstvUrl* CrawlLookup::find(QStringView key) const { return m_lookup ? m_lookup->find(key) : nullptr; }
 
-KstvUrl* CrawlLookup::lcurlForUrl(const QString& key) const
-{
-    return find(key);
-}
+KstvUrl* CrawlLookup::lcurlForUrl(const QString& key) const { return find(key); }
 
 QString CrawlLookup::keyFor(const QString& text, bool internal, const Options& options)
 {
@@ -134,8 +128,9 @@ void CrawlLookup::prefetchInboundEnd(const Key& key) const
 KstvUrl* CrawlLookup::findOtherScheme(QStringView key, const KstvUrl* ignore, const QString& text) const
 {
     if (key.size() < 8) {
-        Log::line(1, QStringLiteral("** weHaveThisOneAlready: has been passed '%1' on %2")
-                         .arg(text.isNull() ? key.toString() : text, ignore ? ignore->getActualLinkUrl() : QString()));
+        Log::line(1,
+            QStringLiteral("** weHaveThisOneAlready: has been passed '%1' on %2")
+                .arg(text.isNull() ? key.toString() : text, ignore ? ignore->getActualLinkUrl() : QString()));
         return nullptr;
     }
     QString swapped;
@@ -148,7 +143,9 @@ KstvUrl* CrawlLookup::findOtherScheme(QStringView key, const KstvUrl* ignore, co
     KstvUrl* other = find(swapped);
     if (!other || other == ignore)
         return nullptr;
-    Log::line(2, QStringLiteral("ignoring %1 because 'consider http / https versions to be the same is switched on.").arg(swapped));
+    Log::line(2,
+        QStringLiteral("ignoring %1 because 'consider http / https versions to be the same is switched on.")
+            .arg(swapped));
     return other;
 }
 
@@ -170,10 +167,7 @@ std::optional<int> CrawlLookup::getNnumberOfRedirectsTo(const QString& url, bool
     return std::nullopt;
 }
 
-void CrawlLookup::addLinkForPage(KstvLinkInstance* link, const QString& pageKey)
-{
-    m_byPage[pageKey].append(link);
-}
+void CrawlLookup::addLinkForPage(KstvLinkInstance* link, const QString& pageKey) { m_byPage[pageKey].append(link); }
 
 bool CrawlLookup::claimPageRead(const QString& key)
 {

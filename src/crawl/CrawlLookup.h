@@ -47,7 +47,8 @@ public:
     static QStringView keyViewFor(const QString& text, bool internal, const Options& options, QString& scratch);
 
     /// The record already made for `text`, disregarding `ignore`; null when there is none.
-    KstvUrl* weHaveThisOneAlready(const QString& text, const KstvUrl* ignore, bool internal, const Options& options) const;
+    KstvUrl* weHaveThisOneAlready(
+        const QString& text, const KstvUrl* ignore, bool internal, const Options& options) const;
 
     /// A lookup key made ahead (on a parsing thread): the key's characters and, when
     /// `hashed`, its hash under `seed`.
@@ -69,7 +70,8 @@ public:
             m_lookup->prefetchEntry(key.hash, key.seed);
             // The key itself was written by the thread that parsed the page, into another
             // processor's cache.
-            CacheHint::prefetchBytes(reinterpret_cast<const char*>(key.text.utf16()), std::size_t(key.text.size()) * sizeof(char16_t));
+            CacheHint::prefetchBytes(
+                reinterpret_cast<const char*>(key.text.utf16()), std::size_t(key.text.size()) * sizeof(char16_t));
         } else
             m_lookup->prefetchSlot(key.hash, key.seed);
     }

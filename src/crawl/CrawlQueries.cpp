@@ -3,60 +3,27 @@
 #include "crawl/ScanState.h"
 #include "sites/ScanSettings.h"
 
-bool CrawlQueries::getAuthentication() const
-{
-    return settings().attemptAuthenticate;
-}
+bool CrawlQueries::getAuthentication() const { return settings().attemptAuthenticate; }
 
-QString CrawlQueries::getAuthenticationUserName() const
-{
-    return settings().userName;
-}
+QString CrawlQueries::getAuthenticationUserName() const { return settings().userName; }
 
-QString CrawlQueries::getAuthenticationPassword() const
-{
-    return settings().password;
-}
+QString CrawlQueries::getAuthenticationPassword() const { return settings().password; }
 
-QString CrawlQueries::getAuthenticationUserNameFieldName() const
-{
-    return settings().userNameField;
-}
+QString CrawlQueries::getAuthenticationUserNameFieldName() const { return settings().userNameField; }
 
-QString CrawlQueries::getAuthenticationPasswordFieldName() const
-{
-    return settings().passwordField;
-}
+QString CrawlQueries::getAuthenticationPasswordFieldName() const { return settings().passwordField; }
 
-bool CrawlQueries::getTrustInvalidCertificate() const
-{
-    return settings().trustInvalidCertificate;
-}
+bool CrawlQueries::getTrustInvalidCertificate() const { return settings().trustInvalidCertificate; }
 
-float CrawlQueries::getTimeoutInterval() const
-{
-    return float(settings().timeoutSeconds);
-}
+float CrawlQueries::getTimeoutInterval() const { return float(settings().timeoutSeconds); }
 
-bool CrawlQueries::getIgnoreQS() const
-{
-    return settings().trimQuery;
-}
+bool CrawlQueries::getIgnoreQS() const { return settings().trimQuery; }
 
-bool CrawlQueries::shouldIgnoreSlash() const
-{
-    return settings().ignoreSlash;
-}
+bool CrawlQueries::shouldIgnoreSlash() const { return settings().ignoreSlash; }
 
-bool CrawlQueries::getObserveRobotsTag() const
-{
-    return settings().sitemapObservesRobotsMetaNoindex;
-}
+bool CrawlQueries::getObserveRobotsTag() const { return settings().sitemapObservesRobotsMetaNoindex; }
 
-bool CrawlQueries::getObserveCanonicalElsewhere() const
-{
-    return settings().sitemapObservesCanonicalElsewhere;
-}
+bool CrawlQueries::getObserveCanonicalElsewhere() const { return settings().sitemapObservesCanonicalElsewhere; }
 
 bool CrawlQueries::getCheckImages() const
 {
@@ -65,50 +32,23 @@ bool CrawlQueries::getCheckImages() const
     return m_state.actionWhenFinished == FinishAction::OrphanCheck && settings().checkForOrphanedImages;
 }
 
-bool CrawlQueries::shouldLoadImages() const
-{
-    return settings().loadImages;
-}
+bool CrawlQueries::shouldLoadImages() const { return settings().loadImages; }
 
-bool CrawlQueries::getCountKeywordsForCurrentSite() const
-{
-    return settings().countKeywords;
-}
+bool CrawlQueries::getCountKeywordsForCurrentSite() const { return settings().countKeywords; }
 
-bool CrawlQueries::shouldArchive() const
-{
-    return settings().archive;
-}
+bool CrawlQueries::shouldArchive() const { return settings().archive; }
 
-bool CrawlQueries::shouldCacheData() const
-{
-    return settings().checkSpelling || settings().checkGrammar;
-}
+bool CrawlQueries::shouldCacheData() const { return settings().checkSpelling || settings().checkGrammar; }
 
-bool CrawlQueries::shouldParsePDFs() const
-{
-    return settings().parsePDFs;
-}
+bool CrawlQueries::shouldParsePDFs() const { return settings().parsePDFs; }
 
-bool CrawlQueries::checkErrorPages() const
-{
-    return settings().checkErrorPages;
-}
+bool CrawlQueries::checkErrorPages() const { return settings().checkErrorPages; }
 
-bool CrawlQueries::isUsingTitles() const
-{
-    return settings().uniqueTitle;
-}
+bool CrawlQueries::isUsingTitles() const { return settings().uniqueTitle; }
 
-bool CrawlQueries::shouldIgnoreSessid() const
-{
-    return settings().ignoreSessid;
-}
+bool CrawlQueries::shouldIgnoreSessid() const { return settings().ignoreSessid; }
 
-QString CrawlQueries::getSessidParam() const
-{
-    return settings().sessidParam;
-}
+QString CrawlQueries::getSessidParam() const { return settings().sessidParam; }
 
 bool CrawlQueries::shouldShowSearchTermsColumn() const
 {
@@ -121,15 +61,9 @@ bool CrawlQueries::shouldLogModifiedDate(bool lastModifiedColumnShown) const
     return settings().includeLastmod || lastModifiedColumnShown;
 }
 
-bool CrawlQueries::shouldFlagBlacklisted() const
-{
-    return settings().flagBlacklisted;
-}
+bool CrawlQueries::shouldFlagBlacklisted() const { return settings().flagBlacklisted; }
 
-bool CrawlQueries::shouldHighlight() const
-{
-    return settings().highlight;
-}
+bool CrawlQueries::shouldHighlight() const { return settings().highlight; }
 
 QString CrawlQueries::getChangeFrequencyForTag(int tag)
 {
@@ -144,25 +78,13 @@ TextEncoding CrawlQueries::getDetectedEncoding() const
     return m_state.detectedEncoding == TextEncodings::None ? TextEncodings::Utf8 : m_state.detectedEncoding;
 }
 
-bool CrawlQueries::isPlainTextMode() const
-{
-    return m_state.plainTextMode;
-}
+bool CrawlQueries::isPlainTextMode() const { return m_state.plainTextMode; }
 
-bool CrawlQueries::startingPointWasXML() const
-{
-    return m_state.scanningXMLFile;
-}
+bool CrawlQueries::startingPointWasXML() const { return m_state.scanningXMLFile; }
 
-bool CrawlQueries::getScanningHttpsSite() const
-{
-    return m_state.scanningHttpsSite;
-}
+bool CrawlQueries::getScanningHttpsSite() const { return m_state.scanningHttpsSite; }
 
-bool CrawlQueries::hasInsecureContent() const
-{
-    return !m_state.insecureList.isEmpty();
-}
+bool CrawlQueries::hasInsecureContent() const { return !m_state.insecureList.isEmpty(); }
 
 QString CrawlQueries::getStartingDir() const
 {
@@ -171,12 +93,6 @@ QString CrawlQueries::getStartingDir() const
     return m_state.urlField.value_or(QStringLiteral(""));
 }
 
-bool CrawlQueries::ignoreScheme() const
-{
-    return settings().ignoreScheme;
-}
+bool CrawlQueries::ignoreScheme() const { return settings().ignoreScheme; }
 
-bool CrawlQueries::wordpressUrls() const
-{
-    return settings().wordpressUrls || m_state.treatStartAsPage;
-}
+bool CrawlQueries::wordpressUrls() const { return settings().wordpressUrls || m_state.treatStartAsPage; }

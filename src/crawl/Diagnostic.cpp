@@ -45,8 +45,7 @@ QString Diagnostic::scrub(QString text) const
         if (!secret.isEmpty())
             text.replace(secret, QLatin1String("***"));
     }
-    static const QRegularExpression authorization(
-        QStringLiteral("^((?:Proxy-)?Authorization\\s*:\\s*)(.*)$"),
+    static const QRegularExpression authorization(QStringLiteral("^((?:Proxy-)?Authorization\\s*:\\s*)(.*)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     text.replace(authorization, QStringLiteral("\\1***"));
     static const QRegularExpression userInfo(QStringLiteral("(\\b[a-zA-Z][a-zA-Z0-9+.-]*://[^/@\\s:]*):[^/@\\s]*@"));
@@ -63,7 +62,8 @@ QString Diagnostic::javaScriptSummary(bool on)
 
 QString Diagnostic::cookieSummary(bool on)
 {
-    return localised(on ? QStringLiteral("Cookie handling is switched ON") : QStringLiteral("Cookie handling is switched OFF"));
+    return localised(
+        on ? QStringLiteral("Cookie handling is switched ON") : QStringLiteral("Cookie handling is switched OFF"));
 }
 
 QString Diagnostic::authenticationSummary(bool on)

@@ -9,9 +9,8 @@
 #include "platform/TextCheckGate.h"
 #include "platform/Url.h"
 
-
-HubPageProcessing::HubPageProcessing(
-    ZozoRidazavHub& hub, std::function<void(KstvUrl*)> retry, std::function<bool()> liveView, std::function<void()> reload)
+HubPageProcessing::HubPageProcessing(ZozoRidazavHub& hub, std::function<void(KstvUrl*)> retry,
+    std::function<bool()> liveView, std::function<void()> reload)
     : m_hub(hub)
     , m_retry(std::move(retry))
     , m_liveView(std::move(liveView))
@@ -45,7 +44,8 @@ void HubPageProcessing::extractLinks(KstvUrl* page)
     Waiting& waiting = m_waiting[sequence];
     waiting.page = page;
     // A recheck reads a page again without filing links: it is treated without the pool.
-    std::optional<PageParseJob> job = m_hub.isRecheckingChosen() ? std::nullopt : PageProcessor::parseJobFor(*page, *this);
+    std::optional<PageParseJob> job
+        = m_hub.isRecheckingChosen() ? std::nullopt : PageProcessor::parseJobFor(*page, *this);
     if (!job) {
         waiting.ready = true;
         fileReadyPages(false);
@@ -136,7 +136,10 @@ CrawlLookup::Options HubPageProcessing::lookupOptions() const { return m_hub.loo
 
 ScanLinkStore& HubPageProcessing::links() { return m_hub.links(); }
 bool HubPageProcessing::weHaveThisTitleAlready(const KstvUrl& page) const { return m_hub.weHaveThisTitleAlready(page); }
-void HubPageProcessing::addToLookupWithKey(KstvUrl* record, const QString& key) { m_hub.addToLookupWithKey(record, key); }
+void HubPageProcessing::addToLookupWithKey(KstvUrl* record, const QString& key)
+{
+    m_hub.addToLookupWithKey(record, key);
+}
 
 void HubPageProcessing::add(KstvUrl* record)
 {

@@ -81,7 +81,8 @@ private:
     /// own pass of the main loop (not inside a fetch's end), so the scheduler is asked to go on.
     void fileReadyPages(bool fromWorker);
     /// The rules the workers prepare links by for the scan with `settings` and `encoding`.
-    std::shared_ptr<const LinkPreparer::Rules> linkRules(const std::shared_ptr<const ScanSettings>& settings, TextEncoding encoding);
+    std::shared_ptr<const LinkPreparer::Rules> linkRules(
+        const std::shared_ptr<const ScanSettings>& settings, TextEncoding encoding);
     PageParsePool& pool();
 
     ZozoRidazavHub& m_hub;

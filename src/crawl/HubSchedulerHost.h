@@ -24,7 +24,8 @@ public:
     void endRecheck() override;
     std::shared_ptr<const ScanSettings> settings() const override;
     Diagnostic& diagnostic() override;
-    RequestVerdict requestVerdict(const KstvUrl& record, const QString& url, QObject* context, std::function<void()> whenKnown) override;
+    RequestVerdict requestVerdict(
+        const KstvUrl& record, const QString& url, QObject* context, std::function<void()> whenKnown) override;
 
 private:
     ZozoRidazavHub& m_hub;

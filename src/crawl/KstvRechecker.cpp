@@ -149,7 +149,8 @@ void KstvRechecker::sendAsyncServerRequest()
     Log::line(3, QStringLiteral("request to %1 successfully sent").arg(url->absoluteString()));
 }
 
-std::optional<UrlRequest> KstvRechecker::willSendRequest(UrlConnection*, const UrlRequest& request, const UrlResponse* redirectResponse)
+std::optional<UrlRequest> KstvRechecker::willSendRequest(
+    UrlConnection*, const UrlRequest& request, const UrlResponse* redirectResponse)
 {
     if (!redirectResponse)
         return request;

@@ -51,8 +51,8 @@ public:
     std::optional<UrlRequest> request() const { return m_request; }
 
     // UrlConnectionDelegate.
-    std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request,
-        const UrlResponse* redirectResponse) override;
+    std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirectResponse) override;
     void didReceiveResponse(UrlConnection* connection, const UrlResponse& response) override;
     void didReceiveData(UrlConnection*, const QByteArray&) override { }
     void didFinishLoading(UrlConnection*) override { }

@@ -8,13 +8,13 @@
 #include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
-#include "sites/ScanSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/Notifications.h"
 #include "platform/TextCodec.h"
 #include "platform/Url.h"
+#include "sites/ScanSettings.h"
 
 #include <QTimer>
 
@@ -60,10 +60,7 @@ KstvUrlFetch::KstvUrlFetch(KstvUrl& record, FetchReceiver* receiver, std::shared
 {
 }
 
-KstvUrlFetch::~KstvUrlFetch()
-{
-    cancel();
-}
+KstvUrlFetch::~KstvUrlFetch() { cancel(); }
 
 void KstvUrlFetch::start(const UrlRequest& request, const QStringList& customHeaderNames)
 {
@@ -218,13 +215,15 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
         const QString extension = RequestBuilder::pathExtension(request.url());
         if (extension != QLatin1String("css") && extension != QLatin1String("js")) {
             const QString wix = request.url()
-                + (request.url().endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=") : QStringLiteral("/?_escaped_fragment_="));
+                + (request.url().endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=")
+                                                            : QStringLiteral("/?_escaped_fragment_="));
             if (Url::parse(wix))
                 next.setUrl(wix);
         }
     }
     next.setHeader("Host", RequestBuilder::hostHeader(request.url()).toUtf8());
-    Log::line(2, QStringLiteral("Host header field of new request is set to %1").arg(QString::fromUtf8(next.header("Host"))));
+    Log::line(
+        2, QStringLiteral("Host header field of new request is set to %1").arg(QString::fromUtf8(next.header("Host"))));
 
     // A hop to another server must not carry what was meant for this one.
     const QString previous = connection ? connection->currentRequest().url() : QString();
@@ -252,7 +251,8 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     // A redirect is a request too: robots.txt keeps it out of a disallowed part of the site. The
     // start is always followed, since it decides where the scan settles.
     if (m_owner && !m_record.isStartingPoint() && m_owner->robotsDisallows(target)) {
-        Log::line(1, QStringLiteral("%1 redirects to %2, which robots.txt keeps out").arg(m_record.getActualLinkUrl(), target));
+        Log::line(1,
+            QStringLiteral("%1 redirects to %2, which robots.txt keeps out").arg(m_record.getActualLinkUrl(), target));
         m_record.setStatus(localised(QStringLiteral("Disallowed by robots.txt")));
         m_record.setIsBlacklisted(true);
         cancelConnection();
@@ -273,7 +273,8 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
         return next;
 
     const QString shown = UrlStrings::decodedURLString(target);
-    const QString status = QStringLiteral("%1 %2").arg(redirectResponse->statusCode()).arg(redirectResponse->reasonPhrase());
+    const QString status
+        = QStringLiteral("%1 %2").arg(redirectResponse->statusCode()).arg(redirectResponse->reasonPhrase());
     if (!m_record.getRedir().isEmpty()) {
         m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect);
     } else {
@@ -285,7 +286,8 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
             m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect);
             if (!m_settings->dontReportRedirects && redirectResponse->statusCode() > 0)
                 m_record.setStatus(status);
-            trace(QStringLiteral("received redirect notification - %1 to %2 status %3").arg(m_record.getActualLinkUrl(), target, status));
+            trace(QStringLiteral("received redirect notification - %1 to %2 status %3")
+                      .arg(m_record.getActualLinkUrl(), target, status));
         }
     }
 
@@ -307,7 +309,10 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
 
 ChallengeAnswer KstvUrlFetch::didReceiveChallenge(UrlConnection*, const AuthenticationChallenge& challenge)
 {
-    Log::line(2, QStringLiteral("authentication challenge for %1 (failures so far: %2)").arg(m_record.getActualLinkUrl()).arg(challenge.previousFailureCount));
+    Log::line(2,
+        QStringLiteral("authentication challenge for %1 (failures so far: %2)")
+            .arg(m_record.getActualLinkUrl())
+            .arg(challenge.previousFailureCount));
     if (stopped())
         return ChallengeAnswer::cancel();
     trace(QStringLiteral("received authentication challenge from %1").arg(m_record.getActualLinkUrl()));
@@ -325,9 +330,11 @@ ChallengeAnswer KstvUrlFetch::didReceiveChallenge(UrlConnection*, const Authenti
         && m_record.isInternal()) {
         m_credentialsOffered = 1;
         m_record.setPreviousFailureCount(1);
-        Log::line(1, QStringLiteral("sending the site's user name and password to %1").arg(m_record.getActualLinkUrl()));
+        Log::line(
+            1, QStringLiteral("sending the site's user name and password to %1").arg(m_record.getActualLinkUrl()));
         trace(QStringLiteral("sending the site's user name and password"));
-        return ChallengeAnswer::useCredential(m_owner->getAuthenticationUserName(), m_owner->getAuthenticationPassword());
+        return ChallengeAnswer::useCredential(
+            m_owner->getAuthenticationUserName(), m_owner->getAuthenticationPassword());
     }
 
     m_record.setStatus(QStringLiteral("requires authentication"));
@@ -343,8 +350,12 @@ void KstvUrlFetch::didReceiveData(UrlConnection*, const QByteArray& data)
     if (stopped() || (m_outcome != Outcome::Pending && m_outcome != Outcome::Rendering))
         return;
     if (Log::enabled(4))
-        Log::line(4, QStringLiteral("thread %1 receiving data %2. %3 seconds since response sent. %4 bytes received")
-                         .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()).arg(data.size()));
+        Log::line(4,
+            QStringLiteral("thread %1 receiving data %2. %3 seconds since response sent. %4 bytes received")
+                .arg(m_record.thread())
+                .arg(m_record.getActualLinkUrl())
+                .arg(m_record.getTimeSinceSent())
+                .arg(data.size()));
     m_record.setcrawlStatus(-6);
     if (isHead()) {
         Log::line(1, QStringLiteral("HEAD request is sending data!!!  %1").arg(m_record.getActualLinkUrl()));
@@ -359,7 +370,9 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
     if (m_outcome != Outcome::Pending)
         return;
     if (!m_record.getFinalStatus().isEmpty())
-        Log::line(1, QStringLiteral("*** %1 connection failed: %2  but it already had status %3").arg(m_record.getLinkUrl(), error.description, m_record.getStatus()));
+        Log::line(1,
+            QStringLiteral("*** %1 connection failed: %2  but it already had status %3")
+                .arg(m_record.getLinkUrl(), error.description, m_record.getStatus()));
     if (stopped())
         return;
     trace(QStringLiteral("connection failed: %1").arg(error.description));
@@ -378,7 +391,10 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
     }
     if (error.code == UrlError::TooManyRedirects && m_record.getRetryCount() == 0) {
         m_record.setRetryCount(1);
-        Log::line(1, QStringLiteral("%1 gives %2 'too many redirects'. Retrying with cookies ").arg(m_record.getActualLinkUrl()).arg(error.code));
+        Log::line(1,
+            QStringLiteral("%1 gives %2 'too many redirects'. Retrying with cookies ")
+                .arg(m_record.getActualLinkUrl())
+                .arg(error.code));
         cancelConnection();
         retryLater();
         return;
@@ -396,7 +412,8 @@ bool KstvUrlFetch::handleRateLimit()
 {
     if (!m_record.getFinalStatus().contains(QLatin1String("429")))
         return false;
-    Log::line(0, QStringLiteral("429 encountered - details are: %1").arg(QString::fromUtf8(m_record.getData().left(2000))));
+    Log::line(
+        0, QStringLiteral("429 encountered - details are: %1").arg(QString::fromUtf8(m_record.getData().left(2000))));
     if (m_record.isInternal()) {
         Log::line(0, QStringLiteral("posting KstvRateLimitingEncountered notification"));
         Notifications::shared().post(QStringLiteral("KstvRateLimitingEncountered"), &m_record);
@@ -414,27 +431,34 @@ bool KstvUrlFetch::handleRateLimit()
 
 bool KstvUrlFetch::followMetaRefresh()
 {
-    if (m_record.getIsImage() || m_record.getIsPDF() || m_record.isInBadCollection() || !KstvParser::pageIsMetaRefresh(m_record.getData()))
+    if (m_record.getIsImage() || m_record.getIsPDF() || m_record.isInBadCollection()
+        || !KstvParser::pageIsMetaRefresh(m_record.getData()))
         return false;
     m_record.setcrawlStatus(-3);
-    Log::line(1, QStringLiteral("we have a meta refresh having loaded %1 (original url %2) ").arg(m_record.getActualLinkUrl(), m_record.getLinkUrl()));
+    Log::line(1,
+        QStringLiteral("we have a meta refresh having loaded %1 (original url %2) ")
+            .arg(m_record.getActualLinkUrl(), m_record.getLinkUrl()));
     const std::uint64_t encoding = m_owner ? m_owner->getDetectedEncoding() : 0;
-    std::unique_ptr<KstvParser> parser
-        = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(m_record.getData(), false, false, encoding, false);
+    std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+        m_record.getData(), false, false, encoding, false);
     if (!parser) {
-        Log::line(1, QStringLiteral("meta refresh encountered on %1 but unable to create parser.").arg(m_record.getActualLinkUrl()));
+        Log::line(1,
+            QStringLiteral("meta refresh encountered on %1 but unable to create parser.")
+                .arg(m_record.getActualLinkUrl()));
         return false;
     }
     const std::optional<QString> href = parser->getNextHref();
     if (!href || href->isEmpty()) {
-        const QString line = QStringLiteral("meta refresh encountered but unable to extract redirect url or this url (%1) cannot be understood.")
+        const QString line = QStringLiteral(
+            "meta refresh encountered but unable to extract redirect url or this url (%1) cannot be understood.")
                                  .arg(m_record.getActualLinkUrl());
         if (Log::enabled(1))
             trace(line);
         Log::line(1, line);
         return false;
     }
-    const std::optional<Url> resolved = m_record.makeNSURLFromStringRelativeToStrUrl(*href, m_record.getActualLinkUrl());
+    const std::optional<Url> resolved
+        = m_record.makeNSURLFromStringRelativeToStrUrl(*href, m_record.getActualLinkUrl());
     if (!resolved)
         return false;
     const QString target = resolved->absoluteString();
@@ -443,7 +467,8 @@ bool KstvUrlFetch::followMetaRefresh()
         Log::line(1, QStringLiteral("meta redirect to identical url, ignoring"));
         return false;
     }
-    m_record.addRedirWithStatusReason(UrlStrings::decodedURLString(target), m_record.getFinalStatus(), KstvRedirectHop::MetaRefresh);
+    m_record.addRedirWithStatusReason(
+        UrlStrings::decodedURLString(target), m_record.getFinalStatus(), KstvRedirectHop::MetaRefresh);
     m_record.clearData();
     if (m_record.getRedirectCount() >= PageProcessor::recurringRedirectHops) {
         // Pages refreshing to each other in a circle would be requested for ever.
@@ -469,8 +494,12 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
     m_record.setcrawlStatus(-4);
     const QByteArray body = m_record.getData();
     if (Log::enabled(3))
-        Log::line(3, QStringLiteral("therad %1 finished loading %2. %3 seconds since response sent. %4 bytes received")
-                         .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()).arg(body.size()));
+        Log::line(3,
+            QStringLiteral("therad %1 finished loading %2. %3 seconds since response sent. %4 bytes received")
+                .arg(m_record.thread())
+                .arg(m_record.getActualLinkUrl())
+                .arg(m_record.getTimeSinceSent())
+                .arg(body.size()));
     if (handleRateLimit())
         return;
 
@@ -490,7 +519,8 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
     if (!m_record.isStartingPoint() && !m_record.getIsImage() && !m_record.getIsPDF()) {
         const QString status = m_record.getFinalStatus();
         if (status.isEmpty()) {
-            Log::line(1, QStringLiteral("%1 connectionDidFinishLoading called but no status").arg(m_record.getActualLinkUrl()));
+            Log::line(1,
+                QStringLiteral("%1 connectionDidFinishLoading called but no status").arg(m_record.getActualLinkUrl()));
         } else if (!(status.at(0) >= QLatin1Char('4') && status.at(0) <= QLatin1Char('9')) && m_owner
             && m_owner->performSoft404CheckOnThisUrl(&m_record)) {
             m_record.setStatus(QStringLiteral("404 'soft 404'"));
@@ -508,5 +538,6 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
 void KstvUrlFetch::rendererWillPerformRedirectToUrl(const QString& url)
 {
     Log::line(3, QStringLiteral("WTGWillPerformRedirectToURL"));
-    m_record.addRedirWithStatusReason(UrlStrings::decodedURLString(url), QStringLiteral("n/a"), KstvRedirectHop::HttpRedirect);
+    m_record.addRedirWithStatusReason(
+        UrlStrings::decodedURLString(url), QStringLiteral("n/a"), KstvRedirectHop::HttpRedirect);
 }

@@ -67,8 +67,8 @@ public:
     void setRenderer(std::function<bool(KstvUrlFetch&)> render) { m_render = std::move(render); }
 
     // UrlConnectionDelegate.
-    std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request,
-        const UrlResponse* redirectResponse) override;
+    std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirectResponse) override;
     ChallengeAnswer didReceiveChallenge(UrlConnection* connection, const AuthenticationChallenge& challenge) override;
     void didReceiveResponse(UrlConnection* connection, const UrlResponse& response) override;
     void didReceiveData(UrlConnection* connection, const QByteArray& data) override;

@@ -7,32 +7,33 @@
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlOwner.h"
-#include "sites/ScanSettings.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
+#include "sites/ScanSettings.h"
 
 namespace {
 
-const QStringList imageExtensions = { QStringLiteral("png"), QStringLiteral("PNG"), QStringLiteral("jpg"), QStringLiteral("JPG"),
-    QStringLiteral("jpeg"), QStringLiteral("JPEG"), QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("svg"),
-    QStringLiteral("SVG") };
+const QStringList imageExtensions = { QStringLiteral("png"), QStringLiteral("PNG"), QStringLiteral("jpg"),
+    QStringLiteral("JPG"), QStringLiteral("jpeg"), QStringLiteral("JPEG"), QStringLiteral("gif"), QStringLiteral("GIF"),
+    QStringLiteral("svg"), QStringLiteral("SVG") };
 
 bool isVideoExtension(const QString& extension)
 {
-    static const QStringList lower = { QStringLiteral("3g2"), QStringLiteral("3gp2"), QStringLiteral("3gp"), QStringLiteral("3gpp"),
-        QStringLiteral("asf"), QStringLiteral("avi"), QStringLiteral("divx"), QStringLiteral("f4v"), QStringLiteral("flv"),
-        QStringLiteral("m2v"), QStringLiteral("m3u8"), QStringLiteral("mpeg"), QStringLiteral("mpg"), QStringLiteral("webm"),
-        QStringLiteral("m4v"), QStringLiteral("mkv"), QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("ogv"),
-        QStringLiteral("qvt"), QStringLiteral("ram"), QStringLiteral("rm"), QStringLiteral("vob"), QStringLiteral("wmv"),
-        QStringLiteral("xap") };
+    static const QStringList lower = { QStringLiteral("3g2"), QStringLiteral("3gp2"), QStringLiteral("3gp"),
+        QStringLiteral("3gpp"), QStringLiteral("asf"), QStringLiteral("avi"), QStringLiteral("divx"),
+        QStringLiteral("f4v"), QStringLiteral("flv"), QStringLiteral("m2v"), QStringLiteral("m3u8"),
+        QStringLiteral("mpeg"), QStringLiteral("mpg"), QStringLiteral("webm"), QStringLiteral("m4v"),
+        QStringLiteral("mkv"), QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("ogv"),
+        QStringLiteral("qvt"), QStringLiteral("ram"), QStringLiteral("rm"), QStringLiteral("vob"),
+        QStringLiteral("wmv"), QStringLiteral("xap") };
     // Exactly the lower- or the upper-case spelling.
     return lower.contains(extension) || (lower.contains(extension.toLower()) && extension == extension.toUpper());
 }
 
 bool isAudioExtension(const QString& extension)
 {
-    static const QStringList lower = { QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("mid"), QStringLiteral("midi"),
-        QStringLiteral("oga"), QStringLiteral("wav"), QStringLiteral("weba") };
+    static const QStringList lower = { QStringLiteral("mp3"), QStringLiteral("aac"), QStringLiteral("mid"),
+        QStringLiteral("midi"), QStringLiteral("oga"), QStringLiteral("wav"), QStringLiteral("weba") };
     return lower.contains(extension) || (lower.contains(extension.toLower()) && extension == extension.toUpper());
 }
 
@@ -80,29 +81,35 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
     if (!response.hasHeader(QStringLiteral("Refresh")))
         return true;
     const QString value = response.valueForHeader(QStringLiteral("Refresh"));
-    const int delay = value.indexOf(QLatin1Char(';'), 1) > 0 ? leadingInteger(value.left(value.indexOf(QLatin1Char(';')))) : 0;
+    const int delay
+        = value.indexOf(QLatin1Char(';'), 1) > 0 ? leadingInteger(value.left(value.indexOf(QLatin1Char(';')))) : 0;
     const qsizetype marker = value.indexOf(QLatin1String("URL="), 0, Qt::CaseInsensitive);
     if (marker < 0)
         return true;
     QString target = value.mid(marker + 4);
-    const auto trimmable = [](QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char(';') || c == QLatin1Char(' '); };
+    const auto trimmable = [](QChar c) {
+        return c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char(';') || c == QLatin1Char(' ');
+    };
     while (!target.isEmpty() && trimmable(target.front()))
         target.remove(0, 1);
     while (!target.isEmpty() && trimmable(target.back()))
         target.chop(1);
     if (target.isEmpty())
         return true;
-    const std::optional<Url> resolved = m_record.makeNSURLFromStringRelativeToStrUrl(target, m_record.getActualLinkUrl());
+    const std::optional<Url> resolved
+        = m_record.makeNSURLFromStringRelativeToStrUrl(target, m_record.getActualLinkUrl());
     if (!resolved)
         return true;
 
-    m_record.addRedirWithStatusReason(resolved->absoluteString(), QString::number(response.statusCode()), KstvRedirectHop::RefreshHeader);
+    m_record.addRedirWithStatusReason(
+        resolved->absoluteString(), QString::number(response.statusCode()), KstvRedirectHop::RefreshHeader);
     m_record.setStatus(QStringLiteral("%1 header field refresh").arg(response.statusCode()));
     m_record.clearData();
 
     if (m_record.getRedirTable().size() > 10) {
         m_record.setStatus(QStringLiteral("recurring refresh"));
-        const QString line = QStringLiteral("%1 Recurring 'Refresh' type redirect, abandoning").arg(m_record.getActualLinkUrl());
+        const QString line
+            = QStringLiteral("%1 Recurring 'Refresh' type redirect, abandoning").arg(m_record.getActualLinkUrl());
         trace(line);
         Log::line(1, line);
         cancelConnection();
@@ -110,10 +117,15 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
         return false;
     }
     if (delay >= 1 && delay <= 29) {
-        trace(QStringLiteral("sending another request for %1 with delay of %2 seconds after response header Refresh redirection")
-                  .arg(m_record.getActualLinkUrl()).arg(delay));
-        Log::line(1, QStringLiteral("sending another request for %1 with a delay of %2 after response header Refresh redirection")
-                         .arg(m_record.getActualLinkUrl()).arg(delay));
+        trace(QStringLiteral(
+            "sending another request for %1 with delay of %2 seconds after response header Refresh redirection")
+                  .arg(m_record.getActualLinkUrl())
+                  .arg(delay));
+        Log::line(1,
+            QStringLiteral(
+                "sending another request for %1 with a delay of %2 after response header Refresh redirection")
+                .arg(m_record.getActualLinkUrl())
+                .arg(delay));
         cancelConnection();
         retryAfter(delay);
         return false;
@@ -123,7 +135,8 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
 
 bool KstvUrlFetch::askedForAsImage() const
 {
-    return m_record.getIsImage() || m_record.isLinkedAsImage() || imageExtensions.contains(urlPathExtension(m_record.getLinkUrl()));
+    return m_record.getIsImage() || m_record.isLinkedAsImage()
+        || imageExtensions.contains(urlPathExtension(m_record.getLinkUrl()));
 }
 
 void KstvUrlFetch::classifyAsImage()
@@ -197,19 +210,26 @@ bool KstvUrlFetch::setStatusAndEarlyRetries(const UrlResponse& response)
         const int seconds = header.toInt(&numeric);
         if (numeric && seconds >= 1 && seconds <= 119) {
             m_record.setRetryAfter(seconds);
-            Log::line(0, QStringLiteral("%1 has returned 429. and asked us to retry after a delay of %2 seconds").arg(m_record.getActualLinkUrl()).arg(seconds));
+            Log::line(0,
+                QStringLiteral("%1 has returned 429. and asked us to retry after a delay of %2 seconds")
+                    .arg(m_record.getActualLinkUrl())
+                    .arg(seconds));
         }
         return true;
     }
     if (code == 403 && m_record.getRetryCount() == 0) {
         m_record.setRetryCount(1);
-        Log::line(2, QStringLiteral("%1 403 received, will retry with GET, cookies and browser querystring").arg(m_record.getActualLinkUrl()));
+        Log::line(2,
+            QStringLiteral("%1 403 received, will retry with GET, cookies and browser querystring")
+                .arg(m_record.getActualLinkUrl()));
         cancelConnection();
         retryLater();
         return false;
     }
     if (isHead() && code >= 400 && code != 999) {
-        Log::line(2, QStringLiteral("%1 400 or higher received using HEAD, trying again with GET").arg(m_record.getActualLinkUrl()));
+        Log::line(2,
+            QStringLiteral("%1 400 or higher received using HEAD, trying again with GET")
+                .arg(m_record.getActualLinkUrl()));
         cancelConnection();
         retryLater();
         return false;
@@ -228,16 +248,21 @@ void KstvUrlFetch::decideBody()
         const bool parsePDFs = m_owner && m_owner->shouldParsePDFs();
         const bool wanted = m_record.getIsHTML() || m_record.isStartingPoint() || (m_record.getIsImage() && loadImages)
             || (m_record.getIsPDF() && parsePDFs)
-            || (m_record.isInternal() && m_record.getActualLinkUrl().contains(QLatin1String(".xml"), Qt::CaseInsensitive));
+            || (m_record.isInternal()
+                && m_record.getActualLinkUrl().contains(QLatin1String(".xml"), Qt::CaseInsensitive));
         if (!wanted) {
-            Log::line(2, QStringLiteral("old-style cancellation - have status but won't collect data for %1").arg(m_record.getActualLinkUrl()));
+            Log::line(2,
+                QStringLiteral("old-style cancellation - have status but won't collect data for %1")
+                    .arg(m_record.getActualLinkUrl()));
             m_record.setcrawlStatus(-17);
             cancelConnection();
             done(false);
             return;
         }
         if (!m_record.isInternal() && !m_settings->checkSoft404) {
-            Log::line(2, QStringLiteral("old-style cancellation - have status but won't collect data for %1").arg(m_record.getActualLinkUrl()));
+            Log::line(2,
+                QStringLiteral("old-style cancellation - have status but won't collect data for %1")
+                    .arg(m_record.getActualLinkUrl()));
             Log::line(2, QStringLiteral("connection method is %1").arg(QString::fromLatin1(m_method)));
             m_record.setcrawlStatus(-16);
             cancelConnection();
@@ -255,8 +280,11 @@ void KstvUrlFetch::decideBody()
     }
     m_record.setcrawlStatus(-14);
     if (Log::enabled(2))
-        Log::line(2, QStringLiteral("thread %1 collecting data for %2. %3 seconds since response sent. ")
-                         .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
+        Log::line(2,
+            QStringLiteral("thread %1 collecting data for %2. %3 seconds since response sent. ")
+                .arg(m_record.thread())
+                .arg(m_record.getActualLinkUrl())
+                .arg(m_record.getTimeSinceSent()));
     if (m_record.getRunJS() && m_render && m_render(*this)) {
         m_outcome = Outcome::Rendering;
         cancelConnection();
@@ -275,8 +303,11 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     if (stopped())
         return;
     if (Log::enabled(3))
-        Log::line(3, QStringLiteral("thread %1 received response. %2 -  %3 seconds since response sent. ")
-                         .arg(m_record.thread()).arg(m_record.getActualLinkUrl()).arg(m_record.getTimeSinceSent()));
+        Log::line(3,
+            QStringLiteral("thread %1 received response. %2 -  %3 seconds since response sent. ")
+                .arg(m_record.thread())
+                .arg(m_record.getActualLinkUrl())
+                .arg(m_record.getTimeSinceSent()));
     if (response.isHttp() && !followRefreshHeader(response))
         return;
     if (tracing()) {
@@ -289,7 +320,8 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
 
     m_record.setResponseTimeInterval(m_record.getTimeSinceSent());
     const bool declared = response.hasHeader(QStringLiteral("Content-Length"));
-    m_record.setFileSizeCompressed(declared ? response.valueForHeader(QStringLiteral("Content-Length")).trimmed().toLongLong() / 1024 : 0);
+    m_record.setFileSizeCompressed(
+        declared ? response.valueForHeader(QStringLiteral("Content-Length")).trimmed().toLongLong() / 1024 : 0);
     m_record.setContentLengthUnavailable(!declared);
     if (m_record.isInternal() && response.hasHeaderFields())
         m_record.setTargetLastModified(response.valueForHeader(QStringLiteral("Last-Modified")));
@@ -310,12 +342,13 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     if (m_receiver)
         m_receiver->fetchStatusChanged(m_record);
     if (Log::enabled(3))
-        Log::line(3, QStringLiteral("%1 is type: HTML:%2 Image:%3 PDF:%4 Audio:%5 Video: %6")
-                         .arg(m_record.getActualLinkUrl())
-                         .arg(int(m_record.getIsHTML()))
-                         .arg(int(m_record.getIsImage()))
-                         .arg(int(m_record.getIsPDF()))
-                         .arg(int(m_record.getIsAudio()))
-                         .arg(int(m_record.getIsVideo())));
+        Log::line(3,
+            QStringLiteral("%1 is type: HTML:%2 Image:%3 PDF:%4 Audio:%5 Video: %6")
+                .arg(m_record.getActualLinkUrl())
+                .arg(int(m_record.getIsHTML()))
+                .arg(int(m_record.getIsImage()))
+                .arg(int(m_record.getIsPDF()))
+                .arg(int(m_record.getIsAudio()))
+                .arg(int(m_record.getIsVideo())));
     decideBody();
 }

@@ -1,8 +1,8 @@
 #include "crawl/LinkPreparer.h"
 
-#include "model/AsciiText.h"
 #include "crawl/FlatUrlIndex.h"
 #include "crawl/ScanLinkStore.h"
+#include "model/AsciiText.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
 #include "platform/Log.h"
@@ -18,8 +18,8 @@ QString escapeBytes(const QByteArray& bytes)
     escaped.reserve(bytes.size() * 3);
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
-        if (value > 0x20 && value < 0x7f && value != '"' && value != '<' && value != '>' && value != '\\' && value != '^'
-            && value != '`' && value != '{' && value != '|' && value != '}') {
+        if (value > 0x20 && value < 0x7f && value != '"' && value != '<' && value != '>' && value != '\\'
+            && value != '^' && value != '`' && value != '{' && value != '|' && value != '}') {
             escaped.append(QLatin1Char(byte));
             continue;
         }
@@ -48,8 +48,9 @@ bool LinkPreparer::Rules::takenFrom(const ScopeRules& other, TextEncoding otherE
 {
     const ScopeSettings& mine = scope.settings();
     const ScopeSettings& theirs = other.settings();
-    return encoding == otherEncoding && mine.localScan == theirs.localScan && mine.tolerateUpADirectory == theirs.tolerateUpADirectory
-        && mine.localRoot == theirs.localRoot && mine.ignoreList == theirs.ignoreList;
+    return encoding == otherEncoding && mine.localScan == theirs.localScan
+        && mine.tolerateUpADirectory == theirs.tolerateUpADirectory && mine.localRoot == theirs.localRoot
+        && mine.ignoreList == theirs.ignoreList;
 }
 
 std::shared_ptr<const LinkPreparer::Rules> LinkPreparer::rulesFor(
@@ -82,7 +83,8 @@ QString LinkPreparer::baseUrlFor(const QString& actual, const std::optional<QStr
             base += QStringLiteral(":%1").arg(*port);
         return base;
     }
-    if (const std::optional<Url> url = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*baseHref, ScopeRules::PageBase(actual)))
+    if (const std::optional<Url> url
+        = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*baseHref, ScopeRules::PageBase(actual)))
         return url->absoluteString();
     return actual;
 }
@@ -138,7 +140,9 @@ bool LinkPreparer::prepare(PreparedLink& link, const ScopeRules::PageBase& base,
         Log::line(2, QStringLiteral("Have translated unicode to: %1").arg(resolved->absoluteString()));
     }
     if (Log::enabled(3))
-        Log::line(3, QStringLiteral("urlToAdd is %1, made from %2 and %3").arg(resolved->absoluteString(), link.href, base.text()));
+        Log::line(3,
+            QStringLiteral("urlToAdd is %1, made from %2 and %3")
+                .arg(resolved->absoluteString(), link.href, base.text()));
 
     link.url = rules.scope.dealWithUpADirectory(*resolved);
     if (rules.scope.shouldBeIgnored(link.url.absoluteString()))
@@ -166,7 +170,8 @@ bool LinkPreparer::prepare(PreparedLink& link, const ScopeRules::PageBase& base,
     const QStringView internalKey = link.keyFor(true).text;
     const QStringView externalKey = link.keyFor(false).text;
     link.internalHash = FlatUrlIndex::hashOf(internalKey, link.seed);
-    link.externalHash = externalKey.size() == internalKey.size() ? link.internalHash : FlatUrlIndex::hashOf(externalKey, link.seed);
+    link.externalHash
+        = externalKey.size() == internalKey.size() ? link.internalHash : FlatUrlIndex::hashOf(externalKey, link.seed);
     link.keyed = true;
     return true;
 }

@@ -54,8 +54,8 @@ struct PreparedLink {
     CrawlLookup::Key keyFor(bool internal) const
     {
         const QString& own = internal ? internalKey : externalKey;
-        return CrawlLookup::Key { own.isNull() ? QStringView(decoded) : QStringView(own), internal ? internalHash : externalHash,
-            seed, true };
+        return CrawlLookup::Key { own.isNull() ? QStringView(decoded) : QStringView(own),
+            internal ? internalHash : externalHash, seed, true };
     }
 };
 
@@ -86,15 +86,16 @@ public:
         /// Whether these rules were taken from `scope` (its fixed part) and `encoding`.
         bool takenFrom(const ScopeRules& scope, TextEncoding encoding) const;
     };
-    static std::shared_ptr<const Rules> rulesFor(const ScopeRules& scope, const ScanSettings& settings, TextEncoding encoding);
+    static std::shared_ptr<const Rules> rulesFor(
+        const ScopeRules& scope, const ScanSettings& settings, TextEncoding encoding);
 
     /// The URL a page's links are resolved against: its base href made absolute ("/" alone names
     /// the scheme, host and any port other than 80), else the page's own URL.
     static QString baseUrlFor(const QString& pageUrl, const std::optional<QString>& baseHref);
 
     /// Every link `parser` hands out from `firstHref` on (none: from its next one).
-    static std::vector<PreparedLink> prepareAll(
-        KstvParser& parser, const ScopeRules::PageBase& base, const Rules& rules, std::optional<QString> firstHref = std::nullopt);
+    static std::vector<PreparedLink> prepareAll(KstvParser& parser, const ScopeRules::PageBase& base,
+        const Rules& rules, std::optional<QString> firstHref = std::nullopt);
     /// Prepares `link`, whose href and texts are filled in; false when it is not filed at all (a
     /// fragment of the page, a link no URL can be made of, a URL on the ignore list).
     static bool prepare(PreparedLink& link, const ScopeRules::PageBase& base, const Rules& rules);

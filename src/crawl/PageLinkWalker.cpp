@@ -4,11 +4,11 @@
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
-#include "seo/SeoEngineService.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "seo/SeoEngineService.h"
 #include "sites/ScanSettings.h"
 
 namespace {
@@ -61,14 +61,16 @@ void PageLinkWalker::walk(KstvUrl& page, const std::vector<PreparedLink>& links)
     }
 }
 
-void PageLinkWalker::walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref)
+void PageLinkWalker::walk(
+    KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref)
 {
     const std::shared_ptr<const LinkPreparer::Rules> rules
         = LinkPreparer::rulesFor(m_host.scope(), m_host.settings(), m_host.queries().getDetectedEncoding());
     walk(page, LinkPreparer::prepareAll(parser, base, *rules, std::move(firstHref)));
 }
 
-bool PageLinkWalker::settleWithoutRequest(KstvUrl& record, const Url& url, const ScopeRules& scope, bool robotsBlacklisting)
+bool PageLinkWalker::settleWithoutRequest(
+    KstvUrl& record, const Url& url, const ScopeRules& scope, bool robotsBlacklisting)
 {
     bool settled = false;
     if (scope.isCheckBlacklisted(url.absoluteString())) {
@@ -107,7 +109,8 @@ void PageLinkWalker::addMissingLinkUrl(KstvUrl& page, const PreparedLink& link)
     record->setDistanceFromHome(page.getDistanceFromHome() + 1);
     record->setStatus(localised(QStringLiteral("missing link url")));
     record->setIsInternal(true);
-    store.setLinkUrl(*record, link.href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false, m_settings.lookup);
+    store.setLinkUrl(
+        *record, link.href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false, m_settings.lookup);
     addRecord(m_host, record, true);
 }
 
@@ -170,7 +173,9 @@ void PageLinkWalker::fileOne(KstvUrl& page, const PreparedLink& link)
         if (http && text.contains(QLatin1String("[linked file]"))) {
             page.setHasMixedContent(true);
             m_host.seoEngine().incMixedContent();
-            Log::line(0, QStringLiteral("setting mixed content - %1 appears on %2").arg(url.absoluteString(), page.getActualLinkUrl()));
+            Log::line(0,
+                QStringLiteral("setting mixed content - %1 appears on %2")
+                    .arg(url.absoluteString(), page.getActualLinkUrl()));
             noteInsecure(1, m_mixedEntry, page, url.absoluteString());
         }
         if (internal) {

@@ -45,7 +45,8 @@ public:
     void walk(KstvUrl& page, const std::vector<PreparedLink>& links);
     /// Prepares every link of `parser` from `firstHref` on (none: from its next one) here and
     /// now, for pages no worker prepared, and files them.
-    void walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base, std::optional<QString> firstHref = std::nullopt);
+    void walk(KstvUrl& page, KstvParser& parser, const ScopeRules::PageBase& base,
+        std::optional<QString> firstHref = std::nullopt);
 
     /// The verdicts given without a request (check blacklist, robots.txt, ftp) to a new record;
     /// whether one was given.

@@ -129,7 +129,8 @@ void PageParsePool::discard(std::vector<ParsedPage> pages)
     // No wake-up of its own: a worker frees its pages when it wakes for its next one.
     const std::lock_guard lock(m_mutex);
     for (ParsedPage& page : pages) {
-        const std::size_t worker = page.parsedBy >= 0 && std::size_t(page.parsedBy) < m_discarded.size() ? std::size_t(page.parsedBy) : 0;
+        const std::size_t worker
+            = page.parsedBy >= 0 && std::size_t(page.parsedBy) < m_discarded.size() ? std::size_t(page.parsedBy) : 0;
         m_discarded[worker].push_back(std::move(page));
     }
 }

@@ -5,7 +5,6 @@
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
-#include "seo/SeoEngineService.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
@@ -14,6 +13,7 @@
 #include "platform/Localiser.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
+#include "seo/SeoEngineService.h"
 #include "sites/ScanSettings.h"
 
 namespace {
@@ -101,7 +101,8 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
     // record is one page: its links are filed once, by whichever record got there first. A
     // recheck reads pages again without filing links.
     if (!m_host.isRecheckingChosen()
-        && !m_host.links().lookup().claimPageRead(CrawlLookup::keyFor(page.getActualLinkUrl(), page.isInternal(), settings.lookup))) {
+        && !m_host.links().lookup().claimPageRead(
+            CrawlLookup::keyFor(page.getActualLinkUrl(), page.isInternal(), settings.lookup))) {
         Log::line(2, QStringLiteral("%1 was read already as the page of another record").arg(page.getActualLinkUrl()));
         tail(page);
         return Outcome::NotRead;
@@ -172,7 +173,8 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
                     // out already, so the page is read again and its links prepared here.
                     if (xmlMode)
                         again.parser->setXMLMode();
-                    walker.walk(page, *again.parser, ScopeRules::PageBase(baseUrlFor(page, again.parser->getBaseHref())));
+                    walker.walk(
+                        page, *again.parser, ScopeRules::PageBase(baseUrlFor(page, again.parser->getBaseHref())));
                 }
                 m_host.seoEngine().linksWereWalked(&page);
             }
@@ -265,7 +267,7 @@ ParsedPage PageProcessor::makeParser(KstvUrl& page)
     job.plainText = (m_host.queries().isPlainTextMode() && page.isStartingPoint()) || page.isXML();
     job.encoding = m_host.queries().getDetectedEncoding();
     // The controller keeps the snapshot alive for the length of this call.
-    job.settings = std::shared_ptr<const ScanSettings>(&m_host.settings(), [](const ScanSettings*) { });
+    job.settings = std::shared_ptr<const ScanSettings>(&m_host.settings(), [](const ScanSettings*) {});
     return ParsedPage::parse(job);
 }
 
@@ -276,14 +278,16 @@ bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
     if (!href)
         return false;
     const QString actual = page.getActualLinkUrl();
-    const std::optional<Url> target = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*href, ScopeRules::PageBase(actual));
+    const std::optional<Url> target
+        = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*href, ScopeRules::PageBase(actual));
     if (!target || target->absoluteString() == UrlStrings::encodedURLString(actual))
         return false;
     page.addRedirWithStatusReason(textOf(*target), page.getFinalStatus(), KstvRedirectHop::MetaRefresh);
     page.setStatus(QStringLiteral(""));
     page.clearData();
     if (page.getRedirectCount() < recurringRedirectHops) {
-        Log::line(2, QStringLiteral("sending another request for %1 after meta redirection").arg(target->absoluteString()));
+        Log::line(
+            2, QStringLiteral("sending another request for %1 after meta redirection").arg(target->absoluteString()));
         // Through the retry queue, as a refresh found by the fetch itself: the request slot is
         // given back once and the page is counted once, when its new answer arrives.
         m_host.requeueAfterMetaRefresh(&page);
@@ -311,7 +315,8 @@ void PageProcessor::copyPageData(KstvUrl& page, ParsedPage& parsed)
     if (page.getIsPDF())
         return;
     if (Log::enabled(3))
-        Log::line(3, QStringLiteral("setting word count for %1 to %2").arg(page.getActualLinkUrl()).arg(parser.getWordCount()));
+        Log::line(3,
+            QStringLiteral("setting word count for %1 to %2").arg(page.getActualLinkUrl()).arg(parser.getWordCount()));
     page.setWordCount(parser.getWordCount());
     if (parsed.spellingCount) {
         Log::line(3, QStringLiteral("setting spelling count for %1").arg(page.getActualLinkUrl()));
@@ -334,7 +339,8 @@ void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
         const bool isRegex = settings.multipleSearchTerms == 2;
         const std::optional<QStringList> found = settings.searchEntireSource == 0
             ? page.dataContainsOneOfTheseTerms(state.searchTerms, isRegex)
-            : ScopeRules::stringContainsOneOfTheseTerms(parser ? parser->getTextContent() : QString(), state.searchTerms, isRegex);
+            : ScopeRules::stringContainsOneOfTheseTerms(
+                parser ? parser->getTextContent() : QString(), state.searchTerms, isRegex);
         if (settings.reverseSearch) {
             if (!found)
                 seo.add(&page);
@@ -346,7 +352,8 @@ void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
         const std::optional<Url> url = Url::parse(actual);
         const QString path = url ? url->path() : actual;
         const qsizetype dot = path.lastIndexOf(u'.');
-        const bool pdfExtension = dot > path.lastIndexOf(u'/') && path.mid(dot + 1).contains(QLatin1String("pdf"), Qt::CaseInsensitive);
+        const bool pdfExtension
+            = dot > path.lastIndexOf(u'/') && path.mid(dot + 1).contains(QLatin1String("pdf"), Qt::CaseInsensitive);
         if (!pdfExtension) {
             seo.add(&page);
             if (settings.showPiecharts)
@@ -393,7 +400,8 @@ void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const Pa
         return;
 
     const QString text = QStringLiteral("canonical");
-    KstvUrl* record = store.createLinkedRecord(page, { decoded, internal, text, {}, {}, {} }, internal, settings.filing);
+    KstvUrl* record
+        = store.createLinkedRecord(page, { decoded, internal, text, {}, {}, {} }, internal, settings.filing);
     bool settled = PageLinkWalker::settleWithoutRequest(*record, *url, scope, settings.robotsBlacklisting);
     if (!settings.robotsBlacklisting && !internal && settings.sitemapOnly) {
         record->setStatus(localised(QStringLiteral("Not checked")));
@@ -424,8 +432,11 @@ void PageProcessor::scheduleLiveViewReload()
     if (m_reloadPending)
         return;
     m_reloadPending = true;
-    MainQueue::performAfterDelay(liveViewInterval, [this] {
-        m_reloadPending = false;
-        m_host.reloadLiveView();
-    }, m_context.get());
+    MainQueue::performAfterDelay(
+        liveViewInterval,
+        [this] {
+            m_reloadPending = false;
+            m_host.reloadLiveView();
+        },
+        m_context.get());
 }

@@ -18,7 +18,8 @@ ParsedPage ParsedPage::parse(const PageParseJob& job)
         if (job.xmlMode)
             parser->setXMLMode();
         const ScopeRules::PageBase base(LinkPreparer::baseUrlFor(job.pageUrl, parser->getBaseHref()));
-        page.links = PreparedLinks { job.pageUrl, job.xmlMode, LinkPreparer::prepareAll(*parser, base, *job.linkRules) };
+        page.links
+            = PreparedLinks { job.pageUrl, job.xmlMode, LinkPreparer::prepareAll(*parser, base, *job.linkRules) };
     }
     return page;
 }

@@ -2,9 +2,9 @@
 
 #include "crawl/ScanObserver.h"
 #include "model/KstvUrl.h"
-#include "sites/ScanSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "sites/ScanSettings.h"
 
 #include <algorithm>
 
@@ -33,7 +33,8 @@ QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size
     return linksCheckedText(done, size, localised(QStringLiteral("of")), localised(QStringLiteral("links checked")));
 }
 
-QString ProgressCounters::linksCheckedText(std::uint64_t done, std::int64_t size, const QString& of, const QString& linksChecked)
+QString ProgressCounters::linksCheckedText(
+    std::uint64_t done, std::int64_t size, const QString& of, const QString& linksChecked)
 {
     // Made for every URL checked: joined, not run through four passes of argument substitution.
     const QString doneText = QString::number(qulonglong(done));
@@ -92,14 +93,17 @@ void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
 
 void ProgressCounters::updateCountFields(std::int64_t collectionSize)
 {
-    m_observer->setCountFields(QStringLiteral("%1 of %2").arg(qulonglong(m_numberDone)).arg(qlonglong(collectionSize)), m_bad);
+    m_observer->setCountFields(
+        QStringLiteral("%1 of %2").arg(qulonglong(m_numberDone)).arg(qlonglong(collectionSize)), m_bad);
 }
 
 QString ProgressCounters::sitemapInfoText(int canonical, int noIndex)
 {
     if (Log::enabled(2)) {
-        Log::line(2, QStringLiteral("%1 %2").arg(canonical).arg(localised(QStringLiteral("excluded due to canonical"))));
-        Log::line(2, QStringLiteral("%1 %2").arg(noIndex).arg(localised(QStringLiteral("excluded due to robots noindex"))));
+        Log::line(
+            2, QStringLiteral("%1 %2").arg(canonical).arg(localised(QStringLiteral("excluded due to canonical"))));
+        Log::line(
+            2, QStringLiteral("%1 %2").arg(noIndex).arg(localised(QStringLiteral("excluded due to robots noindex"))));
     }
     QString text;
     if (canonical > 0)
@@ -124,6 +128,7 @@ QString ProgressCounters::pageSearchInfoText(
         terms.replace(u'\n', QLatin1String("\\n"));
     }
     const QString verb = localised(multipleTermsTag == 2 ? QStringLiteral("match") : QStringLiteral("contain"));
-    const QString lead = localised(reverse ? QStringLiteral("Showing pages that don't") : QStringLiteral("Showing pages that"));
+    const QString lead
+        = localised(reverse ? QStringLiteral("Showing pages that don't") : QStringLiteral("Showing pages that"));
     return QStringLiteral("%1 %2 '%3'").arg(lead, verb, terms);
 }

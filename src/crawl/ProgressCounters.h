@@ -43,14 +43,16 @@ public:
 
     /// "%i %@ %i %@": done, "of", size, "links checked" (localised words).
     static QString linksCheckedText(std::uint64_t done, std::int64_t size);
-    static QString linksCheckedText(std::uint64_t done, std::int64_t size, const QString& of, const QString& linksChecked);
+    static QString linksCheckedText(
+        std::uint64_t done, std::int64_t size, const QString& of, const QString& linksChecked);
 
     /// The count fields: "%i of %i" and the bad count.
     void updateCountFields(std::int64_t collectionSize);
     /// The sitemap info line: pages excluded because of a canonical and because of noindex.
     static QString sitemapInfoText(int canonical, int noIndex);
     /// The page-search info line.
-    static QString pageSearchInfoText(bool reverse, int multipleTermsTag, const QStringList& searchTerms, const QString& termText);
+    static QString pageSearchInfoText(
+        bool reverse, int multipleTermsTag, const QStringList& searchTerms, const QString& termText);
 
     std::uint64_t numberDone() const { return m_numberDone; }
     void setNumberDone(std::uint64_t done) { m_numberDone = done; }

@@ -18,14 +18,16 @@ const QString RequestBuilder::desktopBrowserUserAgent = QStringLiteral(
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_13_2) AppleWebKit/604.4.5 (KHTML, like Gecko) Version/11.0.2 "
     "Safari/604.4.5");
 
-const QStringList RequestBuilder::browserOnlyHosts = { QStringLiteral("docs.google."), QStringLiteral("drive.google.") };
+const QStringList RequestBuilder::browserOnlyHosts
+    = { QStringLiteral("docs.google."), QStringLiteral("drive.google.") };
 
 namespace {
 
 bool isImageExtension(const QString& extension)
 {
-    static const QStringList images = { QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("jpeg"),
-        QStringLiteral("JPEG"), QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("png"), QStringLiteral("PNG") };
+    static const QStringList images
+        = { QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("jpeg"), QStringLiteral("JPEG"),
+              QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("png"), QStringLiteral("PNG") };
     return images.contains(extension);
 }
 
@@ -63,11 +65,9 @@ const FixedHeaders& fixedHeaders()
 /// The bytes of the last `Size` texts given, made again only for a text not among them:
 /// consecutive requests mostly share their agent (the whole scan) and their host, and the links
 /// a scan sends next come from a handful of pages filed together, whose referring pages take turns.
-template <std::size_t Size>
-class RecentConversions {
+template <std::size_t Size> class RecentConversions {
 public:
-    template <typename Convert>
-    const QByteArray& of(const QString& text, Convert convert)
+    template <typename Convert> const QByteArray& of(const QString& text, Convert convert)
     {
         for (Entry& entry : m_entries) {
             if (!entry.bytes.isNull() && entry.text == text)
@@ -122,7 +122,9 @@ bool RequestBuilder::prepareRecord(KstvUrl& record)
         return false;
     Log::line(2, QStringLiteral("%1 has status %2").arg(record.getActualLinkUrl(), status));
     if (!record.shouldBeMemberOfBadCollection()) {
-        Log::line(2, QStringLiteral("%1 is error after using HEAD method, retrying, forcing GET and cookies on").arg(record.getActualLinkUrl()));
+        Log::line(2,
+            QStringLiteral("%1 is error after using HEAD method, retrying, forcing GET and cookies on")
+                .arg(record.getActualLinkUrl()));
         record.setStatus(QStringLiteral(""));
         record.clearRedir();
         return true;
@@ -173,7 +175,7 @@ QString RequestBuilder::hostHeader(const Url& parsed)
         return host;
     const QStringView scheme = parsed.schemeView();
     const int defaultPort = scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
-        : scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0                  ? 80
+        : scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0                    ? 80
                                                                                              : -1;
     if (*port == defaultPort)
         return host;
@@ -193,7 +195,8 @@ QByteArray RequestBuilder::formEncode(const QList<QPair<QString, QString>>& fiel
 
 QString RequestBuilder::headersForDisplay(const UrlRequest& request, const RequestSettings& settings)
 {
-    QStringList hidden = { QStringLiteral("Cookie"), QStringLiteral("Authorization"), QStringLiteral("Proxy-Authorization") };
+    QStringList hidden
+        = { QStringLiteral("Cookie"), QStringLiteral("Authorization"), QStringLiteral("Proxy-Authorization") };
     for (const auto& [name, value] : settings.customHeaders) {
         if (!name.isEmpty())
             hidden.append(name);
@@ -202,7 +205,8 @@ QString RequestBuilder::headersForDisplay(const UrlRequest& request, const Reque
     for (const auto& [name, value] : request.headers()) {
         const QString key = QString::fromLatin1(name);
         const bool secret = hidden.contains(key, Qt::CaseInsensitive);
-        lines.append(QStringLiteral("    %1: %2").arg(key, secret ? QStringLiteral("(hidden)") : QString::fromLatin1(value)));
+        lines.append(
+            QStringLiteral("    %1: %2").arg(key, secret ? QStringLiteral("(hidden)") : QString::fromLatin1(value)));
     }
     return QStringLiteral("{\n%1\n}").arg(lines.join(QLatin1Char('\n')));
 }
@@ -215,7 +219,8 @@ QString RequestBuilder::requestUrlText(const KstvUrl& record, const RequestSetti
     if (settings.siteBuilder && !record.getIsImage() && !record.getIsPDF() && record.isInternal()) {
         const QString extension = pathExtension(url);
         if (extension != QLatin1String("css") && extension != QLatin1String("js"))
-            url += url.endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=") : QStringLiteral("/?_escaped_fragment_=");
+            url += url.endsWith(QLatin1Char('/')) ? QStringLiteral("?_escaped_fragment_=")
+                                                  : QStringLiteral("/?_escaped_fragment_=");
     }
     const qsizetype query = url.indexOf(QLatin1Char('?'));
     if (query < 0)
@@ -249,7 +254,9 @@ RequestBuilder::Built RequestBuilder::build(
             if (!joined.endsWith(QLatin1Char('/')))
                 joined += QLatin1Char('/');
             joined += name;
-            Log::line(1, QStringLiteral("url %1 is a local url which is a directory. Adding default filename making %2").arg(text, joined));
+            Log::line(1,
+                QStringLiteral("url %1 is a local url which is a directory. Adding default filename making %2")
+                    .arg(text, joined));
             urlText = joined;
             addedFileName = true;
         }
@@ -275,7 +282,9 @@ RequestBuilder::Built RequestBuilder::build(
         && (settings.userAgent.contains(QLatin1String("Tarvelin"), Qt::CaseInsensitive)
             || settings.userAgent.contains(QLatin1String("Googlebot"), Qt::CaseInsensitive))) {
         request.setHeader(fixed.userAgent, fixed.desktopAgent);
-        Log::line(1, QStringLiteral("link %1 gave error, retrying with cookies, also using querystring of a real browser").arg(record.getActualLinkUrl()));
+        Log::line(1,
+            QStringLiteral("link %1 gave error, retrying with cookies, also using querystring of a real browser")
+                .arg(record.getActualLinkUrl()));
     }
     request.setHeader(fixed.acceptEncoding, fixed.acceptEncodingValue);
     request.setHeader(fixed.connection, fixed.connectionValue);
@@ -304,7 +313,8 @@ RequestBuilder::Built RequestBuilder::build(
     }
 
     if (settings.attemptAuthenticate) {
-        if (record.isStartingPoint() && record.isInternal() && !settings.password.isEmpty() && !settings.passwordField.isEmpty()) {
+        if (record.isStartingPoint() && record.isInternal() && !settings.password.isEmpty()
+            && !settings.passwordField.isEmpty()) {
             built.loginPost = true;
             QList<QPair<QString, QString>> fields;
             if (!settings.userNameField.isEmpty())

@@ -66,7 +66,8 @@ bool RequestScheduler::isBusy(KstvUrl* record) const
         return true;
     const auto it = m_fetches.find(record);
     return it != m_fetches.end()
-        && (it->second->outcome() == KstvUrlFetch::Outcome::Pending || it->second->outcome() == KstvUrlFetch::Outcome::Rendering);
+        && (it->second->outcome() == KstvUrlFetch::Outcome::Pending
+            || it->second->outcome() == KstvUrlFetch::Outcome::Rendering);
 }
 
 int RequestScheduler::requestsInFlight() const
@@ -166,7 +167,8 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
         const std::shared_ptr<KstvFormFieldParser> loginPage = watcher->result();
         const RequestBuilder::Built withFields = RequestBuilder::build(*record, *settings, retry, loginPage.get());
         if (withFields.needsLoginPage)
-            Log::line(1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
+            Log::line(
+                1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
         start(record, withFields, *settings);
     });
     watcher->setFuture(LoginPageFetch::inBackground(built.pageUrl, snapshot->userAgent));
@@ -195,18 +197,20 @@ void RequestScheduler::start(KstvUrl* record, const RequestBuilder::Built& built
         if (!name.isEmpty())
             customNames.append(name);
     }
-    auto fetch = std::make_unique<KstvUrlFetch>(*record, this, m_host.settings(), m_context.get(), [this, record](KstvUrlFetch* ended) {
-        const auto it = m_fetches.find(record);
-        if (it != m_fetches.end() && it->second.get() == ended && ended->outcome() != KstvUrlFetch::Outcome::Rendering) {
-            // A retry reaches the retry queue on a later pass, or after the delay a 429 or a
-            // "Refresh" header asked for: until then the record is neither in flight nor queued.
-            if (ended->outcome() == KstvUrlFetch::Outcome::Retry)
-                m_awaitingRetry.insert(record);
-            forget(record);
-            if (m_watchEnded)
-                m_watchEnded(record);
-        }
-    });
+    auto fetch = std::make_unique<KstvUrlFetch>(
+        *record, this, m_host.settings(), m_context.get(), [this, record](KstvUrlFetch* ended) {
+            const auto it = m_fetches.find(record);
+            if (it != m_fetches.end() && it->second.get() == ended
+                && ended->outcome() != KstvUrlFetch::Outcome::Rendering) {
+                // A retry reaches the retry queue on a later pass, or after the delay a 429 or a
+                // "Refresh" header asked for: until then the record is neither in flight nor queued.
+                if (ended->outcome() == KstvUrlFetch::Outcome::Retry)
+                    m_awaitingRetry.insert(record);
+                forget(record);
+                if (m_watchEnded)
+                    m_watchEnded(record);
+            }
+        });
     fetch->setRenderer(m_render);
     KstvUrlFetch* started = fetch.get();
     m_fetches[record] = std::move(fetch);
@@ -218,11 +222,14 @@ void RequestScheduler::start(KstvUrl* record, const RequestBuilder::Built& built
     if (record->isStartingPoint()) {
         Diagnostic& diagnostic = m_host.diagnostic();
         diagnostic.setRequest(QStringLiteral("Method: %1\n\nHeader Fields:\n %2")
-                                  .arg(QString::fromLatin1(built.request.method()), RequestBuilder::headersForDisplay(built.request, settings)));
+                                  .arg(QString::fromLatin1(built.request.method()),
+                                      RequestBuilder::headersForDisplay(built.request, settings)));
         diagnostic.addToTrace(QStringLiteral("request for %1 created and sent").arg(built.pageUrl));
     }
     if (Log::enabled(4))
-        Log::line(4, QStringLiteral("request: %1 headers: %2").arg(built.request.url(), RequestBuilder::headersForDisplay(built.request, settings)));
+        Log::line(4,
+            QStringLiteral("request: %1 headers: %2")
+                .arg(built.request.url(), RequestBuilder::headersForDisplay(built.request, settings)));
 }
 
 void RequestScheduler::settleWithoutRequest(KstvUrl* record, const QString& status)
@@ -294,8 +301,13 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         ++state.numberOfThreadsDetached;
         slotNumber(record);
         if (Log::enabled(1))
-            Log::line(1, QStringLiteral("remedial queue - have just dispatched a new thread (#%1) for %2 with delay %3. It has status %4")
-                             .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5).arg(record->getStatus()));
+            Log::line(1,
+                QStringLiteral(
+                    "remedial queue - have just dispatched a new thread (#%1) for %2 with delay %3. It has status %4")
+                    .arg(record->thread())
+                    .arg(record->getActualLinkUrl())
+                    .arg(seconds, 0, 'f', 5)
+                    .arg(record->getStatus()));
     }
 
     while (!slotsFull(slots) && !stopped()) {
@@ -304,8 +316,8 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         // starts again after a pause must not request it a second time.
         const bool requestAnswered = isRecheckingChosen(m_host.runState()) || m_recheckWalk;
         const auto skip = [&](KstvUrl* candidate) {
-            return candidate->isGoodLink() || candidate->isExempt() || (!requestAnswered && !candidate->getStatus().isEmpty())
-                || isBusy(candidate);
+            return candidate->isGoodLink() || candidate->isExempt()
+                || (!requestAnswered && !candidate->getStatus().isEmpty()) || isBusy(candidate);
         };
         while (record && skip(record))
             record = m_host.urlAt(++state.nextUrlToCrawl);
@@ -321,8 +333,11 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         ++state.numberOfThreadsDetached;
         slotNumber(record);
         if (Log::enabled(4))
-            Log::line(4, QStringLiteral("getNextUrlToCrawl: have just dispatched a new thread (#%1) for %2 with delay %3 ")
-                             .arg(record->thread()).arg(record->getActualLinkUrl()).arg(seconds, 0, 'f', 5));
+            Log::line(4,
+                QStringLiteral("getNextUrlToCrawl: have just dispatched a new thread (#%1) for %2 with delay %3 ")
+                    .arg(record->thread())
+                    .arg(record->getActualLinkUrl())
+                    .arg(seconds, 0, 'f', 5));
     }
     return sentAny;
 }
@@ -376,7 +391,9 @@ void RequestScheduler::addToRemedialQueue(KstvUrl* record)
 {
     if (!record)
         return;
-    Log::line(1, QStringLiteral("adding %1 to remedial queue. It has status %2").arg(record->getActualLinkUrl(), record->getStatus()));
+    Log::line(1,
+        QStringLiteral("adding %1 to remedial queue. It has status %2")
+            .arg(record->getActualLinkUrl(), record->getStatus()));
     ScanState& state = m_host.scanState();
     state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
     m_awaitingRetry.remove(record);
@@ -439,9 +456,10 @@ void RequestScheduler::cancelAllRequests()
             || outcome == KstvUrlFetch::Outcome::Rendering)
             leaveUnanswered(record);
     }
-    auto graveyard = std::make_shared<std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>>>(std::move(m_fetches));
+    auto graveyard
+        = std::make_shared<std::unordered_map<KstvUrl*, std::unique_ptr<KstvUrlFetch>>>(std::move(m_fetches));
     m_fetches.clear();
-    MainQueue::performLater([graveyard] { });
+    MainQueue::performLater([graveyard] {});
     for (KstvUrl* record : std::as_const(m_delayed))
         leaveUnanswered(record);
     for (KstvUrl* record : std::as_const(m_remedialQueue))

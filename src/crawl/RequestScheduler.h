@@ -80,7 +80,8 @@ public:
     int queuedRecords() const { return int(m_remedialQueue.size() + m_recheckQueue.size() + m_awaitingRetry.size()); }
     /// Told when a request goes out, when it ends or is given up, and when every request is
     /// dropped (a pause, a new scan): the end-of-scan watch keeps its time-out timers by these.
-    void setRequestWatch(std::function<void(KstvUrl*)> sent, std::function<void(KstvUrl*)> ended, std::function<void()> dropped);
+    void setRequestWatch(
+        std::function<void(KstvUrl*)> sent, std::function<void(KstvUrl*)> ended, std::function<void()> dropped);
 
 private:
     bool slotsFull() const;

@@ -3,9 +3,9 @@
 #include "crawl/ScanFinishHost.h"
 #include "crawl/ScanState.h"
 #include "model/KstvUrl.h"
-#include "sites/ScanSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "sites/ScanSettings.h"
 
 #include <QTimer>
 
@@ -48,7 +48,8 @@ namespace {
 
 std::int64_t monotonicMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -169,8 +170,11 @@ bool ScanFinisher::everyRecordAnswered()
     const std::uint64_t done = std::uint64_t(std::max<std::int64_t>(0, std::min(answered, size)));
     if (done != m_host.numberDone())
         m_host.setNumberDone(done);
-    Log::line(1, QStringLiteral("IsFinished: collection: %1, numberDone is %2, number of threads is %3")
-                     .arg(size).arg(qulonglong(done)).arg(state.numberOfThreadsDetached));
+    Log::line(1,
+        QStringLiteral("IsFinished: collection: %1, numberDone is %2, number of threads is %3")
+            .arg(size)
+            .arg(qulonglong(done))
+            .arg(state.numberOfThreadsDetached));
     return answered >= size;
 }
 
@@ -186,8 +190,11 @@ bool ScanFinisher::isFinished()
     // call that asks again, and until then a record can still change.
     if (state.numberOfThreadsDetached > 0 || !everyRecordAnswered()) {
         if (Log::enabled(2))
-            Log::line(2, QStringLiteral("Continuing - numberOfThreadsDetached is %1, numberdone %2 and count %3")
-                             .arg(state.numberOfThreadsDetached).arg(qulonglong(m_host.numberDone())).arg(m_host.collectionSize()));
+            Log::line(2,
+                QStringLiteral("Continuing - numberOfThreadsDetached is %1, numberdone %2 and count %3")
+                    .arg(state.numberOfThreadsDetached)
+                    .arg(qulonglong(m_host.numberDone()))
+                    .arg(m_host.collectionSize()));
         m_host.crawlWillContinue();
         return false;
     }
@@ -244,10 +251,11 @@ void ScanFinisher::finish()
         m_host.updateDiagnosticIfVisible();
     } else {
         const KstvUrl* first = m_host.urlAt(0);
-        const QString reason = first && first->isGoodLink() ? QStringLiteral("We have unexpectedly few results.")
-                                                            : QStringLiteral("The starting URL didn't return a good status.");
-        m_host.warnAboutFewResults(
-            QStringLiteral("%1 %2").arg(reason, QStringLiteral("Would you like to see a detailed diagnosis of the initial request?")));
+        const QString reason = first && first->isGoodLink()
+            ? QStringLiteral("We have unexpectedly few results.")
+            : QStringLiteral("The starting URL didn't return a good status.");
+        m_host.warnAboutFewResults(QStringLiteral("%1 %2").arg(
+            reason, QStringLiteral("Would you like to see a detailed diagnosis of the initial request?")));
         m_host.showNoResultsWarning();
     }
     m_host.setStatusAndDateStampForCurrentSite(statusStamp(m_host.numberDone(), size, bad));

@@ -61,9 +61,8 @@ bool ScanLinkStore::index(KstvUrl* record, const QString& key, const CrawlLookup
     if (record == m_sessionIdCutter.get())
         return true;
     // Stored under the key a lookup makes: session id dropped when the site says to ignore it.
-    const QString stored = options.ignoreSessid && key.contains(options.sessidParam)
-        ? m_sessionIdCutter->removeSessionIdFrom(key)
-        : key;
+    const QString stored
+        = options.ignoreSessid && key.contains(options.sessidParam) ? m_sessionIdCutter->removeSessionIdFrom(key) : key;
     if (m_lookup.addToLookupWithKey(record, stored))
         return true;
     Log::line(1, QStringLiteral("**** unable to add %1 to lookup").arg(key));

@@ -21,8 +21,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -89,7 +89,9 @@ bool ScanStarter::isAmbiguous(
     const QString component = lastPathComponent(p);
     if (component.contains(u'.'))
         return false;
-    Log::line(3, QStringLiteral("we have something after the domain which isn't just a filename, and doesn't have a file extension"));
+    Log::line(3,
+        QStringLiteral(
+            "we have something after the domain which isn't just a filename, and doesn't have a file extension"));
     if (p.endsWith(u'/') || wordpressUrls || singlePage)
         return false;
     if (lastComponent)
@@ -203,7 +205,8 @@ bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
         const QString reason = regular || !info.exists() ? file.errorString() : QStringLiteral("Not a regular file");
         Log::line(1, QStringLiteral("Error opening file - %1").arg(reason));
         const QString description = QStringLiteral("%1 %2").arg(
-            localised(QStringLiteral("Tarvelin encountered the following error when trying to open the selected file:")),
+            localised(
+                QStringLiteral("Tarvelin encountered the following error when trying to open the selected file:")),
             reason);
         if (m_hub.isUnattended())
             Log::line(0, description);
@@ -246,7 +249,8 @@ void ScanStarter::start()
     std::optional<Url> url = StartingUrl::parse(text);
     if (!url) {
         Log::line(0, QStringLiteral("no url"));
-        const QString message = QStringLiteral("%1\n%2").arg(localised(QStringLiteral("Tarvelin can not make a valid url from:\n")), text);
+        const QString message = QStringLiteral("%1\n%2").arg(
+            localised(QStringLiteral("Tarvelin can not make a valid url from:\n")), text);
         if (!hub.isUnattended())
             hub.ui().showUnsupportedUrl(text);
         hub.failStart(message);
@@ -281,8 +285,8 @@ void ScanStarter::start()
 
     // The starting record.
     KstvUrl* start = hub.createUrl();
-    start->setLinkUrlTrimQuery(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown),
-        settings.trimQuery);
+    start->setLinkUrlTrimQuery(
+        UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown), settings.trimQuery);
     start->setIsStartingPoint(true);
     start->setDistanceFromHome(0);
     Log::line(3, QStringLiteral("Go - adding startingUrl  %1").arg(start->getLinkUrl()));
@@ -300,7 +304,8 @@ void ScanStarter::start()
         if (isAmbiguous(text, *url, settings.wordpressUrls, singlePage, &lastComponent)) {
             ScanUi::AmbiguousStartAnswer answer = ScanUi::AmbiguousStartAnswer::PageForThisScan;
             if (hub.isUnattended())
-                Log::line(0, QStringLiteral("ambiguous starting url '%1': treated as a page for this scan").arg(lastComponent));
+                Log::line(0,
+                    QStringLiteral("ambiguous starting url '%1': treated as a page for this scan").arg(lastComponent));
             else
                 answer = hub.ui().askAmbiguousStartingUrl(lastComponent);
             switch (answer) {
@@ -368,7 +373,8 @@ void ScanStarter::start()
             base.headers.append({ name.toUtf8(), value.toUtf8() });
     }
     base.handleCookies = settings.handleCookies ? HandleCookies::Yes : HandleCookies::No;
-    base.certificateCheck = settings.trustInvalidCertificate ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
+    base.certificateCheck
+        = settings.trustInvalidCertificate ? CertificateCheck::TrustInvalid : CertificateCheck::Verify;
     base.followRedirects = FollowRedirects::Yes;
     base.maxBodyBytes = 10 * 1024 * 1024;
     // Every other origin the scan reaches has its file read with the same settings.

@@ -51,8 +51,8 @@ public:
         /// (unless `context` is gone by then), and the record is asked about again.
         WaitForRobots,
     };
-    virtual RequestVerdict requestVerdict(const KstvUrl& /*record*/, const QString& /*url*/, QObject* /*context*/,
-        std::function<void()> /*whenKnown*/)
+    virtual RequestVerdict requestVerdict(
+        const KstvUrl& /*record*/, const QString& /*url*/, QObject* /*context*/, std::function<void()> /*whenKnown*/)
     {
         return RequestVerdict::Send;
     }

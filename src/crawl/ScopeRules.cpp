@@ -51,10 +51,7 @@ QStringView withoutWww(QStringView host)
     return host;
 }
 
-QString escaped(const QString& text)
-{
-    return Percent::encodeKeepingEscapes(text, Percent::urlAllowed());
-}
+QString escaped(const QString& text) { return Percent::encodeKeepingEscapes(text, Percent::urlAllowed()); }
 
 std::optional<Url> resolveAgainst(const QString& link, const std::optional<Url>& base)
 {
@@ -155,8 +152,8 @@ std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(const QString
 
 std::optional<Url> ScopeRules::resolveLink(const QString& link, const PageBase& base) const
 {
-    if (m_settings.localScan && !m_settings.localRoot.isEmpty() && link.startsWith(u'/') && !link.startsWith(QLatin1String("//"))
-        && base.text().startsWith(QLatin1String("file:"))) {
+    if (m_settings.localScan && !m_settings.localRoot.isEmpty() && link.startsWith(u'/')
+        && !link.startsWith(QLatin1String("//")) && base.text().startsWith(QLatin1String("file:"))) {
         if (std::optional<Url> url = makeNSURLFromStringRelativeToStrUrl(link.mid(1), PageBase(m_settings.localRoot)))
             return url;
     }
@@ -173,8 +170,8 @@ bool ScopeRules::isMailtoEtc(QStringView link)
     if (scheme.isEmpty())
         return false;
     static const QLatin1StringView notCrawled[] = { QLatin1StringView("mailto"), QLatin1StringView("javascript"),
-        QLatin1StringView("callto"), QLatin1StringView("tel"), QLatin1StringView("skype"), QLatin1StringView("whatsapp"),
-        QLatin1StringView("data") };
+        QLatin1StringView("callto"), QLatin1StringView("tel"), QLatin1StringView("skype"),
+        QLatin1StringView("whatsapp"), QLatin1StringView("data") };
     for (QLatin1StringView name : notCrawled) {
         if (AsciiText::equalsIgnoringCase(scheme, name))
             return true;
@@ -185,7 +182,8 @@ bool ScopeRules::isMailtoEtc(QStringView link)
 bool ScopeRules::schemeMayBeRequested(const Url& url, bool localScan)
 {
     const QStringView scheme = url.schemeView();
-    if (AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("http")) || AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("https")))
+    if (AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("http"))
+        || AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("https")))
         return true;
     return localScan && AsciiText::equalsIgnoringCase(scheme, QLatin1StringView("file"));
 }
@@ -278,20 +276,14 @@ void ScopeRules::resetDomain(const KstvUrl& record)
         addToDomainsList(domainEntryFor(*url));
 }
 
-bool ScopeRules::shouldBeIgnored(const QString& url) const
-{
-    return matchesAny(url, m_settings.ignoreList);
-}
+bool ScopeRules::shouldBeIgnored(const QString& url) const { return matchesAny(url, m_settings.ignoreList); }
 
 bool ScopeRules::followWhitelistAllows(const QString& url) const
 {
     return m_settings.followWhitelist.isEmpty() || matchesAny(url, m_settings.followWhitelist);
 }
 
-bool ScopeRules::robotsDisallow(const Url& url) const
-{
-    return m_settings.robots && m_settings.robots->disallows(url);
-}
+bool ScopeRules::robotsDisallow(const Url& url) const { return m_settings.robots && m_settings.robots->disallows(url); }
 
 bool ScopeRules::robotsDisallow(const QString& url) const
 {
@@ -373,7 +365,8 @@ bool ScopeRules::performSoft404CheckOnThisUrl(const KstvUrl& record) const
         return true;
     if (!record.getIsHTML() || !record.hasData())
         return false;
-    const TextEncoding encoding = m_settings.encoding == TextEncodings::None ? TextEncodings::Utf8 : m_settings.encoding;
+    const TextEncoding encoding
+        = m_settings.encoding == TextEncodings::None ? TextEncodings::Utf8 : m_settings.encoding;
     const std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
         record.getData(), false, false, encoding, m_settings.plainTextMode);
     if (!parser)
@@ -405,7 +398,8 @@ bool ScopeRules::shouldBeInSitemapCollection(const KstvUrl& record) const
         return false;
     const QString actual = record.getActualLinkUrl();
     const bool counts = record.getIsHTML()
-        || (m_settings.includePdfsInSitemap && pathExtension(actual).contains(QLatin1String("pdf"), Qt::CaseInsensitive));
+        || (m_settings.includePdfsInSitemap
+            && pathExtension(actual).contains(QLatin1String("pdf"), Qt::CaseInsensitive));
     if (!counts || !record.isInternal())
         return false;
     const QString status = record.getStatus();
@@ -416,7 +410,8 @@ bool ScopeRules::shouldBeInSitemapCollection(const KstvUrl& record) const
         if (status == localised(QStringLiteral("missing link url")))
             return false;
     }
-    if (m_settings.actionWhenFinished != FinishAction::PageSearch && m_settings.sitemapObservesRobotsTxt && robotsDisallow(actual))
+    if (m_settings.actionWhenFinished != FinishAction::PageSearch && m_settings.sitemapObservesRobotsTxt
+        && robotsDisallow(actual))
         return false;
     return true;
 }

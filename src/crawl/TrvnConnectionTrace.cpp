@@ -81,17 +81,15 @@ void TrvnConnectionTrace::setLcurl(KstvUrl* record)
     m_traced = traced;
 }
 
-bool TrvnConnectionTrace::getIsPDF() const
-{
-    return m_traced && m_traced->pdf;
-}
+bool TrvnConnectionTrace::getIsPDF() const { return m_traced && m_traced->pdf; }
 
 QString TrvnConnectionTrace::printedHeaders(const UrlResponse& response)
 {
     QString printed = QStringLiteral("{\n");
     for (const auto& [name, value] : response.rawHeaders()) {
         const QString key = QString::fromLatin1(name);
-        printed += QStringLiteral("    \"%1\" = \"%2\";\n").arg(key, isSecretHeader(key) ? QStringLiteral("***") : QString::fromLatin1(value));
+        printed += QStringLiteral("    \"%1\" = \"%2\";\n")
+                       .arg(key, isSecretHeader(key) ? QStringLiteral("***") : QString::fromLatin1(value));
     }
     return printed + u'}';
 }
@@ -146,7 +144,8 @@ void TrvnConnectionTrace::sendAsyncServerRequestToURL(const Url& url)
     append(QStringLiteral("request sent successfully"));
 }
 
-std::optional<UrlRequest> TrvnConnectionTrace::willSendRequest(UrlConnection*, const UrlRequest& request, const UrlResponse* redirectResponse)
+std::optional<UrlRequest> TrvnConnectionTrace::willSendRequest(
+    UrlConnection*, const UrlRequest& request, const UrlResponse* redirectResponse)
 {
     if (!redirectResponse)
         return request;
@@ -210,18 +209,21 @@ void TrvnConnectionTrace::didFinishLoading(UrlConnection*)
 {
     if (!m_data || !m_traced || !KstvParser::pageIsMetaRefresh(*m_data))
         return;
-    const std::unique_ptr<KstvParser> parser
-        = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(*m_data, true, false, TextEncodings::Utf8, false);
+    const std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
+        *m_data, true, false, TextEncodings::Utf8, false);
     const std::optional<QString> target = parser ? parser->getNextHref() : std::nullopt;
     const QString& actual = m_traced->actualLinkUrl;
     if (!target || !Url::parse(actual)) {
-        Log::line(1, QStringLiteral("meta refresh encountered but unable to extract redirect url or this url cannot be understood."));
+        Log::line(1,
+            QStringLiteral(
+                "meta refresh encountered but unable to extract redirect url or this url cannot be understood."));
         return;
     }
     const QString trimmed = KstvUrl::trimHashQuery(*target, true, m_traced->internal);
     std::optional<Url> resolved = Url::resolve(trimmed, Url::parse(actual));
     if (!resolved)
-        resolved = Url::resolve(UrlStrings::encodedURLString(trimmed), Url::parse(UrlStrings::encodedURLString(actual)));
+        resolved
+            = Url::resolve(UrlStrings::encodedURLString(trimmed), Url::parse(UrlStrings::encodedURLString(actual)));
     if (!resolved)
         return;
     const QString text = resolved->absoluteString();

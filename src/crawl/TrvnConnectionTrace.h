@@ -61,8 +61,8 @@ public:
     static QString printedHeaders(const UrlResponse& response);
 
     // UrlConnectionDelegate.
-    std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request,
-        const UrlResponse* redirectResponse) override;
+    std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirectResponse) override;
     ChallengeAnswer didReceiveChallenge(UrlConnection* connection, const AuthenticationChallenge& challenge) override;
     void didReceiveResponse(UrlConnection* connection, const UrlResponse& response) override;
     void didReceiveData(UrlConnection* connection, const QByteArray& data) override;

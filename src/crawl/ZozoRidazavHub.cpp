@@ -3,11 +3,11 @@
 #include "crawl/CrawlHooks.h"
 #include "crawl/CrawlSite.h"
 #include "crawl/FinishActionStep.h"
-#include "crawl/RobotsTxtReader.h"
-#include "crawl/ScanFinisher.h"
 #include "crawl/HeadlessScanUi.h"
 #include "crawl/HubSeoEngineHost.h"
 #include "crawl/NullScanServices.h"
+#include "crawl/RobotsTxtReader.h"
+#include "crawl/ScanFinisher.h"
 #include "crawl/ScanObserver.h"
 #include "crawl/ScanStarter.h"
 #include "model/KstvLinkInstance.h"
@@ -109,10 +109,7 @@ ZozoRidazavHub::~ZozoRidazavHub()
 
 SeoEngineHost& ZozoRidazavHub::seoEngineHost() { return *m_seoHost; }
 
-void ZozoRidazavHub::setHooks(CrawlHooks* hooks)
-{
-    m_hooks = hooks ? hooks : m_ownHooks.get();
-}
+void ZozoRidazavHub::setHooks(CrawlHooks* hooks) { m_hooks = hooks ? hooks : m_ownHooks.get(); }
 
 void ZozoRidazavHub::setObserver(ScanObserver* observer)
 {
@@ -120,10 +117,7 @@ void ZozoRidazavHub::setObserver(ScanObserver* observer)
     m_progress.setObserver(*m_observer);
 }
 
-void ZozoRidazavHub::setUi(ScanUi* ui)
-{
-    m_ui = ui ? ui : m_ownUi.get();
-}
+void ZozoRidazavHub::setUi(ScanUi* ui) { m_ui = ui ? ui : m_ownUi.get(); }
 
 // Run state ------------------------------------------------------------------------------------
 
@@ -135,7 +129,8 @@ QString ZozoRidazavHub::goTitle() const
 void ZozoRidazavHub::setRunState(ScanRunState state)
 {
     if (!scanRunStateMayMove(m_runState, state)) {
-        const QString refused = QStringLiteral("scan state %1 -> %2 refused").arg(scanRunStateName(m_runState), scanRunStateName(state));
+        const QString refused
+            = QStringLiteral("scan state %1 -> %2 refused").arg(scanRunStateName(m_runState), scanRunStateName(state));
         Log::line(0, refused);
         Q_ASSERT_X(false, "ZozoRidazavHub::setRunState", qPrintable(refused));
         return;
@@ -363,10 +358,7 @@ void ZozoRidazavHub::add(KstvDataObject* record)
         qbDataSource::add(record);
 }
 
-KstvUrl* ZozoRidazavHub::urlAt(std::int64_t index) const
-{
-    return static_cast<KstvUrl*>(getnthItem(index));
-}
+KstvUrl* ZozoRidazavHub::urlAt(std::int64_t index) const { return static_cast<KstvUrl*>(getnthItem(index)); }
 
 KstvUrl* ZozoRidazavHub::getKstvUrlWithUrl(const QString& url) const
 {
@@ -393,10 +385,7 @@ bool ZozoRidazavHub::weHaveThisTitleAlready(const KstvUrl& record) const
     return !title.isEmpty() && m_links.lookup().lcurlForUrl(title);
 }
 
-void ZozoRidazavHub::addToRedirLookup(const QString& url)
-{
-    m_links.lookup().addToRedirLookup(url);
-}
+void ZozoRidazavHub::addToRedirLookup(const QString& url) { m_links.lookup().addToRedirLookup(url); }
 
 KstvLinkInstance* ZozoRidazavHub::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
     const QString& rel, const QString& targetAttr, const QString& hreflang)
@@ -451,7 +440,8 @@ QSet<QString> ZozoRidazavHub::getFileExtensionSet() const
             extensions.insert(path.mid(dot + 1));
     });
     if (Log::enabled(2))
-        Log::line(2, QStringLiteral("at this point, extension set is %1").arg(QStringList(extensions.values()).join(u',')));
+        Log::line(
+            2, QStringLiteral("at this point, extension set is %1").arg(QStringList(extensions.values()).join(u',')));
     for (const char* extension : { "html", "htm", "php", "asp" })
         extensions.insert(QLatin1String(extension));
     if (m_settings->checkForOrphanedImages) {
@@ -469,22 +459,13 @@ QString ZozoRidazavHub::getStartingUrl() const
     return first ? first->getLinkUrl() : QString();
 }
 
-int ZozoRidazavHub::getOrphanPagesCount() const
-{
-    return m_orphans->numberOfRowsInTableView();
-}
+int ZozoRidazavHub::getOrphanPagesCount() const { return m_orphans->numberOfRowsInTableView(); }
 
-bool ZozoRidazavHub::orphanFtpDetailsCheckOut()
-{
-    return m_orphans->settingsCheckOut();
-}
+bool ZozoRidazavHub::orphanFtpDetailsCheckOut() { return m_orphans->settingsCheckOut(); }
 
 // Disc space -------------------------------------------------------------------------------------
 
-qint64 ZozoRidazavHub::getFreeDiskspacePrivate() const
-{
-    return m_freeDiscSpace();
-}
+qint64 ZozoRidazavHub::getFreeDiskspacePrivate() const { return m_freeDiscSpace(); }
 
 void ZozoRidazavHub::checkDiscSpace()
 {
@@ -503,10 +484,12 @@ void ZozoRidazavHub::checkDiscSpace()
     // question is asked once, from the main loop.
     m_state.requestsHeld = true;
     const std::weak_ptr<const void> scan = m_links.records().generation();
-    MainQueue::performLater([this, scan] {
-        if (!scan.expired() && m_state.requestsHeld)
-            askLowDiscSpace();
-    }, m_context.get());
+    MainQueue::performLater(
+        [this, scan] {
+            if (!scan.expired() && m_state.requestsHeld)
+                askLowDiscSpace();
+        },
+        m_context.get());
 }
 
 void ZozoRidazavHub::askLowDiscSpace()
@@ -540,8 +523,9 @@ void ZozoRidazavHub::updateV7CountFields()
 {
     m_progress.updateCountFields(getCount());
     if (m_state.actionWhenFinished == FinishAction::PageSearch) {
-        m_observer->setSitemapInfo(ProgressCounters::pageSearchInfoText(m_settings->reverseSearch,
-                                       m_settings->multipleSearchTerms, m_state.searchTerms, m_settings->filterSitemapByTerm),
+        m_observer->setSitemapInfo(
+            ProgressCounters::pageSearchInfoText(m_settings->reverseSearch, m_settings->multipleSearchTerms,
+                m_state.searchTerms, m_settings->filterSitemapByTerm),
             false);
         return;
     }
@@ -566,7 +550,8 @@ void ZozoRidazavHub::populateDataSources()
         m_seoView->setImagesCollection(m_seoEngine->getImageCollection());
     m_spelling->clear();
     m_spelling->setCollection(pages);
-    m_spelling->setMisspelledWordDictionary(m_seoEngine->getMisspelledWordDictionary().value_or(MisspelledWordDictionary()));
+    m_spelling->setMisspelledWordDictionary(
+        m_seoEngine->getMisspelledWordDictionary().value_or(MisspelledWordDictionary()));
 }
 
 void ZozoRidazavHub::weHaveAnImagesArray(const QList<KstvLinkInstance*>& images)
@@ -648,10 +633,7 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
         addToRedirLookup(record->getRedir());
 }
 
-void ZozoRidazavHub::threadHasFinished(KstvUrl* record)
-{
-    m_hooks->threadHasFinished(record);
-}
+void ZozoRidazavHub::threadHasFinished(KstvUrl* record) { m_hooks->threadHasFinished(record); }
 
 bool ZozoRidazavHub::performSoft404CheckOnThisUrl(KstvUrl* record)
 {
@@ -672,8 +654,8 @@ bool ZozoRidazavHub::redirectUrlIsExternalOfUrl(const QString& target, const QSt
     case ScopeRules::RedirectScope::External:
         return true;
     case ScopeRules::RedirectScope::InsecureHttp:
-        m_state.insecureList.append(QVariantMap {
-            { QStringLiteral("type"), 2 }, { QStringLiteral("url"), linkUrl }, { QStringLiteral("array"), QStringList { target } } });
+        m_state.insecureList.append(QVariantMap { { QStringLiteral("type"), 2 }, { QStringLiteral("url"), linkUrl },
+            { QStringLiteral("array"), QStringList { target } } });
         return true;
     }
     return false;
@@ -683,10 +665,12 @@ void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
 {
     // A line queued for a scan that has since been thrown away belongs to no trace shown now.
     const std::weak_ptr<const void> scan = m_links.records().generation();
-    MainQueue::performLater([this, line, scan] {
-        if (!scan.expired())
-            m_diagnostic.addToTrace(line);
-    }, m_context.get());
+    MainQueue::performLater(
+        [this, line, scan] {
+            if (!scan.expired())
+                m_diagnostic.addToTrace(line);
+        },
+        m_context.get());
 }
 
 void ZozoRidazavHub::statusHasChangedFordO(KstvUrl* record)
@@ -704,17 +688,11 @@ bool ZozoRidazavHub::robotsDisallows(const QString& url) const
     return m_scope.settings().robotsBlacklisting && m_scope.robotsDisallow(url);
 }
 
-void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html)
-{
-    m_diagnostic.setHTMLString(html);
-}
+void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html) { m_diagnostic.setHTMLString(html); }
 
 void ZozoRidazavHub::sendResponseToDiagnostic(const QString& response) { m_diagnostic.setResponse(response); }
 
-void ZozoRidazavHub::stop(KstvUrl*)
-{
-    stop();
-}
+void ZozoRidazavHub::stop(KstvUrl*) { stop(); }
 
 bool ZozoRidazavHub::isLinkHttpOnHttpsSite(const QString& link, const QString& page)
 {

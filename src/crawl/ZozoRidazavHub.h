@@ -163,7 +163,10 @@ public:
     CrawlLookup::Options lookupOptions() const;
     bool weHaveThisTitleAlready(const KstvUrl& record) const;
     void addToRedirLookup(const QString& url);
-    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey) { m_links.lookup().addLinkForPage(link, pageKey); }
+    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey)
+    {
+        m_links.lookup().addLinkForPage(link, pageKey);
+    }
     KstvLinkInstance* addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
         const QString& rel, const QString& targetAttr, const QString& hreflang);
     std::int32_t countBadCollection();

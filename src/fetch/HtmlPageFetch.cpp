@@ -8,7 +8,8 @@
 
 #include <array>
 
-Result<FetchedPage> HtmlPageFetch::fetch(const QString& urlText, const QString& userAgent, const std::atomic<bool>* cancel)
+Result<FetchedPage> HtmlPageFetch::fetch(
+    const QString& urlText, const QString& userAgent, const std::atomic<bool>* cancel)
 {
     if (hasUnfetchedExtension(urlText))
         return makeError(ErrorKind::Unsupported, QStringLiteral("“%1” is a file, not a page.").arg(urlText));
@@ -49,7 +50,8 @@ Result<FetchedPage> HtmlPageFetch::fetch(const QString& urlText, const QString& 
         if (!contentType.toLower().contains("html"))
             return makeError(ErrorKind::Unsupported,
                 QStringLiteral("“%1” is not an HTML page (%2).").arg(request.url, QString::fromLatin1(contentType)));
-        if (const TextEncoding declared = TextDecoder::encodingOfContentType(contentType); declared != TextEncodings::None)
+        if (const TextEncoding declared = TextDecoder::encodingOfContentType(contentType);
+            declared != TextEncodings::None)
             page.encoding = declared;
     }
     return page;

@@ -176,8 +176,8 @@ QString shortenedInTheMiddle(const QString& text)
     return text.left(23) + QStringLiteral("...") + text.right(27);
 }
 
-void writeCellText(ChunkedWriter& out, const QString& text, LinkForm form,
-    const std::function<QString(const QString&)>& shorten)
+void writeCellText(
+    ChunkedWriter& out, const QString& text, LinkForm form, const std::function<QString(const QString&)>& shorten)
 {
     const bool link = form == LinkForm::WholeAddress ? TableWriter::isHttpAddress(text) : isLinkText(text);
     if (!link) {
@@ -207,7 +207,8 @@ void writeCellText(ChunkedWriter& out, const QString& text, LinkForm form,
 
 void writeCellText(ChunkedWriter& out, qbDataSource& model, const QString& text, LinkForm form)
 {
-    writeCellText(out, text, form, [&model](const QString& address) { return model.truncateURLByAddingElipsisInMiddle(address); });
+    writeCellText(out, text, form,
+        [&model](const QString& address) { return model.truncateURLByAddingElipsisInMiddle(address); });
 }
 
 // A fully transparent colour means "no colour"; writing its components would paint the row black.
@@ -289,7 +290,6 @@ void writeCsvHeader(ChunkedWriter& out, const QList<TableColumn>& columns)
     }
     out.write('\n');
 }
-
 
 }
 
@@ -410,7 +410,8 @@ Result<void> TableWriter::writeHtmlForOutline(
     return out.finish();
 }
 
-Result<void> TableWriter::writeCsvForTable(qbDataSource& model, const TableLayout& table, QIODevice& device, CsvRows rows)
+Result<void> TableWriter::writeCsvForTable(
+    qbDataSource& model, const TableLayout& table, QIODevice& device, CsvRows rows)
 {
     ChunkedWriter out(device);
     const QList<TableColumn> columns = visibleColumns(table);

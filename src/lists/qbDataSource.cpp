@@ -254,7 +254,8 @@ std::optional<QColor> qbDataSource::tableViewLabelColorForRow(const TableLayout&
 
 std::int64_t qbDataSource::numberOfRowsInTableView(const TableLayout&) { return getNumberVisible(); }
 
-QString qbDataSource::tableViewCellText(const TableLayout&, const KstvDataObject& record, const QString& identifier) const
+QString qbDataSource::tableViewCellText(
+    const TableLayout&, const KstvDataObject& record, const QString& identifier) const
 {
     return record.getFieldByName(identifier);
 }
@@ -268,7 +269,8 @@ QString qbDataSource::getDataAsHTMLusingTableView(const TableLayout& table)
 
 QString qbDataSource::getDataAsHTMLusingOutlineView(const OutlineExportSource& outline)
 {
-    return TableWriter::collectText([&](QIODevice& out) { return TableWriter::writeHtmlForOutline(*this, outline, out); });
+    return TableWriter::collectText(
+        [&](QIODevice& out) { return TableWriter::writeHtmlForOutline(*this, outline, out); });
 }
 
 QString qbDataSource::getDataAsCSVUsingTableView(const TableLayout& table)
@@ -278,7 +280,8 @@ QString qbDataSource::getDataAsCSVUsingTableView(const TableLayout& table)
 
 QString qbDataSource::getDataAsCSVusingOutlineView(const OutlineExportSource& outline)
 {
-    return TableWriter::collectText([&](QIODevice& out) { return TableWriter::writeCsvForOutline(*this, outline, out); });
+    return TableWriter::collectText(
+        [&](QIODevice& out) { return TableWriter::writeCsvForOutline(*this, outline, out); });
 }
 
 Result<void> qbDataSource::writeCSVUsingTableView(const TableLayout& table, QIODevice& device)

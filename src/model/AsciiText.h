@@ -7,14 +7,10 @@
 /// Qt's general Unicode comparison costs more than the rest of the test.
 namespace AsciiText {
 
-inline char16_t lower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
+inline char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 /// Equal ignoring ASCII case; any non-ASCII character must match exactly.
-template<typename Other>
-inline bool equalsIgnoringCaseOf(QStringView a, Other b)
+template <typename Other> inline bool equalsIgnoringCaseOf(QStringView a, Other b)
 {
     if (a.size() != b.size())
         return false;

@@ -30,8 +30,7 @@ void unmapLargestBlock(void* block) noexcept;
 /// Blocks start small (a store that holds a few objects stays small) and double up to
 /// `BlockMemory::largestBlock`. Objects are destroyed together, in the order they were made, by
 /// `clear()` or the end of the arena.
-template <typename T>
-class BlockArena {
+template <typename T> class BlockArena {
     static_assert(alignof(T) <= alignof(std::max_align_t), "blocks are aligned for ordinary objects");
     static_assert(sizeof(T) <= BlockMemory::largestBlock / 2, "a largest block holds several objects");
 
@@ -41,8 +40,7 @@ public:
     BlockArena& operator=(const BlockArena&) = delete;
     ~BlockArena() { clear(); }
 
-    template <typename... Args>
-    T& emplaceBack(Args&&... args)
+    template <typename... Args> T& emplaceBack(Args&&... args)
     {
         if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity)
             addBlock();
@@ -98,8 +96,8 @@ private:
 
     void addBlock()
     {
-        const std::size_t capacity
-            = m_blocks.empty() ? std::min(firstCapacity, largestCapacity) : std::min(m_blocks.back().capacity * 2, largestCapacity);
+        const std::size_t capacity = m_blocks.empty() ? std::min(firstCapacity, largestCapacity)
+                                                      : std::min(m_blocks.back().capacity * 2, largestCapacity);
         m_blocks.reserve(m_blocks.size() + 1);
         auto* objects = static_cast<T*>(BlockMemory::allocate(bytesFor(capacity)));
         m_blocks.push_back(Block { objects, capacity, 0, m_size });

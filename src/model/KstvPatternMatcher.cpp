@@ -10,10 +10,7 @@
 
 namespace {
 
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
+char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 bool isAscii(QStringView text)
 {
@@ -48,10 +45,7 @@ std::uint64_t wordAt(const char16_t* units)
 
 // Whether any of the four units is zero. A borrow can only mark a unit above one that really is
 // zero, so the answer for the word as a whole is exact.
-bool anyZeroUnit(std::uint64_t word)
-{
-    return ((word - kLaneOnes) & ~word & kLaneHighBits) != 0;
-}
+bool anyZeroUnit(std::uint64_t word) { return ((word - kLaneOnes) & ~word & kLaneHighBits) != 0; }
 
 // The high bit of each unit that is zero, and of no other: exact per unit, unlike the test above.
 std::uint64_t zeroUnits(std::uint64_t word)

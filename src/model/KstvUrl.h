@@ -75,7 +75,10 @@ public:
 
     /// `text` without its fragment (unless it holds "#!") and, when `trimQuery` and the record is
     /// internal, without its query.
-    QString trimHashQuery(const QString& text, bool trimQuery) const { return trimHashQuery(text, trimQuery, m_isInternal); }
+    QString trimHashQuery(const QString& text, bool trimQuery) const
+    {
+        return trimHashQuery(text, trimQuery, m_isInternal);
+    }
     /// The fragment cut (unless the text names a page by its fragment), and with `trimQuery` the
     /// query of an internal URL.
     static QString trimHashQuery(const QString& text, bool trimQuery, bool internal);

@@ -7,92 +7,90 @@ namespace UrlStrings {
 
 namespace {
 
-constexpr Percent::CharacterSet encodedPathSet = Percent::CharacterSet(
-    "!$&'()*+,-./0123456789:=@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~")
-                                                     .with("%?");
+    constexpr Percent::CharacterSet encodedPathSet
+        = Percent::CharacterSet("!$&'()*+,-./0123456789:=@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~")
+              .with("%?");
 
-bool compatibilityOn(Compatibility compatibility)
-{
-    if (compatibility == Compatibility::AsConfigured)
-        return ModelSettings::current().compatibilityMapping;
-    return compatibility == Compatibility::On;
-}
-
-Idna::CompatibilityMapping idnaMapping(Compatibility compatibility)
-{
-    return compatibilityOn(compatibility) ? Idna::CompatibilityMapping::On : Idna::CompatibilityMapping::Off;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029)
-        || c == QChar(0x0B) || c == QChar(0x0C);
-}
-
-// Scans a text the way URLs typed or copied by people are read: white space before each part
-// is skipped, white space inside a part is kept.
-class Scanner {
-public:
-    explicit Scanner(QStringView text)
-        : m_text(text)
+    bool compatibilityOn(Compatibility compatibility)
     {
+        if (compatibility == Compatibility::AsConfigured)
+            return ModelSettings::current().compatibilityMapping;
+        return compatibility == Compatibility::On;
     }
 
-    bool atEnd() { return skipSpace() >= m_text.size(); }
-    QChar peek() { return skipSpace() < m_text.size() ? m_text[m_pos] : QChar(); }
-    void advance() { ++m_pos; }
-
-    template<typename Stop>
-    QStringView scanUpTo(Stop&& isStop)
+    Idna::CompatibilityMapping idnaMapping(Compatibility compatibility)
     {
-        const qsizetype start = skipSpace();
-        while (m_pos < m_text.size() && !isStop(m_text[m_pos]))
-            ++m_pos;
-        return m_text.mid(start, m_pos - start);
+        return compatibilityOn(compatibility) ? Idna::CompatibilityMapping::On : Idna::CompatibilityMapping::Off;
     }
 
-private:
-    qsizetype skipSpace()
+    bool isLineBreak(QChar c)
     {
-        while (m_pos < m_text.size() && m_text[m_pos].isSpace())
-            ++m_pos;
-        return m_pos;
+        return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029)
+            || c == QChar(0x0B) || c == QChar(0x0C);
     }
 
-    QStringView m_text;
-    qsizetype m_pos = 0;
-};
+    // Scans a text the way URLs typed or copied by people are read: white space before each part
+    // is skipped, white space inside a part is kept.
+    class Scanner {
+    public:
+        explicit Scanner(QStringView text)
+            : m_text(text)
+        {
+        }
 
-// The host part of a split URL still holds its port: converting ":8080" with the last label
-// would turn a one-label Unicode host into nonsense ("xn--bcher:8080-...").
-qsizetype portStart(const QString& host)
-{
-    const qsizetype colon = host.lastIndexOf(u':');
-    if (colon < 0 || host.indexOf(u']', colon) >= 0)
-        return host.size();
-    for (qsizetype i = colon + 1; i < host.size(); ++i) {
-        if (!host[i].isDigit() || host[i].unicode() >= 0x80)
+        bool atEnd() { return skipSpace() >= m_text.size(); }
+        QChar peek() { return skipSpace() < m_text.size() ? m_text[m_pos] : QChar(); }
+        void advance() { ++m_pos; }
+
+        template <typename Stop> QStringView scanUpTo(Stop&& isStop)
+        {
+            const qsizetype start = skipSpace();
+            while (m_pos < m_text.size() && !isStop(m_text[m_pos]))
+                ++m_pos;
+            return m_text.mid(start, m_pos - start);
+        }
+
+    private:
+        qsizetype skipSpace()
+        {
+            while (m_pos < m_text.size() && m_text[m_pos].isSpace())
+                ++m_pos;
+            return m_pos;
+        }
+
+        QStringView m_text;
+        qsizetype m_pos = 0;
+    };
+
+    // The host part of a split URL still holds its port: converting ":8080" with the last label
+    // would turn a one-label Unicode host into nonsense ("xn--bcher:8080-...").
+    qsizetype portStart(const QString& host)
+    {
+        const qsizetype colon = host.lastIndexOf(u':');
+        if (colon < 0 || host.indexOf(u']', colon) >= 0)
             return host.size();
+        for (qsizetype i = colon + 1; i < host.size(); ++i) {
+            if (!host[i].isDigit() || host[i].unicode() >= 0x80)
+                return host.size();
+        }
+        return colon;
     }
-    return colon;
-}
 
-template<typename Convert>
-QString convertHost(const QString& host, Convert&& convert)
-{
-    const qsizetype port = portStart(host);
-    if (port == host.size())
-        return convert(host);
-    QString converted = convert(host.left(port));
-    converted.append(QStringView(host).mid(port));
-    return converted;
-}
+    template <typename Convert> QString convertHost(const QString& host, Convert&& convert)
+    {
+        const qsizetype port = portStart(host);
+        if (port == host.size())
+            return convert(host);
+        QString converted = convert(host.left(port));
+        converted.append(QStringView(host).mid(port));
+        return converted;
+    }
 
-QString decodedOrAsWritten(const QString& text)
-{
-    std::optional<QString> decoded = Percent::decode(text);
-    return decoded ? std::move(*decoded) : text;
-}
+    QString decodedOrAsWritten(const QString& text)
+    {
+        std::optional<QString> decoded = Percent::decode(text);
+        return decoded ? std::move(*decoded) : text;
+    }
 
 } // namespace
 
@@ -102,30 +100,18 @@ std::vector<char32_t> longCharactersWithCount(QStringView text)
     return std::vector<char32_t>(points.begin(), points.end());
 }
 
-QString stringByDeletingIgnoredCharacters(const QString& text)
-{
-    return Idna::deleteIgnoredCharacters(text);
-}
+QString stringByDeletingIgnoredCharacters(const QString& text) { return Idna::deleteIgnoredCharacters(text); }
 
-std::optional<QString> punycodeEncodedString(const QString& text)
-{
-    return Idna::punycodeEncode(text);
-}
+std::optional<QString> punycodeEncodedString(const QString& text) { return Idna::punycodeEncode(text); }
 
-std::optional<QString> punycodeDecodedString(const QString& text)
-{
-    return Idna::punycodeDecode(text);
-}
+std::optional<QString> punycodeDecodedString(const QString& text) { return Idna::punycodeDecode(text); }
 
 QString IDNAEncodedString(const QString& host, Compatibility compatibility)
 {
     return Idna::toAscii(host, idnaMapping(compatibility));
 }
 
-QString IDNADecodedString(const QString& host)
-{
-    return Idna::toUnicode(host);
-}
+QString IDNADecodedString(const QString& host) { return Idna::toUnicode(host); }
 
 UrlParts URLParts(const QString& url, Compatibility compatibility)
 {
@@ -178,10 +164,7 @@ UrlParts URLParts(const QString& url, Compatibility compatibility)
     return parts;
 }
 
-QString encodedPath(QStringView text)
-{
-    return Percent::encode(text, encodedPathSet);
-}
+QString encodedPath(QStringView text) { return Percent::encode(text, encodedPathSet); }
 
 QUrl addressToOpen(const QString& url)
 {
@@ -253,7 +236,8 @@ std::optional<QStringView> plainPathExtension(QStringView url)
     const qsizetype hostStart = at;
     while (at < url.size()) {
         const char16_t c = url[at].unicode();
-        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u':'))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-'
+                || c == u':'))
             break;
         ++at;
     }
@@ -325,25 +309,16 @@ QString decodedURLStringFromParts(const UrlParts& parts, PasswordDisplay passwor
     return out;
 }
 
-std::optional<QString> qbStringByRemovingPercentEncoding(const QString& text)
-{
-    return Percent::decode(text);
-}
+std::optional<QString> qbStringByRemovingPercentEncoding(const QString& text) { return Percent::decode(text); }
 
 QString qbStringByAddingPercentEncodingWithAllowedCharacters(QStringView text, const Percent::CharacterSet& allowed)
 {
     return Percent::encode(text, allowed);
 }
 
-const Percent::CharacterSet& qbURLPathAllowedCharacterSet()
-{
-    return Percent::pathAllowed();
-}
+const Percent::CharacterSet& qbURLPathAllowedCharacterSet() { return Percent::pathAllowed(); }
 
-std::optional<Url> URLWithUnicodeString(const QString& text)
-{
-    return Url::parse(encodedURLString(text));
-}
+std::optional<Url> URLWithUnicodeString(const QString& text) { return Url::parse(encodedURLString(text)); }
 
 QString decodedURLString(const Url& url, PasswordDisplay passwordDisplay)
 {

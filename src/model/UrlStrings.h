@@ -4,8 +4,8 @@
 #include "platform/Url.h"
 
 #include <QString>
-#include <QUrl>
 #include <QStringView>
+#include <QUrl>
 
 #include <optional>
 #include <vector>

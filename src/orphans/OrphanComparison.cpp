@@ -39,10 +39,7 @@ QStringView lastSegment(QStringView path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-QString urlExtension(const QString& path)
-{
-    return UrlStrings::pathExtension(path).toString();
-}
+QString urlExtension(const QString& path) { return UrlStrings::pathExtension(path).toString(); }
 
 } // namespace
 

@@ -10,10 +10,10 @@ namespace {
 // the date is what anchors the name: everything after the single space that follows it.
 const QRegularExpression& longFormatEntry()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([-dlbcps])\\S{9}\\S*\\s.*?\\s"
-        "(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d{2}|\\d{4})"
-        " (.+)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([-dlbcps])\\S{9}\\S*\\s.*?\\s"
+                       "(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)\\s+\\d{1,2}\\s+(?:\\d{1,2}:\\d{2}|\\d{4})"
+                       " (.+)$"));
     return pattern;
 }
 

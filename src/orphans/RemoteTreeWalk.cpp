@@ -35,10 +35,7 @@ RemoteTreeWalk::~RemoteTreeWalk()
     m_pool.waitForDone();
 }
 
-void RemoteTreeWalk::setExchange(RemoteDirectoryListing::Exchange exchange)
-{
-    m_exchange = std::move(exchange);
-}
+void RemoteTreeWalk::setExchange(RemoteDirectoryListing::Exchange exchange) { m_exchange = std::move(exchange); }
 
 void RemoteTreeWalk::setState(State state)
 {

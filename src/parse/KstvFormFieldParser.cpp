@@ -4,7 +4,6 @@
 #include "platform/Log.h"
 #include "platform/Url.h"
 
-
 #include <array>
 
 namespace {

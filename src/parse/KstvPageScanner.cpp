@@ -61,10 +61,7 @@ constexpr std::array<bool, 256> makeSpaceTable()
 }
 constexpr auto kSpaceTable = makeSpaceTable();
 
-constexpr unsigned char lower(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-}
+constexpr unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 // Whether the bytes equal the lower-case ASCII word, ignoring case.
 bool equalsIgnoringCase(const unsigned char* bytes, qsizetype length, const char* word)
@@ -173,9 +170,8 @@ enum Attribute : unsigned char {
 
 Attribute attributeKind(const unsigned char* name, qsizetype length)
 {
-    static constexpr const char* kNames[AttributeCount]
-        = { "href", "hreflang", "rel", "target", "src", "srcset", "alt", "action", "name", "content", "property",
-              "itemprop" };
+    static constexpr const char* kNames[AttributeCount] = { "href", "hreflang", "rel", "target", "src", "srcset", "alt",
+        "action", "name", "content", "property", "itemprop" };
     if (length < 3 || length > 8)
         return UnknownAttribute;
     for (int i = 0; i < AttributeCount; ++i) {
@@ -520,10 +516,7 @@ void KstvPageScanner::State::clearEntry()
     entry.imageSourcesFrom = -1;
 }
 
-void KstvPageScanner::State::addUrl(const QString& url)
-{
-    entry.urlArray.append(url);
-}
+void KstvPageScanner::State::addUrl(const QString& url) { entry.urlArray.append(url); }
 
 void KstvPageScanner::State::addAlt(const Span& span)
 {

@@ -17,10 +17,7 @@ constexpr qint64 kTagBytes = 998;
 constexpr qint64 kLocationBytes = 1498;
 
 // Case-sensitive search of the ASCII form of a word, as the page declares it.
-qsizetype find(QByteArrayView data, const char* word)
-{
-    return data.indexOf(QByteArrayView(word));
-}
+qsizetype find(QByteArrayView data, const char* word) { return data.indexOf(QByteArrayView(word)); }
 
 qsizetype findFirstOf(QByteArrayView data, std::initializer_list<const char*> spellings)
 {
@@ -32,10 +29,7 @@ qsizetype findFirstOf(QByteArrayView data, std::initializer_list<const char*> sp
     return -1;
 }
 
-unsigned char lowerAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-}
+unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 // Position of the lower-case ASCII word in the bytes at or after `from`, ignoring case.
 qsizetype findIgnoringCase(QByteArrayView data, const char* word, qsizetype from = 0)
@@ -61,7 +55,8 @@ bool mayHoldLinks(QByteArrayView data)
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     const qsizetype n = data.size();
     bool anchor = false;
-    for (const unsigned char* p = bytes; (p = static_cast<const unsigned char*>(std::memchr(p, '<', std::size_t(bytes + n - p))));) {
+    for (const unsigned char* p = bytes;
+         (p = static_cast<const unsigned char*>(std::memchr(p, '<', std::size_t(bytes + n - p))));) {
         ++p;
         if (p < bytes + n && lowerAscii(*p) == 'a') {
             anchor = true;
@@ -74,15 +69,9 @@ bool mayHoldLinks(QByteArrayView data)
 }
 
 // Quotes are not separators: "o'neil.html" is one URL. Quotes around an item are trimmed instead.
-bool isListSeparator(unsigned char c)
-{
-    return c < 0x21 || c == 0x7F || c == ',';
-}
+bool isListSeparator(unsigned char c) { return c < 0x21 || c == 0x7F || c == ','; }
 
-bool isQuote(char c)
-{
-    return c == '\'' || c == '"';
-}
+bool isQuote(char c) { return c == '\'' || c == '"'; }
 
 void trimQuotes(const char*& item, qint64& length)
 {
@@ -152,16 +141,16 @@ KstvParser::KstvParser(
 
 KstvParser::~KstvParser() = default;
 
-std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-    const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
-    const Settings& settings)
+std::unique_ptr<KstvParser> KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(const QByteArray& data,
+    bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode, const Settings& settings)
 {
     Q_UNUSED(checkNoIndex);
     // Tags and links are found by their ASCII bytes, which a UTF-16 page does not have: such a
     // page is read from its UTF-8 form. A page's own byte-order mark outweighs everything else.
     const TextEncoding declared = TextDecoder::encodingDeclaredByPage(data);
     if (declared == TextEncodings::Utf16LE || declared == TextEncodings::Utf16BE) {
-        QStringDecoder toText(declared == TextEncodings::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QStringDecoder toText(
+            declared == TextEncodings::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         const QString text = toText(QByteArrayView(data).sliced(2));
         return initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
             text.toUtf8(), withSEO, checkNoIndex, TextEncodings::Utf8, plainTextMode, settings);

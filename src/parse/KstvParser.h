@@ -58,8 +58,8 @@ public:
     /// without anchors or frames when `withSEO` is off, or no data. With `withSEO` on such a page
     /// is read for its page data and hands out no links.
     /// `checkNoIndex` has no effect: the robots marks are collected whenever `withSEO` is on.
-    static std::unique_ptr<KstvParser> initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
-        const QByteArray& data, bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
+    static std::unique_ptr<KstvParser> initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(const QByteArray& data,
+        bool withSEO, bool checkNoIndex, TextEncoding useEncoding, bool plainTextMode,
         const Settings& settings = Settings());
 
     KstvParser(const KstvParser&) = delete;
@@ -241,7 +241,7 @@ protected:
     qint32 m_subCursor = 0;
 
 private:
-    KstvParser(const QByteArray& data, bool withSEO, TextEncoding useEncoding, bool plainTextMode,
-        const Settings& settings);
+    KstvParser(
+        const QByteArray& data, bool withSEO, TextEncoding useEncoding, bool plainTextMode, const Settings& settings);
     friend class KstvPageScanner;
 };

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 KstvTextRange toRange(const TextSpan& span) { return KstvTextRange { span.location, span.length }; }
 
 // The checkers' detail dictionaries, in the form the spelling review reads: the description under

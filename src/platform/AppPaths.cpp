@@ -12,17 +12,17 @@ namespace AppPaths {
 
 namespace {
 
-// The XDG base folder for `type`, following the environment even before a QCoreApplication exists.
-QString xdgFolder(QStandardPaths::StandardLocation type, const char* variable, const QString& fallback)
-{
-    const QString fromEnvironment = qEnvironmentVariable(variable);
-    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return QDir::cleanPath(fromEnvironment);
-    const QString location = QStandardPaths::writableLocation(type);
-    if (!location.isEmpty())
-        return location;
-    return QDir::homePath() + fallback;
-}
+    // The XDG base folder for `type`, following the environment even before a QCoreApplication exists.
+    QString xdgFolder(QStandardPaths::StandardLocation type, const char* variable, const QString& fallback)
+    {
+        const QString fromEnvironment = qEnvironmentVariable(variable);
+        if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+            return QDir::cleanPath(fromEnvironment);
+        const QString location = QStandardPaths::writableLocation(type);
+        if (!location.isEmpty())
+            return location;
+        return QDir::homePath() + fallback;
+    }
 
 }
 
@@ -53,10 +53,7 @@ QString subfolderName(Subfolder subfolder)
     return {};
 }
 
-QString subfolder(Subfolder which)
-{
-    return dataFolder() + u'/' + subfolderName(which);
-}
+QString subfolder(Subfolder which) { return dataFolder() + u'/' + subfolderName(which); }
 
 Result<QString> ensureFolder(const QString& path)
 {
@@ -72,15 +69,9 @@ Result<QString> ensureFolder(const QString& path)
     return path;
 }
 
-Result<QString> ensureDataFolder()
-{
-    return ensureFolder(dataFolder());
-}
+Result<QString> ensureDataFolder() { return ensureFolder(dataFolder()); }
 
-Result<QString> ensureSubfolder(Subfolder which)
-{
-    return ensureFolder(subfolder(which));
-}
+Result<QString> ensureSubfolder(Subfolder which) { return ensureFolder(subfolder(which)); }
 
 QString downloadsFolder()
 {
@@ -101,7 +92,7 @@ qint64 freeSpace(const QString& path)
     }
     // statvfs answers for the one path; a volume lookup would read the whole mount table, and
     // the crawl asks after every page.
-    struct statvfs volume {};
+    struct statvfs volume { };
     if (existing.isEmpty() || statvfs(QFile::encodeName(existing).constData(), &volume) != 0)
         return -1;
     return qint64(volume.f_bavail) * qint64(volume.f_frsize);

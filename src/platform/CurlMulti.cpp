@@ -11,8 +11,8 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <thread>
 #include <unordered_set>
 #include <utility>
@@ -68,7 +68,8 @@ CurlMulti& CurlMulti::instance()
     QPointer<CurlMulti>& instance = theInstance();
     if (!instance) {
         assert(QCoreApplication::instance() && "CurlMulti needs the application object");
-        assert(QThread::currentThread() == QCoreApplication::instance()->thread() && "CurlMulti is made on the main thread");
+        assert(QThread::currentThread() == QCoreApplication::instance()->thread()
+            && "CurlMulti is made on the main thread");
         instance = new CurlMulti(QCoreApplication::instance());
     }
     return *instance;
@@ -80,10 +81,7 @@ void CurlMulti::setThreadCount(int count)
     requestedThreadCount() = std::clamp(count, 0, maximumThreadCount);
 }
 
-CurlMulti* CurlMulti::existingInstance()
-{
-    return theInstance().data();
-}
+CurlMulti* CurlMulti::existingInstance() { return theInstance().data(); }
 
 struct CurlMulti::Lane {
     CURLM* multi = nullptr;

@@ -232,10 +232,7 @@ Defaults& Defaults::shared()
     return *instance;
 }
 
-QString Defaults::defaultPath()
-{
-    return AppPaths::configFolder() + QStringLiteral("/defaults.plist");
-}
+QString Defaults::defaultPath() { return AppPaths::configFolder() + QStringLiteral("/defaults.plist"); }
 
 QVariant Defaults::lookup(const QString& key) const
 {
@@ -251,25 +248,13 @@ QVariant Defaults::object(const QString& key) const
     return lookup(key);
 }
 
-QString Defaults::string(const QString& key) const
-{
-    return variantAsString(object(key));
-}
+QString Defaults::string(const QString& key) const { return variantAsString(object(key)); }
 
-bool Defaults::boolean(const QString& key) const
-{
-    return variantAsBool(object(key));
-}
+bool Defaults::boolean(const QString& key) const { return variantAsBool(object(key)); }
 
-qint64 Defaults::integer(const QString& key) const
-{
-    return variantAsInteger(object(key));
-}
+qint64 Defaults::integer(const QString& key) const { return variantAsInteger(object(key)); }
 
-double Defaults::real(const QString& key) const
-{
-    return variantAsReal(object(key));
-}
+double Defaults::real(const QString& key) const { return variantAsReal(object(key)); }
 
 QDateTime Defaults::date(const QString& key) const
 {
@@ -493,10 +478,7 @@ QMetaObject::Connection Defaults::observe(const QString& key, QObject* context, 
     });
 }
 
-void Defaults::setAutoSave(bool on)
-{
-    m_autoSave = on;
-}
+void Defaults::setAutoSave(bool on) { m_autoSave = on; }
 
 void Defaults::scheduleSave()
 {

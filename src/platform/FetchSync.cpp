@@ -152,7 +152,8 @@ Result<FetchResponse> fetchOnce(
     const EasyHandleLease lease;
     CURL* curl = lease.easy;
     if (!curl)
-        return UrlError::withCode(UrlError::Unknown, request.url).toError(QStringLiteral("Could not start a network transfer."));
+        return UrlError::withCode(UrlError::Unknown, request.url)
+            .toError(QStringLiteral("Could not start a network transfer."));
 
     Transfer transfer;
     transfer.maxBodyBytes = request.maxBodyBytes;

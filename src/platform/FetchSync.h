@@ -62,6 +62,6 @@ struct FetchResponse {
 
 /// Performs the request on the calling thread and blocks until it ends. Safe on any thread: each
 /// call uses its own transfer. Answers an Error for a failed connection, a time-out (ErrorKind::
-/// Timeout), a cancel (ErrorKind::Cancelled), an unsupported scheme, a missing file (ErrorKind::NotFound) or too many redirects;
-/// an HTTP error status is a normal response.
+/// Timeout), a cancel (ErrorKind::Cancelled), an unsupported scheme, a missing file (ErrorKind::NotFound) or too many
+/// redirects; an HTTP error status is a normal response.
 Result<FetchResponse> fetchSync(const FetchRequest& request);

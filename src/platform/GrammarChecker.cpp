@@ -210,7 +210,8 @@ bool GrammarChecker::supportsLanguage(const QString& language)
     return language == u"en" || language.startsWith(u"en_") || language.startsWith(u"en-");
 }
 
-std::optional<GrammarIssue> GrammarChecker::nextIssue(QStringView text, qsizetype from, int* sentencesLeft, bool* skipped)
+std::optional<GrammarIssue> GrammarChecker::nextIssue(
+    QStringView text, qsizetype from, int* sentencesLeft, bool* skipped)
 {
     return findIssue(text, from, Details::Wanted, sentencesLeft, skipped, nullptr);
 }

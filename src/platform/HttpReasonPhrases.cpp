@@ -77,14 +77,15 @@ constexpr std::array phrases {
     Phrase { 511, "Network Authentication Required" },
 };
 
-static_assert(std::is_sorted(phrases.begin(), phrases.end(), [](const Phrase& a, const Phrase& b) { return a.code < b.code; }));
+static_assert(
+    std::is_sorted(phrases.begin(), phrases.end(), [](const Phrase& a, const Phrase& b) { return a.code < b.code; }));
 
 }
 
 QString HttpReasonPhrases::forStatusCode(int code)
 {
-    const auto found = std::lower_bound(phrases.begin(), phrases.end(), code,
-        [](const Phrase& phrase, int value) { return phrase.code < value; });
+    const auto found = std::lower_bound(
+        phrases.begin(), phrases.end(), code, [](const Phrase& phrase, int value) { return phrase.code < value; });
     if (found != phrases.end() && found->code == code)
         return QString::fromLatin1(found->text);
     switch (code / 100) {

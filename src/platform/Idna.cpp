@@ -9,135 +9,131 @@ namespace Idna {
 
 namespace {
 
-// RFC 3492 section 5, the parameter values for Punycode.
-constexpr std::uint32_t base = 36;
-constexpr std::uint32_t tMin = 1;
-constexpr std::uint32_t tMax = 26;
-constexpr std::uint32_t skew = 38;
-constexpr std::uint32_t damp = 700;
-constexpr std::uint32_t initialBias = 72;
-constexpr std::uint32_t initialN = 128;
-constexpr char16_t delimiter = u'-';
-constexpr std::uint32_t maxInt = std::numeric_limits<std::uint32_t>::max();
+    // RFC 3492 section 5, the parameter values for Punycode.
+    constexpr std::uint32_t base = 36;
+    constexpr std::uint32_t tMin = 1;
+    constexpr std::uint32_t tMax = 26;
+    constexpr std::uint32_t skew = 38;
+    constexpr std::uint32_t damp = 700;
+    constexpr std::uint32_t initialBias = 72;
+    constexpr std::uint32_t initialN = 128;
+    constexpr char16_t delimiter = u'-';
+    constexpr std::uint32_t maxInt = std::numeric_limits<std::uint32_t>::max();
 
-// RFC 3454 table B.1: code points commonly mapped to nothing. A fixed test needs no lazily
-// built table, so first use from several threads at once is trivially safe.
-constexpr bool isIgnored(char32_t c)
-{
-    switch (c) {
-    case 0x00AD:
-    case 0x034F:
-    case 0x1806:
-    case 0x180B:
-    case 0x180C:
-    case 0x180D:
-    case 0x200B:
-    case 0x200C:
-    case 0x200D:
-    case 0x2060:
-    case 0xFEFF:
-        return true;
-    default:
-        return c >= 0xFE00 && c <= 0xFE0F;
-    }
-}
-
-char16_t encodeDigit(std::uint32_t d)
-{
-    // 0..25 map to "a".."z", 26..35 to "0".."9".
-    return static_cast<char16_t>(d < 26 ? u'a' + d : u'0' + (d - 26));
-}
-
-std::uint32_t decodeDigit(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 26;
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a';
-    return base;
-}
-
-// RFC 3492 section 6.1, bias adaptation.
-std::uint32_t adapt(std::uint32_t delta, std::uint32_t numPoints, bool firstTime)
-{
-    delta = firstTime ? delta / damp : delta / 2;
-    delta += delta / numPoints;
-    std::uint32_t k = 0;
-    while (delta > ((base - tMin) * tMax) / 2) {
-        delta /= base - tMin;
-        k += base;
-    }
-    return k + (base - tMin + 1) * delta / (delta + skew);
-}
-
-std::uint32_t threshold(std::uint32_t k, std::uint32_t bias)
-{
-    if (k <= bias)
-        return tMin;
-    if (k >= bias + tMax)
-        return tMax;
-    return k - bias;
-}
-
-bool isAsciiLabel(QStringView label)
-{
-    for (QChar c : label) {
-        if (c.unicode() < 0x01 || c.unicode() > 0x7F)
-            return false;
-    }
-    return true;
-}
-
-bool isSeparator(QChar c)
-{
-    return c == u'.' || c == u'@';
-}
-
-QString lowerCased(const QString& label)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const auto* source = reinterpret_cast<const UChar*>(label.utf16());
-    const auto length = static_cast<int32_t>(label.size());
-    // Full case mapping may lengthen the text (U+0130 becomes two code units).
-    QString out(label.size() * 3 + 4, Qt::Uninitialized);
-    const int32_t written = u_strToLower(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-        source, length, "", &status);
-    if (U_FAILURE(status))
-        return label;
-    out.truncate(written);
-    return out;
-}
-
-// The host is read as alternating runs, a label (up to "." or "@") and then its separators,
-// with white space at the start of each run skipped.
-template<typename LabelWriter>
-QString convertRuns(const QString& host, LabelWriter&& writeLabel)
-{
-    QString out;
-    out.reserve(host.size() + 8);
-    const QStringView text(host);
-    qsizetype i = 0;
-    bool labelTurn = true;
-    while (i < text.size()) {
-        while (i < text.size() && text[i].isSpace())
-            ++i;
-        const qsizetype start = i;
-        if (labelTurn) {
-            while (i < text.size() && !isSeparator(text[i]))
-                ++i;
-            if (i > start)
-                writeLabel(out, text.mid(start, i - start));
-        } else {
-            while (i < text.size() && isSeparator(text[i]))
-                ++i;
-            out.append(text.mid(start, i - start));
+    // RFC 3454 table B.1: code points commonly mapped to nothing. A fixed test needs no lazily
+    // built table, so first use from several threads at once is trivially safe.
+    constexpr bool isIgnored(char32_t c)
+    {
+        switch (c) {
+        case 0x00AD:
+        case 0x034F:
+        case 0x1806:
+        case 0x180B:
+        case 0x180C:
+        case 0x180D:
+        case 0x200B:
+        case 0x200C:
+        case 0x200D:
+        case 0x2060:
+        case 0xFEFF:
+            return true;
+        default:
+            return c >= 0xFE00 && c <= 0xFE0F;
         }
-        labelTurn = !labelTurn;
     }
-    return out;
-}
+
+    char16_t encodeDigit(std::uint32_t d)
+    {
+        // 0..25 map to "a".."z", 26..35 to "0".."9".
+        return static_cast<char16_t>(d < 26 ? u'a' + d : u'0' + (d - 26));
+    }
+
+    std::uint32_t decodeDigit(char16_t c)
+    {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0' + 26;
+        if (c >= u'A' && c <= u'Z')
+            return c - u'A';
+        if (c >= u'a' && c <= u'z')
+            return c - u'a';
+        return base;
+    }
+
+    // RFC 3492 section 6.1, bias adaptation.
+    std::uint32_t adapt(std::uint32_t delta, std::uint32_t numPoints, bool firstTime)
+    {
+        delta = firstTime ? delta / damp : delta / 2;
+        delta += delta / numPoints;
+        std::uint32_t k = 0;
+        while (delta > ((base - tMin) * tMax) / 2) {
+            delta /= base - tMin;
+            k += base;
+        }
+        return k + (base - tMin + 1) * delta / (delta + skew);
+    }
+
+    std::uint32_t threshold(std::uint32_t k, std::uint32_t bias)
+    {
+        if (k <= bias)
+            return tMin;
+        if (k >= bias + tMax)
+            return tMax;
+        return k - bias;
+    }
+
+    bool isAsciiLabel(QStringView label)
+    {
+        for (QChar c : label) {
+            if (c.unicode() < 0x01 || c.unicode() > 0x7F)
+                return false;
+        }
+        return true;
+    }
+
+    bool isSeparator(QChar c) { return c == u'.' || c == u'@'; }
+
+    QString lowerCased(const QString& label)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const auto* source = reinterpret_cast<const UChar*>(label.utf16());
+        const auto length = static_cast<int32_t>(label.size());
+        // Full case mapping may lengthen the text (U+0130 becomes two code units).
+        QString out(label.size() * 3 + 4, Qt::Uninitialized);
+        const int32_t written = u_strToLower(
+            reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), source, length, "", &status);
+        if (U_FAILURE(status))
+            return label;
+        out.truncate(written);
+        return out;
+    }
+
+    // The host is read as alternating runs, a label (up to "." or "@") and then its separators,
+    // with white space at the start of each run skipped.
+    template <typename LabelWriter> QString convertRuns(const QString& host, LabelWriter&& writeLabel)
+    {
+        QString out;
+        out.reserve(host.size() + 8);
+        const QStringView text(host);
+        qsizetype i = 0;
+        bool labelTurn = true;
+        while (i < text.size()) {
+            while (i < text.size() && text[i].isSpace())
+                ++i;
+            const qsizetype start = i;
+            if (labelTurn) {
+                while (i < text.size() && !isSeparator(text[i]))
+                    ++i;
+                if (i > start)
+                    writeLabel(out, text.mid(start, i - start));
+            } else {
+                while (i < text.size() && isSeparator(text[i]))
+                    ++i;
+                out.append(text.mid(start, i - start));
+            }
+            labelTurn = !labelTurn;
+        }
+        return out;
+    }
 
 } // namespace
 

@@ -16,7 +16,4 @@ public:
 };
 
 /// Shorthand for `Localiser::text`.
-inline QString localised(const QString& english, const QString& table = {})
-{
-    return Localiser::text(english, table);
-}
+inline QString localised(const QString& english, const QString& table = {}) { return Localiser::text(english, table); }

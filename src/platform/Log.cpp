@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -61,7 +61,8 @@ void watch(LogState& log, Defaults* defaults)
 
 void write(LogState& log, const QString& text)
 {
-    const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + text.toUtf8() + '\n';
+    const QByteArray line
+        = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + text.toUtf8() + '\n';
     std::lock_guard lock(log.mutex);
     if (log.standardError) {
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
@@ -127,10 +128,7 @@ int Log::verbosity()
     return cached;
 }
 
-bool Log::enabled(int level)
-{
-    return level <= 0 || verbosity() >= level;
-}
+bool Log::enabled(int level) { return level <= 0 || verbosity() >= level; }
 
 void Log::line(int level, const QString& text)
 {
@@ -181,7 +179,4 @@ void Log::setStandardErrorEnabled(bool on)
     log.standardError = on;
 }
 
-void Log::installMessageHandler()
-{
-    qInstallMessageHandler(messageHandler);
-}
+void Log::installMessageHandler() { qInstallMessageHandler(messageHandler); }

@@ -86,10 +86,7 @@ MainPassEnd::MainPassEnd(std::function<void()> flush)
 {
 }
 
-MainPassEnd::~MainPassEnd()
-{
-    MainPassEndList::instance().forget(this);
-}
+MainPassEnd::~MainPassEnd() { MainPassEndList::instance().forget(this); }
 
 void MainPassEnd::arm()
 {

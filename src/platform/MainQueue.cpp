@@ -55,7 +55,8 @@ public:
                 const std::lock_guard lock(m_mutex);
                 if (pending.joinable && !m_calls.empty()) {
                     PendingCall& newest = m_calls.back();
-                    if (newest.joinable && newest.hasContext == pending.hasContext && newest.context == pending.context) {
+                    if (newest.joinable && newest.hasContext == pending.hasContext
+                        && newest.context == pending.context) {
                         newest.joined.push_back(std::move(pending.call));
                         return;
                     }
@@ -131,7 +132,8 @@ Q_COREAPP_STARTUP_FUNCTION(makeDispatcher)
 
 void enqueue(MainQueue::Call call, QObject* context, bool joinable = false)
 {
-    Dispatcher::instance().enqueue(PendingCall { std::move(call), QPointer<QObject>(context), context != nullptr, joinable, {} });
+    Dispatcher::instance().enqueue(
+        PendingCall { std::move(call), QPointer<QObject>(context), context != nullptr, joinable, {} });
 }
 
 }

@@ -35,16 +35,14 @@ void MainWakeUp::wake()
     const std::uint64_t one = 1;
     // The counter only saturates after 2^64 - 2 wake-ups not taken; EINTR cannot happen on a
     // descriptor that never blocks.
-    while (::write(m_descriptor, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (::write(m_descriptor, &one, sizeof one) < 0 && errno == EINTR) { }
 }
 
 void MainWakeUp::taken()
 {
     // Emptied first: a wake-up given while `woken` runs makes the loop call it again.
     std::uint64_t count = 0;
-    while (::read(m_descriptor, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    while (::read(m_descriptor, &count, sizeof count) < 0 && errno == EINTR) { }
     // A copy runs: the callback may destroy this object, and with it the stored callback and
     // whatever it captured.
     const std::function<void()> woken = m_woken;

@@ -13,7 +13,8 @@ Notifications::ObserverId Notifications::addObserver(
 {
     std::lock_guard lock(m_mutex);
     const ObserverId id = m_nextId++;
-    m_entries.push_back(Entry { id, name, object, std::move(observer), QPointer<QObject>(context), context != nullptr });
+    m_entries.push_back(
+        Entry { id, name, object, std::move(observer), QPointer<QObject>(context), context != nullptr });
     return id;
 }
 
@@ -67,9 +68,8 @@ void Notifications::deliver(const Notification& notification)
         const auto& observer = match.second;
         {
             std::lock_guard lock(m_mutex);
-            const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(), [id](const Entry& entry) {
-                return entry.id == id && (!entry.hasContext || entry.context);
-            });
+            const bool stillObserving = std::any_of(m_entries.cbegin(), m_entries.cend(),
+                [id](const Entry& entry) { return entry.id == id && (!entry.hasContext || entry.context); });
             if (!stillObserving)
                 continue;
         }

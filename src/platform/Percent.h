@@ -23,10 +23,7 @@ public:
             insert(c);
     }
 
-    constexpr bool contains(char32_t c) const
-    {
-        return c < 128 && (m_bits[c >> 6] >> (c & 63)) & 1u;
-    }
+    constexpr bool contains(char32_t c) const { return c < 128 && (m_bits[c >> 6] >> (c & 63)) & 1u; }
     constexpr void insert(char c)
     {
         const auto u = static_cast<unsigned char>(c);

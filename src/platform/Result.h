@@ -26,8 +26,7 @@ struct Error {
 };
 
 /// A value or an Error. No exceptions cross components; fallible operations return this.
-template<typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value)
         : m_state(std::move(value))
@@ -68,8 +67,7 @@ private:
 };
 
 /// The Result of an operation that has nothing to return but may fail.
-template<>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error)
@@ -89,7 +87,4 @@ private:
     std::optional<Error> m_error;
 };
 
-inline Error makeError(ErrorKind kind, QString message)
-{
-    return Error { kind, std::move(message) };
-}
+inline Error makeError(ErrorKind kind, QString message) { return Error { kind, std::move(message) }; }

@@ -244,23 +244,20 @@ std::optional<QByteArray> TextCodec::encode(QStringView text, TextEncoding encod
         return std::nullopt;
     if (text.isEmpty())
         return QByteArray();
-    QByteArray bytes(text.size() * UCNV_GET_MAX_BYTES_FOR_STRING(1, ucnv_getMaxCharSize(converter)) + 16,
-        Qt::Uninitialized);
+    QByteArray bytes(
+        text.size() * UCNV_GET_MAX_BYTES_FOR_STRING(1, ucnv_getMaxCharSize(converter)) + 16, Qt::Uninitialized);
     char* target = bytes.data();
     const auto* source = reinterpret_cast<const UChar*>(text.data());
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source, source + text.size(), nullptr, true,
-        &status);
+    ucnv_fromUnicode(
+        converter, &target, bytes.data() + bytes.size(), &source, source + text.size(), nullptr, true, &status);
     if (U_FAILURE(status))
         return std::nullopt;
     bytes.truncate(target - bytes.data());
     return bytes;
 }
 
-bool TextCodec::isSupported(TextEncoding encoding)
-{
-    return indexOf(encoding) >= 0;
-}
+bool TextCodec::isSupported(TextEncoding encoding) { return indexOf(encoding) >= 0; }
 
 const char* TextCodec::name(TextEncoding encoding)
 {

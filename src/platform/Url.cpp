@@ -6,25 +6,13 @@
 
 namespace {
 
-bool isAlpha(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool isAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-bool isHex(char16_t c)
-{
-    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool isHex(char16_t c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
-bool isSchemeCharacter(char16_t c)
-{
-    return isAlpha(c) || isDigit(c) || c == u'+' || c == u'-' || c == u'.';
-}
+bool isSchemeCharacter(char16_t c) { return isAlpha(c) || isDigit(c) || c == u'+' || c == u'-' || c == u'.'; }
 
 // Characters that may never stand unescaped anywhere in a URL (RFC 3986 section 2; "[" and "]"
 // are allowed only around an IP-literal host, checked separately).
@@ -52,9 +40,9 @@ bool isForbidden(char16_t c)
 // only checked for its character repertoire; a wrong address fails later, when it is connected to.
 bool isIpLiteralCharacter(char16_t c)
 {
-    return isHex(c) || c == u':' || c == u'.' || c == u'v' || c == u'V' || c == u'-' || c == u'_'
-        || c == u'~' || c == u'!' || c == u'$' || c == u'&' || c == u'\'' || c == u'(' || c == u')'
-        || c == u'*' || c == u'+' || c == u',' || c == u';' || c == u'=' || isAlpha(c);
+    return isHex(c) || c == u':' || c == u'.' || c == u'v' || c == u'V' || c == u'-' || c == u'_' || c == u'~'
+        || c == u'!' || c == u'$' || c == u'&' || c == u'\'' || c == u'(' || c == u')' || c == u'*' || c == u'+'
+        || c == u',' || c == u';' || c == u'=' || isAlpha(c);
 }
 
 bool startsWith(QStringView text, qsizetype at, QStringView prefix)

@@ -34,7 +34,8 @@ public:
         ExcessParentSegments excess = ExcessParentSegments::Drop);
 
     /// `reference` resolved against this URL as base (RFC 3986 section 5.2).
-    std::optional<Url> resolved(const QString& reference, ExcessParentSegments excess = ExcessParentSegments::Drop) const;
+    std::optional<Url> resolved(
+        const QString& reference, ExcessParentSegments excess = ExcessParentSegments::Drop) const;
     /// The already parsed `reference` resolved against this URL as base.
     Url resolved(const Url& reference, ExcessParentSegments excess = ExcessParentSegments::Drop) const;
 

@@ -4,9 +4,9 @@
 #include "platform/CurlMulti.h"
 #include "platform/CurlTransferOptions.h"
 
-#include <QFile>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -29,16 +29,12 @@ namespace {
 constexpr qsizetype heldBodyLimit = 1024 * 1024;
 constexpr qint64 filePieceSize = 256 * 1024;
 
-bool isRedirectStatus(int code)
-{
-    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
-}
+bool isRedirectStatus(int code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-        && a.port(-1) == b.port(-1);
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
 }
 
 int defaultPort(const QUrl& url)
@@ -55,8 +51,8 @@ struct ParsedChallenge {
 // Digest is preferred to Basic as it never sends the password itself.
 ParsedChallenge parseChallenges(const UrlResponse& response)
 {
-    static const QRegularExpression realmPattern(QStringLiteral(R"re(realm\s*=\s*(?:"([^"]*)"|([^\s,]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression realmPattern(
+        QStringLiteral(R"re(realm\s*=\s*(?:"([^"]*)"|([^\s,]+)))re"), QRegularExpression::CaseInsensitiveOption);
     ParsedChallenge best;
     bool found = false;
     for (const auto& [name, rawValue] : response.rawHeaders()) {
@@ -74,7 +70,8 @@ ParsedChallenge parseChallenges(const UrlResponse& response)
             candidate.realm = match.captured(1).isNull() ? match.captured(2) : match.captured(1);
         const bool better = !found
             || (candidate.method == AuthenticationChallenge::Method::HttpDigest && best.method != candidate.method)
-            || (candidate.method == AuthenticationChallenge::Method::HttpBasic && best.method == AuthenticationChallenge::Method::HttpOther);
+            || (candidate.method == AuthenticationChallenge::Method::HttpBasic
+                && best.method == AuthenticationChallenge::Method::HttpOther);
         if (better)
             best = candidate;
         found = true;
@@ -423,8 +420,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     }
 
     // Runs a delegate call; answers whether the connection is still alive and running after it.
-    template<typename Call>
-    bool notify(Call&& call)
+    template <typename Call> bool notify(Call&& call)
     {
         QPointer<UrlConnection> alive(q);
         call();
@@ -778,7 +774,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
         }
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            UrlResponse::appendHeader(self->packedHeaders, line.first(colon).trimmed(), line.sliced(colon + 1).trimmed());
+            UrlResponse::appendHeader(
+                self->packedHeaders, line.first(colon).trimmed(), line.sliced(colon + 1).trimmed());
         return length;
     }
 
@@ -1032,10 +1029,7 @@ UrlConnection::UrlConnection(UrlRequest request, UrlConnectionDelegate* delegate
 {
 }
 
-UrlConnection::~UrlConnection()
-{
-    cancel();
-}
+UrlConnection::~UrlConnection() { cancel(); }
 
 void UrlConnection::start()
 {
@@ -1059,29 +1053,14 @@ void UrlConnection::cancel()
     d->stopTransfer();
 }
 
-UrlConnection::State UrlConnection::state() const
-{
-    return d->state;
-}
+UrlConnection::State UrlConnection::state() const { return d->state; }
 
-qint32 UrlConnection::getIdentifier() const
-{
-    return d->identifier;
-}
+qint32 UrlConnection::getIdentifier() const { return d->identifier; }
 
-const UrlRequest& UrlConnection::originalRequest() const
-{
-    return d->original;
-}
+const UrlRequest& UrlConnection::originalRequest() const { return d->original; }
 
-const UrlRequest& UrlConnection::currentRequest() const
-{
-    return d->current;
-}
+const UrlRequest& UrlConnection::currentRequest() const { return d->current; }
 
-const std::optional<UrlResponse>& UrlConnection::response() const
-{
-    return d->response;
-}
+const std::optional<UrlResponse>& UrlConnection::response() const { return d->response; }
 
 #include "moc_UrlConnection.cpp"

@@ -13,12 +13,11 @@
 ///
 /// The transfer runs on the HTTP thread of the shared libcurl multi handle; what it receives is
 /// delivered on the main thread's event loop. Redirects are followed by the connection itself,
-/// hop by hop, asking the delegate each time; cookies of every hop go to the cookie jar when the request handles cookies. Nothing is cached; loopback
-/// addresses never go through a proxy; only http and https go to the network, and "file:" only
-/// when the request allows it. The request goes out with exactly the headers it holds, plus
-/// "Host" when it names none, "Content-Length" for a body, "Content-Type:
-/// application/x-www-form-urlencoded" for a POST body without one, and "Cookie" from the jar.
-/// Bodies arrive decoded whatever "Accept-Encoding" asked for.
+/// hop by hop, asking the delegate each time; cookies of every hop go to the cookie jar when the request handles
+/// cookies. Nothing is cached; loopback addresses never go through a proxy; only http and https go to the network, and
+/// "file:" only when the request allows it. The request goes out with exactly the headers it holds, plus "Host" when it
+/// names none, "Content-Length" for a body, "Content-Type: application/x-www-form-urlencoded" for a POST body without
+/// one, and "Cookie" from the jar. Bodies arrive decoded whatever "Accept-Encoding" asked for.
 ///
 /// Create, use and delete it on the main thread only; the delegate must outlive it or cancel it.
 class UrlConnection : public QObject {
@@ -36,7 +35,8 @@ public:
         Cancelled,
     };
 
-    UrlConnection(UrlRequest request, UrlConnectionDelegate* delegate, qint32 identifier = 0, QObject* parent = nullptr);
+    UrlConnection(
+        UrlRequest request, UrlConnectionDelegate* delegate, qint32 identifier = 0, QObject* parent = nullptr);
     /// Cancels a connection still running.
     ~UrlConnection() override;
 

@@ -30,8 +30,8 @@ public:
     /// URL; a POST answered with 301, 302 or 303 becomes a GET without body; "Host" removed;
     /// "Authorization" and "Cookie" removed when the host changes). Answer it, another request,
     /// or nothing to receive the redirect response itself as the response.
-    virtual std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request,
-        const UrlResponse* redirectResponse)
+    virtual std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirectResponse)
     {
         (void)connection;
         (void)redirectResponse;

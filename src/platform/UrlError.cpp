@@ -47,7 +47,8 @@ UrlError UrlError::withCode(int code, const QString& failingUrl, qint64 limitByt
         text = QStringLiteral("No permission to read file");
         break;
     case DataLengthExceedsMaximum:
-        text = QStringLiteral("Resource exceeds maximum size (%1 MB)").arg(QString::number(double(limitBytes) / (1024 * 1024), 'g', 4));
+        text = QStringLiteral("Resource exceeds maximum size (%1 MB)")
+                   .arg(QString::number(double(limitBytes) / (1024 * 1024), 'g', 4));
         break;
     case FileIsNotRegular:
         text = QStringLiteral("Not a regular file");

@@ -54,10 +54,7 @@ quint32 partLength(const QByteArray& packed, qsizetype at)
     return length;
 }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A header name as received against a name asked for, as two names read with headerText compare.
 bool matchesName(QByteArrayView rawName, const QString& name)
@@ -80,7 +77,8 @@ bool matchesName(QByteArrayView rawName, const QString& name)
 
 }
 
-UrlResponse UrlResponse::http(const QString& url, int statusCode, const QList<QPair<QByteArray, QByteArray>>& rawHeaders)
+UrlResponse UrlResponse::http(
+    const QString& url, int statusCode, const QList<QPair<QByteArray, QByteArray>>& rawHeaders)
 {
     QByteArray packed;
     for (const auto& [name, value] : rawHeaders)
@@ -149,8 +147,7 @@ UrlResponse UrlResponse::http(const QString& url, int statusCode, QByteArray pac
     return response;
 }
 
-template<typename Visit>
-void UrlResponse::forEachHeader(Visit&& visit) const
+template <typename Visit> void UrlResponse::forEachHeader(Visit&& visit) const
 {
     const QByteArray& packed = m_packedHeaders;
     constexpr qsizetype prefix = sizeof(quint32);
@@ -163,7 +160,8 @@ void UrlResponse::forEachHeader(Visit&& visit) const
         const qsizetype valueLength = partLength(packed, valueAt);
         if (valueAt + prefix + valueLength > packed.size())
             return;
-        visit(QByteArrayView(packed.constData() + at + prefix, nameLength), QByteArrayView(packed.constData() + valueAt + prefix, valueLength));
+        visit(QByteArrayView(packed.constData() + at + prefix, nameLength),
+            QByteArrayView(packed.constData() + valueAt + prefix, valueLength));
         at = valueAt + prefix + valueLength;
     }
 }
@@ -177,7 +175,8 @@ void UrlResponse::makeLists() const
         m_rawHeaders.append({ rawName.toByteArray(), rawValue.toByteArray() });
         const QString name = headerText(rawName);
         const QString value = headerText(rawValue);
-        auto existing = std::find_if(m_fields.begin(), m_fields.end(), [&](const Field& field) { return sameName(field.first, name); });
+        auto existing = std::find_if(
+            m_fields.begin(), m_fields.end(), [&](const Field& field) { return sameName(field.first, name); });
         if (existing == m_fields.end())
             m_fields.append({ name, value });
         else
@@ -216,10 +215,7 @@ UrlResponse UrlResponse::file(const QString& url, const QString& mimeType, qint6
     return response;
 }
 
-QString UrlResponse::reasonPhrase() const
-{
-    return HttpReasonPhrases::forStatusCode(m_statusCode);
-}
+QString UrlResponse::reasonPhrase() const { return HttpReasonPhrases::forStatusCode(m_statusCode); }
 
 QString UrlResponse::valueForHeader(const QString& name) const
 {

@@ -54,8 +54,7 @@ public:
     qint64 expectedContentLength() const { return m_expectedContentLength; }
 
 private:
-    template<typename Visit>
-    void forEachHeader(Visit&& visit) const;
+    template <typename Visit> void forEachHeader(Visit&& visit) const;
     void makeLists() const;
 
     QString m_url;

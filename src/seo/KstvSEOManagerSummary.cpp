@@ -91,7 +91,10 @@ QString KstvSEOManager::getShortSummaryAsCSV() const
     return SeoShortSummary::csv(SeoShortSummary::rows(m_counters, summaryOptions()));
 }
 
-QList<KstvLinkInstance*> KstvSEOManager::getImageCollection() const { return m_images.value_or(QList<KstvLinkInstance*>()); }
+QList<KstvLinkInstance*> KstvSEOManager::getImageCollection() const
+{
+    return m_images.value_or(QList<KstvLinkInstance*>());
+}
 
 void KstvSEOManager::drawSummaryChart(const SeoShortSummary::Options& options)
 {

@@ -51,8 +51,7 @@ SeoDuplicateGroups::Table SeoDuplicateGroups::buildPossibleDuplicates(const QLis
 
 namespace {
 
-template <typename Key>
-SeoDuplicateGroups::Table groupByText(const QList<KstvUrl*>& pages, Key key)
+template <typename Key> SeoDuplicateGroups::Table groupByText(const QList<KstvUrl*>& pages, Key key)
 {
     SeoDuplicateGroups::Table table;
     table.reserve(pages.size());

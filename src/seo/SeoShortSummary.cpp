@@ -44,7 +44,8 @@ QList<SeoShortSummary::Row> SeoShortSummary::rows(const SeoCounters& counters, c
     rows.append(counted(counters.duplicatetitle, "pages with duplicate titles"));
     rows.append(counted(counters.duplicatedesc, "pages with duplicate descriptions"));
     rows.append(counted(counters.mixedContent, "pages with mixed content"));
-    rows.append(options.imagesChecked ? counted(counters.noalt, "images with no alt text") : notChecked("images not checked"));
+    rows.append(
+        options.imagesChecked ? counted(counters.noalt, "images with no alt text") : notChecked("images not checked"));
     rows.append(counted(counters.pagesExcludedNoIndex, "pages with robots noindex"));
     rows.append(counted(counters.redirectchain, "pages with redirect chain"));
     return rows;

@@ -128,10 +128,7 @@ void KstvConfigManager::setUp()
 
 void KstvConfigManager::cleanUp() { disconnect(m_collection, nullptr, this, nullptr); }
 
-void KstvConfigManager::prepareForScan()
-{
-    synchronise();
-}
+void KstvConfigManager::prepareForScan() { synchronise(); }
 
 void KstvConfigManager::applicationWillQuit()
 {

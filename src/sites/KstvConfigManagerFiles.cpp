@@ -201,12 +201,12 @@ KstvOpenSettingsOutcome KstvConfigManager::openSettings(const QString& path)
             outcome.finishAction = FinishAction::EndOfScanActions;
         } else {
             const QString siteName = getNameForCurrentSite();
-            outcome.startsScan = m_ui->runAlert({ localised(QStringLiteral("Scan this site now?")),
-                                     localised(QStringLiteral("The settings file belongs to \"%1\", which is "
-                                                              "now selected."))
-                                         .arg(siteName),
-                                     { localised(QStringLiteral("Don't Scan")), localised(QStringLiteral("Scan")) },
-                                     0 })
+            outcome.startsScan
+                = m_ui->runAlert({ localised(QStringLiteral("Scan this site now?")),
+                      localised(QStringLiteral("The settings file belongs to \"%1\", which is "
+                                               "now selected."))
+                          .arg(siteName),
+                      { localised(QStringLiteral("Don't Scan")), localised(QStringLiteral("Scan")) }, 0 })
                 == 1;
         }
     }

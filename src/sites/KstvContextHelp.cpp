@@ -6,12 +6,13 @@ namespace KstvContextHelp {
 
 namespace {
 
-Topic topic(const char* action, const char* key, const char* text)
-{
-    return Topic { QString::fromLatin1(action), QString::fromLatin1(key), QString::fromUtf8(text) };
-}
+    Topic topic(const char* action, const char* key, const char* text)
+    {
+        return Topic { QString::fromLatin1(action), QString::fromLatin1(key), QString::fromUtf8(text) };
+    }
 
-const char* const emptyActions[] = { "gettingstarted", "index", "local", "list", "seo", "settings", "sitemap", "validation" };
+    const char* const emptyActions[]
+        = { "gettingstarted", "index", "local", "list", "seo", "settings", "sitemap", "validation" };
 
 }
 
@@ -22,7 +23,8 @@ const QList<Topic>& topics()
             "Relative links such as \"../\" that climb above the root of the site are technically errors, but browsers "
             "quietly assume the root instead. With this setting on, the scan assumes the same."),
         topic("archive", "Archive",
-            "Each page can be archived while the site is scanned and saved to disc when the scan ends; the location can "
+            "Each page can be archived while the site is scanned and saved to disc when the scan ends; the location "
+            "can "
             "be remembered. The archive can be converted for browsing from disc: the directory structure is recreated "
             "and links are made relative."),
         topic("autosave", "Autosave",
@@ -67,7 +69,8 @@ const QList<Topic>& topics()
         topic("keywords", "Keywords",
             "Keyword analysis during the scan, needed for keyword search and the keyword-stuffing reports of the SEO "
             "results."),
-        topic("lastmod", "Lastmod", "Note that, at present, if you change the lastmod or pdf setting, you'll need to re-scan"),
+        topic("lastmod", "Lastmod",
+            "Note that, at present, if you change the lastmod or pdf setting, you'll need to re-scan"),
         topic("linkedfiles", "Linked files",
             "Linked resources such as css and javascript (<link rel=..) will also be checked and reported with the "
             "links reports."),

@@ -24,7 +24,10 @@ void KstvHeadlessSiteManagerUi::showChooser(KstvChooser chooser)
     Log::line(1, QStringLiteral("file chooser %1 not shown without a window").arg(int(chooser)));
 }
 
-void KstvHeadlessSiteManagerUi::beginOrphanSheet() { Log::line(1, QStringLiteral("orphan-check sheet not shown without a window")); }
+void KstvHeadlessSiteManagerUi::beginOrphanSheet()
+{
+    Log::line(1, QStringLiteral("orphan-check sheet not shown without a window"));
+}
 
 void KstvHeadlessSiteManagerUi::beginPageSearchSheet()
 {

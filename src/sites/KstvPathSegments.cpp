@@ -9,8 +9,8 @@ namespace KstvPathSegments {
 
 namespace {
 
-/// The segment of a page search's results (shown in the sitemap pane, segment 8).
-constexpr int pageSearchSegment = 17;
+    /// The segment of a page search's results (shown in the sitemap pane, segment 8).
+    constexpr int pageSearchSegment = 17;
 
 }
 

@@ -6,8 +6,8 @@ class KstvConfigManager;
 class KstvCrawlControl;
 class KstvMainPanes;
 
-/// The two scans that start from a sheet: the orphan check and the page search. The sheets themselves belong to the window (`KstvSiteManagerUi`); they show the
-/// settings form's fields and answer the OK and Cancel calls here.
+/// The two scans that start from a sheet: the orphan check and the page search. The sheets themselves belong to the
+/// window (`KstvSiteManagerUi`); they show the settings form's fields and answer the OK and Cancel calls here.
 class KstvScanPanels final : public QObject {
     Q_OBJECT
 public:

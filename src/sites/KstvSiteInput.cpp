@@ -19,8 +19,7 @@ QString startingUrlProblem(const QString& text)
     const bool fine = hasScheme && scheme == QLatin1String("file")
         ? url.isValid() && !url.path().isEmpty()
         : url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-            && !url.host().isEmpty() && !trimmed.contains(QLatin1Char(' '))
-            && (hasScheme || url.userInfo().isEmpty());
+            && !url.host().isEmpty() && !trimmed.contains(QLatin1Char(' ')) && (hasScheme || url.userInfo().isEmpty());
     if (fine)
         return {};
     return localised(QStringLiteral("“%1” cannot become a valid URL. Type an address such as https://www.example.com/"))

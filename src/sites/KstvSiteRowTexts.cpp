@@ -11,8 +11,9 @@ namespace KstvSiteRowTexts {
 QString dateText(const QVariantMap& site)
 {
     const QVariant stamp = site.value(QStringLiteral("dateStamp"));
-    const QDateTime date = stamp.typeId() == QMetaType::QDateTime ? stamp.toDateTime()
-                                                                  : QDateTime::fromString(stamp.toString(), Qt::ISODate);
+    const QDateTime date = stamp.typeId() == QMetaType::QDateTime
+        ? stamp.toDateTime()
+        : QDateTime::fromString(stamp.toString(), Qt::ISODate);
     if (!date.isValid())
         return {};
     const QDateTime local = date.toLocalTime();
@@ -37,7 +38,8 @@ LastChecked lastChecked(const QVariantMap& site)
 QString statusColumn(const QVariantMap& site)
 {
     return QStringLiteral("%1 %2, %3")
-        .arg(localised(QStringLiteral("Last checked")), dateText(site), site.value(QStringLiteral("status")).toString());
+        .arg(
+            localised(QStringLiteral("Last checked")), dateText(site), site.value(QStringLiteral("status")).toString());
 }
 
 QString scheduleLine(const QVariantMap& site) { return KstvConfigManager::getScheduleForFile(site); }

@@ -114,7 +114,8 @@ const KstvSiteFolder* KstvSitesListModel::folderWithName(const QString& name) co
 
 int KstvSitesListModel::visibleFolderCount() const
 {
-    return int(std::count_if(m_folders.begin(), m_folders.end(), [](const KstvSiteFolder& folder) { return folder.visible; }));
+    return int(
+        std::count_if(m_folders.begin(), m_folders.end(), [](const KstvSiteFolder& folder) { return folder.visible; }));
 }
 
 const KstvSiteFolder* KstvSitesListModel::getNthVisibleFolder(int n) const
@@ -177,9 +178,11 @@ void KstvSitesListModel::selectFolderRow(int row)
 
 void KstvSitesListModel::restoreSelection(const QString& passedSiteId)
 {
-    const std::optional<QVariantMap> passed = passedSiteId.isEmpty() ? std::nullopt : m_manager.websiteWithID(passedSiteId);
+    const std::optional<QVariantMap> passed
+        = passedSiteId.isEmpty() ? std::nullopt : m_manager.websiteWithID(passedSiteId);
     if (defaults().boolean(organiseKey)) {
-        const QString folderName = passed ? folderOf(*passed) : defaults().string(QStringLiteral("newUISelectedFolder"));
+        const QString folderName
+            = passed ? folderOf(*passed) : defaults().string(QStringLiteral("newUISelectedFolder"));
         const int row = visibleRowOfFolderIndex(indexOfFolder(folderName));
         selectFolderRow(row < 0 ? 0 : row);
         Q_EMIT folderRowSelected(m_selectedFolderRow);
@@ -244,8 +247,9 @@ bool KstvSitesListModel::removeSelectedFolder()
     // sites would leave them in no folder the table offers.
     const KstvSiteFolder* chosen = selectedFolder();
     const bool holdsSites = rowCount() > 0
-        || (chosen && std::any_of(m_manager.collection().sites().cbegin(), m_manager.collection().sites().cend(),
-                          [&](const QVariant& entry) { return folderOf(entry.toMap()) == chosen->name; }));
+        || (chosen
+            && std::any_of(m_manager.collection().sites().cbegin(), m_manager.collection().sites().cend(),
+                [&](const QVariant& entry) { return folderOf(entry.toMap()) == chosen->name; }));
     if (holdsSites) {
         KstvAlert alert;
         alert.message = localised(QStringLiteral("Delete Folder"));
@@ -295,8 +299,9 @@ void KstvSitesListModel::moveSiteWithIDToFolder(const QString& siteId, int folde
         return;
     const QVariantMap& site = *found;
     if (Log::enabled(2))
-        Log::line(2, QStringLiteral("file dropped to folder from %1 to %2")
-                         .arg(site.value(QStringLiteral("name")).toString(), folder->name));
+        Log::line(2,
+            QStringLiteral("file dropped to folder from %1 to %2")
+                .arg(site.value(QStringLiteral("name")).toString(), folder->name));
     m_manager.setObjectForKeyForWebsiteWithID(folder->name, QStringLiteral("folder"), KstvSiteSettings::idOf(site));
     populateFileList();
     Q_EMIT sitesTableNeedsRefresh();
@@ -427,7 +432,9 @@ int KstvSitesListModel::folderRowOfCurrentSite() const
 
 void KstvSitesListModel::sortFiles(int tag)
 {
-    const QString key = tag == 1 ? QStringLiteral("startingUrl") : tag == 2 ? QStringLiteral("dateStamp") : QStringLiteral("name");
+    const QString key = tag == 1 ? QStringLiteral("startingUrl")
+        : tag == 2               ? QStringLiteral("dateStamp")
+                                 : QStringLiteral("name");
     {
         QMutexLocker locker(&m_manager.collection().lock());
         defaults().set(sortKeyKey, key);

@@ -13,7 +13,8 @@ QString applicationUserAgent()
 const QList<QPair<QString, QString>>& presets()
 {
     static const QList<QPair<QString, QString>> table {
-        { QStringLiteral("IE 11 / Windows"), QStringLiteral("Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko") },
+        { QStringLiteral("IE 11 / Windows"),
+            QStringLiteral("Mozilla/5.0 (Windows NT 10.0; WOW64; Trident/7.0; rv:11.0) like Gecko") },
         { QStringLiteral("Chrome 65.0"),
             QStringLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_13_2) AppleWebKit/537.36 (KHTML, like Gecko) "
                            "Chrome/65.0.3325.181 Safari/537.36") },

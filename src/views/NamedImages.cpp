@@ -21,14 +21,12 @@ const QStringList& templateNames()
 {
     static const QStringList names { QStringLiteral("cogTemplate"), QStringLiteral("filter"),
         QStringLiteral("binoculars"), QStringLiteral("links"), QStringLiteral("sitemap"), QStringLiteral("target"),
-        QStringLiteral("spelling"), QStringLiteral("padlock-open"), QStringLiteral("search"), QStringLiteral("refresh") };
+        QStringLiteral("spelling"), QStringLiteral("padlock-open"), QStringLiteral("search"),
+        QStringLiteral("refresh") };
     return names;
 }
 
-QString baseName(const QString& name)
-{
-    return name.endsWith(QLatin1String(".png")) ? name.chopped(4) : name;
-}
+QString baseName(const QString& name) { return name.endsWith(QLatin1String(".png")) ? name.chopped(4) : name; }
 
 // Renderers are parsed once per name; painting happens on the GUI thread only, but the lookup may
 // be reached from a model on another thread, hence the lock.

@@ -77,7 +77,8 @@ void QBPathManager::reloadData()
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         if (!item.image().isNull()) {
             const QSizeF drawn = segmentImageSize(item.image().size());
-            const QImage image = item.isTemplateImage() ? tinted(item.image(), palette().color(QPalette::WindowText)) : item.image();
+            const QImage image
+                = item.isTemplateImage() ? tinted(item.image(), palette().color(QPalette::WindowText)) : item.image();
             button->setIcon(QIcon(QPixmap::fromImage(image)));
             button->setIconSize(QSize(int(std::lround(drawn.width())), int(std::lround(drawn.height()))));
         }
@@ -125,8 +126,8 @@ void QBPathManager::paintEvent(QPaintEvent*)
 
     painter.setPen(QPen(dark ? QColor(110, 110, 112) : QColor(170, 170, 172), 1));
     for (int x : places.arrowXs) {
-        painter.drawPolyline(QPolygonF({ QPointF(x + 2, 0), QPointF(x + arrowWidth - 1, barHeight / 2.0),
-            QPointF(x + 2, barHeight) }));
+        painter.drawPolyline(
+            QPolygonF({ QPointF(x + 2, 0), QPointF(x + arrowWidth - 1, barHeight / 2.0), QPointF(x + 2, barHeight) }));
     }
 
     // The pointed end closes the background with a wedge.

@@ -61,8 +61,11 @@ TEST(StartupDefaults, TableValuesAndTypes)
         "<!-- created with Tarvelin from https://tarvelin.example/ -->\n\n\n</urlset>");
     EXPECT_TRUE(table.value("CustomReportHTMLStyles").toString().startsWith("<style>\ntable {\n\tpadding: 2px;\n"));
     EXPECT_TRUE(table.value("CustomReportHTMLStyles").toString().endsWith("</style>\n\n"));
-    EXPECT_TRUE(table.value("CustomReportHTMLHeader").toString().endsWith(
-        "<div style = \"width: 100%;height: 1px;overflow: hidden;border-bottom: #b6b6d2 1px solid;\"></div>"));
+    EXPECT_TRUE(
+        table.value("CustomReportHTMLHeader")
+            .toString()
+            .endsWith(
+                "<div style = \"width: 100%;height: 1px;overflow: hidden;border-bottom: #b6b6d2 1px solid;\"></div>"));
 
     // The whole table can be saved with the user's settings.
     EXPECT_TRUE(PropertyList::serialize(table).ok());
@@ -72,7 +75,12 @@ TEST(StartupDefaults, TableValuesAndTypes)
 TEST(StartupDefaults, LaunchKeepsUserValuesAndCapsVerbosity)
 {
     const std::pair<QVariant, qint64> verbosities[] = {
-        { QVariant(), 0 }, { 0, 0 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { "3", 1 },
+        { QVariant(), 0 },
+        { 0, 0 },
+        { 1, 1 },
+        { 2, 1 },
+        { 3, 1 },
+        { "3", 1 },
     };
     for (const auto& [stored, expected] : verbosities) {
         Defaults defaults;

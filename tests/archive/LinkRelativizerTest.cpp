@@ -9,7 +9,8 @@
 
 namespace {
 
-QByteArray rewritten(const QByteArray& page, int depth = 0, const QString& sessid = {}, const QString& domain = QStringLiteral("example.com"))
+QByteArray rewritten(const QByteArray& page, int depth = 0, const QString& sessid = {},
+    const QString& domain = QStringLiteral("example.com"))
 {
     const std::optional<QByteArray> out = LinkRelativizer::relativize(page, domain, depth, sessid);
     return out.value_or(QByteArray("<declined>"));
@@ -24,7 +25,8 @@ struct PageCase {
 void expectCases(const std::initializer_list<PageCase>& cases, const QString& sessid = {})
 {
     for (const PageCase& c : cases)
-        EXPECT_EQ(rewritten(c.input, c.depth, sessid).toStdString(), std::string(c.expected)) << c.input << " depth " << c.depth;
+        EXPECT_EQ(rewritten(c.input, c.depth, sessid).toStdString(), std::string(c.expected))
+            << c.input << " depth " << c.depth;
 }
 
 TEST(LinkRelativizer, DeclinesPagesWithNothingToRewrite)
@@ -35,7 +37,8 @@ TEST(LinkRelativizer, DeclinesPagesWithNothingToRewrite)
         "<a Href=\"x.html\">mixed case only</a>",
     };
     for (const char* page : declined)
-        EXPECT_FALSE(LinkRelativizer::relativize(QByteArray(page), QStringLiteral("example.com"), 0, {}).has_value()) << page;
+        EXPECT_FALSE(LinkRelativizer::relativize(QByteArray(page), QStringLiteral("example.com"), 0, {}).has_value())
+            << page;
 
     const char* accepted[] = {
         "<frameset></frameset>",
@@ -81,10 +84,12 @@ TEST(LinkRelativizer, RewritesLinksToArchiveNames)
 
 TEST(LinkRelativizer, RemovesTheSessionParameterFromLinks)
 {
-    expectCases({
-        { "<a href=\"a.php?x=1&sid=9\">", 0, "<a href=\"a.phpqx=1.html\">" },
-        { "<a href=\"a.php?sid=9\">", 0, "<a href=\"a.html\">" },
-    }, QStringLiteral("sid="));
+    expectCases(
+        {
+            { "<a href=\"a.php?x=1&sid=9\">", 0, "<a href=\"a.phpqx=1.html\">" },
+            { "<a href=\"a.php?sid=9\">", 0, "<a href=\"a.html\">" },
+        },
+        QStringLiteral("sid="));
 
     struct Case {
         const char* link;
@@ -98,7 +103,9 @@ TEST(LinkRelativizer, RemovesTheSessionParameterFromLinks)
         { "a.php?x=1", "a.php?x=1" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LinkRelativizer::removeSessionIdFrom(QString::fromLatin1(c.link), QStringLiteral("sid=")), QString::fromLatin1(c.expected)) << c.link;
+        EXPECT_EQ(LinkRelativizer::removeSessionIdFrom(QString::fromLatin1(c.link), QStringLiteral("sid=")),
+            QString::fromLatin1(c.expected))
+            << c.link;
 }
 
 // Resources stay on the live site: relative image and link-element URLs become absolute, against
@@ -109,13 +116,17 @@ TEST(LinkRelativizer, MakesResourceUrlsAbsolute)
         { "<img src=\"img/a.png\">href", 3, "<img src=\"http://example.com/img/a.png\">href" },
         { "<base href=\"http://example.com/dir/\"><img src=\"img/a.png\">", 0,
             "<base href=\"./\"><img src=\"http://example.com/dir/img/a.png\">" },
-        { "<base href=\"//cdn.example.com/s/\"><img src=\"a.png\">", 0, "<base href=\"./\"><img src=\"http://cdn.example.com/s/a.png\">" },
-        { "<link rel=stylesheet href=\"/css/s.css\">", 1, "<link rel=stylesheet href=\"http://example.com/css/s.css\">" },
+        { "<base href=\"//cdn.example.com/s/\"><img src=\"a.png\">", 0,
+            "<base href=\"./\"><img src=\"http://cdn.example.com/s/a.png\">" },
+        { "<link rel=stylesheet href=\"/css/s.css\">", 1,
+            "<link rel=stylesheet href=\"http://example.com/css/s.css\">" },
         { "<img src=\"//cdn.org/a.png\">href", 0, "<img src=\"http://cdn.org/a.png\">href" },
         { "<img src=\"http://other.org/a.png\">href", 0, "<img src=\"http://other.org/a.png\">href" },
         { "<img src=\"data:image/png;base64,AAA=\">href", 0, "<img src=\"data:image/png;base64,AAA=\">href" },
-        { "<img srcset=\"a.jpg 1x, b.jpg 2x\">href", 0, "<img srcset=\"http://example.com/a.jpg 1x, http://example.com/b.jpg 2x\">href" },
-        { "<img srcset=\"a.jpg, b.jpg 2x\">href", 0, "<img srcset=\"http://example.com/a.jpg, http://example.com/b.jpg 2x\">href" },
+        { "<img srcset=\"a.jpg 1x, b.jpg 2x\">href", 0,
+            "<img srcset=\"http://example.com/a.jpg 1x, http://example.com/b.jpg 2x\">href" },
+        { "<img srcset=\"a.jpg, b.jpg 2x\">href", 0,
+            "<img srcset=\"http://example.com/a.jpg, http://example.com/b.jpg 2x\">href" },
         { "<img srcset=\"a.jpg\">href", 0, "<img srcset=\"http://example.com/a.jpg\">href" },
     });
 }
@@ -163,7 +174,8 @@ TEST(LinkRelativizer, SurvivesHostileMarkup)
     EXPECT_EQ(rewritten(longLink), longLink);
 
     const QByteArray atLimit = "/" + QByteArray(LinkRelativizer::maximumValueBytes - 5, 'y') + ".php";
-    EXPECT_EQ(rewritten("<a href=\"" + atLimit + "\">"), "<a href=\"" + atLimit.mid(1, atLimit.size() - 5) + ".html\">");
+    EXPECT_EQ(
+        rewritten("<a href=\"" + atLimit + "\">"), "<a href=\"" + atLimit.mid(1, atLimit.size() - 5) + ".html\">");
 
     const QByteArray truncatedEnds[] = {
         "<a href=\"/x.php",

@@ -16,7 +16,8 @@ protected:
                                      .arg(server.port())
                                      .toUtf8();
         server.put(QStringLiteral("index.html"), index);
-        server.put(QStringLiteral("a.html"), R"(<html><head><title>A</title></head><body><a href="index.html">Home</a></body></html>)");
+        server.put(QStringLiteral("a.html"),
+            R"(<html><head><title>A</title></head><body><a href="index.html">Home</a></body></html>)");
         server.put(QStringLiteral("b.html"), R"(<html><head><title>B</title></head><body>No links</body></html>)");
         server.put(QStringLiteral("ext.html"), R"(<html><head><title>X</title></head><body></body></html>)");
         form().setText(QStringLiteral("timeoutField"), QStringLiteral("30"));
@@ -30,7 +31,8 @@ protected:
 
     bool waitForFinish()
     {
-        return TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::minutes(2));
+        return TestSupport::waitUntil(
+            [this] { return hub->runState() == ScanRunState::Finished; }, std::chrono::minutes(2));
     }
 
     int finishes() const { return int(observer.states.count(ScanRunState::Finished)); }
@@ -52,10 +54,13 @@ protected:
         EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
         for (std::int64_t i = 0; i < hub->getCount(); ++i) {
             const KstvUrl* url = hub->urlAt(i);
-            const QString expected = url->getActualLinkUrl().endsWith(QStringLiteral("c.html")) ? QStringLiteral("404") : QStringLiteral("200");
-            EXPECT_TRUE(url->getStatus().startsWith(expected)) << qPrintable(url->getActualLinkUrl()) << ": " << qPrintable(url->getStatus());
+            const QString expected = url->getActualLinkUrl().endsWith(QStringLiteral("c.html")) ? QStringLiteral("404")
+                                                                                                : QStringLiteral("200");
+            EXPECT_TRUE(url->getStatus().startsWith(expected))
+                << qPrintable(url->getActualLinkUrl()) << ": " << qPrintable(url->getStatus());
         }
-        for (const QString& path : { QStringLiteral("/a.html"), QStringLiteral("/b.html"), QStringLiteral("/c.html"), QStringLiteral("/ext.html") }) {
+        for (const QString& path : { QStringLiteral("/a.html"), QStringLiteral("/b.html"), QStringLiteral("/c.html"),
+                 QStringLiteral("/ext.html") }) {
             const KstvUrl* url = record(path);
             ASSERT_NE(url, nullptr) << qPrintable(path);
             EXPECT_GE(url->occurrencesCount(), 1) << qPrintable(path);
@@ -95,7 +100,8 @@ TEST_F(CrawlEngineTest, PauseAndContinueStillFinishesOnce)
 {
     site.url = startUrl();
     hub->startScan();
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }, std::chrono::seconds(60)));
     ASSERT_GT(engine->scheduler().requestsInFlight(), 0);
     ASSERT_GT(engine->finisher().watchedRequests(), 0);
     hub->stop();

@@ -144,10 +144,12 @@ public:
         m_process.start(QStringLiteral("python3"),
             { QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
                 QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), m_dir.path() });
-        TestSupport::waitUntil([this] {
-            m_out += m_process.readAllStandardOutput();
-            return QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(m_out)).hasMatch();
-        }, std::chrono::minutes(2)); // Python starts slowly on a loaded machine.
+        TestSupport::waitUntil(
+            [this] {
+                m_out += m_process.readAllStandardOutput();
+                return QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(m_out)).hasMatch();
+            },
+            std::chrono::minutes(2)); // Python starts slowly on a loaded machine.
         m_port = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromUtf8(m_out)).captured(1).toInt();
     }
     ~TestHttpServer()
@@ -217,7 +219,8 @@ protected:
         hooks.sent.clear();
         hub->startScan(action);
         return TestSupport::waitUntil([this] {
-            return !hooks.sent.isEmpty() || hub->runState() == ScanRunState::Idle || hub->runState() == ScanRunState::Failed;
+            return !hooks.sent.isEmpty() || hub->runState() == ScanRunState::Idle
+                || hub->runState() == ScanRunState::Failed;
         });
     }
 

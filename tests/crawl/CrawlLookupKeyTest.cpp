@@ -34,6 +34,7 @@ TEST(CrawlLookupKey, MarksThatInteract)
         CrawlLookup::Options options;
         options.trimQuery = c.trimQuery;
         options.ignoreSlash = c.ignoreSlash;
-        EXPECT_EQ(CrawlLookup::keyFor(QString::fromUtf8(c.text), c.internal, options), QString::fromUtf8(c.key)) << c.text;
+        EXPECT_EQ(CrawlLookup::keyFor(QString::fromUtf8(c.text), c.internal, options), QString::fromUtf8(c.key))
+            << c.text;
     }
 }

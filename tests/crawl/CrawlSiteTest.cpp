@@ -109,7 +109,8 @@ TEST_F(ImagesBoxTest, ScanChecksImagesExactlyWhenTheBoxIsOn)
     };
     QVariantList sites;
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        QVariantMap site { { "id", QStringLiteral("s%1").arg(i) }, { "startingUrl", QStringLiteral("http://a.test/") } };
+        QVariantMap site { { "id", QStringLiteral("s%1").arg(i) },
+            { "startingUrl", QStringLiteral("http://a.test/") } };
         if (cases[i].stored)
             site.insert(QStringLiteral("checkImages"), *cases[i].stored);
         sites.append(site);

@@ -75,6 +75,7 @@ TEST_F(CrawlFixture, TraceLinesOfAnOldScanAreDropped)
     hub->addStringToDiagnosticTrace(QStringLiteral("line of the old scan"));
     hub->clear();
     hub->addStringToDiagnosticTrace(QStringLiteral("line of the new scan"));
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->diagnostic().trace().contains(QLatin1String("line of the new scan")); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [this] { return hub->diagnostic().trace().contains(QLatin1String("line of the new scan")); }));
     EXPECT_FALSE(hub->diagnostic().trace().contains(QLatin1String("old scan")));
 }

@@ -12,7 +12,8 @@ TEST_F(CrawlFixture, DuplicateLookupKeys)
         bool ignoreScheme;
         bool found;
     } cases[] = {
-        { "final slash with the slash option", "http://a.test/p", "http://a.test/p/", true, "slashButton", false, true },
+        { "final slash with the slash option", "http://a.test/p", "http://a.test/p/", true, "slashButton", false,
+            true },
         { "final slash without it", "http://a.test/p", "http://a.test/p/", true, "", false, false },
         { "slash then fragment", "http://a.test/p", "http://a.test/p/#top", true, "slashButton", false, true },
         { "plain fragment dropped", "http://a.test/p", "http://a.test/p#x", true, "", false, true },

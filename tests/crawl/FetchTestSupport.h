@@ -82,12 +82,14 @@ struct FetchBench {
     void start(std::optional<UrlRequest> request = std::nullopt)
     {
         owner.events.clear();
-        fetch = std::make_unique<KstvUrlFetch>(record, &owner, std::make_shared<const ScanSettings>(settings), &context);
+        fetch
+            = std::make_unique<KstvUrlFetch>(record, &owner, std::make_shared<const ScanSettings>(settings), &context);
         fetch->start(request ? *request : UrlRequest(record.getActualLinkUrl(), 5.0));
     }
 
     /// Runs one request until it ended (done or retry); answers whether it did in time.
-    bool run(std::optional<UrlRequest> request = std::nullopt, std::chrono::milliseconds limit = std::chrono::seconds(60))
+    bool run(
+        std::optional<UrlRequest> request = std::nullopt, std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         start(std::move(request));
         return TestSupport::waitUntil([this] { return owner.ended(); }, limit);

@@ -23,7 +23,9 @@ inline void settle(int milliseconds)
 
 inline QByteArray htmlPage(const QString& title, const QString& body, const QString& head = {})
 {
-    return QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>").arg(title, head, body).toUtf8();
+    return QStringLiteral("<html><head><title>%1</title>%2</head><body>%3</body></html>")
+        .arg(title, head, body)
+        .toUtf8();
 }
 
 inline QString links(const QStringList& hrefs)
@@ -46,7 +48,11 @@ inline std::string tableText(const std::map<QString, Row>& table)
 {
     std::string text;
     for (const auto& [name, row] : table)
-        text += QStringLiteral("%1 %2 %3 %4\n").arg(name, row.status).arg(row.distance).arg(row.occurrences).toStdString();
+        text += QStringLiteral("%1 %2 %3 %4\n")
+                    .arg(name, row.status)
+                    .arg(row.distance)
+                    .arg(row.occurrences)
+                    .toStdString();
     return text;
 }
 
@@ -69,7 +75,10 @@ protected:
     }
 
     QString url(const QString& path) const { return server.url(path); }
-    QString otherHost(const QString& path) const { return QStringLiteral("http://localhost:%1%2").arg(server.port()).arg(path); }
+    QString otherHost(const QString& path) const
+    {
+        return QStringLiteral("http://localhost:%1%2").arg(server.port()).arg(path);
+    }
 
     void page(const QByteArray& path, const QByteArray& html, std::chrono::milliseconds delay = 0ms)
     {
@@ -81,7 +90,9 @@ protected:
     }
     void redirect(const QByteArray& path, int code, const QByteArray& to)
     {
-        server.route(path, [code, to](ScriptedHttpServer::Exchange& exchange) { exchange.respond(code, { { "Location", to } }); });
+        server.route(path, [code, to](ScriptedHttpServer::Exchange& exchange) {
+            exchange.respond(code, { { "Location", to } });
+        });
     }
 
     /// Starts a scan of `path` and waits for its end.
@@ -95,14 +106,17 @@ protected:
     /// "gone.html", and waits until "gone.html" has its answer while the slow page is still out.
     bool startScanWhileASlowPageIsOut()
     {
-        page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("slow.html"), QStringLiteral("gone.html") })));
+        page("/index.html",
+            htmlPage(QStringLiteral("Home"), links({ QStringLiteral("slow.html"), QStringLiteral("gone.html") })));
         page("/slow.html", htmlPage(QStringLiteral("Slow"), QString()), 800ms);
         site.url = url(QStringLiteral("/index.html"));
         hub->startScan();
-        return TestSupport::waitUntil([this] {
-            const KstvUrl* gone = record(QStringLiteral("/gone.html"));
-            return gone && !gone->getFinalStatus().isEmpty();
-        }, 60s);
+        return TestSupport::waitUntil(
+            [this] {
+                const KstvUrl* gone = record(QStringLiteral("/gone.html"));
+                return gone && !gone->getFinalStatus().isEmpty();
+            },
+            60s);
     }
     bool waitForFinish(std::chrono::milliseconds limit = 60s)
     {
@@ -154,7 +168,8 @@ protected:
             static const QRegularExpression reason(QStringLiteral("(\\d{3}) [^<]*?(?= <|$)"));
             QString status = record->getStatus();
             status.replace(reason, QStringLiteral("\\1"));
-            table[shortName(record->getLinkUrl())] = Row { status, record->getDistanceFromHome(), record->occurrencesCount() };
+            table[shortName(record->getLinkUrl())]
+                = Row { status, record->getDistanceFromHome(), record->occurrencesCount() };
         }
         return table;
     }

@@ -23,26 +23,41 @@ protected:
                 links({ QStringLiteral("slow.html"), QStringLiteral("a.html"), QStringLiteral("/docs/guide.html"), ref,
                     QStringLiteral("old.html"), QStringLiteral("missing.html"), ext, QStringLiteral("shared.html") })));
         page("/slow.html", htmlPage(QStringLiteral("Slow"), links({ QStringLiteral("b.html") })), 400ms);
-        page("/a.html", htmlPage(QStringLiteral("A"), links({ QStringLiteral("shared.html"), QStringLiteral("sub/deep.html"), QStringLiteral("docs/") })));
+        page("/a.html",
+            htmlPage(QStringLiteral("A"),
+                links({ QStringLiteral("shared.html"), QStringLiteral("sub/deep.html"), QStringLiteral("docs/") })));
         page("/docs/", htmlPage(QStringLiteral("Docs"), links({ QStringLiteral("guide.html") })));
         page("/docs/guide.html",
-            htmlPage(QStringLiteral("Guide"), links({ QStringLiteral("../shared.html"), QStringLiteral("api/ref.html"), QStringLiteral("/docs/api/params.html") })));
+            htmlPage(QStringLiteral("Guide"),
+                links({ QStringLiteral("../shared.html"), QStringLiteral("api/ref.html"),
+                    QStringLiteral("/docs/api/params.html") })));
         page("/docs/api/ref.html",
-            htmlPage(QStringLiteral("Ref"), links({ QStringLiteral("../../shared.html"), QStringLiteral("params.html"), QStringLiteral("./examples.html") })));
-        page("/docs/api/params.html", htmlPage(QStringLiteral("Params"), links({ QStringLiteral("/index.html"), QStringLiteral("../../a.html") })));
-        page("/docs/api/examples.html", htmlPage(QStringLiteral("Examples"), links({ QStringLiteral("deep/more.html") })));
-        page("/docs/api/deep/more.html", htmlPage(QStringLiteral("More"), links({ QStringLiteral("../../../shared.html"), QStringLiteral("last.html") })));
+            htmlPage(QStringLiteral("Ref"),
+                links({ QStringLiteral("../../shared.html"), QStringLiteral("params.html"),
+                    QStringLiteral("./examples.html") })));
+        page("/docs/api/params.html",
+            htmlPage(
+                QStringLiteral("Params"), links({ QStringLiteral("/index.html"), QStringLiteral("../../a.html") })));
+        page("/docs/api/examples.html",
+            htmlPage(QStringLiteral("Examples"), links({ QStringLiteral("deep/more.html") })));
+        page("/docs/api/deep/more.html",
+            htmlPage(QStringLiteral("More"),
+                links({ QStringLiteral("../../../shared.html"), QStringLiteral("last.html") })));
         page("/docs/api/deep/last.html", htmlPage(QStringLiteral("Last"), QString()));
         redirect("/old.html", 301, "/older.html");
         redirect("/older.html", 302, "/new.html");
         page("/new.html", htmlPage(QStringLiteral("New"), links({ QStringLiteral("news/item1.html") })));
-        page("/news/item1.html", htmlPage(QStringLiteral("Item 1"), links({ QStringLiteral("item2.html"), QStringLiteral("/shared.html") })));
+        page("/news/item1.html",
+            htmlPage(
+                QStringLiteral("Item 1"), links({ QStringLiteral("item2.html"), QStringLiteral("/shared.html") })));
         page("/news/item2.html", htmlPage(QStringLiteral("Item 2"), QString()));
         page("/shared.html", htmlPage(QStringLiteral("Shared"), links({ QStringLiteral("a.html") })));
-        page("/sub/deep.html", htmlPage(QStringLiteral("Deep"), links({ QStringLiteral("../shared.html"), QStringLiteral("/b.html") })));
+        page("/sub/deep.html",
+            htmlPage(QStringLiteral("Deep"), links({ QStringLiteral("../shared.html"), QStringLiteral("/b.html") })));
         page("/b.html", htmlPage(QStringLiteral("B"), links({ QStringLiteral("b-child.html") })));
         page("/b-child.html", htmlPage(QStringLiteral("B child"), QString()));
-        page("/elsewhere/ext.html", htmlPage(QStringLiteral("Ext"), links({ QStringLiteral("never.html"), QStringLiteral("/never2.html") })));
+        page("/elsewhere/ext.html",
+            htmlPage(QStringLiteral("Ext"), links({ QStringLiteral("never.html"), QStringLiteral("/never2.html") })));
         form().setSliderValue(QStringLiteral("numberOfThreads"), std::get<0>(GetParam()));
     }
 };
@@ -85,7 +100,8 @@ TEST_P(WholeSiteTest, GivesTheHandWrittenTableOnEveryRun)
     ASSERT_EQ(form().sliderValue(QStringLiteral("numberOfThreads")), std::get<0>(GetParam()));
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        ASSERT_TRUE(crawl(QStringLiteral("/index.html"))) << "run state " << qPrintable(scanRunStateName(hub->runState()));
+        ASSERT_TRUE(crawl(QStringLiteral("/index.html")))
+            << "run state " << qPrintable(scanRunStateName(hub->runState()));
         EXPECT_EQ(tableText(rows()), tableText(expectedWholeSite()));
         EXPECT_EQ(finishes(), run);
         EXPECT_EQ(hub->progress().numberDone(), recountDone());
@@ -102,10 +118,11 @@ TEST_P(WholeSiteTest, GivesTheHandWrittenTableOnEveryRun)
     EXPECT_EQ(engine->finisher().watchedRequests(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(SlotsAndWorkers, WholeSiteTest, ::testing::Combine(::testing::Values(1, 12), ::testing::Values(1, 0)),
-    [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(SlotsAndWorkers, WholeSiteTest,
+    ::testing::Combine(::testing::Values(1, 12), ::testing::Values(1, 0)), [](const auto& info) {
         const int workers = std::get<1>(info.param);
-        return "slots" + std::to_string(std::get<0>(info.param)) + (workers > 0 ? "_workers" + std::to_string(workers) : "_fullPool");
+        return "slots" + std::to_string(std::get<0>(info.param))
+            + (workers > 0 ? "_workers" + std::to_string(workers) : "_fullPool");
     });
 
 // ---------------------------------------------------------------------------------------------
@@ -121,12 +138,16 @@ protected:
     {
         page("/index.html",
             htmlPage(QStringLiteral("Home"),
-                links({ QStringLiteral("a.html"), QStringLiteral("private/p.html"), otherHost(QStringLiteral("/x.html")) })
+                links({ QStringLiteral("a.html"), QStringLiteral("private/p.html"),
+                    otherHost(QStringLiteral("/x.html")) })
                     + QStringLiteral("<a href=\"n.html\" rel=\"nofollow\">n</a>")));
         for (const char* name : { "a", "private/p", "n", "x" }) {
             const QByteArray path = QByteArray("/") + name + ".html";
-            page(path, htmlPage(QString::fromLatin1(name), links({ QStringLiteral("/child-%1.html").arg(QString::fromLatin1(name).section(u'/', -1)) })));
-            page("/child-" + QByteArray(name).split('/').last() + ".html", htmlPage(QStringLiteral("child"), QString()));
+            page(path,
+                htmlPage(QString::fromLatin1(name),
+                    links({ QStringLiteral("/child-%1.html").arg(QString::fromLatin1(name).section(u'/', -1)) })));
+            page(
+                "/child-" + QByteArray(name).split('/').last() + ".html", htmlPage(QStringLiteral("child"), QString()));
         }
     }
 };
@@ -148,11 +169,17 @@ TEST_F(ScopeTest, SettingsDecideWhichPagesAreRead)
 {
     const QList<ScopeCase> cases {
         { "defaults", [](auto&, auto&) {}, { "a", "private/p", "n" }, { "x" } },
-        { "follow blacklist", [](FakeCrawlSite& s, auto&) { s.followList = { QStringLiteral("*private*") }; }, { "a", "n" }, { "private/p", "x" } },
-        { "follow whitelist", [](FakeCrawlSite& s, auto&) { s.whiteList = { QStringLiteral("*/a.html") }; }, { "a" }, { "private/p", "n", "x" } },
-        { "nofollow", [](auto&, KstvSettingsForm& f) { f.setState(QStringLiteral("nofollowCheckbox"), 1); }, { "a", "private/p" }, { "n", "x" } },
-        { "single page", [](auto&, KstvSettingsForm& f) { f.setOn(QStringLiteral("followButton"), true); }, {}, { "a", "private/p", "n", "x" } },
-        { "levels limit 1", [](auto&, KstvSettingsForm& f) { f.setText(QStringLiteral("levelsLimitField"), QStringLiteral("1")); }, {}, { "a", "private/p", "n", "x" } },
+        { "follow blacklist", [](FakeCrawlSite& s, auto&) { s.followList = { QStringLiteral("*private*") }; },
+            { "a", "n" }, { "private/p", "x" } },
+        { "follow whitelist", [](FakeCrawlSite& s, auto&) { s.whiteList = { QStringLiteral("*/a.html") }; }, { "a" },
+            { "private/p", "n", "x" } },
+        { "nofollow", [](auto&, KstvSettingsForm& f) { f.setState(QStringLiteral("nofollowCheckbox"), 1); },
+            { "a", "private/p" }, { "n", "x" } },
+        { "single page", [](auto&, KstvSettingsForm& f) { f.setOn(QStringLiteral("followButton"), true); }, {},
+            { "a", "private/p", "n", "x" } },
+        { "levels limit 1",
+            [](auto&, KstvSettingsForm& f) { f.setText(QStringLiteral("levelsLimitField"), QStringLiteral("1")); }, {},
+            { "a", "private/p", "n", "x" } },
     };
     for (const ScopeCase& scopeCase : cases) {
         SCOPED_TRACE(scopeCase.name);
@@ -170,7 +197,8 @@ TEST_F(ScopeTest, SettingsDecideWhichPagesAreRead)
             EXPECT_NE(record(child), nullptr) << qPrintable(child);
         }
         for (const QString& name : scopeCase.notRead) {
-            const QString own = name == QLatin1String("x") ? QStringLiteral("ext:/x.html") : QStringLiteral("/%1.html").arg(name);
+            const QString own
+                = name == QLatin1String("x") ? QStringLiteral("ext:/x.html") : QStringLiteral("/%1.html").arg(name);
             ASSERT_NE(record(own), nullptr) << qPrintable(own);
             EXPECT_TRUE(record(own)->getStatus().startsWith(QLatin1String("200"))) << qPrintable(own);
             const QString child = QStringLiteral("/child-%1.html").arg(name.section(u'/', -1));
@@ -193,8 +221,9 @@ TEST_F(FixtureSiteTest, LinksSettledWithoutARequest)
     });
     page("/index.html",
         htmlPage(QStringLiteral("Home"),
-            links({ QStringLiteral("secret/s.html"), QStringLiteral("ftp://127.0.0.1/file.zip"), QStringLiteral("mailto:someone@example.com"),
-                QStringLiteral("#part"), QStringLiteral("file:///etc/hostname"), QStringLiteral("open.html") })
+            links({ QStringLiteral("secret/s.html"), QStringLiteral("ftp://127.0.0.1/file.zip"),
+                QStringLiteral("mailto:someone@example.com"), QStringLiteral("#part"),
+                QStringLiteral("file:///etc/hostname"), QStringLiteral("open.html") })
                 + QStringLiteral("<h2 id=\"part\">Part</h2>")));
     page("/open.html", htmlPage(QStringLiteral("Open"), QString()));
     page("/secret/s.html", htmlPage(QStringLiteral("Secret"), QString()));
@@ -226,7 +255,8 @@ TEST_F(FixtureSiteTest, LinksSettledWithoutARequest)
                 continue;
             }
             ASSERT_NE(found, nullptr) << qPrintable(c.name);
-            EXPECT_TRUE(found->getStatus().startsWith(status)) << qPrintable(c.name) << ": " << qPrintable(found->getStatus());
+            EXPECT_TRUE(found->getStatus().startsWith(status))
+                << qPrintable(c.name) << ": " << qPrintable(found->getStatus());
         }
         const QStringList requested = pathsRequestedSince(before);
         EXPECT_EQ(requested.contains(QStringLiteral("/secret/s.html")), !robots);
@@ -241,7 +271,9 @@ TEST_F(FixtureSiteTest, LinksSettledWithoutARequest)
 TEST_F(FixtureSiteTest, HashAndEmptyLinksAreMissingLinkUrlsWhenAsked)
 {
     page("/index.html",
-        htmlPage(QStringLiteral("Home"), links({ QStringLiteral("#"), QString(), QStringLiteral("#"), QStringLiteral("#top"), QStringLiteral("a.html") })));
+        htmlPage(QStringLiteral("Home"),
+            links({ QStringLiteral("#"), QString(), QStringLiteral("#"), QStringLiteral("#top"),
+                QStringLiteral("a.html") })));
     page("/a.html", htmlPage(QStringLiteral("A"), links({ QStringLiteral("#") })));
     for (const bool hashIsBad : { false, true }) {
         SCOPED_TRACE(hashIsBad);
@@ -269,7 +301,10 @@ TEST_F(FixtureSiteTest, HashAndEmptyLinksAreMissingLinkUrlsWhenAsked)
 
 namespace {
 
-QString refreshTo(const QString& target) { return QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">").arg(target); }
+QString refreshTo(const QString& target)
+{
+    return QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\">").arg(target);
+}
 
 } // namespace
 
@@ -277,7 +312,9 @@ QString refreshTo(const QString& target) { return QStringLiteral("<meta http-equ
 // an ordinary page; refreshes that go round in a circle end as a recurring redirect.
 TEST_F(FixtureSiteTest, MetaRefreshIsFollowedAndACircleEnds)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("m1.html"), QStringLiteral("self.html"), QStringLiteral("loop1.html") })));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"),
+            links({ QStringLiteral("m1.html"), QStringLiteral("self.html"), QStringLiteral("loop1.html") })));
     page("/m1.html", htmlPage(QStringLiteral("M1"), QString(), refreshTo(QStringLiteral("m2.html"))));
     page("/m2.html", htmlPage(QStringLiteral("M2"), links({ QStringLiteral("m2child.html") })));
     page("/m2child.html", htmlPage(QStringLiteral("Child"), QString()));
@@ -312,10 +349,13 @@ TEST_F(FixtureSiteTest, MetaRefreshIsFollowedAndACircleEnds)
 // the occurrence text "canonical"; a canonical naming the page itself adds nothing.
 TEST_F(FixtureSiteTest, CanonicalLinkIsRecorded)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("c.html") }),
-                            QStringLiteral("<link rel=\"canonical\" href=\"%1\">").arg(url(QStringLiteral("/index.html")))));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"), links({ QStringLiteral("c.html") }),
+            QStringLiteral("<link rel=\"canonical\" href=\"%1\">").arg(url(QStringLiteral("/index.html")))));
     // A page needs a link to be parsed at all.
-    page("/c.html", htmlPage(QStringLiteral("C"), links({ QStringLiteral("index.html") }), QStringLiteral("<link rel=\"canonical\" href=\"/canon.html\">")));
+    page("/c.html",
+        htmlPage(QStringLiteral("C"), links({ QStringLiteral("index.html") }),
+            QStringLiteral("<link rel=\"canonical\" href=\"/canon.html\">")));
     page("/canon.html", htmlPage(QStringLiteral("Canon"), QString()));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
 
@@ -358,7 +398,8 @@ TEST_F(FixtureSiteTest, EndWaitsForARateLimitedRetry)
         ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 60s));
         EXPECT_GE(clock.elapsed(), seconds * 1000 - 100);
         EXPECT_EQ(calls->load(), 2);
-        EXPECT_TRUE(record(QString::fromLatin1(path))->getStatus().startsWith(QLatin1String("200"))) << qPrintable(record(QString::fromLatin1(path))->getStatus());
+        EXPECT_TRUE(record(QString::fromLatin1(path))->getStatus().startsWith(QLatin1String("200")))
+            << qPrintable(record(QString::fromLatin1(path))->getStatus());
         // Nothing fires a second end later.
         settle(300);
         EXPECT_EQ(finishes(), finishedBefore + 1);
@@ -371,7 +412,8 @@ TEST_F(FixtureSiteTest, EndWaitsForARateLimitedRetry)
 TEST_F(FixtureSiteTest, SilentServerTimesOutAndTheScanEnds)
 {
     form().setText(QStringLiteral("timeoutField"), QStringLiteral("1"));
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("silent.html"), QStringLiteral("a.html") })));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"), links({ QStringLiteral("silent.html"), QStringLiteral("a.html") })));
     page("/a.html", htmlPage(QStringLiteral("A"), QString()));
     server.route("/silent.html", [](ScriptedHttpServer::Exchange& exchange) { exchange.pause(60s); });
     ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 60s));
@@ -388,9 +430,11 @@ TEST_F(FixtureSiteTest, SoftNotFoundTitle)
 {
     defaults->set(QStringLiteral("shouldCheckForSoft404"), true);
     defaults->set(QStringLiteral("soft404Terms"), QStringLiteral("Page not found\nNo such page"));
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("soft.html"), QStringLiteral("fine.html") })));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"), links({ QStringLiteral("soft.html"), QStringLiteral("fine.html") })));
     // A page needs a link to be parsed at all.
-    page("/soft.html", htmlPage(QStringLiteral("Page not found"), QStringLiteral("Sorry. <a href=\"index.html\">Home</a>")));
+    page("/soft.html",
+        htmlPage(QStringLiteral("Page not found"), QStringLiteral("Sorry. <a href=\"index.html\">Home</a>")));
     page("/fine.html", htmlPage(QStringLiteral("Fine"), QStringLiteral("Here")));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     EXPECT_EQ(record(QStringLiteral("/soft.html"))->getStatus(), QStringLiteral("404 'soft 404'"));
@@ -405,7 +449,9 @@ TEST_F(FixtureSiteTest, SoftNotFoundTitle)
 // then asks only for the one still bad.
 TEST_F(FixtureSiteTest, MarkAsFixedThenRecheckOnlyTheBad)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("ok.html"), QStringLiteral("gone1.html"), QStringLiteral("gone2.html") })));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"),
+            links({ QStringLiteral("ok.html"), QStringLiteral("gone1.html"), QStringLiteral("gone2.html") })));
     page("/ok.html", htmlPage(QStringLiteral("OK"), QString()));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     ASSERT_EQ(hub->countBadCollection(), 2);

@@ -17,8 +17,9 @@ TEST(FlatUrlIndex, FindsEveryKeyAcrossGrowth)
     for (std::size_t i = 0; i < records.size(); ++i)
         ASSERT_EQ(index.find(QStringLiteral("http://site.test/p/%1.html").arg(i)), &records[i]) << i;
 
-    for (const QString& missing : { QStringLiteral("http://site.test/p/20000.html"), QStringLiteral("http://site.test/p/1.htm"),
-             QStringLiteral("http://site.test/p/1.html/"), QStringLiteral("HTTP://site.test/p/1.html"), QString(), QStringLiteral("") })
+    for (const QString& missing : { QStringLiteral("http://site.test/p/20000.html"),
+             QStringLiteral("http://site.test/p/1.htm"), QStringLiteral("http://site.test/p/1.html/"),
+             QStringLiteral("HTTP://site.test/p/1.html"), QString(), QStringLiteral("") })
         EXPECT_EQ(index.find(missing), nullptr) << qPrintable(missing);
 }
 
@@ -61,8 +62,8 @@ TEST(FlatUrlIndex, KeysOutliveTheCallersText)
 
     {
         std::u16string buffer = u"http://a.test/borrowed";
-        index.insertOrAssign(QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), qsizetype(buffer.size())),
-            &borrowed);
+        index.insertOrAssign(
+            QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), qsizetype(buffer.size())), &borrowed);
         buffer.assign(buffer.size(), u'x');
     }
 

@@ -14,8 +14,8 @@ struct GrammarScanWindow : ScanWindow {
         engine->pageProcessing().setParseWorkers(2);
         const QByteArray home = htmlPage(QStringLiteral("Home"), links({ QStringLiteral("/long.html") }));
         // The link's text ends with a full stop of its own, so that it runs into no sentence.
-        const QByteArray longPage = htmlPage(QStringLiteral("Long"),
-            QStringLiteral("<a href=\"/\">Home.</a><p>%1</p>").arg(runOnSentences(sentences)));
+        const QByteArray longPage = htmlPage(
+            QStringLiteral("Long"), QStringLiteral("<a href=\"/\">Home.</a><p>%1</p>").arg(runOnSentences(sentences)));
         server.route("/", [home](ScriptedHttpServer::Exchange& exchange) {
             exchange.respond(200, { { "Content-Type", "text/html" } }, home);
         });
@@ -26,7 +26,10 @@ struct GrammarScanWindow : ScanWindow {
 
     /// Both pages answered and one still waits for its parse: the long page's grammar is being
     /// checked.
-    bool checkingTheLongPage() { return hub->progress().numberDone() >= 2 && engine->pageProcessing().pendingPages() > 0; }
+    bool checkingTheLongPage()
+    {
+        return hub->progress().numberDone() >= 2 && engine->pageProcessing().pendingPages() > 0;
+    }
 
     KstvUrl* longPage() const
     {

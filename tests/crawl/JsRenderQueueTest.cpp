@@ -12,8 +12,8 @@ namespace {
 /// A render service that renders nothing until the test says what the page held.
 class ScriptedRenderService : public JsRenderService {
 public:
-    Ticket render(const KstvRenderRequest& request, double timeoutSeconds, std::function<void(const QByteArray&)> rendered,
-        std::function<void(const QString&)> clientRedirect) override
+    Ticket render(const KstvRenderRequest& request, double timeoutSeconds,
+        std::function<void(const QByteArray&)> rendered, std::function<void(const QString&)> clientRedirect) override
     {
         urls.append(request.url);
         timeout = timeoutSeconds;
@@ -55,7 +55,7 @@ TEST(JsRenderQueue, DeliversRenderedPageThroughRecordCallbacks)
     ScriptedRenderService service;
     JsRenderQueue queue(service);
     FetchBench bench(server.url(QStringLiteral("/app")));
-    bench.owner.onFinished = [](KstvUrl*) { };
+    bench.owner.onFinished = [](KstvUrl*) {};
     auto request = std::make_shared<KstvRenderRequest>();
     request->url = bench.record.getActualLinkUrl();
     bench.record.setRunJS(request);
@@ -82,7 +82,9 @@ TEST(JsRenderQueue, DeliversRenderedPageThroughRecordCallbacks)
 TEST(JsRenderQueue, CancelledFetchDropsItsRender)
 {
     ScriptedHttpServer server;
-    server.route("/app", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>"); });
+    server.route("/app", [](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>");
+    });
     ASSERT_TRUE(server.start());
     ScriptedRenderService service;
     JsRenderQueue queue(service);

@@ -40,11 +40,14 @@ s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
 print("port %d" % s.server_address[1], flush=True)
 s.serve_forever()
 )PY";
-        m_process.start(QStringLiteral("python3"), { QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(script) });
-        TestSupport::waitUntil([this] {
-            m_out += m_process.readAllStandardOutput();
-            return m_out.contains("port ") && m_out.contains('\n');
-        }, std::chrono::minutes(2)); // Python starts slowly on a loaded machine.
+        m_process.start(
+            QStringLiteral("python3"), { QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(script) });
+        TestSupport::waitUntil(
+            [this] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.contains("port ") && m_out.contains('\n');
+            },
+            std::chrono::minutes(2)); // Python starts slowly on a loaded machine.
         const qsizetype at = m_out.indexOf("port ");
         m_port = m_out.mid(at + 5, m_out.indexOf('\n', at) - at - 5).trimmed().toInt();
     }
@@ -74,7 +77,8 @@ struct RecheckRun {
 
 void recheck(KstvUrl* record, const ScanSettings& settings, RecheckRun& run, bool forgetSpinner = false)
 {
-    auto rechecker = std::make_unique<KstvRechecker>(record, [&run](bool on) { run.spins.append(on); }, settings);
+    auto rechecker = std::make_unique<KstvRechecker>(
+        record, [&run](bool on) { run.spins.append(on); }, settings);
     rechecker->setOnEnded([&run](KstvRechecker*) { run.ended = true; });
     const auto id = Notifications::shared().addObserver(
         QStringLiteral("KstvUrlStatusUpdated"), rechecker.get(), [&run](const auto&) { run.notified = true; });
@@ -105,7 +109,8 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
     const Case cases[] = {
         { server.url(QStringLiteral("/r101")), QStringLiteral("200 OK"), true },
         { server.url(QStringLiteral("/r102")), QString(), false },
-        { server.url(QStringLiteral("/page")).replace(QStringLiteral("http://"), QStringLiteral("feed://")), QStringLiteral("200 OK"), true },
+        { server.url(QStringLiteral("/page")).replace(QStringLiteral("http://"), QStringLiteral("feed://")),
+            QStringLiteral("200 OK"), true },
     };
     for (const Case& c : cases) {
         KstvUrl* record = store.createUrl(nullptr);
@@ -140,13 +145,13 @@ TEST(KstvRechecker, AsksWithTheScansSettings)
     });
     // The recheck ends with the answer's head: a server that stays silent is what times out.
     server.route("/stalls", [](ScriptedHttpServer::Exchange& exchange) {
-        while (exchange.pause(50ms)) {
-        }
+        while (exchange.pause(50ms)) { }
     });
     ASSERT_TRUE(server.start());
     ScanSettings settings;
     settings.timeoutSeconds = 1;
-    settings.customHeaders = { { QStringLiteral("X-Gate"), QStringLiteral("open") }, { QString(), QStringLiteral("unnamed") } };
+    settings.customHeaders
+        = { { QStringLiteral("X-Gate"), QStringLiteral("open") }, { QString(), QStringLiteral("unnamed") } };
     KstvScanStore store;
 
     struct Case {
@@ -164,7 +169,8 @@ TEST(KstvRechecker, AsksWithTheScansSettings)
         RecheckRun run;
         recheck(record, settings, run);
         ASSERT_TRUE(run.ended) << c.path;
-        EXPECT_TRUE(record->getStatus().startsWith(QLatin1String(c.status))) << c.path << (c.internal ? " internal: " : " external: ") << qPrintable(record->getStatus());
+        EXPECT_TRUE(record->getStatus().startsWith(QLatin1String(c.status)))
+            << c.path << (c.internal ? " internal: " : " external: ") << qPrintable(record->getStatus());
     }
 
     // The platform's own time-out is a minute: a recheck that waited for it would miss this bound.

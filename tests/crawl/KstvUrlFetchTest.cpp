@@ -17,7 +17,8 @@ void redirectTo(ScriptedHttpServer& server, const QByteArray& from, int status, 
     server.route(from, [status, to](ScriptedHttpServer::Exchange& ex) { ex.respond(status, { { "Location", to } }); });
 }
 
-void page(ScriptedHttpServer& server, const QByteArray& path, const Headers& headers = { { "Content-Type", "text/html" } },
+void page(ScriptedHttpServer& server, const QByteArray& path,
+    const Headers& headers = { { "Content-Type", "text/html" } },
     const QByteArray& body = "<html><body>hi</body></html>")
 {
     server.route(path, [headers, body](ScriptedHttpServer::Exchange& ex) { ex.respond(200, headers, body); });
@@ -68,7 +69,8 @@ TEST(KstvUrlFetch, RedirectToAnotherHostDropsBodyAndCustomHeaders)
 {
     ScriptedHttpServer server;
     server.route("/login", [&server](ScriptedHttpServer::Exchange& ex) {
-        ex.respond(307, { { "Location", QStringLiteral("http://localhost:%1/elsewhere").arg(server.port()).toUtf8() } });
+        ex.respond(
+            307, { { "Location", QStringLiteral("http://localhost:%1/elsewhere").arg(server.port()).toUtf8() } });
     });
     page(server, "/elsewhere");
     ASSERT_TRUE(server.start());
@@ -112,8 +114,10 @@ TEST(KstvUrlFetch, RetriesOnceThenSettles)
         QString finalStatus;
         const char* finalEvents;
     } cases[] = {
-        { "/loop?n=0", "GET", QStringLiteral("Too many HTTP redirects"), QStringLiteral("Too many HTTP redirects"), "done,finished" },
-        { "/forbidden", "GET", QStringLiteral("403 Forbidden"), QStringLiteral("403 Forbidden"), "done,links,finished" },
+        { "/loop?n=0", "GET", QStringLiteral("Too many HTTP redirects"), QStringLiteral("Too many HTTP redirects"),
+            "done,finished" },
+        { "/forbidden", "GET", QStringLiteral("403 Forbidden"), QStringLiteral("403 Forbidden"),
+            "done,links,finished" },
         { "/stall", "GET", QString(), QStringLiteral("The request timed out"), "done,finished" },
     };
     for (const auto& c : cases) {
@@ -141,7 +145,9 @@ TEST(KstvUrlFetch, RetriesOnceThenSettles)
 TEST(KstvUrlFetch, DelayedRepeatsAndRecurringRefresh)
 {
     ScriptedHttpServer server;
-    server.route("/busy", [](ScriptedHttpServer::Exchange& ex) { ex.respond(429, { { "Retry-After", "2" } }, "slow down"); });
+    server.route("/busy", [](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(429, { { "Retry-After", "2" } }, "slow down");
+    });
     server.route("/refresh", [](ScriptedHttpServer::Exchange& ex) {
         ex.respond(200, { { "Refresh", "1; URL='/n'" }, { "Content-Type", "text/html" } }, "<html></html>");
     });
@@ -168,7 +174,8 @@ TEST(KstvUrlFetch, DelayedRepeatsAndRecurringRefresh)
 
     FetchBench recurring(server.url(QStringLiteral("/refresh")));
     for (int i = 0; i < 10; ++i)
-        recurring.record.addRedirWithStatusReason(server.url(QStringLiteral("/refresh")), QStringLiteral("200"), KstvRedirectHop::RefreshHeader);
+        recurring.record.addRedirWithStatusReason(
+            server.url(QStringLiteral("/refresh")), QStringLiteral("200"), KstvRedirectHop::RefreshHeader);
     ASSERT_TRUE(recurring.run());
     EXPECT_EQ(recurring.record.getFinalStatus(), QStringLiteral("recurring refresh"));
     EXPECT_EQ(recurring.owner.events, (QStringList { "done", "finished" }));
@@ -178,11 +185,16 @@ TEST(KstvUrlFetch, DelayedRepeatsAndRecurringRefresh)
 TEST(KstvUrlFetch, ClassifiesContentAndSkipsUnwantedBodies)
 {
     ScriptedHttpServer server;
-    server.route("/big", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, { { "Content-Length", "5000000" } }); });
-    server.route("/limit", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, { { "Content-Length", "4194304" } }); });
+    server.route("/big", [](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(200, { { "Content-Length", "5000000" } });
+    });
+    server.route("/limit", [](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(200, { { "Content-Length", "4194304" } });
+    });
     page(server, "/doc.PDF");
     page(server, "/zipped", { { "Content-Type", "text/html" }, { "Content-Encoding", "gzip" } },
-        QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff\xb3\xc9\x28\xc9\xcd\xb1\xab\xca\x2c\x28\x48\x4d\xb1\xd1\x07\x73\x00\x10"
+        QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff\xb3\xc9\x28\xc9\xcd\xb1\xab\xca\x2c\x28\x48\x4d\xb1\xd1"
+                   "\x07\x73\x00\x10"
                    "\xca\xc2\x5c\x13\x00\x00\x00",
             35));
     page(server, "/external");
@@ -202,7 +214,7 @@ TEST(KstvUrlFetch, ClassifiesContentAndSkipsUnwantedBodies)
     }
 
     FetchBench zipped(server.url(QStringLiteral("/zipped")));
-    zipped.owner.onFinished = [&](KstvUrl*) { };
+    zipped.owner.onFinished = [&](KstvUrl*) {};
     ASSERT_TRUE(zipped.run());
     EXPECT_EQ(zipped.record.getFileSizeInBytes(), 19) << zipped.record.getFinalStatus().toStdString();
 
@@ -327,7 +339,8 @@ TEST(KstvUrlFetch, BrokenImagesStayImages)
     ScriptedHttpServer server;
     for (const Case& c : cases) {
         server.route(c.path, [status = c.status](ScriptedHttpServer::Exchange& exchange) {
-            exchange.respond(status, { { "Content-Type", "text/html; charset=utf-8" } }, "<html><body>Sorry</body></html>");
+            exchange.respond(
+                status, { { "Content-Type", "text/html; charset=utf-8" } }, "<html><body>Sorry</body></html>");
         });
     }
     ASSERT_TRUE(server.start());

@@ -1,5 +1,5 @@
-#include "crawl/FlatUrlIndex.h"
 #include "crawl/LinkPreparer.h"
+#include "crawl/FlatUrlIndex.h"
 #include "sites/ScanSettings.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ TEST(LinkPreparer, ResolvesDropsAndKeysLinks)
         EXPECT_EQ(link.mailtoEtc, c.mailto);
         ASSERT_TRUE(link.keyed);
         EXPECT_EQ(link.keyFor(true).text, CrawlLookup::keyFor(link.decoded, true, rules.lookup));
-        EXPECT_EQ(link.keyFor(true).hash, FlatUrlIndex::hashOf(CrawlLookup::keyFor(link.decoded, true, rules.lookup), link.seed));
+        EXPECT_EQ(link.keyFor(true).hash,
+            FlatUrlIndex::hashOf(CrawlLookup::keyFor(link.decoded, true, rules.lookup), link.seed));
     }
 
     PreparedLink decoded;
@@ -81,7 +82,10 @@ TEST(LinkPreparer, ResolvesDropsAndKeysLinks)
 TEST(LinkPreparer, KeysFollowTheDuplicateRules)
 {
     const ScopeRules::PageBase base(preparedPage);
-    const LinkPreparer::Rules trimming = preparerRules([](ScanSettings& s) { s.trimQuery = true; s.ignoreSlash = true; });
+    const LinkPreparer::Rules trimming = preparerRules([](ScanSettings& s) {
+        s.trimQuery = true;
+        s.ignoreSlash = true;
+    });
     PreparedLink query;
     query.href = QStringLiteral("/p/?a=1#f");
     ASSERT_TRUE(LinkPreparer::prepare(query, base, trimming));
@@ -110,7 +114,8 @@ TEST(LinkPreparer, RulesLeaveOutWhatTheScanChanges)
     scope.robots = std::make_shared<RobotsRuleSet>();
     scope.localRoot = QStringLiteral("file:///site/");
     const ScopeRules rules(scope);
-    const std::shared_ptr<const LinkPreparer::Rules> taken = LinkPreparer::rulesFor(rules, ScanSettings(), TextEncodings::Utf8);
+    const std::shared_ptr<const LinkPreparer::Rules> taken
+        = LinkPreparer::rulesFor(rules, ScanSettings(), TextEncodings::Utf8);
     EXPECT_TRUE(taken->scope.domains().isEmpty());
     EXPECT_FALSE(taken->scope.settings().robots);
     EXPECT_FALSE(taken->lookup.removeSessionId);

@@ -126,7 +126,8 @@ TEST(PageParsePool, BurstsComeBackAndFiledPagesAreHandedBack)
     }
     pool->discard({});
     for (int i = 0; i < burstSize; ++i)
-        pool->submit(jobFor(QStringLiteral("Last"), snapshot), &context, [&](ParsedPage parsed) { filed.push_back(std::move(parsed)); });
+        pool->submit(jobFor(QStringLiteral("Last"), snapshot), &context,
+            [&](ParsedPage parsed) { filed.push_back(std::move(parsed)); });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return filed.size() == std::size_t(burstSize); }, 60s));
     pool->discard(std::move(filed));
     pool.reset();
@@ -175,7 +176,8 @@ TEST(PageParsePool, ANewScanDropsThePagesOfTheOld)
         hub.startScan();
         // The old page has been answered (and handed to the pool) when its request is counted; the
         // new scan starts at once.
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requestCount("/old.html") > before && hub.progress().numberDone() > 0; }, 60s));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return server.requestCount("/old.html") > before && hub.progress().numberDone() > 0; }, 60s));
         site.url = server.url(QStringLiteral("/new.html"));
         hub.startScan();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return hub.runState() == ScanRunState::Finished; }, 60s));

@@ -4,7 +4,6 @@
 
 #include "crawl/CrawlLookup.h"
 #include "crawl/CrawlQueries.h"
-#include "seo/SeoEngineService.h"
 #include "crawl/PageProcessingHost.h"
 #include "crawl/ScanLinkStore.h"
 #include "crawl/ScanState.h"
@@ -12,6 +11,7 @@
 #include "model/KstvScanStore.h"
 #include "model/KstvUrlOwner.h"
 #include "parse/KstvParser.h"
+#include "seo/SeoEngineService.h"
 #include "sites/ScanSettings.h"
 
 #include <vector>

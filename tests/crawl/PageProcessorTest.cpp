@@ -45,7 +45,8 @@ TEST_F(PageProcessorTest, InternalPageFilesItsLinksWithOccurrences)
 
     EXPECT_EQ(processor.extractLinks(*page), PageProcessor::Outcome::Read);
 
-    EXPECT_EQ(host.urls(), (QStringList { site, QStringLiteral("http://site.test/a.html"), QStringLiteral("http://other.test/x") }));
+    EXPECT_EQ(host.urls(),
+        (QStringList { site, QStringLiteral("http://site.test/a.html"), QStringLiteral("http://other.test/x") }));
     EXPECT_EQ(page->getcrawlStatus(), 20);
     EXPECT_EQ(page->getLinkPageTitle(), QStringLiteral("Home"));
     EXPECT_EQ(host.diagnosticTitle, QStringLiteral("Home"));
@@ -86,12 +87,14 @@ TEST_F(PageProcessorTest, PagesThatAreNotReadGiveNoLinks)
             [](FakePageHost& h, KstvUrl&) { h.state.singlePage = true; }, 4 },
         { "follow blacklist", QStringLiteral("http://site.test/private/b.html"),
             [](FakePageHost& h, KstvUrl&) {
-                h.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& s) { s.followBlacklist = { QStringLiteral("/private/") }; });
+                h.setScope({ QStringLiteral("site.test") },
+                    [](ScopeSettings& s) { s.followBlacklist = { QStringLiteral("/private/") }; });
             },
             5 },
         { "not whitelisted", QStringLiteral("http://site.test/b.html"),
             [](FakePageHost& h, KstvUrl&) {
-                h.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& s) { s.followWhitelist = { QStringLiteral("/docs/") }; });
+                h.setScope({ QStringLiteral("site.test") },
+                    [](ScopeSettings& s) { s.followWhitelist = { QStringLiteral("/docs/") }; });
             },
             5 },
         { "nofollow page with the nofollow option", QStringLiteral("http://site.test/b.html"),
@@ -101,7 +104,8 @@ TEST_F(PageProcessorTest, PagesThatAreNotReadGiveNoLinks)
                 h.store.addInstance(other, &p, QStringLiteral("x"), QStringLiteral("nofollow"), {}, {});
             },
             6 },
-        { "not a page", QStringLiteral("http://site.test/b.zip"), [](FakePageHost&, KstvUrl& p) { p.setIsHTML(false); }, 7 },
+        { "not a page", QStringLiteral("http://site.test/b.zip"), [](FakePageHost&, KstvUrl& p) { p.setIsHTML(false); },
+            7 },
     };
     for (const Case& c : cases) {
         FakePageHost local;
@@ -120,7 +124,8 @@ TEST_F(PageProcessorTest, PagesThatAreNotReadGiveNoLinks)
 // A follow whitelist never keeps the starting page from being read.
 TEST_F(PageProcessorTest, StartingPageIsReadDespiteTheWhitelist)
 {
-    host.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& s) { s.followWhitelist = { QStringLiteral("/docs/") }; });
+    host.setScope(
+        { QStringLiteral("site.test") }, [](ScopeSettings& s) { s.followWhitelist = { QStringLiteral("/docs/") }; });
     KstvUrl* page = host.page(site, R"(<a href="x.html">x</a>)", true);
     EXPECT_EQ(processor.extractLinks(*page), PageProcessor::Outcome::Read);
     EXPECT_EQ(host.collection.size(), 2);
@@ -132,12 +137,14 @@ TEST_F(PageProcessorTest, UnrequestedUrlsAreSettledAndCountedOnce)
 {
     host.setScope({ QStringLiteral("site.test") }, [](ScopeSettings& s) {
         s.checkBlacklist = { QStringLiteral("/skip") };
-        s.robots = std::make_shared<RobotsRuleSet>(
-            RobotsRules::parse(QStringLiteral("User-agent: *\nDisallow: /private"), *Url::parse(QStringLiteral("http://site.test/"))));
+        s.robots = std::make_shared<RobotsRuleSet>(RobotsRules::parse(
+            QStringLiteral("User-agent: *\nDisallow: /private"), *Url::parse(QStringLiteral("http://site.test/"))));
     });
     host.site.form().setOn(QStringLiteral("blacklistByRobotsTxtCheckBox"), true);
-    KstvUrl* page = host.page(site, R"(<a href="/skip.html">s</a><a href="/private/x">p</a><a href="ftp://site.test/f">f</a>
-        <a href="/both/skip">b</a>)", true);
+    KstvUrl* page
+        = host.page(site, R"(<a href="/skip.html">s</a><a href="/private/x">p</a><a href="ftp://site.test/f">f</a>
+        <a href="/both/skip">b</a>)",
+            true);
     processor.extractLinks(*page);
 
     const KstvUrl* skipped = host.find(QStringLiteral("http://site.test/skip.html"));
@@ -236,7 +243,8 @@ TEST_F(PageProcessorTest, MetaRefreshGoesThroughTheRetryQueue)
 
     KstvUrl* looping = host.page(QStringLiteral("http://site.test/loop.html"), refresh);
     for (int hop = 0; hop < 10; ++hop)
-        looping->addRedirWithStatusReason(QStringLiteral("http://site.test/h%1").arg(hop), QStringLiteral("301 Moved"), 0);
+        looping->addRedirWithStatusReason(
+            QStringLiteral("http://site.test/h%1").arg(hop), QStringLiteral("301 Moved"), 0);
     looping->setData(refresh);
     EXPECT_EQ(processor.extractLinks(*looping), PageProcessor::Outcome::MetaRefresh);
     EXPECT_EQ(host.requeued.size(), 1);
@@ -269,7 +277,8 @@ TEST_F(PageProcessorTest, InsecureContentEntries)
     EXPECT_EQ(host.seo.mixed, 2);
     const QVariantMap http = host.state.insecureList.at(1);
     EXPECT_EQ(http.value(QStringLiteral("type")).toInt(), 0);
-    EXPECT_EQ(http.value(QStringLiteral("array")).toStringList(), QStringList { QStringLiteral("http://site.test/old") });
+    EXPECT_EQ(
+        http.value(QStringLiteral("array")).toStringList(), QStringList { QStringLiteral("http://site.test/old") });
     EXPECT_FALSE(host.find(QStringLiteral("http://site.test/old"))->isInternal());
     EXPECT_TRUE(host.find(QStringLiteral("https://site.test/new"))->isInternal());
 
@@ -310,8 +319,10 @@ TEST_F(PageProcessorTest, UniqueTitles)
     // Pages without a title are not alike: each gives its links, and none is offered to the
     // lookup under an empty title (a refused entry pauses the scan).
     const QByteArray untitled = R"(<html><body><a href="%1">x</a></body></html>)";
-    processor.extractLinks(*host.page(QStringLiteral("http://site.test/four"), QByteArray(untitled).replace("%1", "five")));
-    processor.extractLinks(*host.page(QStringLiteral("http://site.test/six"), QByteArray(untitled).replace("%1", "seven")));
+    processor.extractLinks(
+        *host.page(QStringLiteral("http://site.test/four"), QByteArray(untitled).replace("%1", "five")));
+    processor.extractLinks(
+        *host.page(QStringLiteral("http://site.test/six"), QByteArray(untitled).replace("%1", "seven")));
     EXPECT_TRUE(host.find(QStringLiteral("http://site.test/five")));
     EXPECT_TRUE(host.find(QStringLiteral("http://site.test/seven")));
     EXPECT_EQ(host.lookupRefusals, 0);

@@ -28,7 +28,8 @@ TEST_F(FixtureSiteTest, RetryWaitingAtAPauseIsRequestedOnContinue)
     for (const StopCase& stopCase : cases) {
         SCOPED_TRACE(stopCase.name);
         const QByteArray path = QByteArray("/busy-") + QByteArray(stopCase.name).replace(' ', '-') + ".html";
-        page("/index.html", htmlPage(QStringLiteral("Home"), links({ QString::fromLatin1(path.mid(1)), QStringLiteral("a.html") })));
+        page("/index.html",
+            htmlPage(QStringLiteral("Home"), links({ QString::fromLatin1(path.mid(1)), QStringLiteral("a.html") })));
         page("/a.html", htmlPage(QStringLiteral("A"), QString()));
         auto calls = std::make_shared<std::atomic<int>>(0);
         server.route(path, [calls](ScriptedHttpServer::Exchange& exchange) {
@@ -41,11 +42,14 @@ TEST_F(FixtureSiteTest, RetryWaitingAtAPauseIsRequestedOnContinue)
         const int finishedBefore = finishes();
         site.url = url(QStringLiteral("/index.html"));
         hub->startScan();
-        ASSERT_TRUE(TestSupport::waitUntil([&] {
-            const KstvUrl* busy = record(QString::fromLatin1(path));
-            const KstvUrl* other = record(QStringLiteral("/a.html"));
-            return busy && other && busy->getStatus().startsWith(QLatin1String("429")) && !other->getStatus().isEmpty();
-        }, 30s));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                const KstvUrl* busy = record(QString::fromLatin1(path));
+                const KstvUrl* other = record(QStringLiteral("/a.html"));
+                return busy && other && busy->getStatus().startsWith(QLatin1String("429"))
+                    && !other->getStatus().isEmpty();
+            },
+            30s));
         EXPECT_EQ(engine->finisher().isFinished(), false) << "a retry still to come keeps the scan open";
 
         stopCase.stop(*hub);
@@ -111,7 +115,8 @@ TEST_F(FixtureSiteTest, LowDiscQuestionHoldsTheCrawl)
         children.append(QString::fromLatin1(path.mid(1)));
         // A page needs a link to be parsed at all, and only a parsed page looks at the disc.
         // Each takes its own time, so that pages are still in flight whichever one brings the question.
-        page(path, htmlPage(QStringLiteral("P%1").arg(i), links({ QStringLiteral("index.html") })), std::chrono::milliseconds(150 * i));
+        page(path, htmlPage(QStringLiteral("P%1").arg(i), links({ QStringLiteral("index.html") })),
+            std::chrono::milliseconds(150 * i));
     }
     page("/index.html", htmlPage(QStringLiteral("Home"), links(children)));
     DialogScanUi dialog;

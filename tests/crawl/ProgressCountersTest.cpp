@@ -72,7 +72,8 @@ TEST_F(CrawlFixture, CountFieldsInfoLine)
 
     hub->setActionWhenFinished(FinishAction::PageSearch);
     hub->state().searchTerms = { QStringLiteral("a"), QStringLiteral("b") };
-    form().setItems(QStringLiteral("multipleSearchTerms"), { QStringLiteral("one"), QStringLiteral("any"), QStringLiteral("regex") });
+    form().setItems(QStringLiteral("multipleSearchTerms"),
+        { QStringLiteral("one"), QStringLiteral("any"), QStringLiteral("regex") });
     form().selectItemAtIndex(QStringLiteral("multipleSearchTerms"), 1);
     form().setOn(QStringLiteral("reverseSearch"), true);
     hub->readSettings();

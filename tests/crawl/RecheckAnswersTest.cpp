@@ -10,7 +10,9 @@
 // above the number of records that are bad. A single recheck of the other one does the same.
 TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("fixed.html"), QStringLiteral("later.html"), QStringLiteral("ok.html") })));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"),
+            links({ QStringLiteral("fixed.html"), QStringLiteral("later.html"), QStringLiteral("ok.html") })));
     page("/ok.html", htmlPage(QStringLiteral("OK"), QString()));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     KstvUrl* fixed = record(QStringLiteral("/fixed.html"));
@@ -21,10 +23,12 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
     page("/fixed.html", htmlPage(QStringLiteral("Fixed"), QString()));
     engine->rechecks().reCheckBadItems();
     std::int32_t highest = 0;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        highest = std::max(highest, hub->progress().badCollectionCount());
-        return hub->runState() == ScanRunState::Finished;
-    }, 30s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            highest = std::max(highest, hub->progress().badCollectionCount());
+            return hub->runState() == ScanRunState::Finished;
+        },
+        30s));
     EXPECT_LE(highest, 2);
     EXPECT_TRUE(fixed->getStatus().startsWith(QLatin1String("200"))) << qPrintable(fixed->getStatus());
     EXPECT_FALSE(fixed->isInBadCollection());
@@ -49,7 +53,8 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
 // as "Not checked" without a request, whichever way it is rechecked.
 TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
 {
-    page("/index.html", htmlPage(QStringLiteral("Home"), links({ QStringLiteral("ftp://127.0.0.1:%1/file.zip").arg(server.port()) })));
+    page("/index.html",
+        htmlPage(QStringLiteral("Home"), links({ QStringLiteral("ftp://127.0.0.1:%1/file.zip").arg(server.port()) })));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     KstvUrl* ftp = hub->urlAt(1);
     ASSERT_NE(ftp, nullptr);
@@ -57,7 +62,8 @@ TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
     const int before = int(server.requests().size());
 
     engine->rechecks().recheckMenuItem({ ftp });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !hub->isRecheckingChosen() && hub->state().numberOfThreadsDetached == 0; }, 30s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !hub->isRecheckingChosen() && hub->state().numberOfThreadsDetached == 0; }, 30s));
     EXPECT_EQ(ftp->getStatus(), QStringLiteral("Not checked"));
 
     bool ended = false;

@@ -4,7 +4,8 @@
 // whether the redirect is followed before or after the page's own link is met.
 TEST_F(FixtureSiteTest, RedirectTargetIsReadOnce)
 {
-    page("/target.html", htmlPage(QStringLiteral("Target"), links({ QStringLiteral("child.html"), QStringLiteral("gone.html") })));
+    page("/target.html",
+        htmlPage(QStringLiteral("Target"), links({ QStringLiteral("child.html"), QStringLiteral("gone.html") })));
     page("/child.html", htmlPage(QStringLiteral("Child"), QString()));
     page("/a.html", htmlPage(QStringLiteral("A"), links({ QStringLiteral("target.html") })));
     redirect("/old.html", 301, "/target.html");
@@ -20,7 +21,8 @@ TEST_F(FixtureSiteTest, RedirectTargetIsReadOnce)
             ASSERT_NE(linked, nullptr) << name;
             EXPECT_EQ(linked->occurrencesCount(), 1) << name;
         }
-        const int outbound = record(QStringLiteral("/old.html"))->outboundLinkCount() + record(QStringLiteral("/target.html"))->outboundLinkCount();
+        const int outbound = record(QStringLiteral("/old.html"))->outboundLinkCount()
+            + record(QStringLiteral("/target.html"))->outboundLinkCount();
         EXPECT_EQ(outbound, 2);
         EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
     }

@@ -115,12 +115,16 @@ TEST(RequestBuilder, LoginActionStaysOnLoginPageOrigin)
         const char* page;
         const char* expected;
     } cases[] = {
-        { R"(<form action="/do-login"><input type="hidden" name="tok" value="t1"></form>)", "https://site.example/do-login" },
-        { R"(<form action="http://site.example/do-login"><input type="hidden" name="tok" value="t1"></form>)", "https://site.example/login" },
-        { R"(<form action="https://evil.example/steal"><input type="hidden" name="tok" value="t1"></form>)", "https://site.example/login" },
+        { R"(<form action="/do-login"><input type="hidden" name="tok" value="t1"></form>)",
+            "https://site.example/do-login" },
+        { R"(<form action="http://site.example/do-login"><input type="hidden" name="tok" value="t1"></form>)",
+            "https://site.example/login" },
+        { R"(<form action="https://evil.example/steal"><input type="hidden" name="tok" value="t1"></form>)",
+            "https://site.example/login" },
     };
     for (const auto& c : cases) {
-        const auto page = KstvFormFieldParser::initWithData(QByteArray(c.page), QStringLiteral("https://site.example/login"));
+        const auto page
+            = KstvFormFieldParser::initWithData(QByteArray(c.page), QStringLiteral("https://site.example/login"));
         ASSERT_TRUE(page);
         const auto built = RequestBuilder::build(start.url, settings, false, page.get());
         EXPECT_EQ(built.request.url(), QString::fromLatin1(c.expected)) << c.page;
@@ -141,7 +145,9 @@ TEST(RequestBuilder, HeadersAndCustomHeadersOnlyForInternalHosts)
     QList<QByteArray> names;
     for (const auto& header : request.headers())
         names.append(header.first);
-    EXPECT_EQ(names, (QList<QByteArray> { "Accept", "Cache-Control", "User-Agent", "Accept-Encoding", "Connection", "Host", "X-Api-Key" }));
+    EXPECT_EQ(names,
+        (QList<QByteArray> {
+            "Accept", "Cache-Control", "User-Agent", "Accept-Encoding", "Connection", "Host", "X-Api-Key" }));
     EXPECT_EQ(request.header("Accept"), QByteArray("text/plain"));
     EXPECT_EQ(request.header("Host"), QByteArray("127.0.0.1:4567"));
     EXPECT_EQ(request.header("Connection"), QByteArray("close"));
@@ -205,7 +211,8 @@ TEST(RequestBuilder, PreparesRetriesAndRepeats)
     EXPECT_EQ(retry.header("User-Agent"), RequestBuilder::desktopBrowserUserAgent.toUtf8());
 
     Record refreshed(QStringLiteral("http://h.example/a"), true);
-    refreshed.url.addRedirWithStatusReason(QStringLiteral("http://h.example/b"), QStringLiteral("200"), KstvRedirectHop::RefreshHeader);
+    refreshed.url.addRedirWithStatusReason(
+        QStringLiteral("http://h.example/b"), QStringLiteral("200"), KstvRedirectHop::RefreshHeader);
     refreshed.url.setStatus(QStringLiteral("200 header field refresh"));
     EXPECT_FALSE(RequestBuilder::prepareRecord(refreshed.url));
     EXPECT_EQ(refreshed.url.getRedirTable().size(), 1);

@@ -56,7 +56,8 @@ public:
     }
     bool waitForEnd(std::chrono::milliseconds limit = 60s)
     {
-        return TestSupport::waitUntil([this] { return finishedCalls > 0 && state.numberOfThreadsDetached == 0; }, limit);
+        return TestSupport::waitUntil(
+            [this] { return finishedCalls > 0 && state.numberOfThreadsDetached == 0; }, limit);
     }
     int doneCount(KstvUrl* record) const { return done.value(record); }
 
@@ -65,7 +66,10 @@ public:
     ScanRunState runState() const override { return run; }
     int requestSlots() const override { return slots; }
     double requestDelay() const override { return delay; }
-    KstvUrl* urlAt(int index) const override { return index < int(records.size()) ? records[size_t(index)].get() : nullptr; }
+    KstvUrl* urlAt(int index) const override
+    {
+        return index < int(records.size()) ? records[size_t(index)].get() : nullptr;
+    }
     void isFinished() override { ++finishedCalls; }
     void recordDone(KstvUrl& record) override { ++done[&record]; }
     void recordStatusChanged(KstvUrl&) override { }
@@ -123,7 +127,8 @@ struct SlowServer {
         for (int i = 0; i < 8; ++i) {
             server.route("/slow/" + QByteArray::number(i), [this, pause](ScriptedHttpServer::Exchange& ex) {
                 const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch()).count();
+                    std::chrono::steady_clock::now().time_since_epoch())
+                                       .count();
                 qint64 unset = -1;
                 firstArrival.compare_exchange_strong(unset, now);
                 lastArrival = now;
@@ -265,7 +270,8 @@ TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
     ScriptedHttpServer server;
     server.route("/set", [](ScriptedHttpServer::Exchange& ex) {
         const QByteArray name = ex.request.target.mid(ex.request.target.indexOf('=') + 1);
-        ex.respond(200, { { "Content-Type", "text/html" }, { "Set-Cookie", name + "=c00kie; Path=/" } }, "<html></html>");
+        ex.respond(
+            200, { { "Content-Type", "text/html" }, { "Set-Cookie", name + "=c00kie; Path=/" } }, "<html></html>");
     });
     server.route("/check", [](ScriptedHttpServer::Exchange& ex) {
         if (ex.request.header("Authorization").isEmpty())
@@ -297,7 +303,8 @@ TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
         crawl.go();
         ASSERT_TRUE(crawl.waitForEnd()) << cookies;
         EXPECT_EQ(crawl.records[1]->getFinalStatus(), QStringLiteral("200 OK"));
-        EXPECT_TRUE(crawl.diagnostic().getRequest().contains(QLatin1String("Method: GET"))) << crawl.diagnostic().getRequest().toStdString();
+        EXPECT_TRUE(crawl.diagnostic().getRequest().contains(QLatin1String("Method: GET")))
+            << crawl.diagnostic().getRequest().toStdString();
         EXPECT_FALSE(crawl.diagnostic().getRequest().contains(QLatin1String("k3y-secret")));
         // The starting URL's response shows with its headers, the cookie it sets without its value.
         const QString response = crawl.diagnostic().getResponse();
@@ -307,11 +314,13 @@ TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
         EXPECT_FALSE(response.contains(QLatin1String("c00kie"))) << response.toStdString();
 
         const auto requests = server.requests();
-        const auto check = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r.path == "/check"; });
+        const auto check
+            = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r.path == "/check"; });
         ASSERT_NE(check, requests.rend());
         EXPECT_EQ(check->header("Cookie").contains(name.toUtf8()), cookies) << check->header("Cookie").constData();
         EXPECT_EQ(check->header("Host"), QStringLiteral("127.0.0.1:%1").arg(server.port()).toUtf8());
-        EXPECT_EQ(check->header("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
+        EXPECT_EQ(
+            check->header("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"));
         EXPECT_EQ(check->header("Cache-Control"), QByteArray("max-age=0"));
         EXPECT_EQ(check->header("User-Agent"), QByteArray("Tarvelin/1.0"));
         EXPECT_EQ(check->header("Accept-Encoding"), QByteArray("gzip, deflate"));
@@ -340,7 +349,9 @@ TEST(RequestScheduler, LoginPostCarriesHiddenFieldsOfLoginPage)
         ex.respond(200, { { "Content-Type", "text/html" } },
             R"(<html><body><form action="/do"><input type="hidden" name="tok" value="t1"></form></body></html>)");
     });
-    server.route("/do", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>"); });
+    server.route("/do", [](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(200, { { "Content-Type", "text/html" } }, "<html></html>");
+    });
     ASSERT_TRUE(server.start());
 
     FakeCrawl crawl;

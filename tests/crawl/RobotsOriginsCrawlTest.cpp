@@ -17,11 +17,14 @@ protected:
             exchange.respond(301, { { "Location", settledAt(QStringLiteral("/index.html")).toUtf8() } });
         });
         // The commented rule would shut the whole origin if it were read as one.
-        siteRobots("User-agent: *\n# Disallow: /\nDisallow: /private/ # members only\n", "User-agent: *\nDisallow: /secret/\n", 200);
+        siteRobots("User-agent: *\n# Disallow: /\nDisallow: /private/ # members only\n",
+            "User-agent: *\nDisallow: /secret/\n", 200);
         serve(settled, "/index.html",
-            links({ QStringLiteral("private/p.html"), QStringLiteral("open.html"), QStringLiteral("typed-only/t.html"), QStringLiteral("jump.html"),
-                wwwAt(QStringLiteral("/secret/s.html")), wwwAt(QStringLiteral("/ok.html")), wwwAt(QStringLiteral("/ok2.html")) }));
-        for (const char* path : { "/private/p.html", "/private/q.html", "/open.html", "/typed-only/t.html", "/secret/s.html", "/ok.html", "/ok2.html" })
+            links({ QStringLiteral("private/p.html"), QStringLiteral("open.html"), QStringLiteral("typed-only/t.html"),
+                QStringLiteral("jump.html"), wwwAt(QStringLiteral("/secret/s.html")), wwwAt(QStringLiteral("/ok.html")),
+                wwwAt(QStringLiteral("/ok2.html")) }));
+        for (const char* path : { "/private/p.html", "/private/q.html", "/open.html", "/typed-only/t.html",
+                 "/secret/s.html", "/ok.html", "/ok2.html" })
             serve(settled, path, QString());
         settled.route("/jump.html", [](ScriptedHttpServer::Exchange& exchange) {
             exchange.respond(302, { { "Location", "/private/q.html" } });
@@ -35,8 +38,14 @@ protected:
         settled.stop();
     }
 
-    QString settledAt(const QString& path) const { return QStringLiteral("http://localhost:%1%2").arg(settled.port()).arg(path); }
-    QString wwwAt(const QString& path) const { return QStringLiteral("http://www.localhost:%1%2").arg(settled.port()).arg(path); }
+    QString settledAt(const QString& path) const
+    {
+        return QStringLiteral("http://localhost:%1%2").arg(settled.port()).arg(path);
+    }
+    QString wwwAt(const QString& path) const
+    {
+        return QStringLiteral("http://www.localhost:%1%2").arg(settled.port()).arg(path);
+    }
 
     static void robots(ScriptedHttpServer& on, const QByteArray& text)
     {
@@ -109,7 +118,8 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
     for (const Case& c : cases) {
         const KstvUrl* found = recordAt(c.url);
         ASSERT_NE(found, nullptr) << qPrintable(c.url);
-        EXPECT_TRUE(found->getStatus().startsWith(c.status)) << qPrintable(c.url) << ": " << qPrintable(found->getStatus());
+        EXPECT_TRUE(found->getStatus().startsWith(c.status))
+            << qPrintable(c.url) << ": " << qPrintable(found->getStatus());
     }
     EXPECT_EQ(settled.requestCount("/private/p.html"), 0);
     EXPECT_EQ(settled.requestCount("/private/q.html"), 0);
@@ -119,7 +129,8 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
     EXPECT_EQ(requestsOf("/robots.txt", false), 1);
     EXPECT_EQ(requestsOf("/robots.txt", true), 1);
     ASSERT_NE(hub->robotsReader(), nullptr);
-    EXPECT_EQ(hub->robotsReader()->readsStarted(), 1) << "the \"www.\" origin's file is the only one read during the scan";
+    EXPECT_EQ(hub->robotsReader()->readsStarted(), 1)
+        << "the \"www.\" origin's file is the only one read during the scan";
     EXPECT_EQ(finishes(), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }

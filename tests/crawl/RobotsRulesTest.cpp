@@ -11,10 +11,7 @@ struct RobotsCase {
     bool disallowed;
 };
 
-Url origin()
-{
-    return *Url::parse(QStringLiteral("http://site.test/"));
-}
+Url origin() { return *Url::parse(QStringLiteral("http://site.test/")); }
 
 } // namespace
 
@@ -22,19 +19,23 @@ Url origin()
 TEST(RobotsRules, DecidesEachCase)
 {
     const RobotsCase cases[] = {
-        { "star group first wins over robot group", "User-agent: *\nDisallow: /star\n\nUser-agent: Googlebot\nDisallow: /bot\n",
-            "http://site.test/bot", false },
+        { "star group first wins over robot group",
+            "User-agent: *\nDisallow: /star\n\nUser-agent: Googlebot\nDisallow: /bot\n", "http://site.test/bot",
+            false },
         { "star group first is used", "User-agent: *\nDisallow: /star\n\nUser-agent: Googlebot\nDisallow: /bot\n",
             "http://site.test/star", true },
-        { "robot group first wins over star", "User-agent: Googlebot\nDisallow: /bot\n\nUser-agent: *\nDisallow: /star\n",
-            "http://site.test/star", false },
+        { "robot group first wins over star",
+            "User-agent: Googlebot\nDisallow: /bot\n\nUser-agent: *\nDisallow: /star\n", "http://site.test/star",
+            false },
         { "robot group first is used", "User-agent: Googlebot\nDisallow: /bot\n\nUser-agent: *\nDisallow: /star\n",
             "http://site.test/bot", true },
         { "image robot ignored", "User-agent: Googlebot-Image\nDisallow: /img\n", "http://site.test/img", false },
         { "other robot ignored", "User-agent: otherbot\nDisallow: /\n", "http://site.test/x", false },
         { "CR line ends", "User-agent: *\rDisallow: /cr\r", "http://site.test/cr/page", true },
-        { "allow opens a folder", "User-agent: *\nDisallow: /\nAllow: /public/\n", "http://site.test/public/a.html", false },
-        { "allow leaves the rest closed", "User-agent: *\nDisallow: /\nAllow: /public/\n", "http://site.test/private", true },
+        { "allow opens a folder", "User-agent: *\nDisallow: /\nAllow: /public/\n", "http://site.test/public/a.html",
+            false },
+        { "allow leaves the rest closed", "User-agent: *\nDisallow: /\nAllow: /public/\n", "http://site.test/private",
+            true },
         { "allow wins a tie", "User-agent: *\nDisallow: /same\nAllow: /same\n", "http://site.test/same", false },
         { "empty disallow blocks nothing", "User-agent: *\nDisallow:\n", "http://site.test/a", false },
         { "slash blocks the whole site", "User-agent: *\nDisallow: /\n", "http://site.test/", true },
@@ -50,16 +51,23 @@ TEST(RobotsRules, DecidesEachCase)
         { "the default port named is the same origin", "User-agent: *\nDisallow: /\n", "http://site.test:80/a", true },
         { "scheme and host in any case", "User-agent: *\nDisallow: /\n", "HTTP://Site.TEST/a", true },
         { "other scheme is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test/a", false },
-        { "other scheme on the same port is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test:80/a", false },
-        { "a commented rule is no rule", "User-agent: *\n# Disallow: /\nDisallow: /private\n", "http://site.test/a", false },
-        { "a comment after a value is cut", "User-agent: * # everyone\nDisallow: /private # keep out\n", "http://site.test/private/x", true },
+        { "other scheme on the same port is never blocked", "User-agent: *\nDisallow: /\n", "https://site.test:80/a",
+            false },
+        { "a commented rule is no rule", "User-agent: *\n# Disallow: /\nDisallow: /private\n", "http://site.test/a",
+            false },
+        { "a comment after a value is cut", "User-agent: * # everyone\nDisallow: /private # keep out\n",
+            "http://site.test/private/x", true },
         { "a commented group line opens no group", "# User-agent: *\nDisallow: /\n", "http://site.test/a", false },
         { "escapes compare in any case", "User-agent: *\nDisallow: /%c3%a4\n", "http://site.test/%C3%A4", true },
-        { "a climb above the root reaches the folder", "User-agent: *\nDisallow: /it/\n", "http://site.test/../it/index.html", true },
-        { "a climb back into the folder reaches it", "User-agent: *\nDisallow: /it/\n", "http://site.test/en/../it/x.html", true },
+        { "a climb above the root reaches the folder", "User-agent: *\nDisallow: /it/\n",
+            "http://site.test/../it/index.html", true },
+        { "a climb back into the folder reaches it", "User-agent: *\nDisallow: /it/\n",
+            "http://site.test/en/../it/x.html", true },
         { "escaped dots climb too", "User-agent: *\nDisallow: /it/\n", "http://site.test/%2E%2E/it/x.html", true },
-        { "a dot segment stays in the folder", "User-agent: *\nDisallow: /it/\n", "http://site.test/./it/x.html", true },
-        { "a climb out of the folder leaves it", "User-agent: *\nDisallow: /it/\n", "http://site.test/it/../en/x.html", false },
+        { "a dot segment stays in the folder", "User-agent: *\nDisallow: /it/\n", "http://site.test/./it/x.html",
+            true },
+        { "a climb out of the folder leaves it", "User-agent: *\nDisallow: /it/\n", "http://site.test/it/../en/x.html",
+            false },
     };
     for (const RobotsCase& c : cases) {
         const RobotsRules rules = RobotsRules::parse(QString::fromUtf8(c.robots), origin());
@@ -72,7 +80,8 @@ TEST(RobotsRules, RobotsUrlKeepsSchemeHostAndPort)
 {
     EXPECT_EQ(RobotsRules::robotsUrlFor(*Url::parse(QStringLiteral("https://a.test:8443/x/y.html?q"))),
         QStringLiteral("https://a.test:8443/robots.txt"));
-    EXPECT_EQ(RobotsRules::robotsUrlFor(*Url::parse(QStringLiteral("http://a.test/x"))), QStringLiteral("http://a.test/robots.txt"));
+    EXPECT_EQ(RobotsRules::robotsUrlFor(*Url::parse(QStringLiteral("http://a.test/x"))),
+        QStringLiteral("http://a.test/robots.txt"));
     EXPECT_TRUE(RobotsRules::robotsUrlFor(*Url::parse(QStringLiteral("file:///tmp/x"))).isEmpty());
 }
 
@@ -92,5 +101,6 @@ TEST_F(CrawlFixture, RobotsReadFromStartPort)
     TestHttpServer bare;
     bare.put(QStringLiteral("index.html"), "<html></html>");
     ASSERT_TRUE(startAndWait(bare.host() + QStringLiteral("/index.html")));
-    EXPECT_FALSE(hub->scope().robotsDisallow(QStringLiteral("http://") + bare.host() + QStringLiteral("/private/a.html")));
+    EXPECT_FALSE(
+        hub->scope().robotsDisallow(QStringLiteral("http://") + bare.host() + QStringLiteral("/private/a.html")));
 }

@@ -69,7 +69,10 @@ public:
     }
     void alertToRogueHttp() override { steps.append(QStringLiteral("insecure alert")); }
     void offerHelpLater() override { steps.append(QStringLiteral("help")); }
-    void takeAction(FinishAction action) override { steps.append(QStringLiteral("action %1").arg(finishActionCode(action))); }
+    void takeAction(FinishAction action) override
+    {
+        steps.append(QStringLiteral("action %1").arg(finishActionCode(action)));
+    }
     void updateCountFields() override { }
     void setLinksPieChart(const QList<float>& shares) override { pie = shares; }
     void updateDiagnosticIfVisible() override { }

@@ -57,12 +57,14 @@ TEST(ScanLinkStore, FilesUnderTheDuplicateRules)
         bool same;
     } cases[] = {
         { "same text", {}, "http://a.test/p", "http://a.test/p", true },
-        { "final slash ignored", [](ScanSettings& s) { s.ignoreSlash = true; }, "http://a.test/d/", "http://a.test/d", true },
+        { "final slash ignored", [](ScanSettings& s) { s.ignoreSlash = true; }, "http://a.test/d/", "http://a.test/d",
+            true },
         { "final slash kept", {}, "http://a.test/d/", "http://a.test/d", false },
         { "session id ignored", [](ScanSettings& s) { s.ignoreSessid = true; }, "http://a.test/p?sid=1&a=2",
             "http://a.test/p?sid=9&a=2", true },
         { "session id kept", {}, "http://a.test/p?sid=1&a=2", "http://a.test/p?sid=9&a=2", false },
-        { "query trimmed", [](ScanSettings& s) { s.trimQuery = true; }, "http://a.test/p?x=1", "http://a.test/p?y=2", true },
+        { "query trimmed", [](ScanSettings& s) { s.trimQuery = true; }, "http://a.test/p?x=1", "http://a.test/p?y=2",
+            true },
         { "case matters", {}, "http://a.test/P", "http://a.test/p", false },
     };
     for (const Case& c : cases) {
@@ -109,9 +111,8 @@ TEST(ScanLinkStore, ShorterWayLowersDistances)
     KstvUrl* far = bench.store.createRecord();
     far->setDistanceFromHome(5);
     const QString text;
-    const ScanLinkStore::FiledLink child
-        = bench.store.fileLink(*far, { QStringLiteral("http://a.test/child"), true, text, {}, {}, {} }, bench.rules(),
-            [](bool&) { return true; });
+    const ScanLinkStore::FiledLink child = bench.store.fileLink(*far,
+        { QStringLiteral("http://a.test/child"), true, text, {}, {}, {} }, bench.rules(), [](bool&) { return true; });
     ASSERT_EQ(child.record->getDistanceFromHome(), 6);
     bench.store.addOccurrence(bench.page, far, text, {}, {}, {});
     EXPECT_EQ(far->getDistanceFromHome(), 1);

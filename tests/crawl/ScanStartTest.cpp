@@ -6,8 +6,8 @@
 
 #include "../platform/ScriptedHttpServer.h"
 
-#include <QThread>
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 // A web start reads robots.txt and then the page, limits the crawl to the page's folder and
@@ -21,9 +21,11 @@ TEST_F(CrawlFixture, WebStartFetchesRobotsThenPageAndLimitsToFolder)
 
     const QString base = QStringLiteral("http://") + server.host();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests().size() >= 2; }));
-    EXPECT_EQ(server.requests().mid(0, 2), QStringList({ QStringLiteral("/robots.txt"), QStringLiteral("/a/b/p.html") }));
+    EXPECT_EQ(
+        server.requests().mid(0, 2), QStringList({ QStringLiteral("/robots.txt"), QStringLiteral("/a/b/p.html") }));
     EXPECT_EQ(hooks.sent, QStringList { base + QStringLiteral("/a/b/p.html") });
-    EXPECT_EQ(hub->scope().settings().followBlacklist, QStringList { QStringLiteral("!") + server.host() + QStringLiteral("/a/b") });
+    EXPECT_EQ(hub->scope().settings().followBlacklist,
+        QStringList { QStringLiteral("!") + server.host() + QStringLiteral("/a/b") });
     EXPECT_EQ(observer.limit, QStringLiteral("/a/b"));
     EXPECT_EQ(hub->queries().getStartingDir(), base + QStringLiteral("/a/b"));
     EXPECT_EQ(hub->scope().domains(), QStringList { server.host() });
@@ -120,7 +122,8 @@ TEST_F(CrawlFixture, UrlListAndSitemapStartAsSuch)
     EXPECT_FALSE(hub->state().scanningXMLFile);
 
     TestHttpServer server;
-    server.put(QStringLiteral("sitemap.xml"), "<?xml version=\"1.0\"?><urlset><url><loc>http://a.test/</loc></url></urlset>");
+    server.put(
+        QStringLiteral("sitemap.xml"), "<?xml version=\"1.0\"?><urlset><url><loc>http://a.test/</loc></url></urlset>");
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/sitemap.xml")));
     EXPECT_TRUE(hub->state().scanningXMLFile);
     EXPECT_TRUE(hub->startingPointWasXML());
@@ -177,7 +180,8 @@ TEST_F(CrawlFixture, AmbiguousStartAnswers)
     ASSERT_TRUE(startAndWait(start));
     EXPECT_EQ(ui.asked, QStringList { QStringLiteral("page") });
     EXPECT_EQ(site.url, QStringLiteral("http://") + start + u'/');
-    EXPECT_EQ(hub->scope().settings().followBlacklist.value(0), QStringLiteral("!") + server.host() + QStringLiteral("/d/page"));
+    EXPECT_EQ(hub->scope().settings().followBlacklist.value(0),
+        QStringLiteral("!") + server.host() + QStringLiteral("/d/page"));
 
     ui.asked.clear();
     site.storedWrites = 0;
@@ -186,7 +190,8 @@ TEST_F(CrawlFixture, AmbiguousStartAnswers)
     EXPECT_EQ(site.storedWrites, 0);
     EXPECT_EQ(site.url, start);
     EXPECT_FALSE(form().isOn(QStringLiteral("wordpressUrls")));
-    EXPECT_EQ(hub->scope().settings().followBlacklist.value(0), QStringLiteral("!") + server.host() + QStringLiteral("/d"));
+    EXPECT_EQ(
+        hub->scope().settings().followBlacklist.value(0), QStringLiteral("!") + server.host() + QStringLiteral("/d"));
 
     hub->setUi(nullptr); // the headless answer
     ASSERT_TRUE(startAndWait(start));
@@ -211,7 +216,8 @@ TEST_F(CrawlFixture, ControllerGoneBeforeTheStartsFetchesEnd)
     ScriptedHttpServer server;
     server.route("/", [](ScriptedHttpServer::Exchange& exchange) {
         if (exchange.pause(std::chrono::milliseconds(300)))
-            exchange.respond(200, { { "Content-Type", "text/html" } }, "<html><body><a href=\"a.html\">a</a></body></html>");
+            exchange.respond(
+                200, { { "Content-Type", "text/html" } }, "<html><body><a href=\"a.html\">a</a></body></html>");
     });
     ASSERT_TRUE(server.start());
     site.url = server.url(QStringLiteral("/"));
@@ -236,7 +242,8 @@ TEST_F(CrawlFixture, FailedStartEndsTheScan)
     const Case cases[] = {
         { "port out of range", QStringLiteral("http://127.0.0.1:99999/index.html") },
         { "no url at all", QStringLiteral("http://exa mple.com:x/") },
-        { "missing local file", QStringLiteral("file:///nonexistent-%1/index.html").arg(QCoreApplication::applicationPid()) },
+        { "missing local file",
+            QStringLiteral("file:///nonexistent-%1/index.html").arg(QCoreApplication::applicationPid()) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +285,8 @@ TEST_F(CrawlFixture, StartReadsUseTheSitesHeadersAndTimeOut)
     };
     server.route("/robots.txt", gated);
     server.route("/gated.html", gated);
-    server.route("/stalls.html", ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<html>"));
+    server.route(
+        "/stalls.html", ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<html>"));
     ASSERT_TRUE(server.start());
     form().setOn(QStringLiteral("blacklistByRobotsTxtCheckBox"), true);
     form().setText(QStringLiteral("customHeaderKey1"), QStringLiteral("X-Gate"));

@@ -57,7 +57,8 @@ TEST(ScopeRules, HostTable)
         const ScopeRules rules = rulesFor({ QString::fromUtf8(c.domain) }, c.ignoreSubdomain);
         const std::optional<Url> url = Url::parse(QString::fromUtf8(c.url));
         ASSERT_TRUE(url) << c.url;
-        EXPECT_EQ(rules.isInternal(*url), c.internal) << c.url << " vs " << c.domain << (c.ignoreSubdomain ? " ignoring www." : "");
+        EXPECT_EQ(rules.isInternal(*url), c.internal)
+            << c.url << " vs " << c.domain << (c.ignoreSubdomain ? " ignoring www." : "");
     }
     EXPECT_TRUE(rulesFor({}, false).isInternal(*Url::parse(QStringLiteral("http://anything.test:81/"))));
 
@@ -83,7 +84,8 @@ TEST(ScopeRules, DomainEntryNamesTheSignificantPort)
         { "http://[::1]:8080/", "[::1]:8080" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ScopeRules::domainEntryFor(*Url::parse(QString::fromUtf8(c.url))), QString::fromUtf8(c.entry)) << c.url;
+        EXPECT_EQ(ScopeRules::domainEntryFor(*Url::parse(QString::fromUtf8(c.url))), QString::fromUtf8(c.entry))
+            << c.url;
 }
 
 // Only the scheme decides whether a link is a mail, phone or script link.
@@ -147,10 +149,13 @@ TEST(ScopeRules, ResolvesLinksAgainstThePage)
 TEST(ScopeRules, RuleTerms)
 {
     EXPECT_FALSE(ScopeRules::stringContainsOneOfTheseTerms(QStringLiteral("http://a.test/x"), { QStringLiteral("/") }));
-    EXPECT_EQ(*ScopeRules::stringContainsOneOfTheseTerms(QStringLiteral("http://a.test/Shop/x"), { QStringLiteral("/"), QStringLiteral("/shop") }),
+    EXPECT_EQ(*ScopeRules::stringContainsOneOfTheseTerms(
+                  QStringLiteral("http://a.test/Shop/x"), { QStringLiteral("/"), QStringLiteral("/shop") }),
         QStringList { QStringLiteral("/shop") });
-    EXPECT_TRUE(ScopeRules::stringContainsOneOfTheseTerms(QStringLiteral("abc123"), { QStringLiteral("[0-9]+"), QStringLiteral("zzz") }, true));
-    EXPECT_EQ(ScopeSettings::compileTerms({ QStringLiteral(" /a "), QStringLiteral("x"), QString() }), QStringList { QStringLiteral("/a") });
+    EXPECT_TRUE(ScopeRules::stringContainsOneOfTheseTerms(
+        QStringLiteral("abc123"), { QStringLiteral("[0-9]+"), QStringLiteral("zzz") }, true));
+    EXPECT_EQ(ScopeSettings::compileTerms({ QStringLiteral(" /a "), QStringLiteral("x"), QString() }),
+        QStringList { QStringLiteral("/a") });
 }
 
 // A redirect to http from an https scan counts as external only with "httpIsExternal".
@@ -159,8 +164,11 @@ TEST(ScopeRules, RedirectScope)
     ScopeSettings settings;
     settings.domains = { QStringLiteral("a.test") };
     settings.scanningHttpsSite = true;
-    EXPECT_EQ(ScopeRules(settings).redirectScope(QStringLiteral("http://a.test/x")), ScopeRules::RedirectScope::Internal);
-    EXPECT_EQ(ScopeRules(settings).redirectScope(QStringLiteral("https://b.test/")), ScopeRules::RedirectScope::External);
+    EXPECT_EQ(
+        ScopeRules(settings).redirectScope(QStringLiteral("http://a.test/x")), ScopeRules::RedirectScope::Internal);
+    EXPECT_EQ(
+        ScopeRules(settings).redirectScope(QStringLiteral("https://b.test/")), ScopeRules::RedirectScope::External);
     settings.httpIsExternal = true;
-    EXPECT_EQ(ScopeRules(settings).redirectScope(QStringLiteral("http://a.test/x")), ScopeRules::RedirectScope::InsecureHttp);
+    EXPECT_EQ(
+        ScopeRules(settings).redirectScope(QStringLiteral("http://a.test/x")), ScopeRules::RedirectScope::InsecureHttp);
 }

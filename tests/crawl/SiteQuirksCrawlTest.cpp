@@ -30,10 +30,7 @@ QString page(const QString& title, const QString& body, const QString& head = {}
     return QStringLiteral("<html><head>%1<title>%2</title></head><body>%3</body></html>").arg(head, title, body);
 }
 
-QString anchor(const QString& href)
-{
-    return QStringLiteral("<a href=\"%1\">link</a>\n").arg(href);
-}
+QString anchor(const QString& href) { return QStringLiteral("<a href=\"%1\">link</a>\n").arg(href); }
 
 /// Peak resident memory of the process so far, in bytes.
 qint64 peakMemory()
@@ -109,7 +106,8 @@ TEST_F(SiteQuirksTest, StartingPageCharsetFromTheHeader)
     const QString title = QStringLiteral("Zażółć gęślą jaźń");
     serve("/index.html", encoded(page(title, anchor(QStringLiteral("strona.html"))), TextEncodings::Latin2),
         "text/html; charset=ISO-8859-2");
-    serve("/strona.html", encoded(page(QStringLiteral("Łódź"), anchor(QStringLiteral("index.html"))), TextEncodings::Latin2));
+    serve("/strona.html",
+        encoded(page(QStringLiteral("Łódź"), anchor(QStringLiteral("index.html"))), TextEncodings::Latin2));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     ASSERT_TRUE(record(QStringLiteral("/index.html")));
     EXPECT_EQ(record(QStringLiteral("/index.html"))->getLinkPageTitle(), title);
@@ -163,21 +161,21 @@ TEST_F(SiteQuirksTest, EndlessBodiesStopAtTheLimit)
 {
     defaults->set(QStringLiteral("maximumBodyMegabytes"), 2);
     const GzipBomb bomb;
-    serve("/index.html", page(QStringLiteral("Home"), anchor("bomb.html") + anchor("endless.html") + anchor("fine.html")).toUtf8());
+    serve("/index.html",
+        page(QStringLiteral("Home"), anchor("bomb.html") + anchor("endless.html") + anchor("fine.html")).toUtf8());
     serve("/fine.html", page(QStringLiteral("Fine"), QString()).toUtf8());
     server.route("/bomb.html", [&bomb](ScriptedHttpServer::Exchange& exchange) {
-        exchange.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n");
+        exchange.write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n");
         if (!exchange.write(bomb.head))
             return;
         // 4 GB inflated at most, so that a client that never stops cannot keep the server busy for ever.
-        for (int i = 0; i < 4096 && exchange.write(bomb.piece); ++i) {
-        }
+        for (int i = 0; i < 4096 && exchange.write(bomb.piece); ++i) { }
     });
     server.route("/endless.html", [](ScriptedHttpServer::Exchange& exchange) {
         exchange.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n<html><body>");
         const QByteArray piece(64 * 1024, 'a');
-        for (int i = 0; i < 65536 && exchange.write(piece); ++i) {
-        }
+        for (int i = 0; i < 65536 && exchange.write(piece); ++i) { }
     });
     const qint64 peakBefore = peakMemory();
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
@@ -212,7 +210,8 @@ TEST_F(SiteQuirksTest, FreshSessionIdOnEveryLinkIsOneRecord)
     auto issued = std::make_shared<std::atomic<int>>(0);
     const auto handOutIds = [issued](ScriptedHttpServer::Exchange& exchange) {
         const int id = ++*issued;
-        const QString body = anchor(QStringLiteral("/a.html?sid=%1").arg(id)) + anchor(QStringLiteral("/b.html?x=1&sid=%1").arg(id))
+        const QString body = anchor(QStringLiteral("/a.html?sid=%1").arg(id))
+            + anchor(QStringLiteral("/b.html?x=1&sid=%1").arg(id))
             + anchor(QStringLiteral("/index.html?sid=%1").arg(id));
         exchange.respond(200, { { "Content-Type", "text/html" } }, page(QStringLiteral("Page"), body).toUtf8());
     };
@@ -258,9 +257,9 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
     TestHttpServer squashing;
     squashing.put(QStringLiteral("robots.txt"), "User-agent: *\nDisallow: /it/\n");
     const QStringList languages = { QStringLiteral("en"), QStringLiteral("it"), QStringLiteral("de") };
-    const QStringList pages = { QStringLiteral("index.html"), QStringLiteral("a.html"), QStringLiteral("b.html"),
-        QStringLiteral("c.html"), QStringLiteral("d.html"), QStringLiteral("e.html"), QStringLiteral("f.html"),
-        QStringLiteral("g.html") };
+    const QStringList pages
+        = { QStringLiteral("index.html"), QStringLiteral("a.html"), QStringLiteral("b.html"), QStringLiteral("c.html"),
+              QStringLiteral("d.html"), QStringLiteral("e.html"), QStringLiteral("f.html"), QStringLiteral("g.html") };
     QString chooser;
     for (const QString& language : languages)
         chooser += anchor(language + QStringLiteral("/index.html"));
@@ -289,8 +288,8 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
     QStringList requestedDespiteRobots;
     QStringList repeated;
     for (const QString& path : requests) {
-        const Url asAnswered = UrlStrings::withoutDotSegments(*Url::parse(QStringLiteral("http://h") + path),
-            Url::ExcessParentSegments::Drop);
+        const Url asAnswered = UrlStrings::withoutDotSegments(
+            *Url::parse(QStringLiteral("http://h") + path), Url::ExcessParentSegments::Drop);
         if (asAnswered.path().startsWith(QLatin1String("/it/")))
             requestedDespiteRobots.append(path);
         if (count(path) > (path == QLatin1String("/index.html") ? 2 : 1) && !repeated.contains(path))
@@ -304,7 +303,8 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
             EXPECT_EQ(count(u'/' + language + u'/' + name), 1) << qPrintable(language + u'/' + name);
     }
     const QString text = requests.mid(0, 60).join(u' ');
-    EXPECT_EQ(count(QStringLiteral("/../en/index.html")) + count(QStringLiteral("/../de/index.html")), 2) << qPrintable(text);
+    EXPECT_EQ(count(QStringLiteral("/../en/index.html")) + count(QStringLiteral("/../de/index.html")), 2)
+        << qPrintable(text);
     EXPECT_EQ(requests.size(), expected) << qPrintable(text);
 
     const auto recordAt = [this, &squashing](const QString& path) -> const KstvUrl* {
@@ -357,7 +357,8 @@ TEST_F(SiteQuirksTest, BrokenImagesAreListedAsImages)
     QStringList listed;
     for (const KstvLinkInstance* occurrence : home->getLinkedImagesArray())
         listed.append(occurrence->target()->getLinkUrl().mid(server.url(QString()).size()));
-    EXPECT_EQ(listed, (QStringList { QStringLiteral("/missing.png"), QStringLiteral("/photo?id=3"), QStringLiteral("/fine.gif") }));
+    EXPECT_EQ(listed,
+        (QStringList { QStringLiteral("/missing.png"), QStringLiteral("/photo?id=3"), QStringLiteral("/fine.gif") }));
 }
 
 } // namespace

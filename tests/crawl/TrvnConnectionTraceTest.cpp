@@ -48,7 +48,8 @@ s = http.server.ThreadingHTTPServer(("127.0.0.1", 0), H)
 print("port %d" % s.server_address[1], flush=True)
 s.serve_forever()
 )PY";
-        m_process.start(QStringLiteral("python3"), { QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(script) });
+        m_process.start(
+            QStringLiteral("python3"), { QStringLiteral("-u"), QStringLiteral("-c"), QString::fromLatin1(script) });
         QByteArray out;
         TestSupport::waitUntil([&] {
             out += m_process.readAllStandardOutput();
@@ -101,7 +102,8 @@ protected:
 TEST_F(TraceTest, RedirectsThenResponse)
 {
     const QString text = traceOf(server.url("/r2"));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("getting server response for ") + server.url("/r2"))) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("getting server response for ") + server.url("/r2")))
+        << qPrintable(text);
     EXPECT_EQ(text.count(QStringLiteral("received redirect to ")), 2) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("status code: 302 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("received response - status code: 200")));
@@ -165,6 +167,7 @@ TEST_F(TraceTest, RecordOfAThrownAwayScan)
     EXPECT_EQ(trace->lcurl(), record);
     store.clear();
     EXPECT_EQ(trace->lcurl(), nullptr);
-    ASSERT_TRUE(TestSupport::waitUntil([this] { return trace->trace().contains(QLatin1String("/meta0")) && !trace->isRunning(); }));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [this] { return trace->trace().contains(QLatin1String("/meta0")) && !trace->isRunning(); }));
     EXPECT_EQ(trace->trace().count(QStringLiteral("meta http refresh to: ")), 3) << qPrintable(trace->trace());
 }

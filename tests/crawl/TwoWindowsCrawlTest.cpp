@@ -15,9 +15,13 @@ struct Window : ScanWindow {
     void serveSite()
     {
         const QByteArray head = "<link rel=\"stylesheet\" href=\"/style.css\"><script src=\"/app.js\"></script>";
-        const QByteArray index = htmlPage(QStringLiteral("Home"), QStringLiteral("<img src=\"/pic.png\" alt=\"p\">") + links({ QStringLiteral("/two.html") }), QString::fromLatin1(head));
-        const QByteArray two = htmlPage(QStringLiteral("Two"), QStringLiteral("<img src=\"/pic.png\" alt=\"p\">"), QString::fromLatin1(head));
-        for (const auto& [path, body] : { std::pair { QByteArray("/"), index }, std::pair { QByteArray("/two.html"), two } }) {
+        const QByteArray index = htmlPage(QStringLiteral("Home"),
+            QStringLiteral("<img src=\"/pic.png\" alt=\"p\">") + links({ QStringLiteral("/two.html") }),
+            QString::fromLatin1(head));
+        const QByteArray two = htmlPage(
+            QStringLiteral("Two"), QStringLiteral("<img src=\"/pic.png\" alt=\"p\">"), QString::fromLatin1(head));
+        for (const auto& [path, body] :
+            { std::pair { QByteArray("/"), index }, std::pair { QByteArray("/two.html"), two } }) {
             server.route(path, [body](ScriptedHttpServer::Exchange& exchange) {
                 if (!exchange.pause(50ms))
                     return;
@@ -25,7 +29,9 @@ struct Window : ScanWindow {
             });
         }
         for (const char* path : { "/pic.png", "/style.css", "/app.js" })
-            server.route(path, [](ScriptedHttpServer::Exchange& exchange) { exchange.respond(200, { { "Content-Type", "text/plain" } }, "x"); });
+            server.route(path, [](ScriptedHttpServer::Exchange& exchange) {
+                exchange.respond(200, { { "Content-Type", "text/plain" } }, "x");
+            });
     }
 };
 
@@ -51,12 +57,18 @@ TEST(TwoWindowsCrawl, EachScanKeepsItsOwnSettings)
 
     images.hub->startScan();
     linkedFiles.hub->startScan();
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return images.hub->runState() == ScanRunState::Finished && linkedFiles.hub->runState() == ScanRunState::Finished;
-    }, 60s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return images.hub->runState() == ScanRunState::Finished
+                && linkedFiles.hub->runState() == ScanRunState::Finished;
+        },
+        60s));
 
-    EXPECT_EQ(images.paths(), (QStringList { QStringLiteral("/"), QStringLiteral("/pic.png"), QStringLiteral("/two.html") }));
-    EXPECT_EQ(linkedFiles.paths(), (QStringList { QStringLiteral("/"), QStringLiteral("/app.js"), QStringLiteral("/style.css"), QStringLiteral("/two.html") }));
+    EXPECT_EQ(
+        images.paths(), (QStringList { QStringLiteral("/"), QStringLiteral("/pic.png"), QStringLiteral("/two.html") }));
+    EXPECT_EQ(linkedFiles.paths(),
+        (QStringList { QStringLiteral("/"), QStringLiteral("/app.js"), QStringLiteral("/style.css"),
+            QStringLiteral("/two.html") }));
     EXPECT_TRUE(images.hub->settings().parser.checkImages);
     EXPECT_FALSE(images.hub->settings().parser.linkedFiles);
     EXPECT_FALSE(linkedFiles.hub->settings().parser.checkImages);

@@ -54,7 +54,8 @@ TEST(HtmlPageFetch, HandsOnHtmlPagesWithTheirHeaderCharset)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const Result<FetchedPage> page = HtmlPageFetch::fetch(server.url(QString::fromLatin1(c.path)), QStringLiteral("Probe/1"));
+        const Result<FetchedPage> page
+            = HtmlPageFetch::fetch(server.url(QString::fromLatin1(c.path)), QStringLiteral("Probe/1"));
         ASSERT_EQ(page.ok(), c.ok) << (page.ok() ? QString() : page.error().message).toStdString();
         if (!c.ok) {
             EXPECT_FALSE(page.error().message.isEmpty());
@@ -86,7 +87,8 @@ TEST(HtmlPageFetch, ReadsLocalFiles)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<title>Local</title><a href=y>y</a>");
     file.close();
-    const Result<FetchedPage> page = HtmlPageFetch::fetch(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QString());
+    const Result<FetchedPage> page
+        = HtmlPageFetch::fetch(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), QString());
     ASSERT_TRUE(page.ok());
     EXPECT_EQ(page.value().body, "<title>Local</title><a href=y>y</a>");
     EXPECT_EQ(page.value().encoding, TextEncodings::Utf8);
@@ -98,7 +100,8 @@ TEST(HtmlPageFetch, CancelEndsAWaitingFetch)
 {
     ScriptedHttpServer server;
     server.route("/stalls",
-        ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<html>"));
+        ScriptedHttpServer::stallAfter(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<html>"));
     ASSERT_TRUE(server.start());
 
     std::atomic<bool> cancel { false };

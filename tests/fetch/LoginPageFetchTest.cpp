@@ -28,7 +28,8 @@ TEST(LoginPageFetch, ReadsTheLoginPagesFields)
     });
     ASSERT_TRUE(server.start());
 
-    QFuture<std::shared_ptr<KstvFormFieldParser>> future = LoginPageFetch::inBackground(server.url("/login.html"), QString());
+    QFuture<std::shared_ptr<KstvFormFieldParser>> future
+        = LoginPageFetch::inBackground(server.url("/login.html"), QString());
     future.waitForFinished();
     const std::shared_ptr<KstvFormFieldParser> parser = future.result();
     ASSERT_TRUE(parser);

@@ -1,7 +1,7 @@
+#include "lists/TableWriter.h"
 #include "lists/DidovevProgressIndicator.h"
 #include "lists/OutlineExportSource.h"
 #include "lists/TableLayout.h"
-#include "lists/TableWriter.h"
 #include "lists/qbDataSource.h"
 #include "platform/Defaults.h"
 

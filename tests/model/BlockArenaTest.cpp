@@ -9,8 +9,7 @@
 
 namespace {
 
-template <std::size_t Padding>
-struct Tracked {
+template <std::size_t Padding> struct Tracked {
     Tracked(std::vector<int>& log, int id)
         : log(log)
         , id(id)
@@ -25,8 +24,7 @@ struct Tracked {
 
 // Objects stay where they were made while later ones fill new blocks, each is found by its
 // index, and each is destroyed exactly once, in the order made, by clear() and by the end.
-template <typename T>
-void checkArena(int count)
+template <typename T> void checkArena(int count)
 {
     std::vector<int> destroyed;
     {

@@ -73,7 +73,8 @@ TEST(KstvPatternMatcher, PatternTable)
         { "http://example.com/page.html", "!.pdf$", true },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(KstvPatternMatcher::stringMatchesPattern(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.matches)
+        EXPECT_EQ(KstvPatternMatcher::stringMatchesPattern(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)),
+            c.matches)
             << '"' << c.text << "\" against \"" << c.pattern << '"';
     }
 }

@@ -20,7 +20,8 @@ TEST(KstvTextPool, EqualTextsShareTheirCharactersAcrossThreads)
     worker.join();
     EXPECT_EQ(fromWorker.constData(), first.constData());
     EXPECT_EQ(fromWorkerAgain.constData(), first.constData());
-    EXPECT_EQ(KstvTextPool::intern(QStringLiteral("text pool ") + QString::number(20261218)).constData(), first.constData());
+    EXPECT_EQ(
+        KstvTextPool::intern(QStringLiteral("text pool ") + QString::number(20261218)).constData(), first.constData());
 
     EXPECT_TRUE(KstvTextPool::intern(QString()).isNull());
     const QString longText(KstvTextPool::maximumLength + 1, u'x');

@@ -64,8 +64,7 @@ public:
     DefaultsScope& operator=(const DefaultsScope&) = delete;
 
     /// Changes the preferences through `change`.
-    template<typename Change>
-    void set(Change change)
+    template <typename Change> void set(Change change)
     {
         ModelSettings::Values values = ModelSettings::current();
         change(values);

@@ -28,7 +28,8 @@ TEST(UrlStrings, URLParts)
         UrlStrings::UrlParts expected;
     } const cases[] = {
         { "http://user:pw:extra@host.com:8080/a b/c?q=1#frag",
-            parts("http", "://", "host.com:8080", "/a b/c?q=1", QStringLiteral("user"), QStringLiteral("pw"), QStringLiteral("frag")) },
+            parts("http", "://", "host.com:8080", "/a b/c?q=1", QStringLiteral("user"), QStringLiteral("pw"),
+                QStringLiteral("frag")) },
         { "http://u@first@second/p", parts("http", "://", "first", "/p", QStringLiteral("u")) },
         { "example.com", parts("", "", "example.com", "") },
         { "/path/x", parts("", "", "", "/path/x") },
@@ -36,7 +37,8 @@ TEST(UrlStrings, URLParts)
         { "http://host#top", parts("http", "://", "host", "", std::nullopt, std::nullopt, QStringLiteral("top")) },
         { "http://host?q", parts("http", "://", "host", "?q") },
         { "http://", parts("http", "://", "", "") },
-        { "  http:// host/x#f\nrest", parts("http", "://", "host", "/x", std::nullopt, std::nullopt, QStringLiteral("f")) },
+        { "  http:// host/x#f\nrest",
+            parts("http", "://", "host", "/x", std::nullopt, std::nullopt, QStringLiteral("f")) },
     };
     for (const Case& c : cases)
         EXPECT_EQ(UrlStrings::URLParts(QString::fromUtf8(c.url), Compatibility::Off), c.expected) << c.url;
@@ -57,7 +59,8 @@ TEST(UrlStrings, EncodedURLString)
         const char* url;
         const char* wire;
     } const cases[] = {
-        { "http://www.b\u00FCcher.de/stra\u00DFe?q=\u00E4#teil 2", "http://www.xn--bcher-kva.de/stra%C3%9Fe?q=%C3%A4#teil%202" },
+        { "http://www.b\u00FCcher.de/stra\u00DFe?q=\u00E4#teil 2",
+            "http://www.xn--bcher-kva.de/stra%C3%9Fe?q=%C3%A4#teil%202" },
         { "http://M\u00DCNCHEN.de/", "http://xn--mnchen-3ya.de/" },
         { "http://b\u00FCcher:8080/", "http://xn--bcher-kva:8080/" },
         { "http://us er:p w@host/", "http://us%20er:p%20w@host/" },
@@ -68,7 +71,8 @@ TEST(UrlStrings, EncodedURLString)
         { "example.com", "example.com" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UrlStrings::encodedURLString(QString::fromUtf8(c.url), Compatibility::Off), QString::fromUtf8(c.wire)) << c.url;
+        EXPECT_EQ(UrlStrings::encodedURLString(QString::fromUtf8(c.url), Compatibility::Off), QString::fromUtf8(c.wire))
+            << c.url;
 }
 
 // The display form: Unicode host, unescaped path; nothing is lost when a piece does not decode.
@@ -78,7 +82,8 @@ TEST(UrlStrings, DecodedURLString)
         const char* url;
         const char* display;
     } const cases[] = {
-        { "http://www.xn--bcher-kva.de/stra%C3%9Fe?q=%C3%A4#teil%202", "http://www.b\u00FCcher.de/stra\u00DFe?q=\u00E4#teil 2" },
+        { "http://www.xn--bcher-kva.de/stra%C3%9Fe?q=%C3%A4#teil%202",
+            "http://www.b\u00FCcher.de/stra\u00DFe?q=\u00E4#teil 2" },
         { "http://host/bad%C3/x", "http://host/bad%C3/x" },
         { "http://xn--bcher-kva:8080/", "http://b\u00FCcher:8080/" },
         { "http://xn--ab!c.example.com/", "http://xn--ab!c.example.com/" },
@@ -86,12 +91,14 @@ TEST(UrlStrings, DecodedURLString)
         { "http://us%20er@host/", "http://us er@host/" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(UrlStrings::decodedURLString(QString::fromUtf8(c.url), UrlStrings::PasswordDisplay::Masked, Compatibility::Off),
+        EXPECT_EQ(UrlStrings::decodedURLString(
+                      QString::fromUtf8(c.url), UrlStrings::PasswordDisplay::Masked, Compatibility::Off),
             QString::fromUtf8(c.display))
             << c.url;
 
     // Only the display masks the password: the wire form and an explicit request keep it.
-    EXPECT_EQ(UrlStrings::decodedURLString(QStringLiteral("http://user:se%20cret@host/"), UrlStrings::PasswordDisplay::Shown, Compatibility::Off),
+    EXPECT_EQ(UrlStrings::decodedURLString(QStringLiteral("http://user:se%20cret@host/"),
+                  UrlStrings::PasswordDisplay::Shown, Compatibility::Off),
         QStringLiteral("http://user:se cret@host/"));
     EXPECT_EQ(UrlStrings::encodedURLString(QStringLiteral("http://user:secret@host/"), Compatibility::Off),
         QStringLiteral("http://user:secret@host/"));
@@ -102,7 +109,8 @@ TEST(UrlStrings, DecodedURLString)
 TEST(UrlStrings, DisplaysAsWrittenOnlyWhenTheSplitKeepsTheText)
 {
     const auto general = [](const QString& text) {
-        return UrlStrings::decodedURLStringFromParts(UrlStrings::URLParts(text, Compatibility::Off), UrlStrings::PasswordDisplay::Shown);
+        return UrlStrings::decodedURLStringFromParts(
+            UrlStrings::URLParts(text, Compatibility::Off), UrlStrings::PasswordDisplay::Shown);
     };
     struct Case {
         const char* url;
@@ -131,7 +139,9 @@ TEST(UrlStrings, DisplaysAsWrittenOnlyWhenTheSplitKeepsTheText)
         if (c.asWritten) {
             EXPECT_EQ(general(text), text) << c.url;
         }
-        EXPECT_EQ(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown, Compatibility::Off), general(text)) << c.url;
+        EXPECT_EQ(
+            UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown, Compatibility::Off), general(text))
+            << c.url;
     }
 
     // Random texts over the characters that matter to the split, plus ordinary ones.
@@ -145,7 +155,9 @@ TEST(UrlStrings, DisplaysAsWrittenOnlyWhenTheSplitKeepsTheText)
             text.append(QLatin1Char(alphabet[pick(random)]));
         if (round % 2 == 0)
             text.prepend(QLatin1String("http://"));
-        EXPECT_EQ(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown, Compatibility::Off), general(text)) << qPrintable(text);
+        EXPECT_EQ(
+            UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown, Compatibility::Off), general(text))
+            << qPrintable(text);
         if (UrlStrings::displaysAsWritten(text)) {
             ASSERT_EQ(general(text), text) << qPrintable(text);
         }
@@ -155,11 +167,13 @@ TEST(UrlStrings, DisplaysAsWrittenOnlyWhenTheSplitKeepsTheText)
 // A Unicode URL survives the way to the wire and back.
 TEST(UrlStrings, WireAndDisplayRoundTrip)
 {
-    for (const char* text : { "http://b\u00FCcher.de/stra\u00DFe/a b.html?q=\u00E4&x=1#k\u00FC", "https://\u4F8B\u3048.jp/\u30C6\u30B9\u30C8" }) {
+    for (const char* text : { "http://b\u00FCcher.de/stra\u00DFe/a b.html?q=\u00E4&x=1#k\u00FC",
+             "https://\u4F8B\u3048.jp/\u30C6\u30B9\u30C8" }) {
         const QString url = QString::fromUtf8(text);
         const QString wire = UrlStrings::encodedURLString(url, Compatibility::Off);
         EXPECT_TRUE(Url::parse(wire).has_value()) << text;
-        EXPECT_EQ(UrlStrings::decodedURLString(wire, UrlStrings::PasswordDisplay::Masked, Compatibility::Off), url) << text;
+        EXPECT_EQ(UrlStrings::decodedURLString(wire, UrlStrings::PasswordDisplay::Masked, Compatibility::Off), url)
+            << text;
     }
 }
 

@@ -23,7 +23,8 @@ protected:
             ASSERT_TRUE(writeFile(root.filePath(QString::fromLatin1(file))));
         ASSERT_TRUE(QDir(m_root.path()).mkpath(QStringLiteral("outside")));
         ASSERT_TRUE(writeFile(m_root.filePath(QStringLiteral("outside/escaped.html"))));
-        ASSERT_TRUE(QFile::link(m_root.filePath(QStringLiteral("outside")), root.filePath(QStringLiteral("elsewhere"))));
+        ASSERT_TRUE(
+            QFile::link(m_root.filePath(QStringLiteral("outside")), root.filePath(QStringLiteral("elsewhere"))));
     }
 
     static bool writeFile(const QString& path)
@@ -67,9 +68,10 @@ TEST_F(LocalSiteWalkTest, WalksWithinTheLimits)
             { "index.html", "logo.png", "docs/a b.html", "docs/guide/deep.php", "private stuff/secret.html" } },
         { "from a page of the site", "/index.html", 10, "",
             { "index.html", "logo.png", "docs/a b.html", "docs/guide/deep.php", "private stuff/secret.html" } },
-        { "blacklisted folder and file", "", 10, "PRIVATE\nlogo", { "index.html", "docs/a b.html", "docs/guide/deep.php" } },
-        { "one-letter terms exclude nothing", "", 2, "o d", { "index.html", "logo.png", "docs/a b.html",
-            "private stuff/secret.html" } },
+        { "blacklisted folder and file", "", 10, "PRIVATE\nlogo",
+            { "index.html", "docs/a b.html", "docs/guide/deep.php" } },
+        { "one-letter terms exclude nothing", "", 2, "o d",
+            { "index.html", "logo.png", "docs/a b.html", "private stuff/secret.html" } },
     };
     for (const auto& testCase : cases) {
         LocalSiteWalk::Options options;
@@ -102,6 +104,7 @@ TEST_F(LocalSiteWalkTest, ReportsTheTopFoldersProgress)
     options.levelsLimit = 3;
     QStringList texts;
     LocalSiteWalk::walk(options, [&](const QString& text, int) { texts.append(text); });
-    EXPECT_EQ(texts, QStringList({ "browsing local directory: " + site() + "/docs",
-                         "browsing local directory: " + site() + "/private stuff" }));
+    EXPECT_EQ(texts,
+        QStringList({ "browsing local directory: " + site() + "/docs",
+            "browsing local directory: " + site() + "/private stuff" }));
 }

@@ -75,8 +75,8 @@ TEST(OrphanComparison, ReportsFilesTheScanNeverReached)
 // orphans are the file paths, in walk order.
 TEST(OrphanComparison, ReportsLocalFilesByPath)
 {
-    const OrphanComparison comparison(comparisonOptions(
-        "https://example.test/site/home.html", { "https://example.test/site/home.html", "https://example.test/site/docs/" }));
+    const OrphanComparison comparison(comparisonOptions("https://example.test/site/home.html",
+        { "https://example.test/site/home.html", "https://example.test/site/docs/" }));
     const QList<LocalSiteFile> files {
         { "/copy/home.html", "home.html" },
         { "/copy/z old.html", "z old.html" },

@@ -28,10 +28,11 @@ struct WalkRecord {
     {
         QObject::connect(&walk, &RemoteTreeWalk::folderListed,
             [this](const QString& path, const RemoteListingEntries& entries) { listed.insert(path, entries); });
-        QObject::connect(&walk, &RemoteTreeWalk::folderFailed,
-            [this](const QString& path, int status, const QString& text) { failed.insert(path, { status, text }); });
         QObject::connect(
-            &walk, &RemoteTreeWalk::progress, [this](const QString& text, int) { progress.append(text); });
+            &walk, &RemoteTreeWalk::folderFailed, [this](const QString& path, int status, const QString& text) {
+                failed.insert(path, { status, text });
+            });
+        QObject::connect(&walk, &RemoteTreeWalk::progress, [this](const QString& text, int) { progress.append(text); });
         QObject::connect(&walk, &RemoteTreeWalk::finished, [this] { ++finished; });
     }
 };
@@ -187,7 +188,8 @@ TEST_F(RemoteTreeWalkOnServer, ReportsEachFoldersFiles)
     EXPECT_EQ(topFolders, QStringList({ "blog", "empty", "private" }));
     ASSERT_EQ(record.progress.size(), 5);
     EXPECT_EQ(record.progress.first(), "browsing remote server: www");
-    EXPECT_TRUE(record.progress.contains("browsing remote server: blog/2019")) << record.progress.join(u'|').toStdString();
+    EXPECT_TRUE(record.progress.contains("browsing remote server: blog/2019"))
+        << record.progress.join(u'|').toStdString();
 }
 
 // A login the server refuses ends the walk with one failure for the top folder and nothing else.

@@ -37,7 +37,8 @@ TEST(KstvParserListInput, ReadsSitemapLocations)
                                "  <url><loc>https://example.com/caf\xC3\xA9</loc></url>\n"
                                "</urlset>\n";
     EXPECT_EQ(readAll(sitemap, true),
-        (QStringList { "https://example.com/a", "https://example.com/b?x=1&y=2", QStringLiteral("https://example.com/café") }));
+        (QStringList {
+            "https://example.com/a", "https://example.com/b?x=1&y=2", QStringLiteral("https://example.com/café") }));
 
     const QByteArray index = "<?xml version=\"1.0\"?><sitemapindex>"
                              "<sitemap><loc>https://example.com/s1.xml</loc></sitemap>"
@@ -60,7 +61,8 @@ TEST(KstvParserListInput, ReadsPlainUrlLists)
     } cases[] = {
         { "a.html, b.html", { "a.html", "b.html" } },
         { "\"https://x.test/q\"\n'https://x.test/r'\r\n", { "https://x.test/q", "https://x.test/r" } },
-        { "https://x.test/caf\xC3\xA9\thttps://x.test/na\xEFve", { QStringLiteral("https://x.test/café"), QStringLiteral("https://x.test/naïve") } },
+        { "https://x.test/caf\xC3\xA9\thttps://x.test/na\xEFve",
+            { QStringLiteral("https://x.test/café"), QStringLiteral("https://x.test/naïve") } },
         { "https://x.test/?a=1&amp;b=2", { "https://x.test/?a=1&b=2" } },
         { "https://x.test/a&#32;b", { "https://x.test/a%20b" } },
         { " , \n", {} },

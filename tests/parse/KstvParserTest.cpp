@@ -17,9 +17,8 @@ struct Link {
 
 std::ostream& operator<<(std::ostream& out, const Link& link)
 {
-    return out << "{" << link.url.toStdString() << " | " << link.text.toStdString() << " | "
-               << link.rel.toStdString() << " | " << link.target.toStdString() << " | "
-               << link.hreflang.toStdString() << "}";
+    return out << "{" << link.url.toStdString() << " | " << link.text.toStdString() << " | " << link.rel.toStdString()
+               << " | " << link.target.toStdString() << " | " << link.hreflang.toStdString() << "}";
 }
 
 KstvParser::Settings defaultSettings()
@@ -423,8 +422,9 @@ TEST(KstvParser, DecodesEveryLabelledEncodingAndByteOrderMarks)
     };
     for (const auto& c : cases) {
         const QString head = *c.label ? QStringLiteral("<meta charset=\"%1\">").arg(QLatin1String(c.label)) : QString();
-        const QString html = QStringLiteral("<html><head>%1<title>%2</title></head><body><a href=\"/%2.html\">%2</a></body></html>")
-                                 .arg(head, c.words);
+        const QString html
+            = QStringLiteral("<html><head>%1<title>%2</title></head><body><a href=\"/%2.html\">%2</a></body></html>")
+                  .arg(head, c.words);
         const std::optional<QByteArray> bytes = TextCodec::encode(html, c.encoding);
         ASSERT_TRUE(bytes) << c.label;
         for (const TextEncoding scanEncoding : { TextEncodings::Utf8, TextEncodings::Latin1 }) {

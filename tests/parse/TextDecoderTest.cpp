@@ -188,8 +188,10 @@ TEST(TextDecoder, PlainAsciiGivesWhatTheGeneralWayGives)
         const TextDecoder plain(encoding);
         for (const QByteArray& bytes : texts) {
             for (const bool separators : { true, false }) {
-                const QString expected = general.unescapedStringFromBufferLengthReturnsAreSeparators(bytes.constData(), bytes.size(), separators);
-                const QString text = plain.unescapedStringFromBufferLengthReturnsAreSeparators(bytes.constData(), bytes.size(), separators);
+                const QString expected = general.unescapedStringFromBufferLengthReturnsAreSeparators(
+                    bytes.constData(), bytes.size(), separators);
+                const QString text = plain.unescapedStringFromBufferLengthReturnsAreSeparators(
+                    bytes.constData(), bytes.size(), separators);
                 ASSERT_EQ(text, expected) << bytes.toStdString() << " " << separators << " " << encoding;
                 ASSERT_EQ(text.capacity(), text.size()) << bytes.toStdString();
             }

@@ -49,9 +49,11 @@ TEST(AppPaths, TestsRunInATemporaryHome)
     ASSERT_NE(account, nullptr);
     const QString accountHome = QDir::cleanPath(QFile::decodeName(account->pw_dir));
     const QString temporary = QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/');
-    for (const QString& folder : { QDir::homePath(), AppPaths::dataFolder(), AppPaths::configFolder(), Log::filePath() }) {
+    for (const QString& folder :
+        { QDir::homePath(), AppPaths::dataFolder(), AppPaths::configFolder(), Log::filePath() }) {
         EXPECT_TRUE(folder.startsWith(temporary)) << folder.toStdString();
-        EXPECT_FALSE(folder.startsWith(accountHome + QLatin1Char('/')) || folder == accountHome) << folder.toStdString();
+        EXPECT_FALSE(folder.startsWith(accountHome + QLatin1Char('/')) || folder == accountHome)
+            << folder.toStdString();
     }
 }
 

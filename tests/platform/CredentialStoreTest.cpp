@@ -99,7 +99,8 @@ TEST(CredentialStore, FallsBackToAUserOnlyFileWithoutKeyring)
     }
     const QString path = CredentialStore::FileBackend::defaultPath();
     EXPECT_TRUE(path.startsWith(home.path()));
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+    EXPECT_EQ(
+        QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
         QFile::Permissions());
     EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({ QStringLiteral(".site-passwords-*") }).isEmpty());
 

@@ -139,9 +139,13 @@ TEST(Defaults, SavedValuesLoadInANewInstance)
     QTemporaryDir dir;
     const QString path = dir.path() + "/sub/defaults.plist";
     const QVariantMap values {
-        { "string", "text" }, { "bool", true }, { "int", 42 }, { "real", 2.5 },
+        { "string", "text" },
+        { "bool", true },
+        { "int", 42 },
+        { "real", 2.5 },
         { "date", QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9), Qt::UTC) },
-        { "array", QVariantList { "x", 1 } }, { "dictionary", QVariantMap { { "k", "v" } } },
+        { "array", QVariantList { "x", 1 } },
+        { "dictionary", QVariantMap { { "k", "v" } } },
     };
     {
         Defaults defaults(path);
@@ -180,7 +184,8 @@ TEST(Defaults, SaveMergesWithAnotherWriter)
     EXPECT_EQ(second.string("shared"), "changed by first");
     EXPECT_EQ(second.integer("onlyFirst"), 1);
 
-    const QVariantMap onDisk = PropertyList::parseDictionary(TestSupport::readTestData(dir.path(), "defaults.plist")).value();
+    const QVariantMap onDisk
+        = PropertyList::parseDictionary(TestSupport::readTestData(dir.path(), "defaults.plist")).value();
     EXPECT_EQ(onDisk.value("shared").toString(), "changed by first");
     EXPECT_EQ(onDisk.value("onlyFirst").toInt(), 1);
     EXPECT_EQ(onDisk.value("onlySecond").toInt(), 2);

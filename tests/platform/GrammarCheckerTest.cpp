@@ -31,7 +31,10 @@ public:
     ~CountOnThread() { m_thread->wait(); }
 
     bool done() const { return m_done; }
-    bool waitForEnd(std::chrono::milliseconds limit) { return TestSupport::waitUntil([this] { return done(); }, limit); }
+    bool waitForEnd(std::chrono::milliseconds limit)
+    {
+        return TestSupport::waitUntil([this] { return done(); }, limit);
+    }
     /// Read only once `done()`.
     GrammarCount count() const { return m_count; }
 
@@ -87,7 +90,8 @@ TEST(GrammarChecker, SkipsFragments)
 TEST(GrammarChecker, CountsTheSameOnEveryRun)
 {
     GrammarChecker& checker = GrammarChecker::forCurrentThread();
-    const GrammarCount small = checker.countIssues(QStringLiteral("The cat sat on the mat. The dog the ran quickly of."));
+    const GrammarCount small
+        = checker.countIssues(QStringLiteral("The cat sat on the mat. The dog the ran quickly of."));
     EXPECT_EQ(small.issues, 1);
     EXPECT_FALSE(small.partial);
 
@@ -182,7 +186,8 @@ TEST(GrammarChecker, GateHoldsAndEndsACount)
     closed.hold();
     closed.open();
     EXPECT_TRUE(closed.isClosed()) << "nothing opens a closed gate";
-    const GrammarCount none = GrammarChecker::forCurrentThread().countIssues(text, GrammarChecker::maxSentencesPerText, &closed);
+    const GrammarCount none
+        = GrammarChecker::forCurrentThread().countIssues(text, GrammarChecker::maxSentencesPerText, &closed);
     EXPECT_EQ(none.issues, 0);
     EXPECT_TRUE(none.partial);
 }

@@ -84,7 +84,8 @@ TEST(MainQueue, DestroyedContextCancelsPendingCalls)
     bool witnessRan = false;
     auto* context = new QObject;
     MainQueue::performLater([&] { laterRan = true; }, context);
-    MainQueue::performAfterDelay(0.01, [&] { delayedRan = true; }, context);
+    MainQueue::performAfterDelay(
+        0.01, [&] { delayedRan = true; }, context);
     delete context;
     MainQueue::performAfterDelay(0.03, [&] { witnessRan = true; });
 
@@ -131,7 +132,8 @@ TEST(MainQueue, CallsKeepTheirPlaceAmongOtherEvents)
 {
     QStringList trace;
     MainQueue::performLater([&] { trace << "first"; });
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { trace << "other event"; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { trace << "other event"; }, Qt::QueuedConnection);
     MainQueue::performLater([&] { trace << "third"; });
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return trace.size() == 3; }, 30s));
@@ -148,7 +150,8 @@ TEST(MainQueue, ContextDestroyedBeforeAWorkersCallRunsCancelsIt)
     std::atomic<bool> witnessRan = false;
     std::thread worker([&] {
         MainQueue::performLater([&] { laterRan = true; }, context);
-        MainQueue::performAfterDelay(0.01, [&] { delayedRan = true; }, context);
+        MainQueue::performAfterDelay(
+            0.01, [&] { delayedRan = true; }, context);
         // Its timer starts after the delayed call's, with a longer delay: it fires after it.
         MainQueue::performLater([&] { MainQueue::performAfterDelay(0.05, [&] { witnessRan = true; }); });
     });
@@ -182,10 +185,12 @@ TEST(MainQueue, JoinedCallsKeepTheirOrderAndTheirContext)
     trace.clear();
     auto* context = new QObject;
     MainQueue::performLaterJoined([&] { trace << "before"; }, context);
-    MainQueue::performLaterJoined([&] {
-        trace << "ending";
-        delete context;
-    }, context);
+    MainQueue::performLaterJoined(
+        [&] {
+            trace << "ending";
+            delete context;
+        },
+        context);
     MainQueue::performLaterJoined([&] { trace << "dropped"; }, context);
     MainQueue::performLater([&] { trace << "witness"; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return trace.contains("witness"); }, 30s));

@@ -16,7 +16,8 @@ TEST(Notifications, DeliversByNameAndObjectInOrder)
     int sender = 0;
     int otherSender = 0;
     QStringList trace;
-    centre.addObserver("reloaded", nullptr, [&](const Notification& n) { trace << "any:" + n.userInfo.value("row").toString(); });
+    centre.addObserver(
+        "reloaded", nullptr, [&](const Notification& n) { trace << "any:" + n.userInfo.value("row").toString(); });
     centre.addObserver("reloaded", &sender, [&](const Notification&) { trace << "sender"; });
     centre.addObserver("status", nullptr, [&](const Notification&) { trace << "status"; });
     centre.addObserver({}, nullptr, [&](const Notification& n) { trace << "all:" + n.name; });
@@ -45,7 +46,8 @@ TEST(Notifications, RemovalDuringPostAndContextLifetime)
     centre.removeObserver(first);
 
     auto* context = new QObject;
-    centre.addObserver("n", nullptr, [&](const Notification&) { calls += 10; }, context);
+    centre.addObserver(
+        "n", nullptr, [&](const Notification&) { calls += 10; }, context);
     centre.post("n");
     EXPECT_EQ(calls, 11);
     delete context;

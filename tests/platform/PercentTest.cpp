@@ -17,7 +17,8 @@ TEST(Percent, Encode)
         { "!$&'()*+,-./:=@_~", "!$&'()*+,-./:=@_~" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Percent::encode(QString::fromUtf8(c.text), Percent::pathAllowed()), QString::fromUtf8(c.encoded)) << c.text;
+        EXPECT_EQ(Percent::encode(QString::fromUtf8(c.text), Percent::pathAllowed()), QString::fromUtf8(c.encoded))
+            << c.text;
 
     const QChar loneSurrogate[] = { QChar(0xD800), QChar(u'x') };
     EXPECT_EQ(Percent::encode(QStringView(loneSurrogate, 2), Percent::pathAllowed()), QStringLiteral("%EF%BF%BDx"));
@@ -26,8 +27,10 @@ TEST(Percent, Encode)
 // Already escaped text is not escaped twice, but a stray "%" is.
 TEST(Percent, EncodeKeepingEscapes)
 {
-    EXPECT_EQ(Percent::encodeKeepingEscapes(u"p%40ss:%zz%", Percent::passwordAllowed()), QStringLiteral("p%40ss%3A%25zz%25"));
-    EXPECT_EQ(Percent::encodeKeepingEscapes(QString::fromUtf8("http://a/b c[1]/%41ü?q=\"x\"&r=50%#f"), Percent::urlAllowed()),
+    EXPECT_EQ(
+        Percent::encodeKeepingEscapes(u"p%40ss:%zz%", Percent::passwordAllowed()), QStringLiteral("p%40ss%3A%25zz%25"));
+    EXPECT_EQ(
+        Percent::encodeKeepingEscapes(QString::fromUtf8("http://a/b c[1]/%41ü?q=\"x\"&r=50%#f"), Percent::urlAllowed()),
         QStringLiteral("http://a/b%20c%5B1%5D/%41%C3%BC?q=%22x%22&r=50%25#f"));
 }
 

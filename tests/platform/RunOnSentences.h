@@ -16,8 +16,9 @@ inline QString runOnSentences(int sentences, int words = 40)
         "they you were their one all we can her has there been if more when will would who so no up out said what "
         "its about than into them only other some time could these two may then do first any my now such like our")
                                               .split(u' ');
-    static const QStringList glue = { QStringLiteral(","), QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("/"),
-        QStringLiteral("-"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'s"), QStringLiteral("\"") };
+    static const QStringList glue
+        = { QStringLiteral(","), QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("/"), QStringLiteral("-"),
+              QStringLiteral("("), QStringLiteral(")"), QStringLiteral("'s"), QStringLiteral("\"") };
     std::uint32_t seed = 20240601;
     auto next = [&seed](qsizetype bound) {
         seed = seed * 1664525u + 1013904223u;

@@ -16,7 +16,8 @@ bool sendAll(int socket, const QByteArray& bytes)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n
+            = ::send(socket, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -68,13 +69,15 @@ bool ScriptedHttpServer::Request::hasHeader(const QByteArray& name) const
     return false;
 }
 
-void ScriptedHttpServer::Exchange::respond(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
+void ScriptedHttpServer::Exchange::respond(
+    int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
     bool framed = false;
     for (const auto& [name, value] : headers) {
         head += name + ": " + value + "\r\n";
-        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0 || name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0
+            || name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
             framed = true;
     }
     if (!framed)
@@ -98,10 +101,7 @@ bool ScriptedHttpServer::Exchange::pause(std::chrono::milliseconds duration)
 
 ScriptedHttpServer::ScriptedHttpServer() = default;
 
-ScriptedHttpServer::~ScriptedHttpServer()
-{
-    stop();
-}
+ScriptedHttpServer::~ScriptedHttpServer() { stop(); }
 
 void ScriptedHttpServer::route(const QByteArray& path, Handler handler)
 {
@@ -119,7 +119,8 @@ bool ScriptedHttpServer::start()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_listener, 128) != 0
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::listen(m_listener, 128) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(m_listener);
         m_listener = -1;
@@ -161,8 +162,7 @@ ScriptedHttpServer::Handler ScriptedHttpServer::stallAfter(const QByteArray& hea
     return [head](Exchange& exchange) {
         if (!exchange.write(head))
             return;
-        while (exchange.pause(std::chrono::milliseconds(50))) {
-        }
+        while (exchange.pause(std::chrono::milliseconds(50))) { }
     };
 }
 
@@ -180,7 +180,8 @@ QList<ScriptedHttpServer::Request> ScriptedHttpServer::requests() const
 int ScriptedHttpServer::requestCount(const QByteArray& path) const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(), [&](const Request& r) { return r.path == path; }));
+    return static_cast<int>(
+        std::count_if(m_requests.begin(), m_requests.end(), [&](const Request& r) { return r.path == path; }));
 }
 
 void ScriptedHttpServer::acceptLoop()
@@ -228,7 +229,8 @@ bool ScriptedHttpServer::readRequest(int socket, QByteArray& buffer, Request& re
         return false;
     request.method = requestLine[0];
     request.target = requestLine[1];
-    request.path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
+    request.path
+        = request.target.left(request.target.indexOf('?') < 0 ? request.target.size() : request.target.indexOf('?'));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const qsizetype colon = line.indexOf(':');

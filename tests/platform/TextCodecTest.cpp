@@ -77,7 +77,8 @@ TEST(TextCodec, FailsOnInvalidSequences)
         { 77, "abc" },
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(TextCodec::decode(c.bytes, c.encoding)) << TextCodec::name(c.encoding) << " " << c.bytes.toHex().toStdString();
+        EXPECT_FALSE(TextCodec::decode(c.bytes, c.encoding))
+            << TextCodec::name(c.encoding) << " " << c.bytes.toHex().toStdString();
     EXPECT_FALSE(TextCodec::encode(u"\u65E5", TextEncodings::Latin1));
 }
 

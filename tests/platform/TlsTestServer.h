@@ -21,8 +21,10 @@ public:
             return;
         }
         QProcess make;
-        make.start(openssl, { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
-                                "-subj", "/CN=127.0.0.1", "-keyout", m_folder.filePath("key.pem"), "-out", m_folder.filePath("cert.pem") });
+        make.start(openssl,
+            { "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "1",
+                "-subj", "/CN=127.0.0.1", "-keyout", m_folder.filePath("key.pem"), "-out",
+                m_folder.filePath("cert.pem") });
         if (!make.waitForFinished(60000) || make.exitCode() != 0) {
             m_problem = QStringLiteral("no certificate: ") + QString::fromLocal8Bit(make.readAllStandardError());
             return;

@@ -65,7 +65,8 @@ TEST(UrlConnectionReuse, NextRequestCarriesNothingOfTheLast)
         ASSERT_EQ(last.path, "/plain");
         EXPECT_EQ(last.method, "GET") << "round " << round;
         EXPECT_TRUE(last.body.isEmpty()) << "round " << round;
-        const QList<QPair<QByteArray, QByteArray>> expected { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) } };
+        const QList<QPair<QByteArray, QByteArray>> expected { { "Host",
+            "127.0.0.1:" + QByteArray::number(server.port()) } };
         ASSERT_EQ(last.headers, expected) << "round " << round << "\n" << last.head.constData();
     }
     EXPECT_EQ(server.requestCount("/private"), 140) << "every loaded request needed its own challenge";

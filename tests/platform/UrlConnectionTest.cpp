@@ -1,7 +1,7 @@
 #include "GzipBomb.h"
 #include "ScriptedHttpServer.h"
-#include "TlsTestServer.h"
 #include "TestSupport.h"
+#include "TlsTestServer.h"
 
 #include "platform/CookieJar.h"
 #include "platform/HttpReasonPhrases.h"
@@ -17,7 +17,6 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-
 #include <functional>
 #include <limits>
 #include <memory>
@@ -25,10 +24,7 @@
 using namespace std::chrono_literals;
 
 // The callbacks as one readable line, for comparisons whose failures should be legible.
-static std::string joined(const QStringList& events)
-{
-    return events.join(QStringLiteral(", ")).toStdString();
-}
+static std::string joined(const QStringList& events) { return events.join(QStringLiteral(", ")).toStdString(); }
 static std::string lastEvent(const QStringList& events)
 {
     return events.isEmpty() ? std::string() : events.last().toStdString();
@@ -53,7 +49,8 @@ public:
     /// Called at the end of every callback with the callback's name.
     std::function<void(UrlConnection*, const QString&)> after;
 
-    std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirect) override
+    std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirect) override
     {
         events << QStringLiteral("redirect %1").arg(redirect ? redirect->statusCode() : 0);
         proposals << request;
@@ -63,8 +60,9 @@ public:
     }
     ChallengeAnswer didReceiveChallenge(UrlConnection* connection, const AuthenticationChallenge& challenge) override
     {
-        events << (challenge.method == AuthenticationChallenge::Method::ServerTrust ? QStringLiteral("trust")
-                                                                                     : QStringLiteral("challenge %1").arg(challenge.previousFailureCount));
+        events << (challenge.method == AuthenticationChallenge::Method::ServerTrust
+                ? QStringLiteral("trust")
+                : QStringLiteral("challenge %1").arg(challenge.previousFailureCount));
         challenges << challenge;
         ChallengeAnswer answer = onChallenge ? onChallenge(challenge) : ChallengeAnswer::performDefaultHandling();
         hook(connection, QStringLiteral("challenge"));
@@ -181,7 +179,8 @@ TEST(UrlConnection, SendsExactlyTheGivenHeaders)
             { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) }, { "Accept", "text/html" },
                 { "Accept-Encoding", "gzip, deflate" }, { "Connection", "close" } } },
         { "POST", bigBody, { { "Content-Length", "3" } },
-            { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) }, { "Content-Length", QByteArray::number(bigBody.size()) },
+            { { "Host", "127.0.0.1:" + QByteArray::number(server.port()) },
+                { "Content-Length", QByteArray::number(bigBody.size()) },
                 { "Content-Type", "application/x-www-form-urlencoded" } } },
         // An empty value is still sent; a byte 0 ends its value and never starts a header.
         { "GET", {}, { { "X-Empty", "" }, { "X-Cut", QByteArray("a\0Injected: yes", 15) }, { "X-After", "b" } },
@@ -214,7 +213,9 @@ TEST(UrlConnection, DeliversDecodedBodies)
     const QByteArray plain = QByteArray("hello, decoded world\n").repeated(20);
     ScriptedHttpServer server;
     server.route("/gzip", [&](auto& exchange) { exchange.respond(200, { { "Content-Encoding", "gzip" } }, gzipped); });
-    server.route("/deflate", [&](auto& exchange) { exchange.respond(200, { { "Content-Encoding", "deflate" } }, deflated(plain)); });
+    server.route("/deflate", [&](auto& exchange) {
+        exchange.respond(200, { { "Content-Encoding", "deflate" } }, deflated(plain));
+    });
     ASSERT_TRUE(server.start());
 
     for (const char* path : { "/gzip", "/deflate" }) {
@@ -235,7 +236,9 @@ TEST(UrlConnection, DescribesTheResponse)
 {
     ScriptedHttpServer server;
     server.route("/page", [](auto& exchange) {
-        exchange.respond(404, { { "Content-Type", "Text/HTML; charset=\"ISO-8859-1\"" }, { "X-Twice", "a" }, { "x-twice", "b" } }, "missing");
+        exchange.respond(404,
+            { { "Content-Type", "Text/HTML; charset=\"ISO-8859-1\"" }, { "X-Twice", "a" }, { "x-twice", "b" } },
+            "missing");
     });
     ASSERT_TRUE(server.start());
     Recorder recorder;
@@ -317,7 +320,8 @@ TEST(UrlConnection, RedirectOfPostKeepsOrDropsTheBody)
     server.route("/landing", [](auto& exchange) { exchange.respond(200, {}, "landed"); });
     ASSERT_TRUE(server.start());
 
-    const QList<QPair<int, bool>> cases { { 301, false }, { 302, false }, { 303, false }, { 307, true }, { 308, true } };
+    const QList<QPair<int, bool>> cases { { 301, false }, { 302, false }, { 303, false }, { 307, true },
+        { 308, true } };
     for (const auto& [code, keepsPost] : cases) {
         status = code;
         UrlRequest request(server.url("/form"));
@@ -423,8 +427,7 @@ TEST(UrlConnection, DrippedBodyIsCutAtTheDeadline)
     ScriptedHttpServer server;
     server.route("/drip", [](auto& exchange) {
         exchange.write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-        while (exchange.pause(100ms) && exchange.write("x")) {
-        }
+        while (exchange.pause(100ms) && exchange.write("x")) { }
     });
     ASSERT_TRUE(server.start());
     UrlRequest request(server.url("/drip"), 1.0);
@@ -490,15 +493,14 @@ TEST(UrlConnection, BodiesStopAtTheirLimit)
         exchange.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n");
         const QByteArray piece(64 * 1024, 'a');
         // Bounded only so a broken client cannot keep the server busy for ever.
-        for (int i = 0; i < 100000 && exchange.write(piece); ++i) {
-        }
+        for (int i = 0; i < 100000 && exchange.write(piece); ++i) { }
     });
     server.route("/bomb", [&bomb](auto& exchange) {
-        exchange.write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n");
+        exchange.write(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\nConnection: close\r\n\r\n");
         if (!exchange.write(bomb.head))
             return;
-        for (int i = 0; i < 100000 && exchange.write(bomb.piece); ++i) {
-        }
+        for (int i = 0; i < 100000 && exchange.write(bomb.piece); ++i) { }
     });
     server.route("/exact", [](auto& exchange) { exchange.respond(200, {}, QByteArray(limit, 'e')); });
     ASSERT_TRUE(server.start());
@@ -509,7 +511,8 @@ TEST(UrlConnection, BodiesStopAtTheirLimit)
     big.write(QByteArray(limit + 1, 'f'));
     big.close();
 
-    for (const QString& url : { server.url("/endless"), server.url("/bomb"), QUrl::fromLocalFile(big.fileName()).toString() }) {
+    for (const QString& url :
+        { server.url("/endless"), server.url("/bomb"), QUrl::fromLocalFile(big.fileName()).toString() }) {
         UrlRequest request(url);
         request.setAllowsFileUrls(true);
         request.setMaximumBodyBytes(limit);
@@ -604,10 +607,14 @@ TEST(UrlConnection, CancelInsideAnyCallbackEndsTheSequence)
                 current->cancel();
             };
             connection->start();
-            const qsizetype stop = full.indexOf(where == "redirect" ? "redirect 302" : where == "response" ? "response 200" : "data") + 1;
+            const qsizetype stop = full.indexOf(where == "redirect" ? "redirect 302"
+                                           : where == "response"    ? "response 200"
+                                                                    : "data")
+                + 1;
             // Up to the callback that stops it, then long enough for the rest of the body to
             // have come, were it still delivered.
-            EXPECT_TRUE(TestSupport::waitUntil([&] { return recorder.events.size() >= stop; }, 30s)) << qPrintable(where);
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return recorder.events.size() >= stop; }, 30s))
+                << qPrintable(where);
             settle(500ms);
             EXPECT_EQ(joined(recorder.events), joined(full.mid(0, stop))) << qPrintable(where) << destroy;
             if (connection) {
@@ -624,14 +631,17 @@ TEST(UrlConnection, DigestCredentialHidesTheInnerExchange)
 {
     ScriptedHttpServer server;
     server.route("/digest", [](auto& exchange) {
-        if (exchange.request.header("Authorization").startsWith("Digest ") && exchange.request.header("Authorization").contains("username=\"ann\""))
+        if (exchange.request.header("Authorization").startsWith("Digest ")
+            && exchange.request.header("Authorization").contains("username=\"ann\""))
             exchange.respond(200, {}, "welcome");
         else
-            exchange.respond(401, { { "WWW-Authenticate", "Digest realm=\"Vault\", nonce=\"abc123\", qop=\"auth\"" } }, "denied");
+            exchange.respond(
+                401, { { "WWW-Authenticate", "Digest realm=\"Vault\", nonce=\"abc123\", qop=\"auth\"" } }, "denied");
     });
     ASSERT_TRUE(server.start());
     Recorder recorder;
-    recorder.onChallenge = [](const AuthenticationChallenge&) { return ChallengeAnswer::useCredential("ann", "secret"); };
+    recorder.onChallenge
+        = [](const AuthenticationChallenge&) { return ChallengeAnswer::useCredential("ann", "secret"); };
     run(UrlRequest(server.url("/digest")), recorder);
     EXPECT_EQ(joined(recorder.events), "challenge 0, response 200, data, finish");
     EXPECT_EQ(recorder.body, "welcome");
@@ -644,7 +654,9 @@ TEST(UrlConnection, DigestCredentialHidesTheInnerExchange)
 TEST(UrlConnection, CancelInsideChallengeWinsOverTheAnswer)
 {
     ScriptedHttpServer server;
-    server.route("/guarded", [](auto& exchange) { exchange.respond(401, { { "WWW-Authenticate", "Basic realm=\"x\"" } }); });
+    server.route("/guarded", [](auto& exchange) {
+        exchange.respond(401, { { "WWW-Authenticate", "Basic realm=\"x\"" } });
+    });
     ASSERT_TRUE(server.start());
     Recorder recorder;
     recorder.onChallenge = [](const AuthenticationChallenge&) { return ChallengeAnswer::useCredential("u", "p"); };
@@ -765,12 +777,15 @@ TEST(UrlConnection, ManyConcurrentRequestsEachEndOnce)
     std::vector<Recorder> recorders(count);
     std::vector<std::unique_ptr<UrlConnection>> connections;
     for (int i = 0; i < count; ++i) {
-        connections.push_back(std::make_unique<UrlConnection>(UrlRequest(server.url(QStringLiteral("/n?i=%1").arg(i))), &recorders[i]));
+        connections.push_back(
+            std::make_unique<UrlConnection>(UrlRequest(server.url(QStringLiteral("/n?i=%1").arg(i))), &recorders[i]));
         connections.back()->start();
     }
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return r.endings > 0; });
-    }, 20s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return r.endings > 0; });
+        },
+        20s));
     settle(200ms);
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(joined(recorders[i].events), "response 200, data, finish") << i;
@@ -845,9 +860,13 @@ TEST(UrlConnection, StoresAndSendsCookiesOnlyWhenHandlingThem)
 {
     ScriptedHttpServer server;
     server.route("/login", [](auto& exchange) {
-        exchange.respond(302, { { "Location", "/home" }, { "Set-Cookie", "session=abc; Path=/" }, { "Set-Cookie", "theme=dark; Path=/" } });
+        exchange.respond(302,
+            { { "Location", "/home" }, { "Set-Cookie", "session=abc; Path=/" },
+                { "Set-Cookie", "theme=dark; Path=/" } });
     });
-    server.route("/home", [](auto& exchange) { exchange.respond(200, { { "Set-Cookie", "seen=1; Path=/" } }, "home"); });
+    server.route("/home", [](auto& exchange) {
+        exchange.respond(200, { { "Set-Cookie", "seen=1; Path=/" } }, "home");
+    });
     ASSERT_TRUE(server.start());
 
     for (const bool handle : { true, false }) {

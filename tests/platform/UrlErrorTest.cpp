@@ -83,5 +83,6 @@ TEST(UrlError, BothHttpPathsDescribeAFailureAlike)
     const Result<FetchResponse> fetched = fetchSync(fetch);
     ASSERT_FALSE(fetched.ok());
     EXPECT_EQ(fetched.error().kind, recorder.error->kind());
-    EXPECT_TRUE(fetched.error().message.startsWith(recorder.error->description)) << fetched.error().message.toStdString();
+    EXPECT_TRUE(fetched.error().message.startsWith(recorder.error->description))
+        << fetched.error().message.toStdString();
 }

@@ -19,8 +19,8 @@ QByteArray packedOf(const QList<QPair<QByteArray, QByteArray>>& headers)
 // value (a byte 0 among them) never read as another header.
 TEST(UrlResponse, ReadsHeadersByNameFromTheirPackedForm)
 {
-    QByteArray packed = packedOf({ { "Content-Type", "text/html; charset=utf-8" }, { "X-Twice", "a" }, { "Set-Cookie", "s=1" },
-        { "x-TWICE", "b" }, { "set-cookie", "t=2" }, { "X-Folded", "first" } });
+    QByteArray packed = packedOf({ { "Content-Type", "text/html; charset=utf-8" }, { "X-Twice", "a" },
+        { "Set-Cookie", "s=1" }, { "x-TWICE", "b" }, { "set-cookie", "t=2" }, { "X-Folded", "first" } });
     UrlResponse::continueLastHeader(packed, "second");
     UrlResponse::appendHeader(packed, "X-Zero", QByteArrayView("a\0Location\0/evil", 16));
     UrlResponse::appendHeader(packed, "Caf\xc3\xa9", "yes");
@@ -74,5 +74,6 @@ TEST(UrlResponse, ExpectedLengthFromRepeatedContentLength)
         { {}, -1 },
     };
     for (const auto& test : cases)
-        EXPECT_EQ(UrlResponse::http(QStringLiteral("http://h/"), 200, test.headers).expectedContentLength(), test.expected);
+        EXPECT_EQ(
+            UrlResponse::http(QStringLiteral("http://h/"), 200, test.headers).expectedContentLength(), test.expected);
 }

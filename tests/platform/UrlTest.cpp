@@ -8,7 +8,8 @@
 // Components are answered as written, nothing normalised.
 TEST(Url, ParsesComponentsAsWritten)
 {
-    const std::optional<Url> url = Url::parse(QStringLiteral("HTTP://us%40er:p:w@Example.COM:8080/a/../b;c?q=1&r#frag"));
+    const std::optional<Url> url
+        = Url::parse(QStringLiteral("HTTP://us%40er:p:w@Example.COM:8080/a/../b;c?q=1&r#frag"));
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(url->absoluteString(), QStringLiteral("HTTP://us%40er:p:w@Example.COM:8080/a/../b;c?q=1&r#frag"));
     EXPECT_EQ(url->scheme(), QStringLiteral("HTTP"));
@@ -160,7 +161,8 @@ TEST(Url, ResolvesStandardExamples)
 {
     const std::optional<Url> base = Url::parse(QStringLiteral("http://a/b/c/d;p?q"));
     ASSERT_TRUE(base.has_value());
-    for (std::span<const Resolution> table : { std::span<const Resolution>(normalExamples), std::span<const Resolution>(abnormalExamples) }) {
+    for (std::span<const Resolution> table :
+        { std::span<const Resolution>(normalExamples), std::span<const Resolution>(abnormalExamples) }) {
         for (const Resolution& r : table) {
             const std::optional<Url> target = Url::resolve(QString::fromLatin1(r.reference), base);
             ASSERT_TRUE(target.has_value()) << r.reference;
@@ -184,7 +186,8 @@ TEST(Url, KeepsExcessParentSegmentsWhenAsked)
         { "../../../g/../h", "http://a/../h" },
     };
     for (const auto& c : cases) {
-        const std::optional<Url> target = base.resolved(QString::fromLatin1(c.reference), Url::ExcessParentSegments::Keep);
+        const std::optional<Url> target
+            = base.resolved(QString::fromLatin1(c.reference), Url::ExcessParentSegments::Keep);
         ASSERT_TRUE(target.has_value()) << c.reference;
         EXPECT_EQ(target->absoluteString(), QString::fromLatin1(c.target)) << c.reference;
     }
@@ -194,14 +197,18 @@ TEST(Url, KeepsExcessParentSegmentsWhenAsked)
 TEST(Url, ResolutionEdges)
 {
     const Url base = *Url::parse(QStringLiteral("https://u:p@Example.com:8443/dir/page.html#top"));
-    EXPECT_EQ(base.resolved(QStringLiteral("x%20y.html"))->absoluteString(), QStringLiteral("https://u:p@Example.com:8443/dir/x%20y.html"));
-    EXPECT_EQ(base.resolved(QStringLiteral(""))->absoluteString(), QStringLiteral("https://u:p@Example.com:8443/dir/page.html"));
+    EXPECT_EQ(base.resolved(QStringLiteral("x%20y.html"))->absoluteString(),
+        QStringLiteral("https://u:p@Example.com:8443/dir/x%20y.html"));
+    EXPECT_EQ(base.resolved(QStringLiteral(""))->absoluteString(),
+        QStringLiteral("https://u:p@Example.com:8443/dir/page.html"));
     EXPECT_EQ(base.resolved(QStringLiteral("HTTP://Other.COM"))->absoluteString(), QStringLiteral("HTTP://Other.COM"));
-    EXPECT_EQ(base.resolved(QStringLiteral("//cdn.example.com/a/./b"))->absoluteString(), QStringLiteral("https://cdn.example.com/a/b"));
+    EXPECT_EQ(base.resolved(QStringLiteral("//cdn.example.com/a/./b"))->absoluteString(),
+        QStringLiteral("https://cdn.example.com/a/b"));
     EXPECT_FALSE(base.resolved(QStringLiteral("a b.html")).has_value());
 
     const Url hostOnly = *Url::parse(QStringLiteral("http://example.com"));
-    EXPECT_EQ(hostOnly.resolved(QStringLiteral("page.html"))->absoluteString(), QStringLiteral("http://example.com/page.html"));
+    EXPECT_EQ(hostOnly.resolved(QStringLiteral("page.html"))->absoluteString(),
+        QStringLiteral("http://example.com/page.html"));
     EXPECT_EQ(hostOnly.resolved(QStringLiteral("page.html"))->host(), QStringLiteral("example.com"));
 
     EXPECT_EQ(Url::resolve(QStringLiteral("g"), std::nullopt)->absoluteString(), QStringLiteral("g"));
@@ -224,21 +231,38 @@ TEST(Url, ResolvedComponentsMatchAFreshParse)
         "a/b/c",
     };
     const char* const references[] = {
-        "g", "./g/../h", "../../../g", "/g?y#s", "//other:1/p/./q?", "?y", "#s", "#", "?", "g:h",
-        "HTTP://x.test/a/../b", "g;x=1/../y", "..//g", "x%20y.html", "//u@h", "a:b", "./a:b", ".",
+        "g",
+        "./g/../h",
+        "../../../g",
+        "/g?y#s",
+        "//other:1/p/./q?",
+        "?y",
+        "#s",
+        "#",
+        "?",
+        "g:h",
+        "HTTP://x.test/a/../b",
+        "g;x=1/../y",
+        "..//g",
+        "x%20y.html",
+        "//u@h",
+        "a:b",
+        "./a:b",
+        ".",
     };
     for (const char* baseText : bases) {
         const Url base = *Url::parse(QString::fromLatin1(baseText));
         for (const char* reference : references) {
-            for (Url::ExcessParentSegments excess : { Url::ExcessParentSegments::Drop, Url::ExcessParentSegments::Keep }) {
+            for (Url::ExcessParentSegments excess :
+                { Url::ExcessParentSegments::Drop, Url::ExcessParentSegments::Keep }) {
                 const std::optional<Url> resolved = base.resolved(QString::fromLatin1(reference), excess);
                 ASSERT_TRUE(resolved.has_value()) << baseText << " + " << reference;
                 const std::optional<Url> fresh = Url::parse(resolved->absoluteString());
                 ASSERT_TRUE(fresh.has_value()) << baseText << " + " << reference;
                 const auto components = [](const Url& url) {
                     return std::make_tuple(url.hasScheme(), url.scheme(), url.hasAuthority(), url.hasUser(), url.user(),
-                        url.hasPassword(), url.password(), url.host(), url.port(), url.path(), url.hasQuery(), url.query(),
-                        url.hasFragment(), url.fragment());
+                        url.hasPassword(), url.password(), url.host(), url.port(), url.path(), url.hasQuery(),
+                        url.query(), url.hasFragment(), url.fragment());
                 };
                 EXPECT_TRUE(components(*resolved) == components(*fresh))
                     << baseText << " + " << reference << " -> " << resolved->absoluteString().toStdString();

@@ -23,29 +23,31 @@ using SeoEngineTest = SeoFixture;
 TEST_F(SeoEngineTest, CountersAtTheThresholds)
 {
     const QList<CounterCase> cases {
-        { "title of 60", [](PageSpec& p) { p.title = repeated(60); }, [](SeoCounters&) { } },
+        { "title of 60", [](PageSpec& p) { p.title = repeated(60); }, [](SeoCounters&) {} },
         { "title of 61", [](PageSpec& p) { p.title = repeated(61); }, [](SeoCounters& c) { c.titlelength = 1; } },
         { "no title", [](PageSpec& p) { p.title.clear(); }, [](SeoCounters& c) { c.notitle = 1; } },
         { "description of 29", [](PageSpec& p) { p.description = repeated(29); },
             [](SeoCounters& c) { c.metadesclength = 1; } },
-        { "description of 30", [](PageSpec& p) { p.description = repeated(30); }, [](SeoCounters&) { } },
-        { "description of 200", [](PageSpec& p) { p.description = repeated(200); }, [](SeoCounters&) { } },
+        { "description of 30", [](PageSpec& p) { p.description = repeated(30); }, [](SeoCounters&) {} },
+        { "description of 200", [](PageSpec& p) { p.description = repeated(200); }, [](SeoCounters&) {} },
         { "description of 201", [](PageSpec& p) { p.description = repeated(201); },
             [](SeoCounters& c) { c.metadesclength = 1; } },
         { "no description", [](PageSpec& p) { p.description.clear(); }, [](SeoCounters& c) { c.nodesc = 1; } },
-        { "100 links", [](PageSpec& p) { p.links = 100; }, [](SeoCounters&) { } },
+        { "100 links", [](PageSpec& p) { p.links = 100; }, [](SeoCounters&) {} },
         { "101 links", [](PageSpec& p) { p.links = 101; }, [](SeoCounters& c) { c.toomanylinks = 1; } },
         { "249 words", [](PageSpec& p) { p.words = 249; }, [](SeoCounters& c) { c.thincontent = 1; } },
-        { "250 words", [](PageSpec& p) { p.words = 250; }, [](SeoCounters&) { } },
-        { "words never counted", [](PageSpec& p) { p.words = -1; }, [](SeoCounters&) { } },
-        { "3 redirects", [](PageSpec& p) { p.redirects = 3; }, [](SeoCounters&) { } },
+        { "250 words", [](PageSpec& p) { p.words = 250; }, [](SeoCounters&) {} },
+        { "words never counted", [](PageSpec& p) { p.words = -1; }, [](SeoCounters&) {} },
+        { "3 redirects", [](PageSpec& p) { p.redirects = 3; }, [](SeoCounters&) {} },
         { "4 redirects", [](PageSpec& p) { p.redirects = 4; }, [](SeoCounters& c) { c.redirectchain = 1; } },
-        { "keyword stuffed", [](PageSpec& p) { p.keywordStuffed = true; }, [](SeoCounters& c) { c.keywordstuffed = 1; } },
-        { "noindex, thin and untitled", [](PageSpec& p) {
-             p.noindex = true;
-             p.words = 10;
-             p.title.clear();
-         },
+        { "keyword stuffed", [](PageSpec& p) { p.keywordStuffed = true; },
+            [](SeoCounters& c) { c.keywordstuffed = 1; } },
+        { "noindex, thin and untitled",
+            [](PageSpec& p) {
+                p.noindex = true;
+                p.words = 10;
+                p.title.clear();
+            },
             [](SeoCounters& c) {
                 c.pagesExcludedNoIndex = 1;
                 c.thincontent = 1;
@@ -160,7 +162,8 @@ TEST_F(SeoEngineTest, PagesCheckedText)
             engine.add(makePage(spec));
         }
         engine.incNumberDone();
-        EXPECT_EQ(host.pagesChecked.last(), QLatin1String(test.text)) << finishActionCode(test.action) << " " << test.pages;
+        EXPECT_EQ(host.pagesChecked.last(), QLatin1String(test.text))
+            << finishActionCode(test.action) << " " << test.pages;
     }
 }
 
@@ -195,7 +198,8 @@ TEST_F(SeoEngineTest, MixedContentFromTheInsecureList)
     engine.incMixedContent();
     const QList<QVariantMap> insecure {
         { { QStringLiteral("type"), 1 }, { QStringLiteral("url"), pageUrl(0) },
-            { QStringLiteral("array"), QStringList { QStringLiteral("http://cdn.test/a.css"), QStringLiteral("http://cdn.test/b.js") } } },
+            { QStringLiteral("array"),
+                QStringList { QStringLiteral("http://cdn.test/a.css"), QStringLiteral("http://cdn.test/b.js") } } },
         { { QStringLiteral("type"), 0 }, { QStringLiteral("url"), pageUrl(0) },
             { QStringLiteral("array"), QStringList { QStringLiteral("http://site.test/old") } } },
         { { QStringLiteral("type"), 1 }, { QStringLiteral("url"), pageUrl(1) },

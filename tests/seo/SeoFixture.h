@@ -46,7 +46,6 @@ public:
     };
 
 protected:
-
     class Owner final : public KstvUrlOwner {
     public:
         void addToLookupWithKey(KstvUrl*, const QString&) override { }
@@ -57,7 +56,8 @@ protected:
         KstvUrl* page = store.createUrl(&owner);
         page->setLinkUrlTrimQuery(spec.url, false);
         for (int hop = 1; hop <= spec.redirects; ++hop) {
-            const QString target = hop == spec.redirects ? spec.url + QStringLiteral("/final") : spec.url + QStringLiteral("/hop%1").arg(hop);
+            const QString target = hop == spec.redirects ? spec.url + QStringLiteral("/final")
+                                                         : spec.url + QStringLiteral("/hop%1").arg(hop);
             page->addRedirWithStatusReason(target, QStringLiteral("301 Moved Permanently"), 0);
         }
         page->setLinkPageTitle(spec.title);

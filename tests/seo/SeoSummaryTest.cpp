@@ -30,7 +30,8 @@ private:
 
 class SeoSummaryTest : public SeoFixture {
 protected:
-    KstvUrl* addPage(const QString& title, std::int64_t size, const QString& description = QStringLiteral("A description well within the limits."))
+    KstvUrl* addPage(const QString& title, std::int64_t size,
+        const QString& description = QStringLiteral("A description well within the limits."))
     {
         PageSpec spec;
         spec.url = pageUrl(m_next++);
@@ -87,7 +88,8 @@ TEST_F(SeoSummaryTest, DuplicateGroups)
 
     const auto descriptions = engine.getDuplicateDescriptions();
     EXPECT_EQ(descriptions.value(QStringLiteral("A shared description, long enough.")), (QList<KstvUrl*> { d, e }));
-    EXPECT_EQ(descriptions.value(QStringLiteral("A description well within the limits.")), (QList<KstvUrl*> { a, b, c, g, h }));
+    EXPECT_EQ(descriptions.value(QStringLiteral("A description well within the limits.")),
+        (QList<KstvUrl*> { a, b, c, g, h }));
 
     expectCounts("from the tables");
 }
@@ -119,7 +121,9 @@ TEST_F(SeoSummaryTest, SummaryTextAndCsv)
         [](PageSpec& p) { p.links = 101; },
         [](PageSpec& p) { p.noindex = true; },
         [](PageSpec& p) { p.redirects = 5; },
-        [](PageSpec& p) { p.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: a cat"), QStringLiteral("logo") }; },
+        [](PageSpec& p) {
+            p.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: a cat"), QStringLiteral("logo") };
+        },
     };
     for (qsizetype i = 0; i < pages.size(); ++i) {
         PageSpec spec;
@@ -145,24 +149,27 @@ TEST_F(SeoSummaryTest, SummaryTextAndCsv)
                                             "1 pages with redirect chain\n");
     EXPECT_EQ(engine.getShortSummary(), expected);
     EXPECT_EQ(engine.getShortSummary(), expected);
-    EXPECT_EQ(engine.getShortSummaryAsCSV(), QStringLiteral("count,test\n"
-                                                            "1,pages without title\n"
-                                                            "1,pages without description\n"
-                                                            "1,pages with long title\n"
-                                                            "1,pages with long or short description\n"
-                                                            "1,pages with high keyword density\n"
-                                                            "1,pages with thin content\n"
-                                                            "1,pages with more than 100 links\n"
-                                                            "1,pages with mixed content\n"
-                                                            "1,images with no alt text\n"
-                                                            "1,pages with robots noindex\n"
-                                                            "1,pages with redirect chain\n"));
+    EXPECT_EQ(engine.getShortSummaryAsCSV(),
+        QStringLiteral("count,test\n"
+                       "1,pages without title\n"
+                       "1,pages without description\n"
+                       "1,pages with long title\n"
+                       "1,pages with long or short description\n"
+                       "1,pages with high keyword density\n"
+                       "1,pages with thin content\n"
+                       "1,pages with more than 100 links\n"
+                       "1,pages with mixed content\n"
+                       "1,images with no alt text\n"
+                       "1,pages with robots noindex\n"
+                       "1,pages with redirect chain\n"));
 
     host.countKeywords = false;
     host.images = false;
     const QString unchecked = engine.getShortSummary();
-    EXPECT_TRUE(unchecked.contains(QStringLiteral("1 pages with long or short description\nkeyword density not checked\n1 pages with thin content\n")));
-    EXPECT_TRUE(unchecked.contains(QStringLiteral("1 pages with mixed content\nimages not checked\n1 pages with robots noindex\n")));
+    EXPECT_TRUE(unchecked.contains(QStringLiteral(
+        "1 pages with long or short description\nkeyword density not checked\n1 pages with thin content\n")));
+    EXPECT_TRUE(unchecked.contains(
+        QStringLiteral("1 pages with mixed content\nimages not checked\n1 pages with robots noindex\n")));
     EXPECT_FALSE(unchecked.contains(QStringLiteral("keyword density\n")));
     const QString csv = engine.getShortSummaryAsCSV();
     EXPECT_FALSE(csv.contains(QStringLiteral("keyword")));
@@ -192,8 +199,9 @@ TEST_F(SeoSummaryTest, ImageList)
     QStringList texts;
     for (const KstvLinkInstance* image : images)
         texts << image->linkText();
-    EXPECT_EQ(texts, (QStringList { QStringLiteral("[alt]: "), QStringLiteral("[alt]: x"), QStringLiteral("[alt]:"),
-                         QString(), QStringLiteral("[alt]: A harbour at dusk") }));
+    EXPECT_EQ(texts,
+        (QStringList { QStringLiteral("[alt]: "), QStringLiteral("[alt]: x"), QStringLiteral("[alt]:"), QString(),
+            QStringLiteral("[alt]: A harbour at dusk") }));
     EXPECT_EQ(images.first()->parent(), first);
     EXPECT_EQ(engine.counters().noalt, 3);
     EXPECT_TRUE(engine.getShortSummary().contains(QStringLiteral("3 images with no alt text\n")));
@@ -223,7 +231,8 @@ TEST_F(SeoSummaryTest, SummaryChart)
     PageSpec spec;
     spec.url = pageUrl(0);
     spec.title.clear();
-    spec.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: a"), QStringLiteral("[alt]: b"), QStringLiteral("[alt]: c") };
+    spec.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: a"), QStringLiteral("[alt]: b"),
+        QStringLiteral("[alt]: c") };
     engine.add(makePage(spec));
     spec.url = pageUrl(1);
     spec.title = QStringLiteral("Titled");

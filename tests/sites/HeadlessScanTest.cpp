@@ -22,7 +22,8 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
         { "startingUrl", QStringLiteral("https://one.example/") }, { "numberOfThreads", QStringLiteral("6") },
         { "timeout", QStringLiteral("15") }, { "trimQuery", true }, { "linkedFiles", true }, { "checkImages", false },
         { "followBlacklist", QStringLiteral("/tmp/,!/keep/") }, { "linksLimit", qint64(900) } } });
-    const QString path = QDir(AppPaths::ensureDataFolder().value()).filePath(QStringLiteral("Tarvelin5Scans1.zurorararo"));
+    const QString path
+        = QDir(AppPaths::ensureDataFolder().value()).filePath(QStringLiteral("Tarvelin5Scans1.zurorararo"));
     ASSERT_TRUE(PropertyList::writeFile(path, QVariantMap { { "id", QStringLiteral("s1") } }).ok());
 
     KstvHeadlessSiteManagerUi headless;
@@ -42,7 +43,8 @@ TEST_F(SitesFixture, SettingsFileGivesCrawlSettings)
     EXPECT_EQ(window.getFollowBlacklistArray(), QStringList({ QStringLiteral("/tmp/"), QStringLiteral("!/keep/") }));
     // The site's switches reach the scan's settings, and only them: a scan's switches never go
     // into the shared defaults, where another window's scan would read them.
-    const ScanSettings scan = ScanSettingsReader::read(settings, *defaults, { window.getCountKeywordsForCurrentSite() });
+    const ScanSettings scan
+        = ScanSettingsReader::read(settings, *defaults, { window.getCountKeywordsForCurrentSite() });
     EXPECT_TRUE(scan.parser.linkedFiles);
     EXPECT_FALSE(scan.parser.checkImages);
     EXPECT_TRUE(scan.trimQuery);

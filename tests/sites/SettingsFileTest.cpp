@@ -53,9 +53,12 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
         { "id of another form", { { "id", QStringLiteral("../../evil") }, { "name", QStringLiteral("Evil") } },
             Action::Added, false, FinishAction::PlainScan, 3 },
         { "no id", { { "name", QStringLiteral("Nameless") } }, Action::Added, false, FinishAction::PlainScan, 4 },
-        { "empty id", { { "id", QString() }, { "name", QStringLiteral("Empty") } }, Action::Added, false, FinishAction::PlainScan, 5 },
-        { "id not text", { { "id", qint64(5) }, { "name", QStringLiteral("Numbered") } }, Action::Added, false, FinishAction::PlainScan, 6 },
-        { "same name", { { "name", QStringLiteral("Known") } }, Action::SelectedStoredByName, false, FinishAction::PlainScan, 6 },
+        { "empty id", { { "id", QString() }, { "name", QStringLiteral("Empty") } }, Action::Added, false,
+            FinishAction::PlainScan, 5 },
+        { "id not text", { { "id", qint64(5) }, { "name", QStringLiteral("Numbered") } }, Action::Added, false,
+            FinishAction::PlainScan, 6 },
+        { "same name", { { "name", QStringLiteral("Known") } }, Action::SelectedStoredByName, false,
+            FinishAction::PlainScan, 6 },
     };
     for (const Case& testCase : cases) {
         const QString path = QDir(home.path()).filePath(QStringLiteral("site.zurorararo"));
@@ -76,8 +79,8 @@ TEST_F(SitesFixture, OpeningSettingsFilesDecidesByStoredId)
     // The stored settings win over the file's.
     ASSERT_TRUE(manager->selectSiteWithID(QStringLiteral("known")));
     EXPECT_EQ(form().text(QStringLiteral("timeoutField")), QStringLiteral("45"));
-    EXPECT_EQ(credentials.password(QStringLiteral("20240102-030405"), QStringLiteral("ftppassword")),
-        QStringLiteral("pw"));
+    EXPECT_EQ(
+        credentials.password(QStringLiteral("20240102-030405"), QStringLiteral("ftppassword")), QStringLiteral("pw"));
     EXPECT_FALSE(collection->websiteWithID(QStringLiteral("20240102-030405"))->contains(QStringLiteral("ftppassword")));
     EXPECT_FALSE(collection->websiteWithID(QStringLiteral("../../evil")));
 

@@ -23,7 +23,8 @@ TEST(SiteRowTexts, LastCheckedLine)
     const Case cases[] = {
         { {}, "", "" },
         { { { "status", "5 of 5 links checked, 0 bad" } }, "", "Last checked , 5 of 5 links checked, 0 bad" },
-        { { { "dateStamp", date }, { "status", "ok" } }, "Last checked " + dateText, "Last checked " + dateText + ", ok" },
+        { { { "dateStamp", date }, { "status", "ok" } }, "Last checked " + dateText,
+            "Last checked " + dateText + ", ok" },
     };
     for (const Case& c : cases) {
         const auto line = KstvSiteRowTexts::lastChecked(c.site);

@@ -2,11 +2,10 @@
 
 #include "sites/KstvSitesListModel.h"
 
-
 namespace {
 
-QVariantMap site(const QString& id, const QString& name, const QString& url, const QVariant& folder = {},
-    const QVariant& date = {})
+QVariantMap site(
+    const QString& id, const QString& name, const QString& url, const QVariant& folder = {}, const QVariant& date = {})
 {
     QVariantMap map { { QStringLiteral("id"), id }, { QStringLiteral("name"), name },
         { QStringLiteral("startingUrl"), url } };
@@ -305,7 +304,8 @@ TEST_F(SitesListFixture, SortingFoldersKeepsSelection)
     start({ site("1", "a", "u", "b"), site("2", "b", "u", "C"), site("3", "c", "u", "a") }, true);
     list->selectFolderRow(0);
     QList<int> reselected;
-    QObject::connect(list.get(), &KstvSitesListModel::folderRowSelected, [&reselected](int row) { reselected.append(row); });
+    QObject::connect(
+        list.get(), &KstvSitesListModel::folderRowSelected, [&reselected](int row) { reselected.append(row); });
     list->sortFolders();
     EXPECT_EQ(folderNames(), QStringList({ "a", "b", "C" }));
     EXPECT_EQ(list->selectedFolderRow(), 1);

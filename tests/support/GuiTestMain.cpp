@@ -8,7 +8,8 @@
 int main(int argc, char** argv)
 {
     const TestSupport::TemporaryHome home;
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
     QApplication::setOrganizationName("TarvelinTests");
     QApplication::setApplicationName("tarvelin-gui-tests");

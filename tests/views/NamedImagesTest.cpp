@@ -72,8 +72,8 @@ TEST(NamedImages, ProgressStepsDifferAndPngSuffixIsIgnored)
 // Path-bar images are templates; pictures with their own colours are not.
 TEST(NamedImages, TemplateImagesAreThePathBarSymbols)
 {
-    for (const char* name : { "cogTemplate", "filter", "binoculars", "links", "sitemap", "target", "spelling",
-             "padlock-open", "search" })
+    for (const char* name :
+        { "cogTemplate", "filter", "binoculars", "links", "sitemap", "target", "spelling", "padlock-open", "search" })
         EXPECT_TRUE(NamedImages::isTemplate(QString::fromLatin1(name))) << name;
     for (const char* name : { "tableicon", "folderImage", "defaultWebIcon", "progress5", "database.png", "tarvelin" })
         EXPECT_FALSE(NamedImages::isTemplate(QString::fromLatin1(name))) << name;

@@ -11,20 +11,19 @@
 #include "app/gui/WindowScanUi.h"
 #include "app/gui/WindowSiteManagerUi.h"
 #include "app/gui/WindowThumbnails.h"
+#include "crawl/ConfigManagerCrawlSite.h"
+#include "crawl/CrawlEngine.h"
 #include "crawl/JsRenderQueue.h"
 #include "crawl/RequestScheduler.h"
+#include "crawl/ZozoRidazavHub.h"
 #include "crawl/gui/CookieGatherer.h"
 #include "crawl/gui/DiagnosticWindow.h"
 #include "crawl/web/WebEngineRenderService.h"
-#include "sites/KstvSiteActions.h"
-#include "sites/gui/KstvSiteSheets.h"
-#include "crawl/ConfigManagerCrawlSite.h"
-#include "crawl/CrawlEngine.h"
-#include "crawl/ZozoRidazavHub.h"
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "seo/KstvSEOManager.h"
 #include "seo/keywords/gui/KeywordAnalysisWindow.h"
 #include "seo/spelling/SpellingCountUpdator.h"
 #include "seo/spelling/TrvlnSpellingManager.h"
@@ -33,22 +32,23 @@
 #include "seo/view/gui/SEOPane.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvPaneActions.h"
+#include "sites/KstvSettingsForm.h"
+#include "sites/KstvSiteActions.h"
 #include "sites/KstvSiteRowLayout.h"
 #include "sites/KstvSitesCollection.h"
-#include "sites/KstvSettingsForm.h"
 #include "sites/KstvSitesListModel.h"
 #include "sites/gui/KstvSettingsPane.h"
+#include "sites/gui/KstvSiteSheets.h"
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/KstvSitesPathDataSource.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/QBViewBasedTableView.h"
-#include "seo/KstvSEOManager.h"
 #include "sites/gui/ScreenFit.h"
 #include "views/QBPathManager.h"
 #include "views/QBRadarChartView.h"
-#include "views/links/LinkResultsPane.h"
 #include "views/inspectors/KstvHubInspectorServices.h"
 #include "views/inspectors/KstvInspectors.h"
+#include "views/links/LinkResultsPane.h"
 #include "views/v7MainTabView.h"
 #include "views/window/core/KstvFrontDataSource.h"
 #include "views/window/core/KstvNextBadLink.h"
@@ -133,8 +133,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
         m_renderService = std::make_unique<WebEngineRenderService>();
         m_jsQueue = std::make_unique<JsRenderQueue>(*m_renderService);
         m_engine->scheduler().setJsRenderQueue(m_jsQueue.get());
-        m_thumbnails = std::make_unique<WindowThumbnails>(AppPaths::subfolder(AppPaths::Subfolder::Thumbs),
-            [this](const QString& siteId) {
+        m_thumbnails = std::make_unique<WindowThumbnails>(
+            AppPaths::subfolder(AppPaths::Subfolder::Thumbs), [this](const QString& siteId) {
                 if (m_sitesPane)
                     m_sitesPane->thumbnailWritten(siteId);
             });
@@ -144,7 +144,8 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     m_sitesPane->bindSiteActions(*m_siteActions);
     m_sheets = std::make_unique<KstvSiteSheets>(*m_siteActions, m_window);
     connect(m_siteActions.get(), &KstvSiteActions::pathNeedsReload, this, [this] { refreshPath(); });
-    connect(m_siteActions.get(), &KstvSiteActions::windowTitleShouldChange, this, [this](const QString&) { updateTitle(); });
+    connect(m_siteActions.get(), &KstvSiteActions::windowTitleShouldChange, this,
+        [this](const QString&) { updateTitle(); });
     rowButtonsNeedUpdate = [this] { m_siteActions->userDidSwitchBackToSettings(); };
     buttonMirrorsNeedUpdate = [this] { m_siteActions->updateButtonMirrors(); };
     m_scanUi->diagnosisShower = [this] { diagnosisWindow().showDiagnostic(); };
@@ -286,9 +287,8 @@ void TrvlnDocument::buildMenus()
     QAction* newWindow
         = file->addAction(localised(QStringLiteral("New Window")), this, [this] { Q_EMIT newWindowRequested(); });
     newWindow->setShortcut(QKeySequence::New);
-    QAction* newSite = file->addAction(localised(QStringLiteral("New Site…")), this, [this] {
-        m_siteActions->beginNewDialog();
-    });
+    QAction* newSite
+        = file->addAction(localised(QStringLiteral("New Site…")), this, [this] { m_siteActions->beginNewDialog(); });
     newSite->setObjectName(QStringLiteral("newSiteAction"));
     newSite->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     QAction* open = file->addAction(localised(QStringLiteral("Open…")), this, [this] { Q_EMIT openFileRequested(); });
@@ -333,21 +333,23 @@ void TrvlnDocument::buildMenus()
     if (m_services.webServices)
         scan->addAction(localised(QStringLiteral("Gather Cookies…")), this, [this] { showCookieWindow(); });
     scan->addSeparator();
-    QAction* inspectBad = scan->addAction(localised(QStringLiteral("Inspect Bad Links")), this, [this] { inspectBadLinks(); });
+    QAction* inspectBad
+        = scan->addAction(localised(QStringLiteral("Inspect Bad Links")), this, [this] { inspectBadLinks(); });
     inspectBad->setObjectName(QStringLiteral("inspectBadLinksAction"));
     inspectBad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     QAction* inspectStart
         = scan->addAction(localised(QStringLiteral("Inspect Starting Page")), this, [this] { inspectStartingPage(); });
     inspectStart->setObjectName(QStringLiteral("inspectStartingPageAction"));
-    QAction* keywords = scan->addAction(
-        localised(QStringLiteral("Keyword Analysis of Starting Page")), this, [this] { showKeywordAnalysisOfStartingPage(); });
+    QAction* keywords = scan->addAction(localised(QStringLiteral("Keyword Analysis of Starting Page")), this,
+        [this] { showKeywordAnalysisOfStartingPage(); });
     keywords->setObjectName(QStringLiteral("keywordAnalysisAction"));
 
     QMenu* edit = bar->addMenu(localised(QStringLiteral("Edit")));
     edit->setObjectName(QStringLiteral("editMenu"));
     QAction* copy = edit->addAction(localised(QStringLiteral("Copy")), this, [this] { copyFromFrontView(); });
     copy->setObjectName(QStringLiteral("copyResultsAction"));
-    QAction* find = edit->addAction(localised(QStringLiteral("Find in Results")), this, [this] { focusResultsSearch(); });
+    QAction* find
+        = edit->addAction(localised(QStringLiteral("Find in Results")), this, [this] { focusResultsSearch(); });
     find->setObjectName(QStringLiteral("findInResultsAction"));
     // Find is the link pane's own: elsewhere the keys belong to the pane in front.
     find->setShortcut(QKeySequence::Find);
@@ -355,7 +357,8 @@ void TrvlnDocument::buildMenus()
     m_linkResultsPane->addAction(find);
     QAction* info = scan->addAction(localised(QStringLiteral("Inspect Selection")), this, [this] { getInfo(); });
     info->setObjectName(QStringLiteral("inspectSelectionAction"));
-    QAction* nextBad = scan->addAction(localised(QStringLiteral("Next Bad Link")), this, [this] { selectNextBadLink(); });
+    QAction* nextBad
+        = scan->addAction(localised(QStringLiteral("Next Bad Link")), this, [this] { selectNextBadLink(); });
     nextBad->setObjectName(QStringLiteral("nextBadLinkAction"));
     nextBad->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     nextBad->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -421,11 +424,10 @@ void TrvlnDocument::buildMenus()
     view->addSeparator();
     QMenu* sortBy = view->addMenu(localised(QStringLiteral("Sort Sites By")));
     sortBy->setObjectName(QStringLiteral("sortSitesMenu"));
-    for (const auto& [tag, title] : { std::pair { 0, "Name" }, std::pair { 1, "Starting URL" },
-             std::pair { 2, "Last Checked" } }) {
-        QAction* item = sortBy->addAction(localised(QString::fromUtf8(title)), this, [this, tag = tag] {
-            m_list->sortFiles(tag);
-        });
+    for (const auto& [tag, title] :
+        { std::pair { 0, "Name" }, std::pair { 1, "Starting URL" }, std::pair { 2, "Last Checked" } }) {
+        QAction* item = sortBy->addAction(
+            localised(QString::fromUtf8(title)), this, [this, tag = tag] { m_list->sortFiles(tag); });
         item->setCheckable(true);
         item->setData(tag);
     }
@@ -437,8 +439,8 @@ void TrvlnDocument::buildMenus()
     });
     QMenu* rowSize = view->addMenu(localised(QStringLiteral("Row Size")));
     rowSize->setObjectName(QStringLiteral("rowSizeMenu"));
-    for (const auto& [size, title] : { std::pair { 30.0, "Small" }, std::pair { 65.0, "Medium" },
-             std::pair { 110.0, "Large" } }) {
+    for (const auto& [size, title] :
+        { std::pair { 30.0, "Small" }, std::pair { 65.0, "Medium" }, std::pair { 110.0, "Large" } }) {
         QAction* item = rowSize->addAction(localised(QString::fromUtf8(title)), this, [this, size = size] {
             {
                 QMutexLocker lock(&m_manager->collection().lock());
@@ -451,7 +453,8 @@ void TrvlnDocument::buildMenus()
         item->setData(size);
     }
     connect(rowSize, &QMenu::aboutToShow, this, [this, rowSize] {
-        const auto current = KstvSiteRowLayout::sizeClassForIconSize(KstvSiteRowLayout::iconSize(m_manager->defaults()));
+        const auto current
+            = KstvSiteRowLayout::sizeClassForIconSize(KstvSiteRowLayout::iconSize(m_manager->defaults()));
         for (QAction* item : rowSize->actions())
             item->setChecked(KstvSiteRowLayout::sizeClassForIconSize(item->data().toDouble()) == current);
     });
@@ -558,7 +561,8 @@ KstvWindowActionRules::State TrvlnDocument::resultActionState() const
     // The pane's sub-tabs are in the order of the link-results view kinds "1" to "4".
     state.front = KstvFrontDataSource::determine(m_tabs->tabInViewNumber(), int(m_linkResultsPane->frontView()) + 1);
     if (KstvFrontDataSource::isLinkView(state.front))
-        state.hasSelection = m_linkResultsPane->currentRecord() != nullptr || !m_linkResultsPane->selectedRecords().isEmpty();
+        state.hasSelection
+            = m_linkResultsPane->currentRecord() != nullptr || !m_linkResultsPane->selectedRecords().isEmpty();
     else if (state.front == KstvFrontDataSource::View::Seo)
         state.hasSelection = m_seoPane->selectedPage() != nullptr;
     state.hasBadLinks = m_hub->getfirstBadItem() != nullptr;
@@ -645,8 +649,9 @@ void TrvlnDocument::showKeywordAnalysisOfStartingPage()
 DiagnosticWindow& TrvlnDocument::diagnosisWindow()
 {
     if (!m_diagnosis) {
-        m_diagnosis = new DiagnosticWindow(m_hub->diagnostic(), m_manager->form(),
-            [this] { return m_manager->getStartingUrlForCurrentSite(); }, m_window);
+        m_diagnosis = new DiagnosticWindow(
+            m_hub->diagnostic(), m_manager->form(), [this] { return m_manager->getStartingUrlForCurrentSite(); },
+            m_window);
         m_diagnosis->setPreviewEnabled(m_services.webServices);
     }
     return *m_diagnosis;

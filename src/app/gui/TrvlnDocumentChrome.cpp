@@ -4,8 +4,8 @@
 #include "app/gui/TrvlnDocument.h"
 
 #include "app/gui/WindowAdvice.h"
-#include "app/gui/WindowResultTables.h"
 #include "app/gui/WindowCrawlControl.h"
+#include "app/gui/WindowResultTables.h"
 #include "app/gui/WindowScanUi.h"
 #include "app/gui/WindowSiteManagerUi.h"
 #include "app/gui/WindowTaskState.h"
@@ -22,9 +22,9 @@
 #include "views/links/LinkResultsPane.h"
 #include "views/panes/v7TasksView.h"
 #include "views/v7MainTabView.h"
-#include "views/window/core/KstvFrontDataSource.h"
 #include "views/window/controls/KstvMainToolbar.h"
 #include "views/window/controls/KstvTraceSheet.h"
+#include "views/window/core/KstvFrontDataSource.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -105,7 +105,8 @@ void TrvlnDocument::addChromeMenuItems()
     QMenu* view = bar->findChild<QMenu*>(QStringLiteral("viewMenu"), Qt::FindDirectChildrenOnly);
     QMenu* help = bar->findChild<QMenu*>(QStringLiteral("helpMenu"), Qt::FindDirectChildrenOnly);
     if (scan) {
-        QAction* trace = scan->addAction(localised(QStringLiteral("Trace Connection…")), this, [this] { traceConnection(); });
+        QAction* trace
+            = scan->addAction(localised(QStringLiteral("Trace Connection…")), this, [this] { traceConnection(); });
         trace->setObjectName(QStringLiteral("traceConnectionAction"));
         // A trace needs a record; without one the command would only beep.
         connect(scan, &QMenu::aboutToShow, trace,
@@ -188,8 +189,8 @@ void TrvlnDocument::performToolbarCommand(KstvToolbarItems::Command command)
         m_linkResultsPane->badOnlyBox()->click();
         return;
     case Command::RecheckBadLinks:
-        if (KstvToolbarItems::isEnabled(QStringLiteral("refreshItemIdentifier"),
-                { m_hub->crawlFinished(), m_hub->stopPressed() }))
+        if (KstvToolbarItems::isEnabled(
+                QStringLiteral("refreshItemIdentifier"), { m_hub->crawlFinished(), m_hub->stopPressed() }))
             m_engine->rechecks().reCheckBadItems();
         return;
     case Command::Customise:

@@ -121,8 +121,8 @@ void WindowAdvice::open(const QUrl& url)
         return;
     KstvAlert alert;
     alert.message = localised(QStringLiteral("No web browser could be started"));
-    alert.informativeText = localised(QStringLiteral("The page is at %1"))
-                                .arg(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    alert.informativeText
+        = localised(QStringLiteral("The page is at %1")).arg(url.isLocalFile() ? url.toLocalFile() : url.toString());
     alert.buttons = QStringList { localised(QStringLiteral("OK")) };
     if (m_services.runAlert)
         m_services.runAlert(alert);

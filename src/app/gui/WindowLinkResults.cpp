@@ -2,10 +2,9 @@
 
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
-#include "seo/SeoEngineService.h"
 #include "model/KstvUrl.h"
+#include "seo/SeoEngineService.h"
 #include "views/links/LinkResultsPane.h"
-
 
 WindowLinkResults::WindowLinkResults(ZozoRidazavHub& hub, CrawlEngine& engine, LinkResultsPane& pane)
     : m_hub(hub)

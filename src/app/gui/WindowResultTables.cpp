@@ -24,7 +24,8 @@ WindowResultTables::WindowResultTables(ZozoRidazavHub& hub, v7MainTabView& tabs,
     QWidget* container = tabs.liveviewContainer();
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_liveView = new LiveViewTable(hub, [this] { return m_tabs && m_tabs->isLiveview(); }, container);
+    m_liveView = new LiveViewTable(
+        hub, [this] { return m_tabs && m_tabs->isLiveview(); }, container);
     layout->addWidget(m_liveView);
     // Switched on, the table shows the scan so far at once; switched off, it empties.
     connect(tabs.liveviewButton(), &QPushButton::clicked, this, &WindowResultTables::refreshLiveView);

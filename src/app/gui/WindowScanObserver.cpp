@@ -10,7 +10,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
-WindowScanObserver::WindowScanObserver(v7MainTabView& tabs, QStatusBar& statusBar, std::chrono::milliseconds batchInterval)
+WindowScanObserver::WindowScanObserver(
+    v7MainTabView& tabs, QStatusBar& statusBar, std::chrono::milliseconds batchInterval)
     : m_tabs(&tabs)
     , m_statusBar(&statusBar)
 {

@@ -30,8 +30,8 @@ class WindowScanObserver final : public ScanObserver {
 public:
     static constexpr std::chrono::milliseconds defaultBatchInterval { 250 };
 
-    WindowScanObserver(v7MainTabView& tabs, QStatusBar& statusBar,
-        std::chrono::milliseconds batchInterval = defaultBatchInterval);
+    WindowScanObserver(
+        v7MainTabView& tabs, QStatusBar& statusBar, std::chrono::milliseconds batchInterval = defaultBatchInterval);
     ~WindowScanObserver() override;
 
     /// Called after the run state reached the scan button and the scanning pane.

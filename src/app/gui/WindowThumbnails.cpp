@@ -33,7 +33,8 @@ void WindowThumbnails::request(const QVariantMap& site, bool force)
 {
     const QString id = site.value(QStringLiteral("id")).toString();
     const QString path = pathFor(site);
-    if (id.isEmpty() || path.isEmpty() || SiteThumbnailGetter::urlFor(site.value(QStringLiteral("startingUrl")).toString()).isEmpty())
+    if (id.isEmpty() || path.isEmpty()
+        || SiteThumbnailGetter::urlFor(site.value(QStringLiteral("startingUrl")).toString()).isEmpty())
         return;
     if (!force && QFileInfo::exists(path))
         return;
@@ -45,7 +46,8 @@ void WindowThumbnails::request(const QVariantMap& site, bool force)
         found->second->stopLoading();
         m_getters.erase(found);
     }
-    auto getter = std::make_unique<SiteThumbnailGetter>(site.value(QStringLiteral("startingUrl")).toString(), path, this);
+    auto getter
+        = std::make_unique<SiteThumbnailGetter>(site.value(QStringLiteral("startingUrl")).toString(), path, this);
     getter->setIdentifier(id);
     getter->getImage();
     m_getters.emplace(id, std::move(getter));

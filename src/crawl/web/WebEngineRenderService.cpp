@@ -53,7 +53,8 @@ JsRenderService::Ticket WebEngineRenderService::render(const KstvRenderRequest& 
             && url.host().compare(page.host(), Qt::CaseInsensitive) == 0 && url.port(-1) == page.port(-1);
     };
     if (request.trustInvalidCertificate)
-        options.trustsCertificateOf = [page](const QUrl& url) { return url.host().compare(page.host(), Qt::CaseInsensitive) == 0; };
+        options.trustsCertificateOf
+            = [page](const QUrl& url) { return url.host().compare(page.host(), Qt::CaseInsensitive) == 0; };
     options.pushesCookieJar = request.handleCookies;
     options.settleTime = m_settleTime;
     // A blank or absurd time-out would cut every render at once or never end it.

@@ -54,7 +54,9 @@ PageRenderer::PageRenderer(RenderProfile& profile, QObject* parent)
         if (m_state == State::Idle || !error.isOverridable() || !m_options.trustsCertificateOf
             || !m_options.trustsCertificateOf(error.url()))
             return;
-        Log::line(2, QStringLiteral("page renderer: accepting the certificate of %1 (%2)").arg(error.url().host(), error.description()));
+        Log::line(2,
+            QStringLiteral("page renderer: accepting the certificate of %1 (%2)")
+                .arg(error.url().host(), error.description()));
         QWebEngineCertificateError accepted = error;
         accepted.acceptCertificate();
     });

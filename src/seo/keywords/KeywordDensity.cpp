@@ -31,7 +31,8 @@ bool isSeparator(QChar c)
 
 bool isStopWord(const QString& lower)
 {
-    return lower == u"and" || lower == u"the" || lower == u"you" || lower == u"are" || lower == u"will" || lower == u"for";
+    return lower == u"and" || lower == u"the" || lower == u"you" || lower == u"are" || lower == u"will"
+        || lower == u"for";
 }
 
 KeywordDensity::Listing listingOf(const QHash<QString, std::int64_t>& counts, std::int64_t wordCount, float threshold)
@@ -41,9 +42,8 @@ KeywordDensity::Listing listingOf(const QHash<QString, std::int64_t>& counts, st
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         sorted.push_back({ it.key(), it.value() });
     // Equal counts fall back to the phrase so the table does not reshuffle from run to run.
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-        return a.count != b.count ? a.count > b.count : a.phrase < b.phrase;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+        [](const auto& a, const auto& b) { return a.count != b.count ? a.count > b.count : a.phrase < b.phrase; });
     const float limit = float(wordCount) * threshold / 100.0f;
     KeywordDensity::Listing listing;
     for (auto& phrase : sorted) {
@@ -77,10 +77,7 @@ QStringList KeywordDensity::splitWords(const QString& text)
     return words;
 }
 
-bool KeywordDensity::isCountable(const QString& word)
-{
-    return word.size() >= 3 && !isStopWord(word.toLower());
-}
+bool KeywordDensity::isCountable(const QString& word) { return word.size() >= 3 && !isStopWord(word.toLower()); }
 
 KeywordDensity KeywordDensity::count(const QString& text, float threshold)
 {

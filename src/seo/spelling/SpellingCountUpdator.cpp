@@ -104,8 +104,8 @@ void SpellingCountUpdator::addPages(const QList<KstvUrl*>& pages)
             }
             Shared::Entry entry;
             entry.page = page;
-            entry.snapshot = PageSnapshot { key, page->getActualLinkUrl(), page->getData(), page->getSpellingCount(),
-                userAgent };
+            entry.snapshot
+                = PageSnapshot { key, page->getActualLinkUrl(), page->getData(), page->getSpellingCount(), userAgent };
             entry.generation = m_shared->generation;
             m_shared->pending.insert(key, std::move(entry));
         }

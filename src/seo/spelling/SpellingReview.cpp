@@ -16,10 +16,7 @@ SpellingReview::SpellingReview(QObject* parent)
 
 SpellingReview::~SpellingReview() = default;
 
-void SpellingReview::setState(State state)
-{
-    m_state = state;
-}
+void SpellingReview::setState(State state) { m_state = state; }
 
 void SpellingReview::showForPageForWord(const Page& page, const std::optional<QString>& word)
 {

@@ -131,8 +131,8 @@ void TrvlnSpellingManager::sortPageList()
     if (!m_pageList || !m_pageSort || m_pageList->isEmpty())
         return;
     std::vector<KstvDataObject*> rows(m_pageList->begin(), m_pageList->end());
-    const bool numeric = rows.front()->keyIsNumber(m_pageSort->key) || m_pageSort->key == u"spelling"
-        || m_pageSort->key == u"grammar";
+    const bool numeric
+        = rows.front()->keyIsNumber(m_pageSort->key) || m_pageSort->key == u"spelling" || m_pageSort->key == u"grammar";
     RecordSorter::sort(rows, m_pageSort->key, m_pageSort->ascending,
         numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText);
     for (qsizetype i = 0; i < m_pageList->size(); ++i)

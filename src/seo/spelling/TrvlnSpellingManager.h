@@ -161,7 +161,8 @@ public:
     // qbDataSource: the by-page table's rows are the page list.
     std::int64_t numberOfRowsInTableView(const TableLayout& table) override;
     KstvDataObject* getnthVisibleItem(std::int64_t index) override;
-    QString tableViewCellText(const TableLayout& table, const KstvDataObject& record, const QString& identifier) const override;
+    QString tableViewCellText(
+        const TableLayout& table, const KstvDataObject& record, const QString& identifier) const override;
     bool tableViewShowsRecord(const KstvDataObject& record) const override;
 
 Q_SIGNALS:

@@ -284,7 +284,8 @@ void SEOManager::SEOfilter()
 {
     const SeoFilter filter = currentFilter();
     // Without an archive folder no page has an archived copy: one look instead of one per page.
-    const KstvUrl::ArchiveSearch archive = !m_term.isEmpty() && QFileInfo(AppPaths::subfolder(AppPaths::Subfolder::Archive)).isDir()
+    const KstvUrl::ArchiveSearch archive
+        = !m_term.isEmpty() && QFileInfo(AppPaths::subfolder(AppPaths::Subfolder::Archive)).isDir()
         ? KstvUrl::ArchiveSearch::Read
         : KstvUrl::ArchiveSearch::Skip;
     m_visible.clear();
@@ -404,7 +405,8 @@ QString SEOManager::imagesInfoText() const
 {
     if (m_images && !m_images->isEmpty())
         return QString();
-    return localised(QStringLiteral("There are no images to display. Images may be switched off in this site's settings"));
+    return localised(
+        QStringLiteral("There are no images to display. Images may be switched off in this site's settings"));
 }
 
 void SEOManager::sortTable(Table table, const QString& key, bool ascending)
@@ -495,7 +497,8 @@ QString SEOManager::exportSEOAsCSV()
         rows = std::min(rows, sampleRows);
     ExportProgress progress(*this, rows);
     return TableWriter::collectText([&](QIODevice& out) {
-        return TableWriter::writeCsvRows(titlesOf(columns), rows,
+        return TableWriter::writeCsvRows(
+            titlesOf(columns), rows,
             [&](qint64 row, int column) {
                 if (column == 0)
                     progress.rowDone(row);
@@ -512,7 +515,8 @@ QString SEOManager::exportSEOAsHTML()
     const qint64 rows = rowCountOf(table);
     ExportProgress progress(*this, rows);
     const QString html = TableWriter::collectText([&](QIODevice& out) {
-        return TableWriter::writeHtmlRows(columns, rows,
+        return TableWriter::writeHtmlRows(
+            columns, rows,
             [&](qint64 row, int column) {
                 if (column == 0)
                     progress.rowDone(row);
@@ -530,7 +534,8 @@ Result<void> SEOManager::exportSEOAsCSVAndSaveTo(const QString& path)
         Log::line(1,
             QStringLiteral("Error writing SEO: %1\nSuggest: %2\nReason: %3")
                 .arg(QStringLiteral("The SEO file could not be saved."),
-                    QStringLiteral("Check that the folder exists and that you may write to it."), written.error().message));
+                    QStringLiteral("Check that the folder exists and that you may write to it."),
+                    written.error().message));
     }
     return written;
 }
@@ -553,7 +558,8 @@ QString SEOManager::exportSEOAsCSVFilteredFor(int tag)
         return QString();
     const QList<TableColumn>& columns = m_mainLayout.columns();
     return TableWriter::collectText([&](QIODevice& out) {
-        return TableWriter::writeCsvRows(titlesOf(columns), passing.size(),
+        return TableWriter::writeCsvRows(
+            titlesOf(columns), passing.size(),
             [&](qint64 row, int column) { return passing[row]->getFieldByName(columns[column].identifier); }, out);
     });
 }
@@ -571,7 +577,8 @@ QString SEOManager::getImagesWithoutAltTextCSV()
         return QString();
     const QList<TableColumn>& columns = m_imagesLayout.columns();
     return TableWriter::collectText([&](QIODevice& out) {
-        return TableWriter::writeCsvRows(titlesOf(columns), images.size(),
+        return TableWriter::writeCsvRows(
+            titlesOf(columns), images.size(),
             [&](qint64 row, int column) {
                 const KstvLinkInstance& image = *images[row];
                 const QString& key = columns[column].identifier;

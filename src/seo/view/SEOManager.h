@@ -146,7 +146,8 @@ public:
     // qbDataSource: the writers read the main table through these.
     std::int64_t numberOfRowsInTableView(const TableLayout& table) override;
     KstvDataObject* getnthVisibleItem(std::int64_t index) override;
-    QString tableViewCellText(const TableLayout& table, const KstvDataObject& record, const QString& identifier) const override;
+    QString tableViewCellText(
+        const TableLayout& table, const KstvDataObject& record, const QString& identifier) const override;
     bool tableViewShowsRecord(const KstvDataObject&) const override { return true; }
 
 Q_SIGNALS:

@@ -60,7 +60,10 @@ Qt::ItemFlags KstvFolderTableModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-QStringList KstvFolderTableModel::mimeTypes() const { return { KstvRowDragData::fileType, KstvRowDragData::folderType }; }
+QStringList KstvFolderTableModel::mimeTypes() const
+{
+    return { KstvRowDragData::fileType, KstvRowDragData::folderType };
+}
 
 QMimeData* KstvFolderTableModel::mimeData(const QModelIndexList& indexes) const
 {
@@ -102,12 +105,14 @@ QString typeOf(const QMimeData* data)
 
 }
 
-bool KstvFolderTableModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int, const QModelIndex& parent) const
+bool KstvFolderTableModel::canDropMimeData(
+    const QMimeData* data, Qt::DropAction action, int row, int, const QModelIndex& parent) const
 {
     return action == Qt::MoveAction && KstvRowDragData::folderTableAccepts(typeOf(data), positionOf(row, parent));
 }
 
-bool KstvFolderTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent)
+bool KstvFolderTableModel::dropMimeData(
+    const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent)
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;

@@ -4,8 +4,8 @@
 #include "platform/Localiser.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvRowDragData.h"
-#include "sites/KstvSiteSettings.h"
 #include "sites/KstvSiteRowTexts.h"
+#include "sites/KstvSiteSettings.h"
 #include "sites/KstvSitesListModel.h"
 
 #include <QFileInfo>
@@ -45,9 +45,15 @@ void KstvPlainSitesTableModel::reload()
     endResetModel();
 }
 
-int KstvPlainSitesTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_list.rowCount(); }
+int KstvPlainSitesTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_list.rowCount();
+}
 
-int KstvPlainSitesTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int KstvPlainSitesTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant KstvPlainSitesTableModel::data(const QModelIndex& index, int role) const
 {

@@ -17,15 +17,15 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QRegularExpressionValidator>
-#include <QToolTip>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -126,8 +126,7 @@ public:
         return box;
     }
 
-    QWidget* matrix(
-        const char* label, const char* control, const QList<KstvSettingsBinder::Cell>& cells,
+    QWidget* matrix(const char* label, const char* control, const QList<KstvSettingsBinder::Cell>& cells,
         const char* helpAction = nullptr)
     {
         QWidget* widget = m_binder.makeMatrix(name(control), cells, m_box);
@@ -256,9 +255,9 @@ void KstvSettingsPane::guardNumberFields()
 {
     // Letters in a number field are refused as they are typed, with a word on what fits, rather
     // than read as 0 when the scan starts.
-    const std::pair<const char*, bool> fields[] = { { "timeoutField", true }, { "delayField", true },
-        { "maxRPM", false }, { "linksLimitField", false }, { "levelsLimitField", false },
-        { "occurrencesLimitField", false } };
+    const std::pair<const char*, bool> fields[]
+        = { { "timeoutField", true }, { "delayField", true }, { "maxRPM", false }, { "linksLimitField", false },
+              { "levelsLimitField", false }, { "occurrencesLimitField", false } };
     for (const auto& [control, decimal] : fields) {
         auto* edit = qobject_cast<QLineEdit*>(controlWidget(QString::fromLatin1(control)));
         if (!edit)
@@ -339,7 +338,8 @@ QToolButton* KstvSettingsPane::makeHelpButton(const QString& action, QWidget* pa
 
 QWidget* KstvSettingsPane::buildScanSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Speed", "threads");
     auto* threads = new QWidget(rows.currentBox());
@@ -386,7 +386,8 @@ QWidget* KstvSettingsPane::buildScanSection()
 
 QWidget* KstvSettingsPane::buildRulesSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Blacklist and whitelist", "blacklisting");
     rows.check("Search page content as well as URLs", "blacklistCheckContentCheckBox");
@@ -439,7 +440,8 @@ QWidget* KstvSettingsPane::buildRulesSection()
 
 QWidget* KstvSettingsPane::buildUrlsSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Addresses");
     rows.check("Ignore query strings", "qsButton", "querystring");
@@ -460,7 +462,8 @@ QWidget* KstvSettingsPane::buildUrlsSection()
 
 QWidget* KstvSettingsPane::buildAuthenticationSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Log in", "authentication");
     rows.check("Attempt authentication by sending username and password", "attemptAuthenticate");
@@ -480,7 +483,8 @@ QWidget* KstvSettingsPane::buildAuthenticationSection()
 
 QWidget* KstvSettingsPane::buildSpellingSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
     rows.group("Spelling and grammar", "spellcheck");
     rows.check("Check spelling", "checkSpellingButton");
     rows.check("Check grammar", "checkGrammarButton");
@@ -490,7 +494,8 @@ QWidget* KstvSettingsPane::buildSpellingSection()
 
 QWidget* KstvSettingsPane::buildSitemapSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Sitemap rules", "lastmod");
     m_sitemapRulesModel = new KstvRulesSitemapModel(m_manager, this);
@@ -539,7 +544,8 @@ QWidget* KstvSettingsPane::buildSitemapSection()
 
 QWidget* KstvSettingsPane::buildEndOfScanSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("When the scan ends", "finishctions");
     rows.check("Show an alert", "onFinishAlert");
@@ -562,8 +568,8 @@ QWidget* KstvSettingsPane::buildEndOfScanSection()
 
     rows.group("Sitemap", "sitemapFilenameOption");
     rows.check("Save the XML sitemap", "onFinishSaveSitemap");
-    auto* sitemapPath = qobject_cast<QLineEdit*>(
-        m_binder->makeWidget(QStringLiteral("onFinishSitemapFilepath"), rows.currentBox()));
+    auto* sitemapPath
+        = qobject_cast<QLineEdit*>(m_binder->makeWidget(QStringLiteral("onFinishSitemapFilepath"), rows.currentBox()));
     sitemapPath->setReadOnly(true);
     rows.add("Sitemap file:", withChooser(sitemapPath, m_manager, KstvChooser::SitemapFile), nullptr);
     rows.check("Upload the sitemap by FTP", "onFinishFTPSitemap");
@@ -579,7 +585,8 @@ QWidget* KstvSettingsPane::buildEndOfScanSection()
 
 QWidget* KstvSettingsPane::buildScheduleSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Scheduled scan", "schedule");
     rows.matrix("Repeat:", "scheduleCalendarIntervalMatrix",
@@ -596,7 +603,8 @@ QWidget* KstvSettingsPane::buildScheduleSection()
 
 QWidget* KstvSettingsPane::buildOrphanSection()
 {
-    SectionBuilder rows(*m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
+    SectionBuilder rows(
+        *m_binder, [this](const QString& action, QWidget* parent) { return makeHelpButton(action, parent); });
 
     rows.group("Where the site's files are");
     rows.matrix("Check:", "orphanFTPorLocal", { { 0, tr8("Over FTP") }, { 1, tr8("A local folder") } });

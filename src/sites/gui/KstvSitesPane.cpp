@@ -3,11 +3,11 @@
 #include "platform/Localiser.h"
 #include "sites/KstvSiteActions.h"
 #include "sites/KstvSitesListModel.h"
-#include "sites/gui/TarvelinSitesTableRow.h"
 #include "sites/gui/KstvFolderTableModel.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "sites/gui/StripContainer.h"
+#include "sites/gui/TarvelinSitesTableRow.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -30,7 +30,8 @@ KstvSitesPane::KstvSitesPane(KstvSitesListModel& list, QWidget* parent)
     m_folderTable->horizontalHeader()->hide();
     m_folderTable->verticalHeader()->hide();
     m_folderTable->verticalHeader()->setDefaultSectionSize(24);
-    m_folderTable->horizontalHeader()->setSectionResizeMode(KstvFolderTableModel::FolderImage, QHeaderView::ResizeToContents);
+    m_folderTable->horizontalHeader()->setSectionResizeMode(
+        KstvFolderTableModel::FolderImage, QHeaderView::ResizeToContents);
     m_folderTable->horizontalHeader()->setStretchLastSection(true);
     m_folderTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_folderTable->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -78,7 +79,8 @@ KstvSitesPane::KstvSitesPane(KstvSitesListModel& list, QWidget* parent)
                 m_list.selectFolderRow(current.row());
         });
     // Resets forget the selection; the model's own selection is put back.
-    connect(m_folders, &QAbstractItemModel::modelReset, this, [this] { selectFolderRowQuietly(m_list.selectedFolderRow()); });
+    connect(m_folders, &QAbstractItemModel::modelReset, this,
+        [this] { selectFolderRowQuietly(m_list.selectedFolderRow()); });
     connect(&m_list, &KstvSitesListModel::folderRowSelected, this, &KstvSitesPane::selectFolderRowQuietly);
 }
 
@@ -96,7 +98,8 @@ void KstvSitesPane::selectFolderRowQuietly(int row)
         return;
     }
     const QModelIndex index = m_folders->index(row, KstvFolderTableModel::FolderName);
-    m_folderTable->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_folderTable->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_folderTable->viewport()->update();
 }
 
@@ -114,9 +117,8 @@ void KstvSitesPane::bindSiteActions(KstvSiteActions& actions)
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(rows->mapToGlobal(at));
     });
-    actions.setRowViewLookup([table = QPointer<QBViewBasedTableView>(m_sitesTable)](int row) -> KstvSiteRowView* {
-        return table ? table->rowAtIndex(row) : nullptr;
-    });
+    actions.setRowViewLookup([table = QPointer<QBViewBasedTableView>(m_sitesTable)](
+                                 int row) -> KstvSiteRowView* { return table ? table->rowAtIndex(row) : nullptr; });
     connect(m_controller, &KstvSitesTableController::rowActionTriggered, &actions, &KstvSiteActions::handleRowAction);
     connect(m_controller, &KstvSitesTableController::currentRowViewMade, &actions,
         [&actions](TarvelinSitesTableRow* view, int row) {
@@ -130,10 +132,13 @@ void KstvSitesPane::bindSiteActions(KstvSiteActions& actions)
             actions.endEditingURL();
     });
     // Queued: the request may come from inside the table's own layout pass.
-    connect(&actions, &KstvSiteActions::rowNeedsRefresh, m_sitesTable, [this](int row) {
-        if (TarvelinSitesTableRow* view = m_sitesTable->rowAtIndex(row))
-            m_sitesTable->refreshThisRow(view);
-    }, Qt::QueuedConnection);
+    connect(
+        &actions, &KstvSiteActions::rowNeedsRefresh, m_sitesTable,
+        [this](int row) {
+            if (TarvelinSitesTableRow* view = m_sitesTable->rowAtIndex(row))
+                m_sitesTable->refreshThisRow(view);
+        },
+        Qt::QueuedConnection);
 }
 
 void KstvSitesPane::thumbnailWritten(const QString& siteId) { m_controller->thumbnailDidChange(siteId); }

@@ -16,8 +16,8 @@ KstvSitesPathDataSource::KstvSitesPathDataSource(KstvSitesListModel& list)
 
 KstvPathSegments::State KstvSitesPathDataSource::state() const
 {
-    return KstvPathSegments::windowState(
-        m_list, m_tabInView ? m_tabInView() : QStringLiteral("1"), m_finishAction ? m_finishAction() : FinishAction::PlainScan);
+    return KstvPathSegments::windowState(m_list, m_tabInView ? m_tabInView() : QStringLiteral("1"),
+        m_finishAction ? m_finishAction() : FinishAction::PlainScan);
 }
 
 int KstvSitesPathDataSource::numberOfSegments() { return int(KstvPathSegments::numbers(state()).size()); }

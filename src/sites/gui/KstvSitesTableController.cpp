@@ -52,7 +52,8 @@ QPixmap defaultWebIcon()
 }
 }
 
-KstvSitesTableController::KstvSitesTableController(KstvSitesListModel& list, QBViewBasedTableView& table, QObject* parent)
+KstvSitesTableController::KstvSitesTableController(
+    KstvSitesListModel& list, QBViewBasedTableView& table, QObject* parent)
     : QObject(parent)
     , m_list(list)
     , m_table(table)
@@ -85,9 +86,15 @@ KstvSitesTableController::~KstvSitesTableController()
 
 qint64 KstvSitesTableController::numberOfRowsInViewBasedTableView(QBViewBasedTableView*) { return m_list.rowCount(); }
 
-float KstvSitesTableController::heightForRow(QBViewBasedTableView*, qint64 row) { return float(m_list.heightForRow(int(row))); }
+float KstvSitesTableController::heightForRow(QBViewBasedTableView*, qint64 row)
+{
+    return float(m_list.heightForRow(int(row)));
+}
 
-bool KstvSitesTableController::isRowOutOfFocus(QBViewBasedTableView*, qint64 row) { return m_list.isRowOutOfFocus(int(row)); }
+bool KstvSitesTableController::isRowOutOfFocus(QBViewBasedTableView*, qint64 row)
+{
+    return m_list.isRowOutOfFocus(int(row));
+}
 
 void KstvSitesTableController::clickInViewBasedTableView(QObject* sender)
 {

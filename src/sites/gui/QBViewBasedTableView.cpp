@@ -34,7 +34,8 @@ int QBViewBasedTableView::tableWidth() const { return viewport()->width(); }
 void QBViewBasedTableView::updateScroller(int totalHeight)
 {
     // Exactly as tall as the view still fits without a scroller.
-    setVerticalScrollBarPolicy(totalHeight > height() - 2 * frameWidth() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(
+        totalHeight > height() - 2 * frameWidth() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void QBViewBasedTableView::refresh()

@@ -128,7 +128,8 @@ QByteArray PieChart::getPNGImage() const
     for (qsizetype i = 0; i < m_percentages.size(); ++i)
         copy.addItemWithPercentColour(m_percentages.at(i), m_colours.at(i));
     copy.setBackgroundColour(Qt::white);
-    QByteArray png = ChartImage::renderPng([&copy](QPainter& painter, const QSizeF& size) { copy.paint(painter, size); });
+    QByteArray png
+        = ChartImage::renderPng([&copy](QPainter& painter, const QSizeF& size) { copy.paint(painter, size); });
     if (png.isEmpty())
         Log::line(0, QStringLiteral("QBPieChartView getPNGImage data is nil!"));
     return png;

@@ -15,10 +15,10 @@ bool isDateKey(const QString& key) { return KstvDataObject::isDate(key); }
 
 bool ByLinkRows::isOccurrenceKey(const QString& key)
 {
-    static const std::array<QLatin1StringView, 10> keys { QLatin1StringView("onpageurl"),
-        QLatin1StringView("linktext"), QLatin1StringView("nofollow"), QLatin1StringView("noreferrer"),
-        QLatin1StringView("noopener"), QLatin1StringView("rel"), QLatin1StringView("author"),
-        QLatin1StringView("alternate"), QLatin1StringView("targetAttr"), QLatin1StringView("hreflang") };
+    static const std::array<QLatin1StringView, 10> keys { QLatin1StringView("onpageurl"), QLatin1StringView("linktext"),
+        QLatin1StringView("nofollow"), QLatin1StringView("noreferrer"), QLatin1StringView("noopener"),
+        QLatin1StringView("rel"), QLatin1StringView("author"), QLatin1StringView("alternate"),
+        QLatin1StringView("targetAttr"), QLatin1StringView("hreflang") };
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
@@ -86,7 +86,8 @@ void ByLinkRows::applySort()
 std::span<KstvLinkInstance* const> ByLinkRows::children(const KstvUrl& record) const
 {
     const OccurrenceArray& inbound = record.getInboundInstances();
-    const bool sortsChildren = m_sort.isSet() && (isOccurrenceKey(m_sort.key) || m_sort.key == QLatin1String("internal"));
+    const bool sortsChildren
+        = m_sort.isSet() && (isOccurrenceKey(m_sort.key) || m_sort.key == QLatin1String("internal"));
     if (!sortsChildren || inbound.size() < 2)
         return { inbound.constData(), std::size_t(inbound.size()) };
     auto cached = m_sortedChildren.find(&record);

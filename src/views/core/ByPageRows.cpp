@@ -75,8 +75,7 @@ void ByPageRows::rebuild()
             return false;
         if (const bool* known = targetListed.find(target))
             return *known;
-        const bool listed
-            = m_filter.recordPasses(*target) && (!m_filter.badOnly || target->isInBadCollection());
+        const bool listed = m_filter.recordPasses(*target) && (!m_filter.badOnly || target->isInBadCollection());
         targetListed.insert(target, listed);
         return listed;
     };
@@ -85,9 +84,9 @@ void ByPageRows::rebuild()
         // A page without links is never listed.
         if (links.isEmpty())
             continue;
-        if (!m_filter.isEmpty()
-            && std::none_of(links.begin(), links.end(),
-                [&](const KstvLinkInstance* link) { return link && leadsToListedRecord(*link); }))
+        if (!m_filter.isEmpty() && std::none_of(links.begin(), links.end(), [&](const KstvLinkInstance* link) {
+                return link && leadsToListedRecord(*link);
+            }))
             continue;
         if (!m_ownChildren) {
             m_listed.push_back({ page, 0, 0 });
@@ -114,9 +113,8 @@ void ByPageRows::orderPages()
     pages.reserve(m_listed.size());
     for (const Listed& listed : m_listed)
         pages.push_back(listed.page);
-    const RankedSort::Ranks ranks
-        = RankedSort::ranksByEntityText(pages, [](const KstvUrl& page) { return &page; },
-            [](const KstvUrl* page) { return page->getLinkUrl(); });
+    const RankedSort::Ranks ranks = RankedSort::ranksByEntityText(
+        pages, [](const KstvUrl& page) { return &page; }, [](const KstvUrl* page) { return page->getLinkUrl(); });
     std::vector<std::uint32_t> order(m_listed.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;

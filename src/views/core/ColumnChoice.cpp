@@ -44,8 +44,8 @@ QStringList ColumnChoice::refusedTitles() const
     switch (m_kind) {
     case ColumnChooserKind::FlatView:
     case ColumnChooserKind::ByLink:
-        return { QStringLiteral("URL"), QStringLiteral("Status"), QStringLiteral("Statut"), QStringLiteral("Appears on"),
-            QStringLiteral("Apparaît sur") };
+        return { QStringLiteral("URL"), QStringLiteral("Status"), QStringLiteral("Statut"),
+            QStringLiteral("Appears on"), QStringLiteral("Apparaît sur") };
     case ColumnChooserKind::ByStatus:
         return { QStringLiteral("URL"), QStringLiteral("Status"), QStringLiteral("Appears on") };
     case ColumnChooserKind::Seo:

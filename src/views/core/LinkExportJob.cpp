@@ -3,7 +3,6 @@
 #include "views/core/LinkExportSnapshot.h"
 #include "views/core/LinkExportWriter.h"
 
-
 LinkExportJob::LinkExportJob(QObject* parent)
     : QObject(parent)
 {
@@ -37,11 +36,13 @@ bool LinkExportJob::start(
             if (percent == lastPercent)
                 return;
             lastPercent = percent;
-            QMetaObject::invokeMethod(self, [self, percent] { Q_EMIT self->progressed(percent); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [self, percent] { Q_EMIT self->progressed(percent); }, Qt::QueuedConnection);
         };
         const Result<void> result = LinkExportWriter::write(*snapshot, format, path, progress, *cancelled);
         QMetaObject::invokeMethod(
-            self, [self, result] {
+            self,
+            [self, result] {
                 self->m_running = false;
                 Q_EMIT self->finished(result);
             },

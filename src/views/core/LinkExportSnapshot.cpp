@@ -6,8 +6,8 @@ namespace {
 
 // Walks the displayed rows in display order: each row, then the rows under it when it shows them.
 // `visit` answers whether to go on.
-bool walkRows(const QAbstractItemModel& model, const QModelIndex& parent, const LinkExportSnapshot::IsExpanded& isExpanded,
-    const std::function<bool(const QModelIndex&)>& visit)
+bool walkRows(const QAbstractItemModel& model, const QModelIndex& parent,
+    const LinkExportSnapshot::IsExpanded& isExpanded, const std::function<bool(const QModelIndex&)>& visit)
 {
     const int rows = model.rowCount(parent);
     for (int row = 0; row < rows; ++row) {
@@ -22,8 +22,8 @@ bool walkRows(const QAbstractItemModel& model, const QModelIndex& parent, const 
 
 }
 
-LinkExportSnapshot LinkExportSnapshot::take(const QAbstractItemModel& model, const QList<Column>& columns, int outlineColumn,
-    const IsExpanded& isExpanded, int colourRole, qint64 maxRows)
+LinkExportSnapshot LinkExportSnapshot::take(const QAbstractItemModel& model, const QList<Column>& columns,
+    int outlineColumn, const IsExpanded& isExpanded, int colourRole, qint64 maxRows)
 {
     LinkExportSnapshot snapshot;
     QList<TableColumn> layout;

@@ -9,65 +9,63 @@ namespace OccurrenceSort {
 
 namespace {
 
-enum class Field {
-    Status,
-    LinkUrl,
-    Redir,
-    LinkText,
-    OnPage,
-    Timestamp,
-    Distance,
-    FileSize,
-    Nofollow,
-    Noreferrer,
-    Noopener,
-    Author,
-    Alternate,
-    Rel,
-    Hreflang,
-    Internal,
-    TargetAttr,
-    RedirectCount,
-};
-
-std::optional<Field> fieldForKey(const QString& key)
-{
-    static const QHash<QString, Field> fields {
-        { QStringLiteral("status"), Field::Status },
-        { QStringLiteral("linkurl"), Field::LinkUrl },
-        { QStringLiteral("redir"), Field::Redir },
-        { QStringLiteral("linktext"), Field::LinkText },
-        { QStringLiteral("onpageurl"), Field::OnPage },
-        { QStringLiteral("timestamp"), Field::Timestamp },
-        { QStringLiteral("distance"), Field::Distance },
-        { QStringLiteral("filesize"), Field::FileSize },
-        { QStringLiteral("nofollow"), Field::Nofollow },
-        { QStringLiteral("noreferrer"), Field::Noreferrer },
-        { QStringLiteral("noopener"), Field::Noopener },
-        { QStringLiteral("author"), Field::Author },
-        { QStringLiteral("alternate"), Field::Alternate },
-        { QStringLiteral("rel"), Field::Rel },
-        { QStringLiteral("hreflang"), Field::Hreflang },
-        { QStringLiteral("internal"), Field::Internal },
-        { QStringLiteral("targetattr"), Field::TargetAttr },
-        { QStringLiteral("redirectcount"), Field::RedirectCount },
+    enum class Field {
+        Status,
+        LinkUrl,
+        Redir,
+        LinkText,
+        OnPage,
+        Timestamp,
+        Distance,
+        FileSize,
+        Nofollow,
+        Noreferrer,
+        Noopener,
+        Author,
+        Alternate,
+        Rel,
+        Hreflang,
+        Internal,
+        TargetAttr,
+        RedirectCount,
     };
-    const auto found = fields.constFind(key.toLower());
-    if (found == fields.constEnd())
-        return std::nullopt;
-    return *found;
-}
 
-const KstvUrl* targetOf(const KstvLinkInstance& o) { return o.target(); }
-const KstvUrl* pageOf(const KstvLinkInstance& o) { return o.parent(); }
+    std::optional<Field> fieldForKey(const QString& key)
+    {
+        static const QHash<QString, Field> fields {
+            { QStringLiteral("status"), Field::Status },
+            { QStringLiteral("linkurl"), Field::LinkUrl },
+            { QStringLiteral("redir"), Field::Redir },
+            { QStringLiteral("linktext"), Field::LinkText },
+            { QStringLiteral("onpageurl"), Field::OnPage },
+            { QStringLiteral("timestamp"), Field::Timestamp },
+            { QStringLiteral("distance"), Field::Distance },
+            { QStringLiteral("filesize"), Field::FileSize },
+            { QStringLiteral("nofollow"), Field::Nofollow },
+            { QStringLiteral("noreferrer"), Field::Noreferrer },
+            { QStringLiteral("noopener"), Field::Noopener },
+            { QStringLiteral("author"), Field::Author },
+            { QStringLiteral("alternate"), Field::Alternate },
+            { QStringLiteral("rel"), Field::Rel },
+            { QStringLiteral("hreflang"), Field::Hreflang },
+            { QStringLiteral("internal"), Field::Internal },
+            { QStringLiteral("targetattr"), Field::TargetAttr },
+            { QStringLiteral("redirectcount"), Field::RedirectCount },
+        };
+        const auto found = fields.constFind(key.toLower());
+        if (found == fields.constEnd())
+            return std::nullopt;
+        return *found;
+    }
 
-template <class TextOf>
-RankedSort::Ranks byTarget(const std::vector<KstvLinkInstance*>& rows, TextOf textOf)
-{
-    return RankedSort::ranksByEntityText(rows, targetOf, [&textOf](const KstvUrl* target) {
-        return target ? textOf(*target) : QString();
-    });
-}
+    const KstvUrl* targetOf(const KstvLinkInstance& o) { return o.target(); }
+    const KstvUrl* pageOf(const KstvLinkInstance& o) { return o.parent(); }
+
+    template <class TextOf> RankedSort::Ranks byTarget(const std::vector<KstvLinkInstance*>& rows, TextOf textOf)
+    {
+        return RankedSort::ranksByEntityText(
+            rows, targetOf, [&textOf](const KstvUrl* target) { return target ? textOf(*target) : QString(); });
+    }
 
 }
 

@@ -8,8 +8,7 @@
 /// A map from pointers to small values for one pass over a scan: open addressing with linear
 /// probing in one flat array, so a look-up costs one memory access where a node-based map costs
 /// several. Entries are only added, never removed.
-template <class Value>
-class PointerMap {
+template <class Value> class PointerMap {
 public:
     explicit PointerMap(std::size_t expected = 1024)
     {

@@ -36,51 +36,51 @@ inline bool textEqual(const QString& a, const QString& b) { return a == b; }
 
 namespace detail {
 
-inline Ranks rankDistinctTexts(const std::vector<QString>& given, const std::vector<std::uint32_t>& givenRowValue)
-{
-    // Many records share a text (a status, a scope), so equal texts become one value first.
-    QHash<QString, std::uint32_t> unique;
-    unique.reserve(qsizetype(std::min<std::size_t>(given.size(), 1 << 16)));
-    std::vector<QString> values;
-    std::vector<std::uint32_t> uniqueOf(given.size());
-    for (std::size_t i = 0; i < given.size(); ++i) {
-        const auto found = unique.constFind(given[i]);
-        if (found != unique.constEnd()) {
-            uniqueOf[i] = *found;
-            continue;
+    inline Ranks rankDistinctTexts(const std::vector<QString>& given, const std::vector<std::uint32_t>& givenRowValue)
+    {
+        // Many records share a text (a status, a scope), so equal texts become one value first.
+        QHash<QString, std::uint32_t> unique;
+        unique.reserve(qsizetype(std::min<std::size_t>(given.size(), 1 << 16)));
+        std::vector<QString> values;
+        std::vector<std::uint32_t> uniqueOf(given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            const auto found = unique.constFind(given[i]);
+            if (found != unique.constEnd()) {
+                uniqueOf[i] = *found;
+                continue;
+            }
+            uniqueOf[i] = std::uint32_t(values.size());
+            unique.insert(given[i], uniqueOf[i]);
+            values.push_back(given[i]);
         }
-        uniqueOf[i] = std::uint32_t(values.size());
-        unique.insert(given[i], uniqueOf[i]);
-        values.push_back(given[i]);
+        std::vector<std::uint32_t> rowValue(givenRowValue.size());
+        for (std::size_t i = 0; i < givenRowValue.size(); ++i)
+            rowValue[i] = uniqueOf[givenRowValue[i]];
+        // Folding each value once makes every comparison a plain one; the plain text breaks ties as
+        // textLess() does.
+        std::vector<QString> folded(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            folded[i] = values[i].toCaseFolded();
+        std::vector<std::uint32_t> order(values.size());
+        std::iota(order.begin(), order.end(), 0U);
+        std::sort(order.begin(), order.end(), [&values, &folded](std::uint32_t a, std::uint32_t b) {
+            const int compared = QStringView(folded[a]).compare(QStringView(folded[b]));
+            if (compared != 0)
+                return compared < 0;
+            return values[a] < values[b];
+        });
+        std::vector<std::uint32_t> rankOfValue(values.size());
+        std::uint32_t rank = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && !textEqual(values[order[i - 1]], values[order[i]]))
+                ++rank;
+            rankOfValue[order[i]] = rank;
+        }
+        Ranks ranks(rowValue.size());
+        for (std::size_t i = 0; i < rowValue.size(); ++i)
+            ranks[i] = rankOfValue[rowValue[i]];
+        return ranks;
     }
-    std::vector<std::uint32_t> rowValue(givenRowValue.size());
-    for (std::size_t i = 0; i < givenRowValue.size(); ++i)
-        rowValue[i] = uniqueOf[givenRowValue[i]];
-    // Folding each value once makes every comparison a plain one; the plain text breaks ties as
-    // textLess() does.
-    std::vector<QString> folded(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        folded[i] = values[i].toCaseFolded();
-    std::vector<std::uint32_t> order(values.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(), [&values, &folded](std::uint32_t a, std::uint32_t b) {
-        const int compared = QStringView(folded[a]).compare(QStringView(folded[b]));
-        if (compared != 0)
-            return compared < 0;
-        return values[a] < values[b];
-    });
-    std::vector<std::uint32_t> rankOfValue(values.size());
-    std::uint32_t rank = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && !textEqual(values[order[i - 1]], values[order[i]]))
-            ++rank;
-        rankOfValue[order[i]] = rank;
-    }
-    Ranks ranks(rowValue.size());
-    for (std::size_t i = 0; i < rowValue.size(); ++i)
-        ranks[i] = rankOfValue[rowValue[i]];
-    return ranks;
-}
 
 }
 
@@ -114,8 +114,7 @@ Ranks ranksByEntityText(const std::vector<Row*>& rows, EntityOf entityOf, TextOf
 }
 
 /// Ranks by a text of the row itself; equal texts are read into one value.
-template <class Row, class TextOf>
-Ranks ranksByText(const std::vector<Row*>& rows, TextOf textOf)
+template <class Row, class TextOf> Ranks ranksByText(const std::vector<Row*>& rows, TextOf textOf)
 {
     QHash<QString, std::uint32_t> ids;
     ids.reserve(qsizetype(std::min<std::size_t>(rows.size(), 1 << 16)));
@@ -139,8 +138,7 @@ Ranks ranksByText(const std::vector<Row*>& rows, TextOf textOf)
 }
 
 /// Ranks by a number of the row.
-template <class Row, class NumberOf>
-Ranks ranksByNumber(const std::vector<Row*>& rows, NumberOf numberOf)
+template <class Row, class NumberOf> Ranks ranksByNumber(const std::vector<Row*>& rows, NumberOf numberOf)
 {
     std::vector<double> values(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -150,7 +148,8 @@ Ranks ranksByNumber(const std::vector<Row*>& rows, NumberOf numberOf)
     }
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(), [&values](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+    std::sort(
+        order.begin(), order.end(), [&values](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
     Ranks ranks(rows.size());
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -169,7 +168,8 @@ void apply(std::vector<Row*>& rows, const Ranks& ranks, bool ascending, std::siz
     const std::size_t count = end - begin;
     if (count < 2)
         return;
-    const std::uint32_t highest = *std::max_element(ranks.begin() + std::ptrdiff_t(begin), ranks.begin() + std::ptrdiff_t(end));
+    const std::uint32_t highest
+        = *std::max_element(ranks.begin() + std::ptrdiff_t(begin), ranks.begin() + std::ptrdiff_t(end));
     if (count >= 4096 && highest < 4 * count) {
         // A counting sort: linear, and stable by construction.
         std::vector<std::uint32_t> starts(std::size_t(highest) + 2, 0);
@@ -198,8 +198,7 @@ void apply(std::vector<Row*>& rows, const Ranks& ranks, bool ascending, std::siz
         rows[begin + i] = keyed[i].second;
 }
 
-template <class Row>
-void apply(std::vector<Row*>& rows, const Ranks& ranks, bool ascending)
+template <class Row> void apply(std::vector<Row*>& rows, const Ranks& ranks, bool ascending)
 {
     apply(rows, ranks, ascending, 0, rows.size());
 }

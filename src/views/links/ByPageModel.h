@@ -8,7 +8,19 @@
 class ByPageModel final : public LinkTreeModel {
     Q_OBJECT
 public:
-    enum Column { Url, LinkText, Status, RedirectedTo, RedirCount, Internal, Nofollow, Rel, Target, Hreflang, ColumnCount };
+    enum Column {
+        Url,
+        LinkText,
+        Status,
+        RedirectedTo,
+        RedirCount,
+        Internal,
+        Nofollow,
+        Rel,
+        Target,
+        Hreflang,
+        ColumnCount
+    };
 
     explicit ByPageModel(QObject* parent = nullptr);
 

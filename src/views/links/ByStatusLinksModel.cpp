@@ -146,8 +146,14 @@ QList<KstvUrl*> ByStatusLinksModel::recordsForCommands(const QModelIndexList& in
     return occurrenceTargets(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
 }
 
-QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }
+QString ByStatusLinksModel::urlToVisit(const QModelIndex& index) const
+{
+    return occurrenceTargetUrl(occurrenceAt(index));
+}
 
-const KstvLinkInstance* ByStatusLinksModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }
+const KstvLinkInstance* ByStatusLinksModel::occurrenceOfRow(const QModelIndex& index) const
+{
+    return occurrenceAt(index);
+}
 
 #include "moc_ByStatusLinksModel.cpp"

@@ -10,7 +10,20 @@ class OccurrenceSource;
 class ByStatusLinksModel final : public LinkTreeModel {
     Q_OBJECT
 public:
-    enum Column { Status, Url, AppearsOn, LinkText, RedirectedTo, RedirCount, Internal, Nofollow, Rel, Target, Hreflang, ColumnCount };
+    enum Column {
+        Status,
+        Url,
+        AppearsOn,
+        LinkText,
+        RedirectedTo,
+        RedirCount,
+        Internal,
+        Nofollow,
+        Rel,
+        Target,
+        Hreflang,
+        ColumnCount
+    };
 
     explicit ByStatusLinksModel(QObject* parent = nullptr);
 

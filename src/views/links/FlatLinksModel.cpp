@@ -63,10 +63,7 @@ void FlatLinksModel::reloadResults()
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
-int FlatLinksModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.rowCount());
-}
+int FlatLinksModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.rowCount()); }
 
 int FlatLinksModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 

@@ -103,8 +103,8 @@ void LinkExportPreviewer::build()
     auto* tableBox = new QGroupBox(localised(QStringLiteral("Export")), this);
     auto* tableLayout = new QVBoxLayout(tableBox);
     m_tables = new QButtonGroup(this);
-    const std::pair<int, const char*> tables[] = { { 1, "By link" }, { 2, "By page" }, { 3, "By status" },
-        { flatTag, "Flat view" } };
+    const std::pair<int, const char*> tables[]
+        = { { 1, "By link" }, { 2, "By page" }, { 3, "By status" }, { flatTag, "Flat view" } };
     for (const auto& [tag, title] : tables) {
         auto* button = new QRadioButton(localised(QString::fromLatin1(title)), tableBox);
         button->setObjectName(QStringLiteral("exportTable%1").arg(tag));
@@ -297,9 +297,9 @@ void LinkExportPreviewer::refresh()
     }
     const View view = viewOfTag(tableTag());
     const QList<LinkExportSnapshot::Column> columns = shownColumns(*tree, *m_pane.resultsModel(view));
-    const LinkExportSnapshot rows = LinkExportSnapshot::take(*m_pane.model(view), columns,
-        view == View::Flat ? -1 : 0, [tree](const QModelIndex& index) { return tree->isExpanded(index); }, -1,
-        LinkExportRules::previewRows);
+    const LinkExportSnapshot rows = LinkExportSnapshot::take(
+        *m_pane.model(view), columns, view == View::Flat ? -1 : 0,
+        [tree](const QModelIndex& index) { return tree->isExpanded(index); }, -1, LinkExportRules::previewRows);
     m_preview->setColumnCount(int(columns.size()));
     m_preview->setRowCount(int(rows.numberOfRows()));
     for (int column = 0; column < columns.size(); ++column) {
@@ -323,10 +323,11 @@ void LinkExportPreviewer::theSheetOK()
     if (LinkExportRules::warnsOfLargeExport(numberOfRows(), m_badOnly->isChecked())) {
         const bool goOn = m_services.confirmLargeExport ? m_services.confirmLargeExport() : [this] {
             QMessageBox box(QMessageBox::Warning, localised(QStringLiteral("Large export")),
-                localised(QStringLiteral("With the present settings, the exported file will contain a very large number "
-                                         "of links, many of which may be OK. If you continue, there may be problems "
-                                         "generating or displaying the file. Consider cancelling and showing bad "
-                                         "links only before generating this report.")),
+                localised(
+                    QStringLiteral("With the present settings, the exported file will contain a very large number "
+                                   "of links, many of which may be OK. If you continue, there may be problems "
+                                   "generating or displaying the file. Consider cancelling and showing bad "
+                                   "links only before generating this report.")),
                 QMessageBox::NoButton, this);
             QPushButton* cancel = box.addButton(localised(QStringLiteral("Cancel")), QMessageBox::RejectRole);
             box.addButton(localised(QStringLiteral("Continue")), QMessageBox::AcceptRole);
@@ -350,16 +351,16 @@ void LinkExportPreviewer::go()
     // The copy is taken now, before the file is asked for, so the file holds what the view showed
     // when OK was pressed.
     const View view = viewOfTag(tableTag());
-    auto snapshot = std::make_shared<LinkExportSnapshot>(LinkExportSnapshot::take(*m_pane.model(view),
-        shownColumns(*tree, *m_pane.resultsModel(view)), view == View::Flat ? -1 : 0,
+    auto snapshot = std::make_shared<LinkExportSnapshot>(LinkExportSnapshot::take(
+        *m_pane.model(view), shownColumns(*tree, *m_pane.resultsModel(view)), view == View::Flat ? -1 : 0,
         [tree](const QModelIndex& index) { return tree->isExpanded(index); }, LinkModelRoles::LabelColourRole));
     snapshot->setWriterOptions(TableWriterOptions::fromUserDefaults(m_defaults));
 
     const QString extension = LinkExportRules::fileExtension(chosen);
-    const QString path = m_services.chooseFile ? m_services.chooseFile(chosen)
-                                               : QFileDialog::getSaveFileName(this, localised(QStringLiteral("Export links")),
-                                                   QStringLiteral("links.") + extension,
-                                                   QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
+    const QString path = m_services.chooseFile
+        ? m_services.chooseFile(chosen)
+        : QFileDialog::getSaveFileName(this, localised(QStringLiteral("Export links")),
+            QStringLiteral("links.") + extension, QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
     if (path.isEmpty())
         return;
     m_path = path;

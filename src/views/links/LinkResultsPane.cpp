@@ -415,8 +415,7 @@ bool LinkResultsPane::selectRecord(const KstvUrl* record)
     if (!index.isValid())
         return false;
     ResultTreeView* tree = m_tabs[int(frontView())].tree;
-    tree->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     tree->scrollTo(index);
     return true;
 }

@@ -27,8 +27,8 @@ QModelIndexList linkRowsInDisplayOrder(const QModelIndexList& indexes)
         if (index.isValid())
             rows.append(index.siblingAtColumn(0));
     }
-    std::sort(rows.begin(), rows.end(),
-        [](const QModelIndex& a, const QModelIndex& b) { return position(a) < position(b); });
+    std::sort(
+        rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return position(a) < position(b); });
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
@@ -59,7 +59,8 @@ QString occurrenceTargetUrl(const KstvLinkInstance* occurrence)
     return occurrence && occurrence->target() ? occurrence->target()->getActualLinkUrl() : QString();
 }
 
-QVariant linkCellData(int role, const LinkColumnSpec& column, const QString& text, const KstvUrl* colouredRecord, bool labels)
+QVariant linkCellData(
+    int role, const LinkColumnSpec& column, const QString& text, const KstvUrl* colouredRecord, bool labels)
 {
     switch (role) {
     case Qt::DisplayRole:

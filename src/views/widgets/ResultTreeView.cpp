@@ -29,8 +29,7 @@ QMenu* ResultTreeView::menuForPosition(const QPoint& position)
     const QModelIndex row = indexAt(position);
     if (!row.isValid())
         return nullptr;
-    selectionModel()->select(
-        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setCurrentIndex(row);
     return m_isLinkRow && m_isLinkRow(row) ? m_secondary : m_primary;
 }

@@ -9,105 +9,105 @@ namespace ShapePaths {
 
 namespace {
 
-QRectF normalised(const QRectF& rect)
-{
-    QRectF result = rect;
-    if (result.width() < 0) {
-        result.setX(rect.x() + rect.width());
-        result.setWidth(-rect.width());
-    }
-    if (result.height() < 0) {
-        result.setY(rect.y() + rect.height());
-        result.setHeight(-rect.height());
-    }
-    return result;
-}
-
-// An arc of a circle in y-up coordinates, angles in degrees anticlockwise from the x axis; the
-// path draws a straight line to its start first when it has a current point.
-void appendArc(QPainterPath& path, const QPointF& centre, double radius, double startAngle, double endAngle)
-{
-    if (radius <= 0) {
-        path.lineTo(centre);
-        return;
-    }
-    const QRectF bounds(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
-    // QPainterPath measures angles with y downwards; negating them gives the y-up sense.
-    path.arcTo(bounds, -startAngle, -(endAngle - startAngle));
-}
-
-QPointF bezier(const std::array<QPointF, 4>& p, double t)
-{
-    const double u = 1 - t;
-    return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
-}
-
-struct Corner {
-    std::vector<QPointF> q; // Q0 .. Qn
-    std::vector<QPointF> t; // T1 .. Tn at index 1 .. n (index 0 unused)
-};
-
-Corner cornerPoints(float a, float b, const JaggedLayout& layout)
-{
-    const float ka = a - 0.446F * a;
-    const float kb = b - 0.446F * b;
-    const std::array<QPointF, 4> curve { QPointF(a, 0), QPointF(a, kb), QPointF(ka, b), QPointF(0, b) };
-    std::array<double, 10> chord {};
-    std::array<double, 10> runningSum {};
-    QPointF previous = bezier(curve, 0);
-    double sum = 0;
-    for (int i = 1; i <= 10; ++i) {
-        const QPointF point = bezier(curve, i * 0.1);
-        chord[i - 1] = std::hypot(point.x() - previous.x(), point.y() - previous.y());
-        sum += chord[i - 1];
-        runningSum[i - 1] = sum;
-        previous = point;
-    }
-    const int n = layout.cornerTeeth;
-    Corner corner;
-    corner.q.resize(std::size_t(n) + 1);
-    corner.t.resize(std::size_t(n) + 1);
-    corner.q[0] = QPointF(a, 0);
-    int c = 0;
-    float position = 0;
-    for (int j = 1; j <= n; ++j) {
-        position += layout.step;
-        if (j < n) {
-            while (c < 9 && runningSum[std::size_t(c)] <= position)
-                ++c;
-            const double before = c == 0 ? 0 : runningSum[std::size_t(c) - 1];
-            const double t = (c + (position - before) / chord[std::size_t(c)]) * 0.1;
-            corner.q[std::size_t(j)] = bezier(curve, t);
-        } else {
-            corner.q[std::size_t(j)] = QPointF(0, b);
+    QRectF normalised(const QRectF& rect)
+    {
+        QRectF result = rect;
+        if (result.width() < 0) {
+            result.setX(rect.x() + rect.width());
+            result.setWidth(-rect.width());
         }
-        const QPointF from = corner.q[std::size_t(j) - 1];
-        const QPointF to = corner.q[std::size_t(j)];
-        corner.t[std::size_t(j)] = (from + to) / 2 + QPointF(-(to.y() - from.y()), to.x() - from.x());
+        if (result.height() < 0) {
+            result.setY(rect.y() + rect.height());
+            result.setHeight(-rect.height());
+        }
+        return result;
     }
-    return corner;
-}
 
-struct EdgeCount {
-    int count = 0;
-    float padded = 0;
-    float overhang = 0;
-};
+    // An arc of a circle in y-up coordinates, angles in degrees anticlockwise from the x axis; the
+    // path draws a straight line to its start first when it has a current point.
+    void appendArc(QPainterPath& path, const QPointF& centre, double radius, double startAngle, double endAngle)
+    {
+        if (radius <= 0) {
+            path.lineTo(centre);
+            return;
+        }
+        const QRectF bounds(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+        // QPainterPath measures angles with y downwards; negating them gives the y-up sense.
+        path.arcTo(bounds, -startAngle, -(endAngle - startAngle));
+    }
 
-EdgeCount edgeTeeth(float length, float step, bool vertical)
-{
-    if (length <= 0)
-        return { 0, length, 0 };
-    const float remainder = std::fmod(length, step);
-    const float extra = step - remainder;
-    const float padded = length + extra;
-    const int q = int(padded / step);
-    const bool over = padded - float(q) * step > step / 2;
-    int count = q + (over ? 1 : 0);
-    if (vertical)
-        count = (q == 0 && !over) ? 0 : count + 1;
-    return { count, padded, extra / 2 };
-}
+    QPointF bezier(const std::array<QPointF, 4>& p, double t)
+    {
+        const double u = 1 - t;
+        return u * u * u * p[0] + 3 * u * u * t * p[1] + 3 * u * t * t * p[2] + t * t * t * p[3];
+    }
+
+    struct Corner {
+        std::vector<QPointF> q; // Q0 .. Qn
+        std::vector<QPointF> t; // T1 .. Tn at index 1 .. n (index 0 unused)
+    };
+
+    Corner cornerPoints(float a, float b, const JaggedLayout& layout)
+    {
+        const float ka = a - 0.446F * a;
+        const float kb = b - 0.446F * b;
+        const std::array<QPointF, 4> curve { QPointF(a, 0), QPointF(a, kb), QPointF(ka, b), QPointF(0, b) };
+        std::array<double, 10> chord {};
+        std::array<double, 10> runningSum {};
+        QPointF previous = bezier(curve, 0);
+        double sum = 0;
+        for (int i = 1; i <= 10; ++i) {
+            const QPointF point = bezier(curve, i * 0.1);
+            chord[i - 1] = std::hypot(point.x() - previous.x(), point.y() - previous.y());
+            sum += chord[i - 1];
+            runningSum[i - 1] = sum;
+            previous = point;
+        }
+        const int n = layout.cornerTeeth;
+        Corner corner;
+        corner.q.resize(std::size_t(n) + 1);
+        corner.t.resize(std::size_t(n) + 1);
+        corner.q[0] = QPointF(a, 0);
+        int c = 0;
+        float position = 0;
+        for (int j = 1; j <= n; ++j) {
+            position += layout.step;
+            if (j < n) {
+                while (c < 9 && runningSum[std::size_t(c)] <= position)
+                    ++c;
+                const double before = c == 0 ? 0 : runningSum[std::size_t(c) - 1];
+                const double t = (c + (position - before) / chord[std::size_t(c)]) * 0.1;
+                corner.q[std::size_t(j)] = bezier(curve, t);
+            } else {
+                corner.q[std::size_t(j)] = QPointF(0, b);
+            }
+            const QPointF from = corner.q[std::size_t(j) - 1];
+            const QPointF to = corner.q[std::size_t(j)];
+            corner.t[std::size_t(j)] = (from + to) / 2 + QPointF(-(to.y() - from.y()), to.x() - from.x());
+        }
+        return corner;
+    }
+
+    struct EdgeCount {
+        int count = 0;
+        float padded = 0;
+        float overhang = 0;
+    };
+
+    EdgeCount edgeTeeth(float length, float step, bool vertical)
+    {
+        if (length <= 0)
+            return { 0, length, 0 };
+        const float remainder = std::fmod(length, step);
+        const float extra = step - remainder;
+        const float padded = length + extra;
+        const int q = int(padded / step);
+        const bool over = padded - float(q) * step > step / 2;
+        int count = q + (over ? 1 : 0);
+        if (vertical)
+            count = (q == 0 && !over) ? 0 : count + 1;
+        return { count, padded, extra / 2 };
+    }
 
 }
 
@@ -158,7 +158,8 @@ QRectF validRect(const QRectF& rect, float& a, float& b, float& spacing)
     const double ratioA = a / rect.width();
     const double ratioB = b / rect.height();
     spacing = std::min(spacing, std::min(a, b) * 0.25F);
-    const QRectF enlarged(rect.x() - spacing, rect.y() - spacing, rect.width() + 2 * spacing, rect.height() + 2 * spacing);
+    const QRectF enlarged(
+        rect.x() - spacing, rect.y() - spacing, rect.width() + 2 * spacing, rect.height() + 2 * spacing);
     a = float(ratioA * enlarged.width());
     b = float(ratioB * enlarged.height());
     return enlarged;

@@ -12,10 +12,7 @@ StatusLabelDelegate::StatusLabelDelegate(QAbstractItemView& view, int colourRole
 {
 }
 
-QRectF StatusLabelDelegate::labelRect(const QRect& rowRect)
-{
-    return QRectF(rowRect).adjusted(1, 1, -1, 0);
-}
+QRectF StatusLabelDelegate::labelRect(const QRect& rowRect) { return QRectF(rowRect).adjusted(1, 1, -1, 0); }
 
 void StatusLabelDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -72,10 +72,7 @@ int UrlColumnFitter::lastVisibleColumn() const
     return -1;
 }
 
-int UrlColumnFitter::widthLimit(int viewWidth)
-{
-    return std::max(smallestLimit, int(viewWidth * viewShare));
-}
+int UrlColumnFitter::widthLimit(int viewWidth) { return std::max(smallestLimit, int(viewWidth * viewShare)); }
 
 void UrlColumnFitter::fitNow()
 {
@@ -88,7 +85,8 @@ void UrlColumnFitter::fitNow()
         if (m_resizedByPerson.contains(column) || column >= m_header.count() || m_header.isSectionHidden(column))
             continue;
         // The view measures the rows on screen (and a bounded number beyond), never the whole list.
-        const int wanted = std::min(limit, std::max(m_view.sizeHintForColumn(column), m_header.sectionSizeHint(column)));
+        const int wanted
+            = std::min(limit, std::max(m_view.sizeHintForColumn(column), m_header.sectionSizeHint(column)));
         if (wanted > m_header.sectionSize(column))
             m_header.resizeSection(column, wanted);
     }

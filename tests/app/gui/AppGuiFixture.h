@@ -9,10 +9,10 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "sites/KstvFixedSpellLanguages.h"
+#include "sites/KstvSitesCollection.h"
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
 #include "views/v7MainTabView.h"
-#include "sites/KstvSitesCollection.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -2,13 +2,13 @@
 
 #include "FixtureSite.h"
 
+#include "crawl/ZozoRidazavHub.h"
+#include "sites/KstvConfigManager.h"
 #include "sites/KstvPaneActions.h"
+#include "sites/KstvSettingsForm.h"
 #include "sites/KstvSiteActions.h"
 #include "sites/gui/KstvNewSiteSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
-#include "crawl/ZozoRidazavHub.h"
-#include "sites/KstvConfigManager.h"
-#include "sites/KstvSettingsForm.h"
 #include "views/v7MainTabView.h"
 
 #include <QAction>
@@ -70,8 +70,7 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     EXPECT_EQ(tabs.goButton()->text(), "Continue");
     tabs.showScanning();
     QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document->hub().runState() == ScanRunState::Finished; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
     const int records = int(document->hub().getCount());
     EXPECT_EQ(records, endToEndPages + 1);
     EXPECT_EQ(tabs.linksCheckedLabel()->text(), QStringLiteral("%1 of %1 links checked").arg(records));

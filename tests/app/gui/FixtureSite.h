@@ -25,10 +25,11 @@ inline void serveLinkedPages(ScriptedHttpServer& server, const QString& homeTitl
         const QByteArray page = QStringLiteral("<html><head>%1</head><body><a href=\"/\">Home</a></body></html>")
                                     .arg(pageHead(i))
                                     .toUtf8();
-        server.route(QStringLiteral("/p%1.html").arg(i).toUtf8(), [page, pause](ScriptedHttpServer::Exchange& exchange) {
-            if (!exchange.pause(pause))
-                return;
-            exchange.respond(200, { { "Content-Type", "text/html" } }, page);
-        });
+        server.route(
+            QStringLiteral("/p%1.html").arg(i).toUtf8(), [page, pause](ScriptedHttpServer::Exchange& exchange) {
+                if (!exchange.pause(pause))
+                    return;
+                exchange.respond(200, { { "Content-Type", "text/html" } }, page);
+            });
     }
 }

@@ -52,8 +52,7 @@ TEST_F(AppGuiFixture, InspectorsOpenFromTheWindowAndCloseForANewScan)
 
     auto* go = document.window()->findChild<QAction*>("goAction");
     go->trigger();
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document.hub().runState() == ScanRunState::Finished; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document.hub().runState() == ScanRunState::Finished; }));
 
     document.window()->findChild<QAction*>("inspectBadLinksAction")->trigger();
     KstvInspectors& inspectors = document.inspectors();
@@ -83,6 +82,5 @@ TEST_F(AppGuiFixture, InspectorsOpenFromTheWindowAndCloseForANewScan)
     go->trigger();
     EXPECT_EQ(inspectors.openInspectorCount(), 0);
     EXPECT_EQ(inspectors.routeWindow(), nullptr);
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document.hub().runState() == ScanRunState::Finished; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document.hub().runState() == ScanRunState::Finished; }));
 }

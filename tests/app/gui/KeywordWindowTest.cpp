@@ -37,16 +37,14 @@ TEST_F(AppGuiFixture, KeywordWindowOfTheStartingPage)
     auto* keywords = document.window()->findChild<QAction*>("keywordAnalysisAction");
     ASSERT_NE(keywords, nullptr);
     document.window()->findChild<QAction*>("goAction")->trigger();
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document.hub().runState() == ScanRunState::Finished; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document.hub().runState() == ScanRunState::Finished; }));
 
     keywords->trigger();
     const auto windows = document.window()->findChildren<KeywordAnalysisWindow*>();
     ASSERT_EQ(windows.size(), 1);
     KeywordAnalysisWindow* window = windows.front();
     EXPECT_TRUE(window->isVisible());
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return window->analysis().state() == KeywordAnalysis::State::Ready; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window->analysis().state() == KeywordAnalysis::State::Ready; }));
     EXPECT_TRUE(window->urlField()->text().startsWith(server.url("/"))) << window->urlField()->text().toStdString();
     QTableWidget* table = window->table();
     ASSERT_EQ(table->rowCount(), 1);

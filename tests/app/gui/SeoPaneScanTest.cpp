@@ -4,8 +4,8 @@
 
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvUrl.h"
-#include "seo/keywords/gui/KeywordAnalysisWindow.h"
 #include "seo/SeoEngineService.h"
+#include "seo/keywords/gui/KeywordAnalysisWindow.h"
 #include "seo/view/SEOManager.h"
 #include "seo/view/gui/SEOPane.h"
 #include "sites/KstvConfigManager.h"
@@ -41,8 +41,9 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
 {
     ScriptedHttpServer server;
     const QList<QPair<QByteArray, QByteArray>> pages = {
-        { "/", "<title>Home</title></head><body><a href=\"/a.html\">A</a> <a href=\"/b.html\">B</a> "
-               "<a href=\"/c.html\">C</a> <a href=\"/d.html\">D</a>" },
+        { "/",
+            "<title>Home</title></head><body><a href=\"/a.html\">A</a> <a href=\"/b.html\">B</a> "
+            "<a href=\"/c.html\">C</a> <a href=\"/d.html\">D</a>" },
         { "/a.html", "<title>Twin</title></head><body><p>The first of two pages alike.</p>" },
         { "/b.html", "<title>Twin</title></head><body><p>The second of two pages alike, a little longer.</p>" },
         { "/c.html", "<title>Garden</title></head><body><p>garden garden garden garden garden tools</p>" },
@@ -96,7 +97,8 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
 
     pane.selectFilterTag(SeoFilter::KeywordStuffed);
     ASSERT_EQ(urlColumn(table), QSet<QString> { server.url("/c.html") });
-    table->selectionModel()->select(table->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->selectionModel()->select(
+        table->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     holdGarden = true;
     const int gardenRequests = server.requestCount("/c.html");
@@ -117,7 +119,8 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
 
     // Under any other tag the Info command opens the page inspector of the selected page.
     pane.selectFilterTag(SeoFilter::AllPages);
-    table->selectionModel()->select(table->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->selectionModel()->select(
+        table->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     KstvUrl* selected = pane.selectedPage();
     ASSERT_NE(selected, nullptr);
     document->getInfo();

@@ -19,8 +19,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMap>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -31,7 +31,9 @@ namespace {
 void serveSiteWithMisspellings(ScriptedHttpServer& server)
 {
     const QList<QPair<QByteArray, QByteArray>> pages = {
-        { "/", "<a href=\"/one.html\">One</a> <a href=\"/two.html\">Two</a> <a href=\"/three.html\">Three</a> <a href=\"/four.html\">Four</a>" },
+        { "/",
+            "<a href=\"/one.html\">One</a> <a href=\"/two.html\">Two</a> <a href=\"/three.html\">Three</a> <a "
+            "href=\"/four.html\">Four</a>" },
         { "/one.html", "<p>The cat sat on teh mat with a zorp.</p><a href=\"/\">Home</a>" },
         { "/two.html", "<p>Then teh dog ran home.</p><a href=\"/\">Home</a>" },
         { "/three.html", "<p>All is well here.</p><a href=\"/\">Home</a>" },
@@ -77,8 +79,7 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
     document->configManager().form().setOn("checkSpellingButton", true);
 
     document->window()->findChild<QAction*>("goAction")->trigger();
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return document->hub().runState() == ScanRunState::Finished; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
 
     document->window()->findChild<QAction*>("showResultsSpellingAction")->trigger();
     EXPECT_EQ(document->mainTabView().tabInView(), "10");
@@ -92,7 +93,8 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
     QMap<QString, QString> countByPage;
     for (int row = 0; row < pages.size(); ++row)
         countByPage.insert(pages[row], counts[row]);
-    EXPECT_EQ(countByPage, (QMap<QString, QString> { { server.url("/one.html"), "2" }, { server.url("/two.html"), "1" } }));
+    EXPECT_EQ(
+        countByPage, (QMap<QString, QString> { { server.url("/one.html"), "2" }, { server.url("/two.html"), "1" } }));
     EXPECT_EQ(pane.pagesFoundField()->text(), "5");
     EXPECT_EQ(pane.spellingErrorsField()->text(), "2");
     EXPECT_EQ(topLevelTexts(pane.wordOutline()), (QStringList { "teh", "zorp" }));

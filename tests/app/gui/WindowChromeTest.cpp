@@ -17,10 +17,10 @@
 #include "views/window/controls/KstvMainToolbar.h"
 #include "views/window/controls/KstvTraceSheet.h"
 
-#include <QAction>
 #include <QAbstractButton>
-#include <QComboBox>
+#include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,7 +58,8 @@ private:
             || message.startsWith(QLatin1String("This plugin does not support"));
         if ((type == QtWarningMsg || type == QtCriticalMsg) && !platformNote) {
             std::lock_guard lock(mutex());
-            caught().append(QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : ""), message));
+            caught().append(
+                QStringLiteral("%1: %2").arg(QLatin1String(context.category ? context.category : ""), message));
         }
         if (previous())
             previous()(type, context, message);
@@ -102,10 +103,11 @@ class WindowChromeTest : public AppGuiFixture {
 protected:
     TrvlnDocument* launchScannable()
     {
-        serveLinkedPages(server, QStringLiteral("Fixture"), chromeSitePages, std::chrono::milliseconds(120),
-            [](int i) { return QStringLiteral("<title>Page %1</title><meta name=\"description\" content=\"Page "
-                                              "number %1 of the fixture site, described at some length.\">")
-                                   .arg(i); });
+        serveLinkedPages(server, QStringLiteral("Fixture"), chromeSitePages, std::chrono::milliseconds(120), [](int i) {
+            return QStringLiteral("<title>Page %1</title><meta name=\"description\" content=\"Page "
+                                  "number %1 of the fixture site, described at some length.\">")
+                .arg(i);
+        });
         EXPECT_TRUE(server.start());
         TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Fixture"));
         if (document) {
@@ -206,11 +208,16 @@ TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
     {
         WarningCatcher catcher;
         const QList<std::pair<QString, void (v7MainTabView::*)()>> panes {
-            { "1", &v7MainTabView::showSites }, { "2", &v7MainTabView::showSummary },
-            { "3", &v7MainTabView::showSettings }, { "4", &v7MainTabView::showResultsChoice },
-            { "5", &v7MainTabView::showScanning }, { "6", &v7MainTabView::showResultsLinks },
-            { "8", &v7MainTabView::showResultsSitemap }, { "9", &v7MainTabView::showResultsSEO },
-            { "10", &v7MainTabView::showResultsSpelling }, { "15", &v7MainTabView::showResultsOrphans },
+            { "1", &v7MainTabView::showSites },
+            { "2", &v7MainTabView::showSummary },
+            { "3", &v7MainTabView::showSettings },
+            { "4", &v7MainTabView::showResultsChoice },
+            { "5", &v7MainTabView::showScanning },
+            { "6", &v7MainTabView::showResultsLinks },
+            { "8", &v7MainTabView::showResultsSitemap },
+            { "9", &v7MainTabView::showResultsSEO },
+            { "10", &v7MainTabView::showResultsSpelling },
+            { "15", &v7MainTabView::showResultsOrphans },
             { "16", &v7MainTabView::showResultsRogue },
         };
         ASSERT_EQ(panes.size(), v7MainTabView::paneIdentifiers().size());
@@ -276,7 +283,8 @@ TEST_F(WindowChromeTest, InsecureContentAlert)
         bool alertOn;
         FinishAction action;
     };
-    for (const Case& c : { Case { "switched off", false, FinishAction::PlainScan }, Case { "unattended", true, FinishAction::EndOfScanActions } }) {
+    for (const Case& c : { Case { "switched off", false, FinishAction::PlainScan },
+             Case { "unattended", true, FinishAction::EndOfScanActions } }) {
         alerts.clear();
         defaults->set("alertRogueHttp", c.alertOn);
         hub.setActionWhenFinished(c.action);
@@ -333,5 +341,6 @@ TEST_F(WindowChromeTest, SupportContractAndHelpPages)
     document->window()->findChild<QAction*>("helpBookAction")->trigger();
     ASSERT_EQ(opened.urls.size(), 2);
     EXPECT_TRUE(opened.urls.last().isLocalFile());
-    EXPECT_TRUE(opened.urls.last().toLocalFile().endsWith("/results.html")) << opened.urls.last().toString().toStdString();
+    EXPECT_TRUE(opened.urls.last().toLocalFile().endsWith("/results.html"))
+        << opened.urls.last().toString().toStdString();
 }

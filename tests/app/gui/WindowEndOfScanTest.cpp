@@ -121,7 +121,8 @@ TEST_F(WindowEndOfScanTest, ScanLandsOnItsResultsPane)
         document->configManager().form().setText(QStringLiteral("filterSitemapByTerm"), QStringLiteral("Page 3"));
         document->mainTabView().showScanning();
         document->crawlControl().startNewScan(c.action);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; })) << c.name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }))
+            << c.name;
         EXPECT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == c.pane; }))
             << c.name << ": on pane " << document->mainTabView().tabInView().toStdString();
         const QList<float> shares = document->tasksView()->linksPieChart()->chart()->getCurrentPercentages();
@@ -195,7 +196,8 @@ TEST_F(WindowEndOfScanTest, NoCommandLeadsToNotAvailableYet)
     EXPECT_GE(tried, 25);
     for (const QString& text : std::as_const(said)) {
         EXPECT_FALSE(text.contains(QLatin1String("Not available yet"), Qt::CaseInsensitive)) << text.toStdString();
-        EXPECT_FALSE(text.contains(QLatin1String("not available in this version"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("not available in this version"), Qt::CaseInsensitive))
+            << text.toStdString();
     }
 }
 

@@ -74,7 +74,8 @@ TEST_F(AppGuiFixture, DeleteASiteFromItsContextMenu)
 // sorts the sites and changes their row size.
 TEST_F(AppGuiFixture, HelpAndViewMenus)
 {
-    storeSites({ site("20240101-000001", "Beta", "https://b.test/"), site("20240101-000002", "Alpha", "https://z.test/") });
+    storeSites(
+        { site("20240101-000001", "Beta", "https://b.test/"), site("20240101-000002", "Alpha", "https://z.test/") });
     TrvlnAppDelegate& delegate = makeDelegate();
     delegate.applicationDidFinishLaunching();
     TrvlnDocument* document = delegate.documents().first();

@@ -20,7 +20,8 @@ void answer(WindowScanObserver& observer, int done, int size)
     observer.updateScanningProgress(size, done, done / 2);
     observer.updateInfoLinksChecked(QStringLiteral("%1 of %2 links checked").arg(done).arg(size));
     observer.updateInfoPagesChecked(QStringLiteral("%1 page(s) scanned").arg(done / 2));
-    observer.setScanningPieChart({ float(done) / float(size) * 100.0f, 0.0f, 100.0f - float(done) / float(size) * 100.0f });
+    observer.setScanningPieChart(
+        { float(done) / float(size) * 100.0f, 0.0f, 100.0f - float(done) / float(size) * 100.0f });
     observer.setDockProgress(done * 10 / size, false, double(done) / double(size));
     observer.setCountFields(QStringLiteral("%1 of %2").arg(done).arg(size), done / 10);
 }
@@ -42,7 +43,8 @@ struct Displays {
             QStringLiteral("%1 of %2 links checked, %3 bad").arg(done).arg(size).arg(done / 10));
         EXPECT_EQ(observer.windowProgress()->value(), done * 1000 / size);
         ASSERT_EQ(tabs.scanningPieChart()->chart()->getCurrentPercentages().size(), 3);
-        EXPECT_FLOAT_EQ(tabs.scanningPieChart()->chart()->getCurrentPercentages().at(0), float(done) / float(size) * 100.0f);
+        EXPECT_FLOAT_EQ(
+            tabs.scanningPieChart()->chart()->getCurrentPercentages().at(0), float(done) / float(size) * 100.0f);
     }
 
     v7MainTabView tabs;
@@ -112,7 +114,8 @@ TEST(WindowScanObserverBatch, HiddenWindowProgressStaysHidden)
     displays.observer.restoreDockIcon();
     EXPECT_TRUE(displays.observer.windowProgress()->isHidden());
     displays.observer.updateInfoPagesChecked(QStringLiteral("done"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return displays.tabs.pagesCheckedLabel()->text() == QStringLiteral("done"); }, 30s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return displays.tabs.pagesCheckedLabel()->text() == QStringLiteral("done"); }, 30s));
     EXPECT_TRUE(displays.observer.windowProgress()->isHidden());
     EXPECT_EQ(displays.tabs.linksCheckedLabel()->text(), QStringLiteral("50 of 100 links checked"));
 }

@@ -1,5 +1,5 @@
-#include "crawl/Diagnostic.h"
 #include "crawl/gui/DiagnosticWindow.h"
+#include "crawl/Diagnostic.h"
 #include "sites/KstvSettingsForm.h"
 
 #include "TestSupport.h"

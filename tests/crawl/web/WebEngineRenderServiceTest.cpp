@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -213,7 +212,8 @@ TEST(WebEngineRenderService, SelfSignedSiteRendersWhenTrusted)
         request.trustInvalidCertificate = trust;
         run.render(request);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !run.pages.isEmpty(); }, kEventLimit));
-        EXPECT_EQ(run.pages.first().contains("secure hello"), trust) << trust << " " << run.pages.first().left(300).constData();
+        EXPECT_EQ(run.pages.first().contains("secure hello"), trust)
+            << trust << " " << run.pages.first().left(300).constData();
     }
 }
 

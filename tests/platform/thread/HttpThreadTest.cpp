@@ -46,7 +46,8 @@ public:
     int afterStop = 0;
     std::function<void(UrlConnection*, const QString&)> after;
 
-    std::optional<UrlRequest> willSendRequest(UrlConnection* connection, const UrlRequest& request, const UrlResponse*) override
+    std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse*) override
     {
         note(connection, QStringLiteral("redirect"));
         return request;
@@ -87,10 +88,7 @@ private:
     }
 };
 
-std::string joined(const QStringList& events)
-{
-    return events.join(QStringLiteral(", ")).toStdString();
-}
+std::string joined(const QStringList& events) { return events.join(QStringLiteral(", ")).toStdString(); }
 
 // A port on the loopback where nothing listens.
 quint16 closedPort()
@@ -139,7 +137,8 @@ TEST(HttpThread, CancelOrDeleteWithDataBuffered)
     std::vector<std::unique_ptr<UrlConnection>> connections(count);
     for (int i = 0; i < count; ++i) {
         const Case& test = cases[i % std::size(cases)];
-        connections[i] = std::make_unique<UrlConnection>(UrlRequest(server.url(QStringLiteral("/big?i=%1").arg(i))), &recorders[i]);
+        connections[i] = std::make_unique<UrlConnection>(
+            UrlRequest(server.url(QStringLiteral("/big?i=%1").arg(i))), &recorders[i]);
         if (!*test.action)
             continue;
         recorders[i].after = [&, i, test](UrlConnection* connection, const QString& event) {
@@ -158,15 +157,17 @@ TEST(HttpThread, CancelOrDeleteWithDataBuffered)
     for (auto& connection : connections)
         connection->start();
 
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        for (int i = 0; i < count; ++i) {
-            if (!*cases[i % std::size(cases)].action && recorders[i].endings == 0)
-                return false;
-            if (*cases[i % std::size(cases)].action && !recorders[i].stopped)
-                return false;
-        }
-        return true;
-    }, 60s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            for (int i = 0; i < count; ++i) {
+                if (!*cases[i % std::size(cases)].action && recorders[i].endings == 0)
+                    return false;
+                if (*cases[i % std::size(cases)].action && !recorders[i].stopped)
+                    return false;
+            }
+            return true;
+        },
+        60s));
     settle(300ms);
     for (int i = 0; i < count; ++i) {
         const Case& test = cases[i % std::size(cases)];
@@ -177,7 +178,9 @@ TEST(HttpThread, CancelOrDeleteWithDataBuffered)
         }
         EXPECT_EQ(recorders[i].afterStop, 0) << i << " " << test.action << " in " << test.where;
         EXPECT_EQ(recorders[i].endings, 0) << i;
-        EXPECT_EQ(joined(recorders[i].events), std::strcmp(test.where, "data") == 0 ? "response 200, data" : "response 200") << i;
+        EXPECT_EQ(
+            joined(recorders[i].events), std::strcmp(test.where, "data") == 0 ? "response 200, data" : "response 200")
+            << i;
         if (connections[i]) {
             EXPECT_EQ(connections[i]->state(), UrlConnection::State::Cancelled) << i;
         }
@@ -196,7 +199,8 @@ TEST(HttpThread, DeletingEveryConnectionInsideOneCallback)
     std::vector<std::unique_ptr<UrlConnection>> connections(count);
     bool stopped = false;
     for (int i = 0; i < count; ++i) {
-        connections[i] = std::make_unique<UrlConnection>(UrlRequest(server.url(QStringLiteral("/big?i=%1").arg(i))), &recorders[i]);
+        connections[i] = std::make_unique<UrlConnection>(
+            UrlRequest(server.url(QStringLiteral("/big?i=%1").arg(i))), &recorders[i]);
         recorders[i].after = [&](UrlConnection*, const QString& event) {
             if (stopped || event != QLatin1String("data"))
                 return;
@@ -247,9 +251,11 @@ TEST(HttpThread, ManyInFlightWithMixedOutcomes)
         connections.push_back(std::make_unique<UrlConnection>(UrlRequest(url), &recorders[i]));
         connections.back()->start();
     }
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return r.endings > 0; });
-    }, 60s));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return r.endings > 0; });
+        },
+        60s));
     settle(200ms);
     for (int i = 0; i < count; ++i) {
         EXPECT_EQ(joined(recorders[i].events), cases[i % cases.size()].expected) << i;
@@ -286,12 +292,16 @@ int quitWithTransfersRunning(int argc, char** argv)
         CurlMulti::setThreadCount(3);
         for (int i = 0; i < count; ++i) {
             const QString path = i % 2 ? QStringLiteral("/stall") : QStringLiteral("/big");
-            connections.push_back(std::make_unique<UrlConnection>(UrlRequest(server.url(path + QStringLiteral("?i=%1").arg(i))), &recorders[i]));
+            connections.push_back(std::make_unique<UrlConnection>(
+                UrlRequest(server.url(path + QStringLiteral("?i=%1").arg(i))), &recorders[i]));
             connections.back()->start();
         }
-        if (!TestSupport::waitUntil([&] {
-                return std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return !r.events.isEmpty(); });
-            }, 60s))
+        if (!TestSupport::waitUntil(
+                [&] {
+                    return std::all_of(
+                        recorders.begin(), recorders.end(), [](const Recorder& r) { return !r.events.isEmpty(); });
+                },
+                60s))
             return 3;
         for (Recorder& recorder : recorders)
             recorder.stopped = true;

@@ -84,7 +84,11 @@ TEST(KeywordDensityTest, PhrasesOfEachLength)
 TEST(KeywordDensityTest, DensityAgainstTheThreshold)
 {
     QStringList words = filler(45);
-    words << "stuff" << "stuff" << "stuff" << "pair" << "pair";
+    words << "stuff"
+          << "stuff"
+          << "stuff"
+          << "pair"
+          << "pair";
     KeywordDensity density = KeywordDensity::count(words.join(u' '), 4.0f);
     ASSERT_EQ(density.pageWordCount(), 50);
     EXPECT_EQ(listed(density, 1), (Counts { { "stuff", 3 }, { "pair", 2 } }));
@@ -110,7 +114,8 @@ TEST(KeywordAnalysisTest, ObtainsTheText)
     EXPECT_EQ(analysis.state(), KeywordAnalysis::State::Ready);
     EXPECT_EQ(listed(analysis.density(), 2), (Counts { { "kept words", 2 } }));
     EXPECT_EQ(analysis.urlText(), "http://127.0.0.1/kept (4 words)");
-    EXPECT_EQ(analysis.thresholdText(false), "Phrases shown in black are at a density above 2.50 % (set in Preferences > SEO)");
+    EXPECT_EQ(analysis.thresholdText(false),
+        "Phrases shown in black are at a density above 2.50 % (set in Preferences > SEO)");
     Defaults::shared().remove(QStringLiteral("maxKeywordDensity"));
 
     ScriptedHttpServer server;

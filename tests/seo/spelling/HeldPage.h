@@ -6,7 +6,8 @@
 
 /// Serves `page` at `path` once the test sets `released`, so the test decides when a fetch ends
 /// instead of guessing how long it takes.
-inline void routeHeldPage(ScriptedHttpServer& server, const QByteArray& path, std::atomic<bool>& released, QByteArray page)
+inline void routeHeldPage(
+    ScriptedHttpServer& server, const QByteArray& path, std::atomic<bool>& released, QByteArray page)
 {
     server.route(path, [&released, page](ScriptedHttpServer::Exchange& exchange) {
         while (!released.load()) {

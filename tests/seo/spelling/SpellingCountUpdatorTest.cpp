@@ -176,7 +176,8 @@ TEST_F(SpellingCountUpdatorTest, DestroyedWhileFetchingCancelsTheFetch)
 {
     ScriptedHttpServer server;
     server.route("/stalls",
-        ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<html>"));
+        ScriptedHttpServer::stallAfter(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<html>"));
     ASSERT_TRUE(server.start());
     KstvUrl* stalled = page(server.url("/stalls"), QString(), 3);
     auto doomed = std::make_unique<SpellingCountUpdator>();

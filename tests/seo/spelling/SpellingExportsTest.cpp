@@ -14,7 +14,8 @@ protected:
         manager.setDefaults(&defaults);
         manager.setChecks([this] { return checks; });
         manager.setWriterOptions(options);
-        manager.pageTableLayout().setColumns({ { "actualurl", "URL" }, { "spelling", "Spelling" }, { "grammar", "Grammar" } });
+        manager.pageTableLayout().setColumns(
+            { { "actualurl", "URL" }, { "spelling", "Spelling" }, { "grammar", "Grammar" } });
     }
 
     /// `count` pages with errors, numbered from 0.
@@ -75,7 +76,8 @@ TEST_F(SpellingExportsTest, ByPageHtml)
     EXPECT_TRUE(html.contains("<th class = actualurl>URL</th>"));
     EXPECT_TRUE(html.contains("<tr><td class = actualurl ><a href = \"http://127.0.0.1/page0.html\" >"));
     EXPECT_TRUE(html.contains("<td class = \"spelling alt\" >2</td><td class = \"grammar alt\" ></td>"));
-    EXPECT_TRUE(html.contains("<td class = spelling >1</td><td class = grammar ></td></tr><tr><td class = \"actualurl alt\" >"));
+    EXPECT_TRUE(html.contains(
+        "<td class = spelling >1</td><td class = grammar ></td></tr><tr><td class = \"actualurl alt\" >"));
     EXPECT_TRUE(html.contains(">http://127.0.0.1/a/rath.../to/a/page/with/errors.html</a>")) << html.toStdString();
 }
 
@@ -110,7 +112,8 @@ TEST_F(SpellingExportsTest, ReportFragments)
     loadPages(4);
     EXPECT_EQ(manager.getBadSpellingAndGrammarShortSummary(),
         "<h1>Spelling &amp; grammar</h1>\n<p>4 page(s) included, 4 spelling issues, 2 grammar issues</p>\n");
-    EXPECT_EQ(manager.getBadSpellingShortSummary(), "<h1>Spelling</h1>\n<p>4 page(s) included, 4 with spelling issues</p>\n");
+    EXPECT_EQ(
+        manager.getBadSpellingShortSummary(), "<h1>Spelling</h1>\n<p>4 page(s) included, 4 with spelling issues</p>\n");
 
     checks = { true, false };
     pages[0]->setSpellingCount(0);

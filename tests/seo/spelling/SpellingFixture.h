@@ -21,7 +21,8 @@ class SpellingFixture : public ::testing::Test {
 public:
     static QByteArray pageBytes(const QString& text)
     {
-        return "<html><head><title>t</title></head><body><p>" + text.toUtf8() + "</p><a href=\"x.html\"></a></body></html>";
+        return "<html><head><title>t</title></head><body><p>" + text.toUtf8()
+            + "</p><a href=\"x.html\"></a></body></html>";
     }
 
 protected:

@@ -33,8 +33,8 @@ using SpellingRanges = SpellingFixture;
 // addresses are skipped, and the count is the number of ranges.
 TEST_F(SpellingRanges, RangesInUtf16UnitsWithoutWebAddresses)
 {
-    const auto parser = parse(QStringLiteral(
-        "\U0001F600 The cat sat on teh mat. See www.exampel.com or shop.exampel.co.uk for moar, and http://exampel.com/x.htm"));
+    const auto parser = parse(QStringLiteral("\U0001F600 The cat sat on teh mat. See www.exampel.com or "
+                                             "shop.exampel.co.uk for moar, and http://exampel.com/x.htm"));
     ASSERT_TRUE(parser);
     const QString& text = parser->getTextContent();
     ASSERT_TRUE(text.startsWith(QStringLiteral("\U0001F600 The"))) << text.toStdString();

@@ -117,8 +117,8 @@ TEST_F(SpellingReviewTest, GrammarMode)
     open(QStringLiteral("The cat sat on the mat. The dog the ran quickly of. Teh end is near."));
     review.switchMode(SpellingReview::Mode::Grammar);
     EXPECT_FALSE(review.learnEnabled());
-    EXPECT_EQ(review.extractText().mid(review.selectionStart(), review.selectionLength()),
-        "The dog the ran quickly of.");
+    EXPECT_EQ(
+        review.extractText().mid(review.selectionStart(), review.selectionLength()), "The dog the ran quickly of.");
     EXPECT_FALSE(review.suggestions().isEmpty());
     EXPECT_FALSE(review.suggestions().first().isEmpty());
     review.switchMode(SpellingReview::Mode::Spelling);

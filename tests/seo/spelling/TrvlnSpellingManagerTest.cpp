@@ -161,7 +161,8 @@ TEST_F(SpellingManagerTest, LearningWordsRecountsTheirPages)
     b = page(QStringLiteral("http://127.0.0.1/b"), QStringLiteral("teh zorp"), 2);
     c = page(QStringLiteral("http://127.0.0.1/c"), QStringLiteral("zorp"), 1);
     manager.setCollection({ a, b, c });
-    manager.setMisspelledWords(MisspelledWords({ { QStringLiteral("teh"), { a, b } }, { QStringLiteral("zorp"), { b, c } } }));
+    manager.setMisspelledWords(
+        MisspelledWords({ { QStringLiteral("teh"), { a, b } }, { QStringLiteral("zorp"), { b, c } } }));
     QSignalSpy finished(&updator, &SpellingCountUpdator::spellingRunnerDidFinish);
     QSignalSpy recounted(&updator, &SpellingCountUpdator::pageRecounted);
     forgetAtEnd(QStringLiteral("teh"));

@@ -91,7 +91,8 @@ protected:
         uncounted.words = -1;
         add(uncounted, "uncounted");
         PageSpec images = plain("images");
-        images.images = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: ab"), QStringLiteral("[alt]: A dog"), QString() };
+        images.images
+            = { QStringLiteral("[alt]: "), QStringLiteral("[alt]: ab"), QStringLiteral("[alt]: A dog"), QString() };
         add(images, "images");
     }
 
@@ -179,7 +180,8 @@ TEST_F(SEOManagerTest, EveryFilterTag)
 // the column sort and the plain cells.
 TEST_F(SEOManagerTest, SearchCountsAndSort)
 {
-    for (const auto& [name, title] : { std::pair { "one", "aaa" }, std::pair { "two", "AAAA and aa" }, std::pair { "three", "none" } }) {
+    for (const auto& [name, title] :
+        { std::pair { "one", "aaa" }, std::pair { "two", "AAAA and aa" }, std::pair { "three", "none" } }) {
         PageSpec spec = plain(name);
         spec.title = QString::fromLatin1(title);
         spec.description = QStringLiteral("Nothing to find in this description at all.");
@@ -264,7 +266,8 @@ TEST_F(SEOManagerTest, ShownTableCsv)
     handOver();
     QList<TableColumn> columns = view.layout(SEOManager::Table::Main).columns();
     for (TableColumn& column : columns)
-        column.hidden = column.identifier != QLatin1String("actualurl") && column.identifier != QLatin1String("linkpagetitle");
+        column.hidden
+            = column.identifier != QLatin1String("actualurl") && column.identifier != QLatin1String("linkpagetitle");
     view.layout(SEOManager::Table::Main).setColumns(columns);
 
     view.setSearchTerm(QStringLiteral("p05"));
@@ -322,7 +325,8 @@ TEST_F(SEOManagerTest, ImagesWithoutAltTextCsv)
     EXPECT_EQ(rows[0], "\"Alt text\",\"Image\",\"On page\"");
     EXPECT_EQ(rows[1], "\"[alt]: \",\"https://site.test/images/image0.png\",\"https://site.test/images\"");
     EXPECT_EQ(rows[2], "\"[alt]: ab\",\"https://site.test/images/image1.png\",\"https://site.test/images\"");
-    EXPECT_EQ(rows[3], "\"\",\"https://site.test/images/image3.png\",\"https://site.test/images\"") << "no alt attribute";
+    EXPECT_EQ(rows[3], "\"\",\"https://site.test/images/image3.png\",\"https://site.test/images\"")
+        << "no alt attribute";
     view.handleSwitch(SeoFilter::ImagesWithoutAlt);
     EXPECT_EQ(shownAltTexts(), (QStringList { " ", "" }));
     view.handleSwitch(SeoFilter::AllPages);
@@ -348,23 +352,27 @@ TEST_F(SEOManagerTest, HtmlExport)
     handOver();
     QList<TableColumn> columns = view.layout(SEOManager::Table::Main).columns();
     for (TableColumn& column : columns)
-        column.hidden = column.identifier != QLatin1String("actualurl") && column.identifier != QLatin1String("linkpagetitle");
+        column.hidden
+            = column.identifier != QLatin1String("actualurl") && column.identifier != QLatin1String("linkpagetitle");
     view.layout(SEOManager::Table::Main).setColumns(columns);
 
     const QString page = view.exportSEOAsHTML();
     EXPECT_TRUE(page.startsWith("<html><head><title>Data Export from Kestrovan</title>"));
-    EXPECT_TRUE(page.contains("<tr><td class = actualurl ><a href = \"https://site.test/bold\" >https://site.test/bold</a></td>"
-                              "<td class = linkpagetitle >&lt;b&gt;x&lt;/b&gt;</td></tr>"))
+    EXPECT_TRUE(
+        page.contains("<tr><td class = actualurl ><a href = \"https://site.test/bold\" >https://site.test/bold</a></td>"
+                      "<td class = linkpagetitle >&lt;b&gt;x&lt;/b&gt;</td></tr>"))
         << page.toStdString();
     EXPECT_TRUE(page.contains("<tr><td class = \"actualurl alt\" ><a href = \"https://site.test/second\" >"));
     EXPECT_FALSE(page.contains("<b>x"));
-    EXPECT_TRUE(page.contains("<style> table{padding:2px;margin:2px;border:none; font-family:arial,sans-serif;text-align:left;"
-                              "font-weight:normal} th{background:#eee;font-weight:normal} td{height:1em;"))
+    EXPECT_TRUE(
+        page.contains("<style> table{padding:2px;margin:2px;border:none; font-family:arial,sans-serif;text-align:left;"
+                      "font-weight:normal} th{background:#eee;font-weight:normal} td{height:1em;"))
         << "the SEO page's rules end without a semicolon";
 
     view.setSearchTerm(QStringLiteral("s"));
     const QString searched = view.exportSEOAsHTML();
-    EXPECT_TRUE(searched.contains("<td class = actualurl >(4) https://site.test/second</td>")) << searched.toStdString();
+    EXPECT_TRUE(searched.contains("<td class = actualurl >(4) https://site.test/second</td>"))
+        << searched.toStdString();
     EXPECT_FALSE(searched.contains("<a href"));
 }
 
@@ -406,8 +414,10 @@ TEST_F(SEOManagerTest, ExportLogLines)
         QString path;
         QString line;
     } cases[] = {
-        { Format::Csv, good, QStringLiteral("Successful saving data to %1\n").arg(QUrl::fromLocalFile(good).toString()) },
-        { Format::Csv, bad, QStringLiteral("Unsuccessful exporting data to %1\n").arg(QUrl::fromLocalFile(bad).toString()) },
+        { Format::Csv, good,
+            QStringLiteral("Successful saving data to %1\n").arg(QUrl::fromLocalFile(good).toString()) },
+        { Format::Csv, bad,
+            QStringLiteral("Unsuccessful exporting data to %1\n").arg(QUrl::fromLocalFile(bad).toString()) },
         { Format::Html, bad, QStringLiteral("Unsuccessful exporting data to %1\n").arg(bad) },
         { Format::Html, good, QString() },
     };
@@ -423,7 +433,8 @@ TEST_F(SEOManagerTest, ExportLogLines)
     addProblemPages();
     handOver();
     EXPECT_FALSE(view.exportSEOAsCSVAndSaveTo(bad).ok());
-    EXPECT_TRUE(logText().contains(QRegularExpression(QStringLiteral("Error writing SEO: .+\nSuggest: .+\nReason: .*test\\.log"))))
+    EXPECT_TRUE(logText().contains(
+        QRegularExpression(QStringLiteral("Error writing SEO: .+\nSuggest: .+\nReason: .*test\\.log"))))
         << logText().toStdString();
     Log::setFilePath(QString());
     Log::setDefaults(nullptr);

@@ -151,7 +151,9 @@ TEST_F(SettingsPaneTest, FormChangeReachesTheWidget)
         { "text field", [&] { form().setText(QStringLiteral("timeoutField"), QStringLiteral("45")); },
             [&] { return control<QLineEdit>("timeoutField")->text() == QLatin1String("45"); } },
         { "text view", [&] { form().setText(QStringLiteral("orphanFileBlacklistField"), QStringLiteral("a\nb")); },
-            [&] { return control<QPlainTextEdit>("orphanFileBlacklistField")->toPlainText() == QLatin1String("a\nb"); } },
+            [&] {
+                return control<QPlainTextEdit>("orphanFileBlacklistField")->toPlainText() == QLatin1String("a\nb");
+            } },
         { "slider", [&] { form().setSliderValue(QStringLiteral("numberOfThreads"), 30); },
             [&] { return control<QSlider>("numberOfThreads")->value() == 30; } },
         { "pop-up items and selection",

@@ -10,10 +10,10 @@
 #include "sites/gui/KstvPageSearchSheet.h"
 #include "sites/gui/KstvSiteSheets.h"
 
-#include <QKeyEvent>
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/QBViewBasedTableView.h"
 #include "sites/gui/TarvelinSitesTableRow.h"
+#include <QKeyEvent>
 
 #include <QAction>
 #include <QApplication>

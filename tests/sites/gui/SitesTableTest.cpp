@@ -6,13 +6,13 @@
 #include "sites/gui/KstvPlainSitesTableModel.h"
 #include "sites/gui/KstvSitesPane.h"
 #include "sites/gui/KstvSitesPathDataSource.h"
-#include "views/QBPathManager.h"
 #include "sites/gui/KstvSitesTableController.h"
 #include "sites/gui/Manual.h"
-#include "views/window/core/KstvWebPages.h"
-#include "sites/gui/ScreenFit.h"
 #include "sites/gui/QBViewBasedTableView.h"
+#include "sites/gui/ScreenFit.h"
 #include "sites/gui/TarvelinSitesTableRow.h"
+#include "views/QBPathManager.h"
+#include "views/window/core/KstvWebPages.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -27,7 +27,8 @@ namespace {
 
 QVariantMap site(const QString& id, const QString& name, const QString& folder, const QString& schedule = {})
 {
-    QVariantMap map { { "id", id }, { "name", name }, { "startingUrl", "https://" + id + ".test/" }, { "folder", folder } };
+    QVariantMap map { { "id", id }, { "name", name }, { "startingUrl", "https://" + id + ".test/" },
+        { "folder", folder } };
     if (name.isEmpty())
         map.remove("name");
     if (!schedule.isEmpty())
@@ -77,8 +78,10 @@ TEST_F(SitesTableFixture, RowsAndClicks)
     EXPECT_EQ(beta->goButton()->text().front(), QChar(' ')) << "row titles are localised with a lead space";
 
     QList<std::pair<KstvSiteRowAction, int>> actions;
-    QObject::connect(controller.get(), &KstvSitesTableController::rowActionTriggered,
-        [&actions](KstvSiteRowAction action, int row) { actions.append({ action, row }); });
+    QObject::connect(
+        controller.get(), &KstvSitesTableController::rowActionTriggered, [&actions](KstvSiteRowAction action, int row) {
+            actions.append({ action, row });
+        });
 
     beta->mainButton()->click();
     settle();
@@ -92,10 +95,13 @@ TEST_F(SitesTableFixture, RowsAndClicks)
 
     beta->goButton()->click();
     beta->orphanCheck()->trigger();
-    EXPECT_EQ(actions, (QList<std::pair<KstvSiteRowAction, int>> { { KstvSiteRowAction::Go, 1 }, { KstvSiteRowAction::OrphanCheck, 1 } }));
+    EXPECT_EQ(actions,
+        (QList<std::pair<KstvSiteRowAction, int>> {
+            { KstvSiteRowAction::Go, 1 }, { KstvSiteRowAction::OrphanCheck, 1 } }));
     table.grab().save("/tmp/tarvelin-sites-table.png");
     // The row menu offers only what leads somewhere today.
-    for (QAction* unbuilt : { beta->searchSite(), beta->scanWithActions(), beta->orphanCheck(), beta->plainify(), beta->pageWeight() })
+    for (QAction* unbuilt :
+        { beta->searchSite(), beta->scanWithActions(), beta->orphanCheck(), beta->plainify(), beta->pageWeight() })
         EXPECT_FALSE(unbuilt->isVisible()) << unbuilt->text().toStdString();
     EXPECT_TRUE(beta->duplicateConfig()->isVisible());
 
@@ -161,9 +167,8 @@ TEST_F(SitesTableFixture, TopLevelFolderHasAName)
     EXPECT_EQ(folders.data(top, Qt::DisplayRole).toString(), "Top level");
     EXPECT_EQ(folders.data(top, Qt::EditRole).toString(), "");
     EXPECT_FALSE(folders.setData(top, "Renamed", Qt::EditRole));
-    EXPECT_FALSE(folders.data(folders.index(0, KstvFolderTableModel::FolderImage), Qt::DecorationRole)
-                     .value<QIcon>()
-                     .isNull());
+    EXPECT_FALSE(
+        folders.data(folders.index(0, KstvFolderTableModel::FolderImage), Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 // The help popover: sized by its text, one at a time, and more help names the last topic.
@@ -184,8 +189,8 @@ TEST(Manual, PopoverAndMoreHelp)
     EXPECT_EQ(manual.popover()->width(), 438);
     QFrame* first = manual.popover();
     manual.showTopic("customheaders", button);
-    EXPECT_EQ(manual.shownText(),
-        "These field names and values are included in the server request header sent to all urls.");
+    EXPECT_EQ(
+        manual.shownText(), "These field names and values are included in the server request header sent to all urls.");
     EXPECT_EQ(manual.popover()->height(), 84);
     EXPECT_NE(manual.popover(), first);
     QApplication::processEvents();
@@ -195,7 +200,8 @@ TEST(Manual, PopoverAndMoreHelp)
     EXPECT_EQ(manual.context(), "Custom header fields");
     manual.moreHelp();
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened.at(1).toString().endsWith("?subject=Custom_header_fields")) << opened.at(1).toString().toStdString();
+    EXPECT_TRUE(opened.at(1).toString().endsWith("?subject=Custom_header_fields"))
+        << opened.at(1).toString().toStdString();
     // The page is the support page the Help menu opens.
     EXPECT_EQ(opened.at(1).adjusted(QUrl::RemoveQuery), KstvWebPages::url(KstvWebPages::Page::Support));
     manual.closePopover();
@@ -227,7 +233,6 @@ TEST(ScreenFit, FramesStayOnScreen)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScreenFit::fittedInto(c.frame, screen), c.expected);
-
 }
 
 // The pane wires the folder table and the search field to the list.

@@ -146,7 +146,8 @@ TEST(SiteRow, DragThreshold)
     const Case cases[] = { { { -3, -2 }, false }, { { 0, 0 }, false }, { { 5, -5 }, false }, { { 0, 0.001 }, true },
         { { -1, 2 }, true } };
     for (const Case& c : cases)
-        EXPECT_EQ(TarvelinSitesTableRow::movementStartsDrag(c.movement), c.starts) << c.movement.x() << "," << c.movement.y();
+        EXPECT_EQ(TarvelinSitesTableRow::movementStartsDrag(c.movement), c.starts)
+            << c.movement.x() << "," << c.movement.y();
 }
 
 // Switching the edit look on and off leaves the fields plain labels again.

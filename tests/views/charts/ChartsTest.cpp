@@ -53,8 +53,8 @@ TEST(Charts, PercentagesAreClampedAndNonNumbersRefused)
 {
     RadarChart radar;
     PieChart pie;
-    for (const float value : { 150.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(),
-             std::numeric_limits<float>::infinity(), 42.5f }) {
+    for (const float value :
+        { 150.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 42.5f }) {
         radar.addItemWithPercent(value);
         pie.addItemWithPercentColour(value, QColor(Qt::red));
     }

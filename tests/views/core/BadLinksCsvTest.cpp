@@ -66,9 +66,12 @@ TEST(BadLinksCsv, ViewExportFollowsHiddenAndMovedColumns)
 {
     LinkScanFixture scan;
     KstvUrl* home = scan.record(QStringLiteral("http://e.com/"), QStringLiteral("200 OK"));
-    scan.link(home, scan.record(QStringLiteral("http://e.com/doc.pdf"), QStringLiteral("404 Not Found")), QStringLiteral("PDF"));
-    scan.link(home, scan.record(QStringLiteral("http://e.com/page"), QStringLiteral("500 Server Error")), QStringLiteral("Page"));
-    scan.link(home, scan.record(QStringLiteral("http://e.com/fine.pdf"), QStringLiteral("200 OK")), QStringLiteral("Fine"));
+    scan.link(home, scan.record(QStringLiteral("http://e.com/doc.pdf"), QStringLiteral("404 Not Found")),
+        QStringLiteral("PDF"));
+    scan.link(home, scan.record(QStringLiteral("http://e.com/page"), QStringLiteral("500 Server Error")),
+        QStringLiteral("Page"));
+    scan.link(
+        home, scan.record(QStringLiteral("http://e.com/fine.pdf"), QStringLiteral("200 OK")), QStringLiteral("Fine"));
     ScanStoreOccurrences occurrences = scan.occurrences();
     FlatRows view;
     view.setSource(&occurrences);

@@ -1,5 +1,5 @@
-#include "platform/Defaults.h"
 #include "views/core/ColumnChoice.h"
+#include "platform/Defaults.h"
 
 #include <QVariantMap>
 

@@ -38,8 +38,8 @@ struct Outline {
         model.appendRow({ second, new QStandardItem(QStringLiteral("404 \"Not\" Found")), new QStandardItem() });
         for (QStandardItem* page : { first, second }) {
             for (const char* link : { "https://site.test/one", "https://site.test/two" })
-                page->appendRow({ new QStandardItem(QString::fromLatin1(link)), new QStandardItem(QStringLiteral("200 OK")),
-                    new QStandardItem() });
+                page->appendRow({ new QStandardItem(QString::fromLatin1(link)),
+                    new QStandardItem(QStringLiteral("200 OK")), new QStandardItem() });
         }
     }
 
@@ -109,8 +109,8 @@ TEST(LinkExportWriter, CsvIsTheSnapshot)
     const QString path = folder.filePath(QStringLiteral("links.csv"));
     std::atomic<bool> cancelled = false;
     QList<int> percents;
-    const Result<void> written
-        = LinkExportWriter::write(snapshot, Format::Csv, path, [&](int percent) { percents.append(percent); }, cancelled);
+    const Result<void> written = LinkExportWriter::write(
+        snapshot, Format::Csv, path, [&](int percent) { percents.append(percent); }, cancelled);
     ASSERT_TRUE(written.ok()) << qPrintable(written.error().message);
     EXPECT_EQ(readExport(path),
         "\"URL\",\"Status\"\n"
@@ -126,7 +126,8 @@ TEST(LinkExportWriter, CsvIsTheSnapshot)
 TEST(LinkExportWriter, HtmlIsOnePageWithOneTable)
 {
     QStandardItemModel model;
-    model.appendRow({ new QStandardItem(QStringLiteral("https://site.test/<b>")), new QStandardItem(QStringLiteral("200 OK")) });
+    model.appendRow(
+        { new QStandardItem(QStringLiteral("https://site.test/<b>")), new QStandardItem(QStringLiteral("200 OK")) });
     const LinkExportSnapshot snapshot = LinkExportSnapshot::take(model, Outline::shownColumns(), -1, {});
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("links.html"));

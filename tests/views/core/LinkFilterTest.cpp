@@ -35,13 +35,14 @@ TEST(LinkFilter, RecordAndOccurrenceFormsFollowTheSharedRules)
 {
     const FilterCase cases[] = {
         { "empty filter", [](auto& s) { return plain(s, "http://e.com/a", "404 Not Found"); }, {}, true },
-        { "search ignores case", [](auto& s) { return plain(s, "http://e.com/page", "200 OK"); }, search("PAGE"), true },
-        { "search finds status", [](auto& s) { return plain(s, "http://e.com/a", "404 Not Found"); }, search("404"), true },
+        { "search ignores case", [](auto& s) { return plain(s, "http://e.com/page", "200 OK"); }, search("PAGE"),
+            true },
+        { "search finds status", [](auto& s) { return plain(s, "http://e.com/a", "404 Not Found"); }, search("404"),
+            true },
         { "search misses", [](auto& s) { return plain(s, "http://e.com/a", "200 OK"); }, search("zzz"), false },
         { "search on redirect target only",
             [](auto& s) {
-                return s.redirected(
-                    "http://e.com/old", "301 Moved Permanently", "http://e.com/newplace", "200 OK");
+                return s.redirected("http://e.com/old", "301 Moved Permanently", "http://e.com/newplace", "200 OK");
             },
             search("newplace"), true },
         { "pdf tag, capitals", [](auto& s) { return plain(s, "http://e.com/doc.PDF", "200 OK"); },
@@ -67,8 +68,8 @@ TEST(LinkFilter, RecordAndOccurrenceFormsFollowTheSharedRules)
             tag(LinkFilterTag::InternalOnly), false },
         { "unknown tag keeps all", [](auto& s) { return plain(s, "http://e.com/a", "200 OK"); }, { {}, 42, false },
             true },
-        { "bad only keeps a hop-less 301",
-            [](auto& s) { return plain(s, "http://e.com/a", "301 Moved Permanently"); }, badOnly, true },
+        { "bad only keeps a hop-less 301", [](auto& s) { return plain(s, "http://e.com/a", "301 Moved Permanently"); },
+            badOnly, true },
         { "bad only keeps a 404", [](auto& s) { return plain(s, "http://e.com/a", "404 Not Found"); }, badOnly, true },
         { "bad only drops 200 < 301",
             [](auto& s) {
@@ -79,8 +80,8 @@ TEST(LinkFilter, RecordAndOccurrenceFormsFollowTheSharedRules)
             false },
         { "bad only drops Not checked", [](auto& s) { return plain(s, "http://e.com/a", "Not checked"); }, badOnly,
             false },
-        { "bad only drops file is directory",
-            [](auto& s) { return plain(s, "file:///tmp/a", "file is directory"); }, badOnly, false },
+        { "bad only drops file is directory", [](auto& s) { return plain(s, "file:///tmp/a", "file is directory"); },
+            badOnly, false },
     };
     for (const FilterCase& test : cases) {
         LinkScanFixture scan;

@@ -32,7 +32,8 @@ public:
     }
 
     /// A record redirected once: `firstStatus` for the hop, then `finalStatus` at `target`.
-    KstvUrl* redirected(const QString& url, const QString& firstStatus, const QString& target, const QString& finalStatus)
+    KstvUrl* redirected(
+        const QString& url, const QString& firstStatus, const QString& target, const QString& finalStatus)
     {
         KstvUrl* made = record(url, QString());
         made->addRedirWithStatusReason(target, firstStatus, 301);

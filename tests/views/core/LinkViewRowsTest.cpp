@@ -98,7 +98,8 @@ TEST(LinkViewRows, ByPageListsPagesByTheirTargetsRecords)
     const QStringList spring { QStringLiteral("Spring sale") };
     const QStringList archive { QStringLiteral("Archive") };
     const Case cases[] = {
-        { "no filter", {}, { { home, { QStringLiteral("About us"), QStringLiteral("Spring sale") } }, { about, archive } } },
+        { "no filter", {},
+            { { home, { QStringLiteral("About us"), QStringLiteral("Spring sale") } }, { about, archive } } },
         { "only a link text matches", { QStringLiteral("spring"), 0, false }, {} },
         // The about page's own URL matches its link in occurrence form, but its link leads to a
         // record the search does not keep.
@@ -175,10 +176,12 @@ TEST(LinkViewRows, ByLinkSortsRecordsOrOccurrencesByKey)
 
     rows.sortBy({ QStringLiteral("linkUrl"), true });
     EXPECT_EQ(urls(rows),
-        (QStringList { QStringLiteral("http://e.com/a"), QStringLiteral("http://e.com/b"), QStringLiteral("http://x.org/a") }));
+        (QStringList {
+            QStringLiteral("http://e.com/a"), QStringLiteral("http://e.com/b"), QStringLiteral("http://x.org/a") }));
     rows.sortBy({ QStringLiteral("timeStamp"), false });
     EXPECT_EQ(urls(rows),
-        (QStringList { QStringLiteral("http://e.com/a"), QStringLiteral("http://e.com/b"), QStringLiteral("http://x.org/a") }))
+        (QStringList {
+            QStringLiteral("http://e.com/a"), QStringLiteral("http://e.com/b"), QStringLiteral("http://x.org/a") }))
         << "a date column leaves the order";
     EXPECT_EQ(childTexts(rows.children(*b)),
         (QStringList { QStringLiteral("zebra"), QStringLiteral("Apple"), QStringLiteral("mango") }))
@@ -196,7 +199,8 @@ TEST(LinkViewRows, ByPageSortsPagesAndLinksSeparately)
     EXPECT_EQ(rows.pageAt(0), site.home);
     rows.sortBy({ QStringLiteral("linkText"), false });
     EXPECT_EQ(rows.pageAt(0), site.home) << "a link sort keeps the page order";
-    EXPECT_EQ(childTexts(rows.children(0)), (QStringList { QStringLiteral("Spring sale"), QStringLiteral("About us") }));
+    EXPECT_EQ(
+        childTexts(rows.children(0)), (QStringList { QStringLiteral("Spring sale"), QStringLiteral("About us") }));
 }
 
 // By-status groups by each grouping choice, with a 301 → 200 target; an empty status makes no
@@ -218,8 +222,8 @@ TEST(LinkViewRows, ByStatusGroupsByTheChosenStatus)
         LinkScanFixture scan;
         scan.defaults.set(QStringLiteral("dontReportRedirects"), !test.reportRedirects);
         KstvUrl* home = scan.record(QStringLiteral("http://e.com/"), QStringLiteral("200 OK"));
-        KstvUrl* moved = scan.redirected(
-            QStringLiteral("http://e.com/old"), QStringLiteral("301 Moved Permanently"), QStringLiteral("http://e.com/new"), QStringLiteral("200 OK"));
+        KstvUrl* moved = scan.redirected(QStringLiteral("http://e.com/old"), QStringLiteral("301 Moved Permanently"),
+            QStringLiteral("http://e.com/new"), QStringLiteral("200 OK"));
         KstvUrl* unchecked = scan.record(QStringLiteral("http://e.com/later"), QString());
         scan.link(home, moved);
         scan.link(home, unchecked);
@@ -240,7 +244,8 @@ TEST(LinkViewRows, ByStatusGroupOrderIsStableAcrossRebuilds)
     const QStringList statuses { QStringLiteral("500 Internal Server Error"), QStringLiteral("404 Not Found"),
         QStringLiteral("200 OK"), QStringLiteral("410 Gone"), QStringLiteral("Not checked") };
     for (int i = 0; i < statuses.size(); ++i)
-        scan.link(home, scan.record(QStringLiteral("http://e.com/%1").arg(i), statuses[i]), QStringLiteral("t%1").arg(i));
+        scan.link(
+            home, scan.record(QStringLiteral("http://e.com/%1").arg(i), statuses[i]), QStringLiteral("t%1").arg(i));
     ScanStoreOccurrences occurrences = scan.occurrences();
     ByStatusGroups groups;
     groups.setSource(&occurrences);

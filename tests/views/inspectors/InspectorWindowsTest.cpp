@@ -189,7 +189,8 @@ TEST_F(InspectorWindowsTest, ColumnChooserShowsTheRelFlags)
     // Copying the rows takes the columns shown, in their order.
     table->horizontalHeader()->moveSection(table->horizontalHeader()->visualIndex(noopener), 0);
     for (int column = 0; column < table->model()->columnCount(); ++column)
-        table->setColumnHidden(column, column != noopener && column != columnOf(*inspector, QStringLiteral("Link text")));
+        table->setColumnHidden(
+            column, column != noopener && column != columnOf(*inspector, QStringLiteral("Link text")));
     inspector->copyOccurrencesToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("YES\ta"));
 

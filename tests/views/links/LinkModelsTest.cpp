@@ -3,11 +3,11 @@
 #include "crawl/RecheckQueue.h"
 #include "crawl/ScanState.h"
 #include "model/KstvLinkInstance.h"
+#include "views/core/StatusColours.h"
 #include "views/links/ByLinkModel.h"
 #include "views/links/ByPageModel.h"
 #include "views/links/ByStatusLinksModel.h"
 #include "views/links/FlatLinksModel.h"
-#include "views/core/StatusColours.h"
 
 #include <QAbstractItemModelTester>
 
@@ -53,7 +53,6 @@ void exercise(QAbstractItemModel& model, LinkResultsModel& results, const std::f
     results.clearResults();
     EXPECT_EQ(model.rowCount(), 0);
 }
-
 
 }
 

@@ -108,8 +108,8 @@ TEST(LinkResultsPane, CopyAndMarkAsFixedTakeTheSelection)
     pane.setResults(site.scan.records, { site.home, site.about }, &site.occurrences);
     pane.setFrontView(View::Flat);
     ResultTreeView* flat = pane.treeView(View::Flat);
-    flat->selectionModel()->select(pane.model(View::Flat)->index(1, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    flat->selectionModel()->select(
+        pane.model(View::Flat)->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     pane.copySelection();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://e.com/missing"));
 

@@ -111,7 +111,8 @@ TEST(TasksViewBuilt, RowsNotBuiltStayHiddenAndInert)
     QTableView* tasks = view.tasksTableView();
     for (int pass = 0; pass < 2; ++pass) {
         for (int row = 0; row < TaskListRows::taskCount; ++row)
-            EXPECT_EQ(tasks->isRowHidden(row), row == int(TaskListRows::Task::Reporting)) << "row " << row << ", pass " << pass;
+            EXPECT_EQ(tasks->isRowHidden(row), row == int(TaskListRows::Task::Reporting))
+                << "row " << row << ", pass " << pass;
         view.refresh();
     }
     tasks->selectRow(int(TaskListRows::Task::Reporting));

@@ -86,10 +86,7 @@ QRadioButton* KeywordAnalysisWindow::lengthCell(int length) const
     return qobject_cast<QRadioButton*>(m_lengths->button(length));
 }
 
-bool KeywordAnalysisWindow::darkAppearance() const
-{
-    return palette().color(QPalette::Window).lightness() < 128;
-}
+bool KeywordAnalysisWindow::darkAppearance() const { return palette().color(QPalette::Window).lightness() < 128; }
 
 void KeywordAnalysisWindow::analysisReady()
 {

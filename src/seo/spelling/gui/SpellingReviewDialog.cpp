@@ -73,8 +73,10 @@ SpellingReviewDialog::SpellingReviewDialog(QWidget* parent)
     connect(m_previousButton, &QPushButton::clicked, &m_review, &SpellingReview::previous);
     connect(m_learnButton, &QPushButton::clicked, &m_review, &SpellingReview::learnSpelling);
     connect(m_visitButton, &QPushButton::clicked, this, &SpellingReviewDialog::visit);
-    connect(m_spellingCell, &QRadioButton::clicked, this, [this] { m_review.switchMode(SpellingReview::Mode::Spelling); });
-    connect(m_grammarCell, &QRadioButton::clicked, this, [this] { m_review.switchMode(SpellingReview::Mode::Grammar); });
+    connect(
+        m_spellingCell, &QRadioButton::clicked, this, [this] { m_review.switchMode(SpellingReview::Mode::Spelling); });
+    connect(
+        m_grammarCell, &QRadioButton::clicked, this, [this] { m_review.switchMode(SpellingReview::Mode::Grammar); });
     connect(&m_review, &SpellingReview::changed, this, &SpellingReviewDialog::refresh);
     connect(&m_review, &SpellingReview::beep, this, [] { QApplication::beep(); });
     connect(&m_review, &SpellingReview::didLearnWord, this, &SpellingReviewDialog::didLearnWord);

@@ -100,9 +100,10 @@ TrvlnSpellingPane::TrvlnSpellingPane(TrvlnSpellingManager& manager, QWidget* par
         m_wordOutline->setColumnWidth(i, wordColumns[i].width);
 
     auto* wordButtons = new QHBoxLayout;
-    m_learnButton = addButton(wordButtons, localised(QStringLiteral("Learn")), QStringLiteral("learnAllSelected"), this);
-    QPushButton* remove = addButton(
-        wordButtons, localised(QStringLiteral("Remove")), QStringLiteral("RemoveWithoutLearning"), this);
+    m_learnButton
+        = addButton(wordButtons, localised(QStringLiteral("Learn")), QStringLiteral("learnAllSelected"), this);
+    QPushButton* remove
+        = addButton(wordButtons, localised(QStringLiteral("Remove")), QStringLiteral("RemoveWithoutLearning"), this);
     QPushButton* expand
         = addButton(wordButtons, localised(QStringLiteral("Expand all")), QStringLiteral("expandAllButton"), this);
     QPushButton* collapse

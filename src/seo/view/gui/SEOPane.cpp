@@ -120,7 +120,8 @@ SEOPane::SEOPane(SEOManager& manager, Defaults& defaults, QWidget* parent)
     syncHiddenColumns(SEOManager::Table::Main);
     syncHiddenColumns(SEOManager::Table::MetaData);
     // A column shown or hidden from a chooser changes what the exports write.
-    connect(m_mainColumns, &ColumnChooserButton::columnsChanged, this, [this] { syncHiddenColumns(SEOManager::Table::Main); });
+    connect(m_mainColumns, &ColumnChooserButton::columnsChanged, this,
+        [this] { syncHiddenColumns(SEOManager::Table::Main); });
     connect(m_metaColumns, &ColumnChooserButton::columnsChanged, this,
         [this] { syncHiddenColumns(SEOManager::Table::MetaData); });
     controls->addWidget(m_mainColumns);
@@ -152,11 +153,13 @@ SEOPane::SEOPane(SEOManager& manager, Defaults& defaults, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     QPushButton* copy = addButton(buttons, localised(QStringLiteral("Copy URL")), QStringLiteral("copyURL"), this);
     QPushButton* visit = addButton(buttons, localised(QStringLiteral("Visit")), QStringLiteral("visitURL"), this);
-    QPushButton* validate = addButton(buttons, localised(QStringLiteral("Validate")), QStringLiteral("validateURL"), this);
+    QPushButton* validate
+        = addButton(buttons, localised(QStringLiteral("Validate")), QStringLiteral("validateURL"), this);
     QPushButton* summary
         = addButton(buttons, localised(QStringLiteral("Copy Summary")), QStringLiteral("summaryToClip"), this);
     buttons->addStretch();
-    QPushButton* csv = addButton(buttons, localised(QStringLiteral("Export CSV…")), QStringLiteral("exportSEOAsCSV"), this);
+    QPushButton* csv
+        = addButton(buttons, localised(QStringLiteral("Export CSV…")), QStringLiteral("exportSEOAsCSV"), this);
     QPushButton* html
         = addButton(buttons, localised(QStringLiteral("Export HTML…")), QStringLiteral("exportSEOAsHTML"), this);
 
@@ -174,20 +177,23 @@ SEOPane::SEOPane(SEOManager& manager, Defaults& defaults, QWidget* parent)
         m_searchPause.stop();
         m_manager.setSearchTerm(m_search->text());
     });
-    connect(m_filter, &QComboBox::activated, this, [this](int index) { m_manager.handleSwitch(m_filter->itemData(index).toInt()); });
+    connect(m_filter, &QComboBox::activated, this,
+        [this](int index) { m_manager.handleSwitch(m_filter->itemData(index).toInt()); });
     connect(m_contentBox, &QCheckBox::toggled, this, [this](bool on) { m_manager.setCountKeywordsInContent(on); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this, updateChooser](int index) {
         m_manager.setSelectedTab(tabAt(index));
         updateChooser();
     });
-    connect(&m_manager, &SEOManager::tabChanged, this, [this](SEOManager::Tab tab) { m_tabs->setCurrentIndex(tabIndex(tab)); });
+    connect(&m_manager, &SEOManager::tabChanged, this,
+        [this](SEOManager::Tab tab) { m_tabs->setCurrentIndex(tabIndex(tab)); });
     connect(&m_manager, &SEOManager::filterTagChanged, this, [this](int tag) {
         const int index = m_filter->findData(tag);
         if (index >= 0)
             m_filter->setCurrentIndex(index);
     });
     connect(&m_manager, &SEOManager::fieldsChanged, this, &SEOPane::refreshFields);
-    connect(&m_manager, &SEOManager::imagesChanged, this, [this] { m_imagesInfo->setText(m_manager.imagesInfoText()); });
+    connect(
+        &m_manager, &SEOManager::imagesChanged, this, [this] { m_imagesInfo->setText(m_manager.imagesInfoText()); });
     connect(copy, &QPushButton::clicked, this, &SEOPane::copyURL);
     connect(visit, &QPushButton::clicked, this, &SEOPane::visitURL);
     connect(validate, &QPushButton::clicked, this, &SEOPane::validateURL);

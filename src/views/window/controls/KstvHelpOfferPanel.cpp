@@ -14,10 +14,10 @@ KstvHelpOfferPanel::KstvHelpOfferPanel(QWidget* parent)
     setWindowTitle(localised(QStringLiteral("Your first scan is done")));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(localised(QStringLiteral(
-                                "<p><b>Your first scan is finished.</b></p><p>The Results pane lists what the scan "
-                                "found: links, SEO, spelling, sitemap and more. Each pane has a page in the help "
-                                "book explaining what it shows and what you can do there.</p>")),
+    auto* text = new QLabel(
+        localised(QStringLiteral("<p><b>Your first scan is finished.</b></p><p>The Results pane lists what the scan "
+                                 "found: links, SEO, spelling, sitemap and more. Each pane has a page in the help "
+                                 "book explaining what it shows and what you can do there.</p>")),
         this);
     text->setWordWrap(true);
     layout->addWidget(text);

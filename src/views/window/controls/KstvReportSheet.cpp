@@ -41,9 +41,8 @@ KstvReportSheet::KstvReportSheet(KstvReportWriter& writer, QWidget* parent)
     m_reportType = addChoices(this, layout, localised(QStringLiteral("Report type")),
         { { 0, "Summary report" }, { fullReportTag, "Full report (summary and detailed files in a folder)" } },
         "reportType");
-    m_format = addChoices(
-        this, layout, localised(QStringLiteral("Summary format")), { { 0, "HTML" }, { pdfTag, "PDF" } },
-        "summaryReportFormat");
+    m_format = addChoices(this, layout, localised(QStringLiteral("Summary format")),
+        { { 0, "HTML" }, { pdfTag, "PDF" } }, "summaryReportFormat");
     auto* buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(localised(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     m_cancel = buttons->addButton(localised(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);

@@ -18,8 +18,8 @@ public:
     using Offered = std::function<bool(const QString&)>;
 
     /// Without `offered` every allowed identifier is offered.
-    KstvToolbarCustomiseDialog(const QString& toolbarIdentifier, const QStringList& arrangement, Offered offered,
-        QWidget* parent = nullptr);
+    KstvToolbarCustomiseDialog(
+        const QString& toolbarIdentifier, const QStringList& arrangement, Offered offered, QWidget* parent = nullptr);
 
     QStringList arrangement() const;
     QListWidget* allowedList() const { return m_allowed; }

@@ -74,14 +74,14 @@ bool KstvToolbarItems::isSeparator(const QString& identifier)
 QStringList KstvToolbarItems::allowedIdentifiers(const QString& toolbarIdentifier)
 {
     if (toolbarIdentifier == mainToolbarIdentifier) {
-        return identifiers({ "myPrintItemIdentifier", "badLinksItemIdentifier", "addItemIdentifier",
-            "inspectSelectedItemIdentifier", "exportCSVItemIdentifier", "exportHTMLItemIdentifier",
-            "exportXMLItemIdentifier", "space", "flexible", "prefsItemIdentifier", "customizeToolbarItemIdentifier",
-            "helpToolbarItemIdentifier" });
+        return identifiers(
+            { "myPrintItemIdentifier", "badLinksItemIdentifier", "addItemIdentifier", "inspectSelectedItemIdentifier",
+                "exportCSVItemIdentifier", "exportHTMLItemIdentifier", "exportXMLItemIdentifier", "space", "flexible",
+                "prefsItemIdentifier", "customizeToolbarItemIdentifier", "helpToolbarItemIdentifier" });
     }
-    return identifiers({ "myPrintItemIdentifier", "badLinksItemIdentifier", "inspectSelectedItemIdentifier",
-        "prefsItemIdentifier", "exportCSVItemIdentifier", "exportHTMLItemIdentifier", "space", "flexible",
-        "helpToolbarItemIdentifier" });
+    return identifiers(
+        { "myPrintItemIdentifier", "badLinksItemIdentifier", "inspectSelectedItemIdentifier", "prefsItemIdentifier",
+            "exportCSVItemIdentifier", "exportHTMLItemIdentifier", "space", "flexible", "helpToolbarItemIdentifier" });
 }
 
 QStringList KstvToolbarItems::defaultIdentifiers(const QString& toolbarIdentifier)
@@ -111,7 +111,8 @@ bool KstvToolbarItems::isEnabled(const QString& identifier, RunFlags flags)
     if (identifier == QLatin1String("refreshItemIdentifier"))
         return flags.stopPressed || flags.crawlFinished;
     // The export items write the view in front: with none that can be written they would only beep.
-    if (identifier == QLatin1String("exportCSVItemIdentifier") || identifier == QLatin1String("exportHTMLItemIdentifier"))
+    if (identifier == QLatin1String("exportCSVItemIdentifier")
+        || identifier == QLatin1String("exportHTMLItemIdentifier"))
         return flags.frontViewExports;
     return true;
 }

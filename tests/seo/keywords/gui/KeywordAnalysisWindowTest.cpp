@@ -37,7 +37,11 @@ TEST(KeywordAnalysisWindowTest, ShowsTheTableOfAKeptPage)
     QStringList words;
     for (int i = 0; i < 45; ++i)
         words.append(QStringLiteral("word%1").arg(i));
-    words << "stuff" << "stuff" << "stuff" << "pair" << "pair";
+    words << "stuff"
+          << "stuff"
+          << "stuff"
+          << "pair"
+          << "pair";
     KeywordAnalysisWindow window;
     window.setPage({ QStringLiteral("http://127.0.0.1/page"), pageBytes(words.join(u' ')), std::nullopt });
     window.show();

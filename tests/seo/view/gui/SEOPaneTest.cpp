@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
@@ -18,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -131,8 +131,8 @@ TEST_F(SEOPaneTest, CopyTakesTheFrontTablesSelection)
     QUrl opened;
     pane.setUrlOpener([&opened](const QUrl& url) { opened = url; });
     pane.validateURL();
-    EXPECT_EQ(opened.toString(QUrl::FullyEncoded),
-        "https://validator.w3.org/check?uri=https%3A%2F%2Fsite.test%2Fpage2");
+    EXPECT_EQ(
+        opened.toString(QUrl::FullyEncoded), "https://validator.w3.org/check?uri=https%3A%2F%2Fsite.test%2Fpage2");
 }
 
 // A double-click on the images tab previews the image, loaded away from the GUI thread.
@@ -161,8 +161,8 @@ TEST_F(SEOPaneTest, ImagePreviewLoadsOnAWorker)
     SeoImagePreview* preview = pane.imagePreview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return preview->state() != SeoImagePreview::State::Loading; },
-        std::chrono::seconds(60)));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return preview->state() != SeoImagePreview::State::Loading; }, std::chrono::seconds(60)));
     EXPECT_EQ(preview->state(), SeoImagePreview::State::Shown);
     EXPECT_EQ(preview->url(), server.url("/page0/image0.png"));
 }

@@ -86,11 +86,12 @@ TEST(TaskListRows, AvailabilityAndLampsFollowTheState)
 
     const std::vector<StateCase> cases {
         { "no site", noSite,
-            { "No data available", rescan, rescan, "Scanned but no problems to report", noActions, search, rescan, httpSite, "Available" },
+            { "No data available", rescan, rescan, "Scanned but no problems to report", noActions, search, rescan,
+                httpSite, "Available" },
             { off, off, off, off, off, off, off, off, on } },
         { "another site's data", otherSite,
-            { "No data available", rescan, rescan, "Scanned but no problems to report", "Available", search, rescan, "Available",
-                "Available" },
+            { "No data available", rescan, rescan, "Scanned but no problems to report", "Available", search, rescan,
+                "Available", "Available" },
             { off, off, off, off, off, off, off, on, on } },
         { "checks off", checksOff,
             { links, "Available (9 pages)", "Available (12 pages)", "Switched off in Settings / Options", noActions,
@@ -110,8 +111,8 @@ TEST(TaskListRows, AvailabilityAndLampsFollowTheState)
             { on, on, on, on, on, off, on, off, on } },
         { "scan without pages", emptyScan,
             { "Available (40 links on 0 pages, 3 bad)", "Scanned but no data to report",
-                "Scanned but no pages to report", "Available", noActions,
-                search, orphansNeeded, httpSite, "Available" },
+                "Scanned but no pages to report", "Available", noActions, search, orphansNeeded, httpSite,
+                "Available" },
             { on, off, off, on, off, off, off, off, on } },
         { "no sitemap count", noSitemapView,
             { links, "", "Available (12 pages)", "Available", noActions, search, orphansNeeded, httpSite, "Available" },
@@ -119,8 +120,8 @@ TEST(TaskListRows, AvailabilityAndLampsFollowTheState)
     };
     for (const StateCase& c : cases) {
         for (int row = 0; row < TaskListRows::taskCount; ++row)
-            EXPECT_EQ(TaskListRows::availability(row, c.state).toStdString(),
-                c.availability[std::size_t(row)].toStdString())
+            EXPECT_EQ(
+                TaskListRows::availability(row, c.state).toStdString(), c.availability[std::size_t(row)].toStdString())
                 << c.name << ", row " << row;
         EXPECT_EQ(lamps(c.state), c.lamps) << c.name;
     }

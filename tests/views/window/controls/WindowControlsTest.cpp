@@ -58,8 +58,8 @@ QStringList shownLabels(const KstvMainToolbar& toolbar)
 TEST(MainToolbar, ArrangementEnablingAndCommands)
 {
     QList<KstvToolbarItems::Command> performed;
-    KstvMainToolbar toolbar(KstvToolbarItems::mainToolbarIdentifier,
-        [&](KstvToolbarItems::Command command) { performed.append(command); });
+    KstvMainToolbar toolbar(
+        KstvToolbarItems::mainToolbarIdentifier, [&](KstvToolbarItems::Command command) { performed.append(command); });
     EXPECT_EQ(shownLabels(toolbar),
         QStringList({ "Add site", "Inspect", "Print", "Export CSV", "Preferences", "Customise", "Help" }));
     EXPECT_EQ(toolbar.arrangement().size(), 9);
@@ -81,8 +81,8 @@ TEST(MainToolbar, ArrangementEnablingAndCommands)
     recheck->trigger();
     toolbar.actionFor("badLinksItemIdentifier")->trigger();
     EXPECT_EQ(performed,
-        (QList<KstvToolbarItems::Command> { KstvToolbarItems::Command::RecheckBadLinks,
-            KstvToolbarItems::Command::BadLinksOnly }));
+        (QList<KstvToolbarItems::Command> {
+            KstvToolbarItems::Command::RecheckBadLinks, KstvToolbarItems::Command::BadLinksOnly }));
 }
 
 // Items whose command the window has not built are neither shown nor offered for customising,
@@ -91,7 +91,7 @@ TEST(MainToolbar, ItemsNotBuiltAndExportsOfTheFrontView)
 {
     using Command = KstvToolbarItems::Command;
     KstvMainToolbar toolbar(
-        KstvToolbarItems::mainToolbarIdentifier, [](Command) { },
+        KstvToolbarItems::mainToolbarIdentifier, [](Command) {},
         [](Command command) { return command != Command::Print && command != Command::Preferences; });
     toolbar.setArrangement({ "myPrintItemIdentifier", "exportCSVItemIdentifier", "exportHTMLItemIdentifier",
         "prefsItemIdentifier", "helpToolbarItemIdentifier" });
@@ -166,8 +166,7 @@ TEST(LimitedSplitter, DividerWithinClampedLimits)
     split.moveDivider(900);
     EXPECT_EQ(split.sizes().value(0), 230);
     split.resize(600, 300);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return split.sizes().value(0) == 192; }))
-        << split.sizes().value(0);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return split.sizes().value(0) == 192; })) << split.sizes().value(0);
     EXPECT_EQ(split.limits().maximum, 192);
 }
 

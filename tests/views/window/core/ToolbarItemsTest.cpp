@@ -25,10 +25,11 @@ TEST(ToolbarItems, DefaultAndAllowedArrangements)
 {
     const QString main = KstvToolbarItems::mainToolbarIdentifier;
     EXPECT_EQ(labels(KstvToolbarItems::defaultIdentifiers(main)),
-        QStringList({ "Add site", "Inspect", "space", "Print", "Export CSV", "flexible", "Preferences", "Customise",
-            "Help" }));
+        QStringList(
+            { "Add site", "Inspect", "space", "Print", "Export CSV", "flexible", "Preferences", "Customise", "Help" }));
     EXPECT_EQ(labels(KstvToolbarItems::defaultIdentifiers("other")),
-        QStringList({ "Inspect", "Bad links only", "space", "Print", "Export CSV", "flexible", "Preferences", "Help" }));
+        QStringList(
+            { "Inspect", "Bad links only", "space", "Print", "Export CSV", "flexible", "Preferences", "Help" }));
     EXPECT_EQ(KstvToolbarItems::allowedIdentifiers(main).size(), 12);
     EXPECT_EQ(KstvToolbarItems::allowedIdentifiers("other").size(), 9);
     for (const QString& toolbar : { main, QStringLiteral("other") }) {

@@ -60,8 +60,8 @@ TEST(WindowActionRules, EnabledForTheFrontViewSelectionAndBadLinks)
     };
     for (const Case& c : cases) {
         for (Action action : { Action::Copy, Action::Inspect, Action::NextBadLink, Action::FindInResults }) {
-            EXPECT_EQ(KstvWindowActionRules::isEnabled(action, { c.front, c.selection, c.bad }),
-                c.enabled.count(action) == 1)
+            EXPECT_EQ(
+                KstvWindowActionRules::isEnabled(action, { c.front, c.selection, c.bad }), c.enabled.count(action) == 1)
                 << int(c.front) << " action " << int(action);
         }
     }
@@ -111,8 +111,10 @@ TEST(NextBadLink, FromTheSelectionInDiscoveryOrder)
     };
     for (const Case& c : cases) {
         const KstvUrl* selected = c.selected < 0 ? nullptr : records[c.selected];
-        KstvUrl* next = KstvNextBadLink::fromSelection(collection, selected, c.filtered ? std::function(shown) : std::function(all));
-        EXPECT_EQ(next, c.expected < 0 ? nullptr : records[c.expected]) << c.selected << (c.filtered ? " filtered" : "");
+        KstvUrl* next = KstvNextBadLink::fromSelection(
+            collection, selected, c.filtered ? std::function(shown) : std::function(all));
+        EXPECT_EQ(next, c.expected < 0 ? nullptr : records[c.expected])
+            << c.selected << (c.filtered ? " filtered" : "");
     }
 }
 

@@ -22,7 +22,8 @@ namespace {
 QList<QVariantMap> insecureEntries()
 {
     return {
-        { { "type", 0 }, { "url", "https://s.test/" }, { "array", QStringList { "http://s.test/a", "http://s.test/b" } } },
+        { { "type", 0 }, { "url", "https://s.test/" },
+            { "array", QStringList { "http://s.test/a", "http://s.test/b" } } },
         { { "type", 3 }, { "url", "https://s.test/c" } },
     };
 }
