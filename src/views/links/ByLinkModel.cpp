@@ -6,7 +6,7 @@
 #include "views/links/LinkSelection.h"
 
 ByLinkModel::ByLinkModel(QObject* parent)
-    : LinkTreeModel(parent)
+    : LinkRowsModel(parent)
 {
 }
 
@@ -33,37 +33,14 @@ const QList<LinkColumnSpec>& ByLinkModel::columnSpecs() const
 
 void ByLinkModel::setRecords(std::vector<KstvUrl*> records)
 {
-    beginResetModel();
-    m_rows.setRecords(std::move(records));
-    endResetModel();
-}
-
-void ByLinkModel::applyFilter(const LinkFilter& filter)
-{
-    beginResetModel();
-    m_rows.filter(filter);
-    endResetModel();
-}
-
-void ByLinkModel::setViewOptions(const LinkViewOptions& options)
-{
-    m_options = options;
-    m_rows.setOptions(options);
-}
-
-void ByLinkModel::clearResults()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    resetWith([&] { m_rows.setRecords(std::move(records)); });
 }
 
 void ByLinkModel::reloadResults()
 {
     // Marking as fixed drops a record's redirect hops, so its rows are read again whole; the
     // list itself waits for the next filter.
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    refreshRows();
 }
 
 int ByLinkModel::rowCount(const QModelIndex& parent) const
@@ -140,15 +117,6 @@ QVariant ByLinkModel::data(const QModelIndex& index, int role) const
         return {};
     // Only record rows are coloured.
     return linkCellData(role, column, occurrenceText(*occurrence, column), nullptr, false);
-}
-
-void ByLinkModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= ColumnCount)
-        return;
-    beginResetModel();
-    m_rows.sortBy({ columnSpecs()[column].sortKey, order == Qt::AscendingOrder });
-    endResetModel();
 }
 
 QString ByLinkModel::copyText(const QModelIndexList& indexes) const

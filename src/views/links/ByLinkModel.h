@@ -1,11 +1,12 @@
 #pragma once
 
 #include "views/core/ByLinkRows.h"
+#include "views/links/LinkRowsModel.h"
 #include "views/links/LinkTreeModel.h"
 
 /// The by-link view: one row per distinct URL of the scan and, under it, the links that point
 /// to it (the pages it was found on).
-class ByLinkModel final : public LinkTreeModel {
+class ByLinkModel final : public LinkRowsModel<LinkTreeModel, ByLinkRows> {
     Q_OBJECT
 public:
     enum Column {
@@ -35,9 +36,6 @@ public:
 
     // LinkResultsModel.
     const QList<LinkColumnSpec>& columnSpecs() const override;
-    void applyFilter(const LinkFilter& filter) override;
-    void setViewOptions(const LinkViewOptions& options) override;
-    void clearResults() override;
     void reloadResults() override;
     LinkRowKind rowKind(const QModelIndex& index) const override;
     QString copyText(const QModelIndexList& rows) const override;
@@ -48,13 +46,9 @@ public:
     // QAbstractItemModel.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     KstvLinkInstance* occurrenceAt(const QModelIndex& index) const;
     QString recordText(const KstvUrl& record, const LinkColumnSpec& column) const;
     QString occurrenceText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const;
-
-    ByLinkRows m_rows;
-    LinkViewOptions m_options;
 };

@@ -6,7 +6,7 @@
 #include "views/links/LinkSelection.h"
 
 ByPageModel::ByPageModel(QObject* parent)
-    : LinkTreeModel(parent)
+    : LinkRowsModel(parent)
 {
 }
 
@@ -29,38 +29,14 @@ const QList<LinkColumnSpec>& ByPageModel::columnSpecs() const
 
 void ByPageModel::setInternalPageArray(std::vector<KstvUrl*> pages)
 {
-    beginResetModel();
-    m_rows.setPages(std::move(pages));
-    endResetModel();
-}
-
-void ByPageModel::applyFilter(const LinkFilter& filter)
-{
-    beginResetModel();
-    m_rows.filter(filter);
-    endResetModel();
-}
-
-void ByPageModel::setViewOptions(const LinkViewOptions& options)
-{
-    m_options = options;
-    m_rows.setOptions(options);
-}
-
-void ByPageModel::clearResults()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    resetWith([&] { m_rows.setPages(std::move(pages)); });
 }
 
 void ByPageModel::reloadResults()
 {
     // The page list follows the records' current statuses: a page whose only bad link was marked
     // fixed leaves a bad-only list at this reload.
-    beginResetModel();
-    m_rows.filter(m_rows.currentFilter());
-    endResetModel();
+    resetWith([&] { m_rows.filter(m_rows.currentFilter()); });
 }
 
 int ByPageModel::rowCount(const QModelIndex& parent) const
@@ -124,15 +100,6 @@ QVariant ByPageModel::data(const QModelIndex& index, int role) const
     return linkCellData(role, column, text, shownRecord, m_options.labels);
 }
 
-void ByPageModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= ColumnCount || columnSpecs()[column].sortKey.isEmpty())
-        return;
-    beginResetModel();
-    m_rows.sortBy({ columnSpecs()[column].sortKey, order == Qt::AscendingOrder });
-    endResetModel();
-}
-
 QString ByPageModel::copyText(const QModelIndexList& indexes) const
 {
     QStringList urls;
@@ -145,11 +112,6 @@ QString ByPageModel::copyText(const QModelIndexList& indexes) const
         }
     }
     return urls.isEmpty() ? QString() : ClipboardText::join(urls);
-}
-
-QList<KstvUrl*> ByPageModel::recordsForCommands(const QModelIndexList& indexes) const
-{
-    return occurrenceTargets(indexes, [this](const QModelIndex& row) { return linkAt(row); });
 }
 
 InspectTarget ByPageModel::inspectTarget(const QModelIndex& index) const

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "views/core/ByPageRows.h"
+#include "views/links/LinkRowsModel.h"
 #include "views/links/LinkTreeModel.h"
 
 /// The by-page view: the crawled pages and, under each, the links found on it that pass the
 /// view's filter.
-class ByPageModel final : public LinkTreeModel {
+class ByPageModel final : public LinkRowsModel<LinkTreeModel, ByPageRows> {
     Q_OBJECT
 public:
     enum Column {
@@ -32,13 +33,9 @@ public:
 
     // LinkResultsModel.
     const QList<LinkColumnSpec>& columnSpecs() const override;
-    void applyFilter(const LinkFilter& filter) override;
-    void setViewOptions(const LinkViewOptions& options) override;
-    void clearResults() override;
     void reloadResults() override;
     LinkRowKind rowKind(const QModelIndex& index) const override;
     QString copyText(const QModelIndexList& rows) const override;
-    QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const override;
     /// A page row opens the page inspector; a link row the link inspector of its target.
     InspectTarget inspectTarget(const QModelIndex& index) const override;
     QString urlToVisit(const QModelIndex& index) const override;
@@ -47,12 +44,8 @@ public:
     // QAbstractItemModel.
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     KstvLinkInstance* linkAt(const QModelIndex& index) const;
     QString linkText(const KstvLinkInstance& link, const LinkColumnSpec& column) const;
-
-    ByPageRows m_rows;
-    LinkViewOptions m_options;
 };

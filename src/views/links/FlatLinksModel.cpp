@@ -5,7 +5,7 @@
 #include "views/links/LinkSelection.h"
 
 FlatLinksModel::FlatLinksModel(QObject* parent)
-    : QAbstractTableModel(parent)
+    : LinkRowsModel(parent)
 {
 }
 
@@ -32,40 +32,12 @@ const QList<LinkColumnSpec>& FlatLinksModel::columnSpecs() const
 
 void FlatLinksModel::setOccurrences(const OccurrenceSource* source)
 {
-    beginResetModel();
-    m_rows.setSource(source);
-    endResetModel();
+    resetWith([&] { m_rows.setSource(source); });
 }
 
-void FlatLinksModel::applyFilter(const LinkFilter& filter)
-{
-    beginResetModel();
-    m_rows.filter(filter);
-    endResetModel();
-}
-
-void FlatLinksModel::setViewOptions(const LinkViewOptions& options)
-{
-    m_options = options;
-    m_rows.setOptions(options);
-}
-
-void FlatLinksModel::clearResults()
-{
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
-}
-
-void FlatLinksModel::reloadResults()
-{
-    if (rowCount() > 0)
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-}
+void FlatLinksModel::reloadResults() { refreshRows(); }
 
 int FlatLinksModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.rowCount()); }
-
-int FlatLinksModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 KstvLinkInstance* FlatLinksModel::occurrenceAt(const QModelIndex& index) const
 {
@@ -85,32 +57,6 @@ QVariant FlatLinksModel::data(const QModelIndex& index, int role) const
     return linkCellData(role, column, LinkCells::occurrenceText(*occurrence, column.identifier, m_options),
         occurrence->target(), m_options.labels);
 }
-
-QVariant FlatLinksModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
-}
-
-void FlatLinksModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= ColumnCount)
-        return;
-    beginResetModel();
-    m_rows.sortBy({ columnSpecs()[column].sortKey, order == Qt::AscendingOrder });
-    endResetModel();
-}
-
-QString FlatLinksModel::copyText(const QModelIndexList& indexes) const
-{
-    return occurrenceCopyText(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
-}
-
-QList<KstvUrl*> FlatLinksModel::recordsForCommands(const QModelIndexList& indexes) const
-{
-    return occurrenceTargets(indexes, [this](const QModelIndex& row) { return occurrenceAt(row); });
-}
-
-QString FlatLinksModel::urlToVisit(const QModelIndex& index) const { return occurrenceTargetUrl(occurrenceAt(index)); }
 
 const KstvLinkInstance* FlatLinksModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }
 

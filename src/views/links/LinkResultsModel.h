@@ -35,15 +35,18 @@ public:
     /// Shows the records' current statuses and flags (after a recheck or mark as fixed).
     virtual void reloadResults() = 0;
     virtual LinkRowKind rowKind(const QModelIndex& index) const = 0;
-    /// The text Copy puts on the clipboard for the selected rows, in row order.
-    virtual QString copyText(const QModelIndexList& rows) const = 0;
-    /// The records mark as fixed and recheck act on for the selected rows.
-    virtual QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const = 0;
+    /// The text Copy puts on the clipboard for the selected rows, in row order: by default the
+    /// link URLs of the occurrence rows among them.
+    virtual QString copyText(const QModelIndexList& rows) const;
+    /// The records mark as fixed and recheck act on for the selected rows: by default the targets
+    /// of the occurrence rows among them.
+    virtual QList<KstvUrl*> recordsForCommands(const QModelIndexList& rows) const;
     /// What a double-click or "Inspect" on a row opens: by default the link inspector of the
     /// row's record for the commands.
     virtual InspectTarget inspectTarget(const QModelIndex& index) const;
-    /// The URL a double-click or "visit" opens for a row; "" for none.
-    virtual QString urlToVisit(const QModelIndex& index) const = 0;
+    /// The URL a double-click or "visit" opens for a row; "" for none. By default the actual URL
+    /// of an occurrence row's target.
+    virtual QString urlToVisit(const QModelIndex& index) const;
     /// The link occurrence a row shows; null for a row of another kind.
     virtual const KstvLinkInstance* occurrenceOfRow(const QModelIndex& index) const = 0;
 };

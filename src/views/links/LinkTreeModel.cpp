@@ -16,13 +16,6 @@ QModelIndex LinkTreeModel::parent(const QModelIndex& child) const
     return createIndex(topRow(child), 0, quintptr(0));
 }
 
-int LinkTreeModel::columnCount(const QModelIndex&) const { return int(columnSpecs().size()); }
-
 bool LinkTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(parent) > 0; }
-
-QVariant LinkTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return linkColumnHeaderData(columnSpecs(), section, orientation, role);
-}
 
 #include "moc_LinkTreeModel.cpp"

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "views/links/LinkResultsModel.h"
-
 #include <QAbstractItemModel>
 
 /// The two-level outlines of the link views (records, pages or status groups, each with link rows
 /// under it). A top-level row's index has internal id 0; a child row's holds its parent's row
 /// plus one, so finding a parent needs no look-up.
-class LinkTreeModel : public QAbstractItemModel, public LinkResultsModel {
+class LinkTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     using QAbstractItemModel::QAbstractItemModel;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     static bool isTopLevel(const QModelIndex& index) { return index.internalId() == 0; }
