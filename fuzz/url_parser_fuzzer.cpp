@@ -6,6 +6,7 @@
 // way round.
 
 #include "FuzzSetup.h"
+#include "model/KstvUrl.h"
 #include "model/UrlStrings.h"
 #include "platform/Percent.h"
 #include "platform/Url.h"
@@ -129,10 +130,10 @@ void checkTexts(const QString& text)
     (void)IDNADecodedString(text);
     if (displaysAsWritten(text))
         check(decodedURLStringFromParts(URLParts(text, Compatibility::Off), PasswordDisplay::Masked) == text);
-    if (const std::optional<QStringView> extension = plainPathExtension(text)) {
-        const std::optional<Url> url = Url::parse(text);
-        check(url && pathExtension(url->pathView()) == *extension);
-    }
+    // The record's extension reads plain links without the parser; any other way is the parser's,
+    // then the wire form's, then the text's up to "?" or "#".
+    if (const std::optional<QStringView> extension = plainPathExtension(text))
+        check(*extension == KstvUrl::extensionOf(text));
     // Punycode is quadratic and meant for labels of at most 63 characters; longer texts only cost
     // time here.
     if (text.size() <= 1000) {
