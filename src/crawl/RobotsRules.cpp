@@ -142,30 +142,30 @@ bool RobotsRules::patternMatches(QStringView pattern, QStringView path)
     const bool anchored = pattern.endsWith(u'$');
     if (anchored)
         pattern.chop(1);
-    // Backtracking over the last "*" seen keeps this linear for the common patterns.
-    qsizetype p = 0;
-    qsizetype t = 0;
-    qsizetype starP = -1;
-    qsizetype starT = 0;
-    while (p < pattern.size() || (anchored && t < path.size())) {
-        if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starT = t;
+    // With "*" as the only wildcard, taking each literal run at its leftmost place after the
+    // previous one never loses a match, so one pass over the path decides: a hostile file's long
+    // runs of "*a*a*a" cost no more than their length, where backtracking costs pattern times path.
+    qsizetype star = pattern.indexOf(u'*');
+    if (star < 0)
+        return anchored ? path == pattern : path.startsWith(pattern);
+    if (!path.startsWith(pattern.first(star)))
+        return false;
+    qsizetype at = star;
+    qsizetype from = star + 1;
+    for (star = pattern.indexOf(u'*', from); star >= 0; star = pattern.indexOf(u'*', from)) {
+        const QStringView run = pattern.sliced(from, star - from);
+        from = star + 1;
+        if (run.isEmpty())
             continue;
-        }
-        if (p == pattern.size() && !anchored)
-            return true;
-        if (p < pattern.size() && t < path.size() && pattern[p] == path[t]) {
-            ++p;
-            ++t;
-            continue;
-        }
-        if (starP < 0 || starT >= path.size())
+        const qsizetype found = path.indexOf(run, at);
+        if (found < 0)
             return false;
-        p = starP + 1;
-        t = ++starT;
+        at = found + run.size();
     }
-    return true;
+    const QStringView last = pattern.sliced(from);
+    if (anchored)
+        return path.size() - at >= last.size() && path.endsWith(last);
+    return last.isEmpty() || path.indexOf(last, at) >= 0;
 }
 
 bool RobotsRules::disallows(const Url& written) const

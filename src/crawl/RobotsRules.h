@@ -42,13 +42,15 @@ public:
         return m_scheme == other.m_scheme && m_host == other.m_host && m_port == other.m_port;
     }
 
+    /// Whether a rule's path pattern ("*" any run, a final "$" the end) matches `path`.
+    static bool patternMatches(QStringView pattern, QStringView path);
+
 private:
     struct Rule {
         QString pattern; ///< normalised: escapes in upper case, non-ASCII escaped
         bool allow = false;
     };
 
-    static bool patternMatches(QStringView pattern, QStringView path);
     bool sameOrigin(const Url& url) const;
 
     QList<Rule> m_rules;

@@ -104,3 +104,41 @@ TEST_F(CrawlFixture, RobotsReadFromStartPort)
     EXPECT_FALSE(
         hub->scope().robotsDisallow(QStringLiteral("http://") + bare.host() + QStringLiteral("/private/a.html")));
 }
+
+// "*" and "$" against paths, including runs that a leftmost match must not skip past.
+TEST(RobotsRules, PatternMatchesPaths)
+{
+    const struct {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    } cases[] = {
+        { "", "/anything", true },
+        { "$", "", true },
+        { "$", "/", false },
+        { "/a", "/abc", true },
+        { "/a$", "/a", true },
+        { "/a$", "/ab", false },
+        { "/b", "/abc", false },
+        { "*", "", true },
+        { "/*.php", "/x/y.php?z", true },
+        { "/*.php$", "/x/y.php", true },
+        { "/*.php$", "/x/y.php?z", false },
+        { "/*.php$", "/x.php/y.php", true },
+        { "/*a*b", "/xaxb", true },
+        { "/*a*b", "/xbxa", false },
+        { "/*ab$", "/ab", true },
+        { "/*aab$", "/aab", true },
+        { "/*ab*ab$", "/abab", true },
+        { "/*ab*ab$", "/ab", false },
+        { "/a**b", "/ab", true },
+        { "/*$", "/anything", true },
+        { "/x*", "/y", false },
+        { "*a*a*a*a*a*a*a*a*b", "/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false },
+        { "*a*a*a*a*a*a*a*a*b", "/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RobotsRules::patternMatches(QString::fromUtf8(c.pattern), QString::fromUtf8(c.path)), c.matches)
+            << c.pattern << " against " << c.path;
+    }
+}
