@@ -1,9 +1,9 @@
 #pragma once
 
-#include "crawl/OrphanFinderService.h"
-#include "crawl/SeoViewService.h"
-#include "crawl/SitemapViewService.h"
-#include "crawl/SpellingViewService.h"
+#include "services/OrphanFinderService.h"
+#include "services/SeoViewService.h"
+#include "services/SitemapViewService.h"
+#include "services/SpellingViewService.h"
 
 /// Stand-ins for the analysis managers a scan runs without (a headless scan before those
 /// subsystems are attached): each does nothing and answers empty.

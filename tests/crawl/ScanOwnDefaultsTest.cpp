@@ -3,8 +3,8 @@
 #include "../platform/ScriptedHttpServer.h"
 
 #include "crawl/CrawlEngine.h"
-#include "crawl/SeoViewService.h"
 #include "model/KstvLinkInstance.h"
+#include "services/SeoViewService.h"
 
 namespace {
 

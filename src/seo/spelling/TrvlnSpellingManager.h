@@ -1,11 +1,11 @@
 #pragma once
 
-#include "crawl/SpellingViewService.h"
 #include "lists/OutlineExportSource.h"
 #include "lists/TableLayout.h"
 #include "lists/qbDataSource.h"
 #include "platform/Result.h"
 #include "seo/spelling/MisspelledWords.h"
+#include "services/SpellingViewService.h"
 
 #include <QObject>
 #include <QSet>

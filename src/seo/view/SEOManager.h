@@ -1,10 +1,10 @@
 #pragma once
 
-#include "crawl/SeoViewService.h"
 #include "lists/TableLayout.h"
 #include "lists/qbDataSource.h"
 #include "platform/Result.h"
 #include "seo/view/SeoFilter.h"
+#include "services/SeoViewService.h"
 
 #include <QList>
 #include <QObject>
