@@ -16,6 +16,7 @@
 #include "platform/Defaults.h"
 #include "seo/KstvSEOManager.h"
 #include "seo/SeoEngineHost.h"
+#include "seo/view/SeoRadarChartDisplay.h"
 #include "views/charts/RadarChart.h"
 
 #include <QCoreApplication>
@@ -65,8 +66,8 @@ void run(int count)
     Defaults defaults;
     Host host;
     KstvSEOManager engine(defaults, &host);
-    engine.setScanningRadarChart(std::make_shared<RadarChart>());
-    engine.setSeoRadarChart(std::make_shared<RadarChart>());
+    engine.setScanningRadarChart(std::make_shared<SeoRadarChartDisplay>(std::make_shared<RadarChart>()));
+    engine.setSeoRadarChart(std::make_shared<SeoRadarChartDisplay>(std::make_shared<RadarChart>()));
 
     QElapsedTimer clock;
     clock.start();

@@ -7,9 +7,6 @@
 #include "seo/SeoEngineHost.h"
 #include "seo/SeoImageList.h"
 #include "seo/SeoPageRules.h"
-#include "views/charts/RadarChart.h"
-
-QColor KstvSEOManager::radarColour() { return QColor::fromRgbF(0.8f, 0.63f, 0.32f, 0.76f); }
 
 KstvSEOManager::KstvSEOManager(Defaults& defaults, SeoEngineHost* host)
     : m_defaults(defaults)
@@ -177,9 +174,5 @@ void KstvSEOManager::updateScanningRadarChart()
 {
     if (!m_scanningChart)
         return;
-    m_scanningChart->clear();
-    m_scanningChart->setColour(radarColour());
-    for (const float value : SeoShortSummary::liveRadarValues(m_counters, getCount()))
-        m_scanningChart->addItemWithPercent(value);
-    m_scanningChart->setNeedsDisplay();
+    m_scanningChart->showPercentages(SeoShortSummary::liveRadarValues(m_counters, getCount()));
 }

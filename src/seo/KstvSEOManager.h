@@ -6,6 +6,7 @@
 #include "seo/SeoDuplicateGroups.h"
 #include "seo/SeoEngineService.h"
 #include "seo/SeoMisspelledWords.h"
+#include "seo/SeoRadarDisplay.h"
 #include "seo/SeoShortSummary.h"
 #include "seo/SeoThresholds.h"
 
@@ -23,7 +24,6 @@ class Defaults;
 class KstvDataObject;
 class KstvLinkInstance;
 class KstvUrl;
-class RadarChart;
 class SeoEngineHost;
 
 /// The crawl-time SEO engine of one site window. Its collection is the SEO page collection: the
@@ -40,9 +40,6 @@ class SeoEngineHost;
 /// Main thread only (the base's lock guards appends for readers on other threads).
 class KstvSEOManager final : public qbDataSource, public SeoEngineService {
 public:
-    /// The colour of both radar charts.
-    static QColor radarColour();
-
     /// `host` answers the finish action and the keyword setting and shows the pages-checked text;
     /// without one the scan is a plain one, keywords are not counted and nothing is shown.
     explicit KstvSEOManager(Defaults& defaults, SeoEngineHost* host = nullptr);
@@ -96,12 +93,12 @@ public:
     /// "1 page found" / "%i pages found" for a page search, else "%i page(s) scanned".
     static QString pagesCheckedText(FinishAction action, std::int64_t pages);
 
-    // Charts. Either may be absent; the engine draws into whichever is connected.
+    // Charts. Either may be absent; the engine hands its shares to whichever is connected.
 
-    void setScanningRadarChart(std::shared_ptr<RadarChart> chart) { m_scanningChart = std::move(chart); }
-    void setSeoRadarChart(std::shared_ptr<RadarChart> chart) { m_seoChart = std::move(chart); }
-    const std::shared_ptr<RadarChart>& scanningRadarChart() const { return m_scanningChart; }
-    const std::shared_ptr<RadarChart>& seoRadarChart() const { return m_seoChart; }
+    void setScanningRadarChart(std::shared_ptr<SeoRadarDisplay> chart) { m_scanningChart = std::move(chart); }
+    void setSeoRadarChart(std::shared_ptr<SeoRadarDisplay> chart) { m_seoChart = std::move(chart); }
+    const std::shared_ptr<SeoRadarDisplay>& scanningRadarChart() const { return m_scanningChart; }
+    const std::shared_ptr<SeoRadarDisplay>& seoRadarChart() const { return m_seoChart; }
     void updateScanningRadarChart() override;
     /// PNG data of the summary chart; empty when none is connected.
     QByteArray getseoRadarChartPNGImage() const;
@@ -136,8 +133,8 @@ private:
     QList<KstvLinkInstance*> m_markedImages;
     SeoMisspelledWords m_misspelled;
 
-    std::shared_ptr<RadarChart> m_scanningChart;
-    std::shared_ptr<RadarChart> m_seoChart;
+    std::shared_ptr<SeoRadarDisplay> m_scanningChart;
+    std::shared_ptr<SeoRadarDisplay> m_seoChart;
 
     /// The pages-checked line last made: it is asked for with every URL checked, but only a new
     /// page (or another finish action) changes it.

@@ -6,7 +6,6 @@
 #include "platform/Defaults.h"
 #include "seo/SeoEngineHost.h"
 #include "seo/SeoImageList.h"
-#include "views/charts/RadarChart.h"
 
 void KstvSEOManager::dropGroupTables()
 {
@@ -100,17 +99,13 @@ void KstvSEOManager::drawSummaryChart(const SeoShortSummary::Options& options)
 {
     if (!m_seoChart)
         return;
-    m_seoChart->clear();
-    m_seoChart->setColour(radarColour());
     const std::int64_t images = m_images ? m_images->size() : 0;
-    for (const float value : SeoShortSummary::summaryRadarValues(m_counters, getCount(), images, options))
-        m_seoChart->addItemWithPercent(value);
-    m_seoChart->setNeedsDisplay();
+    m_seoChart->showPercentages(SeoShortSummary::summaryRadarValues(m_counters, getCount(), images, options));
 }
 
 QByteArray KstvSEOManager::getseoRadarChartPNGImage() const
 {
     if (!m_seoChart)
         return {};
-    return m_seoChart->getPNGImage();
+    return m_seoChart->pngImage();
 }

@@ -1,5 +1,6 @@
 #include "SeoFixture.h"
 
+#include "seo/view/SeoRadarChartDisplay.h"
 #include "views/charts/RadarChart.h"
 
 #include <functional>
@@ -219,11 +220,11 @@ TEST_F(SeoEngineTest, LiveRadarChart)
     auto chart = std::make_shared<RadarChart>();
     int redraws = 0;
     chart->setDisplayListener([&redraws] { ++redraws; });
-    engine.setScanningRadarChart(chart);
+    engine.setScanningRadarChart(std::make_shared<SeoRadarChartDisplay>(chart));
 
     engine.updateScanningRadarChart();
     EXPECT_EQ(chart->getCurrentPercentages(), QList<float>(6, 0.0f));
-    EXPECT_EQ(chart->colour(), KstvSEOManager::radarColour());
+    EXPECT_EQ(chart->colour(), SeoRadarChartDisplay::colour());
 
     for (int i = 0; i < 5; ++i) {
         PageSpec spec;

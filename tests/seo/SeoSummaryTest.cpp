@@ -1,5 +1,6 @@
 #include "SeoFixture.h"
 
+#include "seo/view/SeoRadarChartDisplay.h"
 #include "views/charts/RadarChart.h"
 
 #include <QCoreApplication>
@@ -212,7 +213,7 @@ TEST_F(SeoSummaryTest, ImageList)
 TEST_F(SeoSummaryTest, EmptyCollection)
 {
     auto chart = std::make_shared<RadarChart>();
-    engine.setSeoRadarChart(chart);
+    engine.setSeoRadarChart(std::make_shared<SeoRadarChartDisplay>(chart));
     EXPECT_EQ(engine.getShortSummary(), QStringLiteral("keyword density not checked\nimages not checked\n"));
     EXPECT_EQ(engine.getShortSummaryAsCSV(), QStringLiteral("count,test\n"));
     EXPECT_EQ(chart->getCurrentPercentages(), QList<float> { 100.0f });
@@ -225,7 +226,7 @@ TEST_F(SeoSummaryTest, SummaryChart)
 {
     EXPECT_TRUE(engine.getseoRadarChartPNGImage().isEmpty());
     auto chart = std::make_shared<RadarChart>();
-    engine.setSeoRadarChart(chart);
+    engine.setSeoRadarChart(std::make_shared<SeoRadarChartDisplay>(chart));
     host.countKeywords = true;
     host.images = true;
     PageSpec spec;

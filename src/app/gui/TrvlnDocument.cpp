@@ -29,6 +29,7 @@
 #include "seo/spelling/TrvlnSpellingManager.h"
 #include "seo/spelling/gui/TrvlnSpellingPane.h"
 #include "seo/view/SEOManager.h"
+#include "seo/view/SeoRadarChartDisplay.h"
 #include "seo/view/gui/SEOPane.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvPaneActions.h"
@@ -95,9 +96,11 @@ TrvlnDocument::TrvlnDocument(const Services& services, QObject* parent)
     hubServices.seoView = m_seo.get();
     hubServices.freeDiscSpace = services.freeDiscSpace;
     m_hub = std::make_unique<ZozoRidazavHub>(hubServices);
-    // The SEO engine draws its live chart into the scanning pane's radar chart.
-    m_hub->seoManager()->setScanningRadarChart(m_tabs->scanningRadarChart()->chart());
-    m_hub->seoManager()->setSeoRadarChart(m_seoPane->radarChart()->chart());
+    // The SEO engine's live shares are drawn on the scanning pane's radar chart, its summary on the
+    // SEO view's.
+    m_hub->seoManager()->setScanningRadarChart(
+        std::make_shared<SeoRadarChartDisplay>(m_tabs->scanningRadarChart()->chart()));
+    m_hub->seoManager()->setSeoRadarChart(std::make_shared<SeoRadarChartDisplay>(m_seoPane->radarChart()->chart()));
     m_seo->setGroupSource(&m_hub->seoEngine());
     WindowResultTables::Services tableServices;
     tableServices.currentSiteId = [this] { return m_manager->getIDForCurrentSite(); };

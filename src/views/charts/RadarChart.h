@@ -15,8 +15,9 @@ class QPainter;
 /// value, over a faint circular outline and radial axes; every sector has the one chart colour.
 /// The first sector starts at 3 o'clock and the sectors follow counter-clockwise.
 ///
-/// This is the chart's data and painting, free of widgets: the SEO engine fills it headless,
-/// `QBRadarChartView` shows it and reports take its PNG. Main thread only.
+/// This is the chart's data and painting, free of widgets: `SeoRadarChartDisplay` fills it with
+/// the SEO engine's values headless, `QBRadarChartView` shows it and reports take its PNG. Main
+/// thread only.
 class RadarChart {
 public:
     RadarChart();
