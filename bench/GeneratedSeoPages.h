@@ -6,22 +6,16 @@
 
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 
 #include <QList>
 #include <QStringList>
 
-class GeneratedPageOwner final : public KstvUrlOwner {
-public:
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-};
-
-inline QList<KstvUrl*> makeGeneratedSeoPages(KstvScanStore& store, KstvUrlOwner& owner, int count)
+inline QList<KstvUrl*> makeGeneratedSeoPages(KstvScanStore& store, int count)
 {
     QList<KstvUrl*> pages;
     pages.reserve(count);
     for (int i = 0; i < count; ++i) {
-        KstvUrl* page = store.createUrl(&owner);
+        KstvUrl* page = store.createUrl();
         page->setLinkUrlTrimQuery(QStringLiteral("http://127.0.0.1/section%1/page%2.html").arg(i % 50).arg(i), false);
         page->setLinkPageTitle(i % 10 == 0 ? QStringLiteral("A shared title %1").arg(i % 1000)
                                            : QStringLiteral("Page number %1 of the generated site").arg(i));
@@ -38,7 +32,7 @@ inline QList<KstvUrl*> makeGeneratedSeoPages(KstvScanStore& store, KstvUrlOwner&
         for (int link = 1; link <= 20; ++link)
             store.addInstance(pages.at(i), pages.at((i + link * 97) % count), QStringLiteral("link"), {}, {}, {});
         for (const QString& alt : alts) {
-            KstvUrl* image = store.createUrl(&owner);
+            KstvUrl* image = store.createUrl();
             image->setLinkUrlTrimQuery(
                 QStringLiteral("http://127.0.0.1/img/%1.png").arg(i * 3 + int(alts.indexOf(alt))), false);
             image->setIsImage(true);

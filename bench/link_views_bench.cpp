@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     QElapsedTimer generation;
     generation.start();
     for (long i = 0; i < recordCount; ++i) {
-        KstvUrl* record = store.createUrl(nullptr);
+        KstvUrl* record = store.createUrl();
         const bool external = i % 7 == 3;
         record->setLinkUrlTrimQuery(external
                 ? QStringLiteral("https://other%1.org/item/%2").arg(i % 97).arg(i)

@@ -12,7 +12,6 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "platform/Defaults.h"
 #include "seo/KstvSEOManager.h"
 #include "seo/SeoEngineHost.h"
@@ -58,9 +57,8 @@ long peakRssKb()
 
 void run(int count)
 {
-    GeneratedPageOwner owner;
     KstvScanStore store;
-    const QList<KstvUrl*> pages = makeGeneratedSeoPages(store, owner, count);
+    const QList<KstvUrl*> pages = makeGeneratedSeoPages(store, count);
     const QSet<QString> words { QStringLiteral("teh"), QStringLiteral("recieve"), QStringLiteral("seperate") };
 
     Defaults defaults;

@@ -12,7 +12,6 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "platform/Defaults.h"
 #include "seo/KstvSEOManager.h"
 #include "seo/view/SEOManager.h"
@@ -43,9 +42,8 @@ double secondsOf(QElapsedTimer& clock)
 
 void run(int count)
 {
-    GeneratedPageOwner owner;
     KstvScanStore store;
-    const QList<KstvUrl*> pages = makeGeneratedSeoPages(store, owner, count);
+    const QList<KstvUrl*> pages = makeGeneratedSeoPages(store, count);
     for (int i = 0; i < count; ++i) {
         KstvUrl* page = pages.at(i);
         page->setHeadings({ QStringLiteral("h1: Section %1").arg(i % 50), QStringLiteral("h2: Part %1").arg(i % 9) });

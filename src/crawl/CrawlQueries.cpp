@@ -1,6 +1,7 @@
 #include "crawl/CrawlQueries.h"
 
 #include "crawl/ScanState.h"
+#include "model/UrlStrings.h"
 #include "sites/ScanSettings.h"
 
 bool CrawlQueries::getAuthentication() const { return settings().attemptAuthenticate; }
@@ -81,6 +82,16 @@ TextEncoding CrawlQueries::getDetectedEncoding() const
 bool CrawlQueries::isPlainTextMode() const { return m_state.plainTextMode; }
 
 bool CrawlQueries::startingPointWasXML() const { return m_state.scanningXMLFile; }
+
+KstvUrlRules CrawlQueries::recordRules() const
+{
+    KstvUrlRules rules;
+    rules.ignoreSlash = settings().ignoreSlash;
+    rules.sessidParam = settings().sessidParam;
+    rules.pathAllowed = UrlStrings::qbURLPathAllowedCharacterSet();
+    rules.startedFromXml = m_state.scanningXMLFile;
+    return rules;
+}
 
 bool CrawlQueries::getScanningHttpsSite() const { return m_state.scanningHttpsSite; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KstvUrlRules.h"
+
 #include "platform/TextCodec.h"
 
 #include <QString>
@@ -56,6 +58,8 @@ public:
     TextEncoding getDetectedEncoding() const;
     bool isPlainTextMode() const;
     bool startingPointWasXML() const;
+    /// The scan's rules for its records' own operations.
+    KstvUrlRules recordRules() const;
     bool getScanningHttpsSite() const;
     bool hasInsecureContent() const;
     QString getStartingDir() const;

@@ -68,4 +68,12 @@ SchedulerHost::RequestVerdict HubSchedulerHost::requestVerdict(
 }
 
 void HubSchedulerHost::recordDone(KstvUrl& record) { m_hub.incNumberDone(&record); }
-void HubSchedulerHost::recordStatusChanged(KstvUrl& record) { m_hub.statusHasChangedFordO(&record); }
+void HubSchedulerHost::recordStatusChanged(KstvUrl& record) { m_hub.statusHasChangedFordO(record); }
+
+ScopeRules& HubSchedulerHost::scope() { return m_hub.scope(); }
+
+KstvUrlRules HubSchedulerHost::recordRules() const { return m_hub.recordRules(); }
+
+void HubSchedulerHost::relinkRecord(KstvUrl& record, const QString& key) { m_hub.addToLookupWithKey(&record, key); }
+
+void HubSchedulerHost::addTraceLine(const QString& line) { m_hub.addStringToDiagnosticTrace(line); }

@@ -24,6 +24,10 @@ public:
     void endRecheck() override;
     std::shared_ptr<const ScanSettings> settings() const override;
     Diagnostic& diagnostic() override;
+    ScopeRules& scope() override;
+    KstvUrlRules recordRules() const override;
+    void relinkRecord(KstvUrl& record, const QString& key) override;
+    void addTraceLine(const QString& line) override;
     RequestVerdict requestVerdict(
         const KstvUrl& record, const QString& url, QObject* context, std::function<void()> whenKnown) override;
 

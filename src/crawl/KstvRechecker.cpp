@@ -1,8 +1,8 @@
 #include "crawl/KstvRechecker.h"
 
+#include "crawl/CheckListener.h"
 #include "crawl/RequestBuilder.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "model/UrlStrings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
@@ -22,8 +22,10 @@ constexpr int connectionRedirectLimit = 1000;
 
 } // namespace
 
-KstvRechecker::KstvRechecker(KstvUrl* record, Spinner progIndicator, const ScanSettings& settings)
+KstvRechecker::KstvRechecker(
+    KstvUrl* record, Spinner progIndicator, const ScanSettings& settings, CheckListener* listener)
     : m_lcurl(record)
+    , m_listener(listener)
     , m_progIndicator(std::move(progIndicator))
     , m_timeoutSeconds(settings.timeoutSeconds)
     , m_userAgent(settings.userAgent)
@@ -184,6 +186,6 @@ void KstvRechecker::didFailWithError(UrlConnection*, const UrlError& error)
 void KstvRechecker::statusChanged()
 {
     // The scan's bad list and count follow the new answer: a link fixed on the server leaves it.
-    if (KstvUrlOwner* owner = m_lcurl->getOwner())
-        owner->statusHasChangedFordO(m_lcurl);
+    if (m_listener)
+        m_listener->statusHasChangedFordO(*m_lcurl);
 }

@@ -11,12 +11,13 @@
 #include <memory>
 #include <optional>
 
+class CheckListener;
 class KstvUrl;
 struct ScanSettings;
 class UrlConnection;
 
-/// Requests one URL record again outside the scan machinery, updates its status (and, through its
-/// owner, its bad flag) from the answer and posts "KstvUrlStatusUpdated" with itself as the object.
+/// Requests one URL record again outside the scan machinery, updates its status from the answer
+/// (and tells `listener`, which keeps its bad flag) and posts "KstvUrlStatusUpdated" with itself as the object.
 /// Like the crawl it requests web URLs only, and files of a local scan. Made by the by-page view's recheck
 /// queue and the link inspector; it lives while its request runs. Main thread only.
 class KstvRechecker final : public UrlConnectionDelegate {
@@ -30,7 +31,9 @@ public:
     /// `settings` are those of the scan the record belongs to: the recheck asks as the scan did
     /// (time-out, user agent, cookies, and for the site's own URLs its headers and certificate
     /// trust), so that an answer the scan got is not turned into an error by asking differently.
-    KstvRechecker(KstvUrl* record, Spinner progIndicator, const ScanSettings& settings);
+    /// `listener` (may be null) hears of the new status at once.
+    KstvRechecker(
+        KstvUrl* record, Spinner progIndicator, const ScanSettings& settings, CheckListener* listener = nullptr);
     ~KstvRechecker() override;
     KstvRechecker(const KstvRechecker&) = delete;
     KstvRechecker& operator=(const KstvRechecker&) = delete;
@@ -60,12 +63,13 @@ public:
 
 private:
     void animate(bool on);
-    /// Tells the record's owner that its status changed.
+    /// Tells the listener that the record's status changed.
     void statusChanged();
     void finish(bool notify);
 
     std::int32_t m_numberOfRedirects = 0;
     KstvUrl* m_lcurl;
+    CheckListener* m_listener;
     Spinner m_progIndicator;
     double m_timeoutSeconds;
     QString m_userAgent;

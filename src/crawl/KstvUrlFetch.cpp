@@ -5,7 +5,7 @@
 #include "crawl/RequestBuilder.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvParser.h"
 #include "platform/Localiser.h"
@@ -52,7 +52,6 @@ void KstvUrlFetch::performAfter(double seconds, QObject* context, std::function<
 KstvUrlFetch::KstvUrlFetch(KstvUrl& record, FetchReceiver* receiver, std::shared_ptr<const ScanSettings> settings,
     QObject* context, std::function<void(KstvUrlFetch*)> onEnded)
     : m_record(record)
-    , m_owner(record.getOwner())
     , m_receiver(receiver)
     , m_settings(std::move(settings))
     , m_context(context)
@@ -88,14 +87,18 @@ void KstvUrlFetch::cancel()
         m_outcome = Outcome::Cancelled;
 }
 
-bool KstvUrlFetch::stopped() const { return m_owner && m_owner->stopPressed(); }
+bool KstvUrlFetch::stopped() const { return m_receiver && m_receiver->scanStopped(); }
 
-bool KstvUrlFetch::tracing() const { return m_owner && m_record.isStartingPoint(); }
+KstvUrlRules KstvUrlFetch::recordRules() const { return m_receiver ? m_receiver->recordRules() : KstvUrlRules(); }
+
+std::uint64_t KstvUrlFetch::detectedEncoding() const { return m_receiver ? m_receiver->detectedEncoding() : 0; }
+
+bool KstvUrlFetch::tracing() const { return m_receiver && m_record.isStartingPoint(); }
 
 void KstvUrlFetch::trace(const QString& line) const
 {
     if (tracing())
-        m_owner->addStringToDiagnosticTrace(line);
+        m_receiver->fetchTrace(line);
 }
 
 bool KstvUrlFetch::isHead() const { return m_method == "HEAD"; }
@@ -250,7 +253,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     }
     // A redirect is a request too: robots.txt keeps it out of a disallowed part of the site. The
     // start is always followed, since it decides where the scan settles.
-    if (m_owner && !m_record.isStartingPoint() && m_owner->robotsDisallows(target)) {
+    if (m_receiver && !m_record.isStartingPoint() && m_receiver->robotsDisallows(target)) {
         Log::line(1,
             QStringLiteral("%1 redirects to %2, which robots.txt keeps out").arg(m_record.getActualLinkUrl(), target));
         m_record.setStatus(localised(QStringLiteral("Disallowed by robots.txt")));
@@ -261,7 +264,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     }
     QString compared = target;
     if (target.contains(QLatin1Char('%'))) {
-        const std::uint64_t encoding = m_owner ? m_owner->getDetectedEncoding() : 0;
+        const std::uint64_t encoding = detectedEncoding();
         if (encoding == 0 || encoding == TextEncodings::Utf8) {
             compared = UrlStrings::qbStringByRemovingPercentEncoding(target).value_or(target);
         } else {
@@ -275,15 +278,17 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     const QString shown = UrlStrings::decodedURLString(target);
     const QString status
         = QStringLiteral("%1 %2").arg(redirectResponse->statusCode()).arg(redirectResponse->reasonPhrase());
+    const KstvUrlRules rules = recordRules();
     if (!m_record.getRedir().isEmpty()) {
-        m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect);
+        m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect, rules);
     } else {
-        const bool trim = m_owner && m_owner->shouldTrim();
-        const bool ignoreSlash = m_owner && m_owner->shouldIgnoreSlash();
-        if (m_record.isEqualToUrlTrimmedIgnoreTrailingSlash(target, trim, ignoreSlash)) {
-            m_record.setLinkUrlTrimQuery(shown, trim);
+        const bool trim = m_settings->trimQuery;
+        if (m_record.isEqualToUrlTrimmedIgnoreTrailingSlash(target, trim, rules.ignoreSlash)) {
+            const QString key = m_record.setLinkUrlTrimQuery(shown, trim, rules);
+            if (m_receiver && !key.isEmpty())
+                m_receiver->fetchRelinked(m_record, key);
         } else {
-            m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect);
+            m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect, rules);
             if (!m_settings->dontReportRedirects && redirectResponse->statusCode() > 0)
                 m_record.setStatus(status);
             trace(QStringLiteral("received redirect notification - %1 to %2 status %3")
@@ -291,11 +296,22 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
         }
     }
 
-    if (m_owner) {
-        if (m_record.isStartingPoint())
-            m_owner->resetDomain(&m_record);
-        else if (m_record.isInternal() && m_owner->redirectUrlIsExternalOfUrl(shown, m_record.getLinkUrl()))
-            m_record.setIsInternal(false);
+    if (m_receiver) {
+        if (m_record.isStartingPoint()) {
+            m_receiver->fetchStartRedirected(m_record);
+        } else if (m_record.isInternal()) {
+            switch (m_receiver->redirectScope(shown)) {
+            case ScopeRules::RedirectScope::Internal:
+                break;
+            case ScopeRules::RedirectScope::InsecureHttp:
+                m_receiver->fetchRedirectedToHttp(m_record, shown);
+                m_record.setIsInternal(false);
+                break;
+            case ScopeRules::RedirectScope::External:
+                m_record.setIsInternal(false);
+                break;
+            }
+        }
     }
     if (!m_record.isInternal()) {
         next.setTrustsInvalidCertificate(false);
@@ -319,22 +335,21 @@ ChallengeAnswer KstvUrlFetch::didReceiveChallenge(UrlConnection*, const Authenti
 
     if (challenge.method == AuthenticationChallenge::Method::ServerTrust) {
         // Certificates are waived for the scanned site only, never for the hosts it links to.
-        if (m_owner && m_owner->getTrustInvalidCertificate() && m_record.isInternal()) {
+        if (m_settings->trustInvalidCertificate && m_record.isInternal()) {
             Log::line(2, QStringLiteral("NSURLAuthenticationMethodServerTrust"));
             return ChallengeAnswer::useCredential();
         }
         return ChallengeAnswer::performDefaultHandling();
     }
 
-    if (m_owner && m_owner->getAuthentication() && m_credentialsOffered == 0 && challenge.previousFailureCount == 0
+    if (m_settings->attemptAuthenticate && m_credentialsOffered == 0 && challenge.previousFailureCount == 0
         && m_record.isInternal()) {
         m_credentialsOffered = 1;
         m_record.setPreviousFailureCount(1);
         Log::line(
             1, QStringLiteral("sending the site's user name and password to %1").arg(m_record.getActualLinkUrl()));
         trace(QStringLiteral("sending the site's user name and password"));
-        return ChallengeAnswer::useCredential(
-            m_owner->getAuthenticationUserName(), m_owner->getAuthenticationPassword());
+        return ChallengeAnswer::useCredential(m_settings->userName, m_settings->password);
     }
 
     m_record.setStatus(QStringLiteral("requires authentication"));
@@ -438,7 +453,7 @@ bool KstvUrlFetch::followMetaRefresh()
     Log::line(1,
         QStringLiteral("we have a meta refresh having loaded %1 (original url %2) ")
             .arg(m_record.getActualLinkUrl(), m_record.getLinkUrl()));
-    const std::uint64_t encoding = m_owner ? m_owner->getDetectedEncoding() : 0;
+    const std::uint64_t encoding = detectedEncoding();
     std::unique_ptr<KstvParser> parser = KstvParser::initWithDataWithSEOCheckNoIndexUseEncodingPlainTextMode(
         m_record.getData(), false, false, encoding, false);
     if (!parser) {
@@ -458,7 +473,7 @@ bool KstvUrlFetch::followMetaRefresh()
         return false;
     }
     const std::optional<Url> resolved
-        = m_record.makeNSURLFromStringRelativeToStrUrl(*href, m_record.getActualLinkUrl());
+        = KstvUrl::makeNSURLFromStringRelativeToStrUrl(*href, m_record.getActualLinkUrl(), recordRules());
     if (!resolved)
         return false;
     const QString target = resolved->absoluteString();
@@ -468,7 +483,7 @@ bool KstvUrlFetch::followMetaRefresh()
         return false;
     }
     m_record.addRedirWithStatusReason(
-        UrlStrings::decodedURLString(target), m_record.getFinalStatus(), KstvRedirectHop::MetaRefresh);
+        UrlStrings::decodedURLString(target), m_record.getFinalStatus(), KstvRedirectHop::MetaRefresh, recordRules());
     m_record.clearData();
     if (m_record.getRedirectCount() >= PageProcessor::recurringRedirectHops) {
         // Pages refreshing to each other in a circle would be requested for ever.
@@ -507,22 +522,20 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
     m_record.setFileSize(body.size());
     if (m_record.contentLengthUnavailable())
         m_record.setFileSizeCompressed(body.size() / 1024);
-    if (m_owner && m_record.isStartingPoint()) {
-        m_owner->sendHTMLStringToDiagnostic(decodeBody(body, m_owner->getDetectedEncoding()));
+    if (m_receiver && m_record.isStartingPoint()) {
+        m_receiver->fetchStartBody(decodeBody(body, detectedEncoding()));
         trace(QStringLiteral("finished loading %1 bytes").arg(body.size()));
     }
     if (followMetaRefresh())
         return;
 
-    if (m_owner && m_record.isInternal() && m_record.getIsHTML() && m_owner->shouldArchive())
-        m_owner->archivePage(&m_record);
     if (!m_record.isStartingPoint() && !m_record.getIsImage() && !m_record.getIsPDF()) {
         const QString status = m_record.getFinalStatus();
         if (status.isEmpty()) {
             Log::line(1,
                 QStringLiteral("%1 connectionDidFinishLoading called but no status").arg(m_record.getActualLinkUrl()));
-        } else if (!(status.at(0) >= QLatin1Char('4') && status.at(0) <= QLatin1Char('9')) && m_owner
-            && m_owner->performSoft404CheckOnThisUrl(&m_record)) {
+        } else if (!(status.at(0) >= QLatin1Char('4') && status.at(0) <= QLatin1Char('9')) && m_receiver
+            && m_receiver->isSoft404(m_record)) {
             m_record.setStatus(QStringLiteral("404 'soft 404'"));
         }
     }
@@ -531,7 +544,7 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
     if (image)
         m_record.setcrawlStatus(-1);
     done(!image);
-    if (m_record.isInternal() && (!m_owner || !m_owner->shouldCacheData()))
+    if (m_record.isInternal() && !(m_settings->checkSpelling || m_settings->checkGrammar))
         m_record.clearData();
 }
 
@@ -539,5 +552,5 @@ void KstvUrlFetch::rendererWillPerformRedirectToUrl(const QString& url)
 {
     Log::line(3, QStringLiteral("WTGWillPerformRedirectToURL"));
     m_record.addRedirWithStatusReason(
-        UrlStrings::decodedURLString(url), QStringLiteral("n/a"), KstvRedirectHop::HttpRedirect);
+        UrlStrings::decodedURLString(url), QStringLiteral("n/a"), KstvRedirectHop::HttpRedirect, recordRules());
 }

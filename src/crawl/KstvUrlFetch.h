@@ -13,7 +13,7 @@
 struct ScanSettings;
 class FetchReceiver;
 class KstvUrl;
-class KstvUrlOwner;
+struct KstvUrlRules;
 
 /// One request of a URL record: the connection's delegate, bound to the record and to the
 /// receiver (the scheduler) that started it.
@@ -22,7 +22,9 @@ class KstvUrlOwner;
 /// body) and ends the request in exactly one of three ways towards the receiver: done
 /// (`fetchDone`, `fetchPageArrived` for a finished page, then `fetchSlotFreed` on a later pass),
 /// retry (`fetchRetry`, at once, on a later pass or after a delay) or hand-over to the JavaScript
-/// renderer. The record's owner is only asked the scan's settings questions. A fetch without a
+/// renderer. Settings come from the fetch's own snapshot; what the request changes in the scan
+/// (a record filed anew, the start's domain, an insecure redirect, the trace) and the questions
+/// about the scan as it stands (stopped, robots.txt, scope) go to the receiver. A fetch without a
 /// receiver (the page viewer) goes through every callback and reports to no one.
 ///
 /// Every deferred call is tied to `context`: destroying it (a pause, a new scan) drops them all,
@@ -51,7 +53,7 @@ public:
     /// Empties the record's body and starts `request`. `customHeaderNames` are header names whose
     /// values are stripped when a redirect leaves the host.
     void start(const UrlRequest& request, const QStringList& customHeaderNames = {});
-    /// Stops the request; no callback and no owner call of it arrives afterwards.
+    /// Stops the request; no callback and no receiver call of it arrives afterwards.
     void cancel();
 
     KstvUrl& record() const { return m_record; }
@@ -84,6 +86,9 @@ public:
 
 private:
     bool stopped() const;
+    /// The scan's rules for the record's own operations; a record of no scan's without a receiver.
+    KstvUrlRules recordRules() const;
+    std::uint64_t detectedEncoding() const;
     /// Whether trace lines are kept (the starting URL's): build a line only then.
     bool tracing() const;
     void trace(const QString& line) const;
@@ -113,9 +118,8 @@ private:
     bool followMetaRefresh();
 
     KstvUrl& m_record;
-    KstvUrlOwner* m_owner;
     FetchReceiver* m_receiver;
-    /// Kept while the fetch runs: a new scan replaces the controller's snapshot, never this one.
+    /// Kept while the fetch runs: a new scan takes a snapshot of its own, never this one.
     std::shared_ptr<const ScanSettings> m_settings;
     QPointer<QObject> m_context;
     std::function<void(KstvUrlFetch*)> m_onEnded;

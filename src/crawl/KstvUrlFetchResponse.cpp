@@ -6,7 +6,7 @@
 #include "model/AsciiText.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "platform/Log.h"
 #include "platform/Url.h"
 #include "sites/ScanSettings.h"
@@ -96,13 +96,14 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
         target.chop(1);
     if (target.isEmpty())
         return true;
+    const KstvUrlRules rules = recordRules();
     const std::optional<Url> resolved
-        = m_record.makeNSURLFromStringRelativeToStrUrl(target, m_record.getActualLinkUrl());
+        = KstvUrl::makeNSURLFromStringRelativeToStrUrl(target, m_record.getActualLinkUrl(), rules);
     if (!resolved)
         return true;
 
     m_record.addRedirWithStatusReason(
-        resolved->absoluteString(), QString::number(response.statusCode()), KstvRedirectHop::RefreshHeader);
+        resolved->absoluteString(), QString::number(response.statusCode()), KstvRedirectHop::RefreshHeader, rules);
     m_record.setStatus(QStringLiteral("%1 header field refresh").arg(response.statusCode()));
     m_record.clearData();
 
@@ -244,8 +245,8 @@ void KstvUrlFetch::decideBody()
         return;
     }
     if (!m_settings->runAllToCompletion) {
-        const bool loadImages = m_owner && m_owner->shouldLoadImages();
-        const bool parsePDFs = m_owner && m_owner->shouldParsePDFs();
+        const bool loadImages = m_settings->loadImages;
+        const bool parsePDFs = m_settings->parsePDFs;
         const bool wanted = m_record.getIsHTML() || m_record.isStartingPoint() || (m_record.getIsImage() && loadImages)
             || (m_record.getIsPDF() && parsePDFs)
             || (m_record.isInternal()
@@ -272,7 +273,7 @@ void KstvUrlFetch::decideBody()
     }
     // A page found under an XML starting point whose own answer is no XML: the cheap question
     // first, as this runs for every answer.
-    if (const KstvUrlOwner* owner = m_record.getOwner(); owner && owner->startingPointWasXML() && !m_record.isXML()) {
+    if (m_receiver && m_receiver->recordRules().startedFromXml && !m_record.isXML()) {
         m_record.setcrawlStatus(-15);
         cancelConnection();
         done(false);
@@ -313,7 +314,7 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
     if (tracing()) {
         if (response.isHttp()) {
             trace(QStringLiteral("received response: %1 %2").arg(response.statusCode()).arg(response.reasonPhrase()));
-            m_owner->sendResponseToDiagnostic(responseForDisplay(response));
+            m_receiver->fetchStartResponse(responseForDisplay(response));
         } else
             trace(QStringLiteral("received response from %1").arg(m_record.getActualLinkUrl()));
     }

@@ -129,7 +129,8 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
     page.setcrawlStatus(9);
     if (parser)
         copyPageData(page, parsed);
-    const bool feedsSitemap = !page.isSonOfXML() && m_host.scope().shouldBeInSitemapCollection(page);
+    const bool feedsSitemap
+        = !page.isSonOfXML(m_host.queries().recordRules()) && m_host.scope().shouldBeInSitemapCollection(page);
     if (feedsSitemap)
         feedSitemapAndSeo(page, parser);
     if (!parser)
@@ -282,7 +283,8 @@ bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
         = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*href, ScopeRules::PageBase(actual));
     if (!target || target->absoluteString() == UrlStrings::encodedURLString(actual))
         return false;
-    page.addRedirWithStatusReason(textOf(*target), page.getFinalStatus(), KstvRedirectHop::MetaRefresh);
+    page.addRedirWithStatusReason(
+        textOf(*target), page.getFinalStatus(), KstvRedirectHop::MetaRefresh, m_host.queries().recordRules());
     page.setStatus(QStringLiteral(""));
     page.clearData();
     if (page.getRedirectCount() < recurringRedirectHops) {

@@ -1,7 +1,7 @@
 #include "crawl/RequestBuilder.h"
 
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "model/UrlStrings.h"
 #include "parse/KstvFormFieldParser.h"
 #include "platform/Log.h"
@@ -229,8 +229,8 @@ QString RequestBuilder::requestUrlText(const KstvUrl& record, const RequestSetti
     return before.replace(QLatin1Char('&'), QLatin1String("%26")) + url.mid(query);
 }
 
-RequestBuilder::Built RequestBuilder::build(
-    const KstvUrl& record, const RequestSettings& settings, bool retry, const KstvFormFieldParser* loginPage)
+RequestBuilder::Built RequestBuilder::build(const KstvUrl& record, const RequestSettings& settings, bool retry,
+    const KstvFormFieldParser* loginPage, const KstvUrlRules& rules)
 {
     Built built;
     built.retry = retry;
@@ -363,7 +363,7 @@ RequestBuilder::Built RequestBuilder::build(
         else if (text.contains(QLatin1String(".css?"), Qt::CaseInsensitive))
             head = true;
         else if (settings.checkSoft404 || record.isInternal())
-            head = record.getOwner() && record.getOwner()->startingPointWasXML() && !record.isXML();
+            head = rules.startedFromXml && !record.isXML();
         else
             head = true;
         if (head) {

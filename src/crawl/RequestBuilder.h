@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KstvUrlRules.h"
+
 #include "platform/UrlRequest.h"
 #include "sites/ScanSettings.h"
 
@@ -44,9 +46,10 @@ public:
     static bool prepareRecord(KstvUrl& record);
 
     /// The request for `record` (already prepared). `loginPage` carries the hidden fields and the
-    /// action of the login form when the security token is on.
+    /// action of the login form when the security token is on; `rules` are the scan's (whether it
+    /// started from a sitemap decides the method of the pages found in it).
     static Built build(const KstvUrl& record, const RequestSettings& settings, bool retry,
-        const KstvFormFieldParser* loginPage = nullptr);
+        const KstvFormFieldParser* loginPage = nullptr, const KstvUrlRules& rules = KstvUrlRules());
 
     /// The URL text requested for `record` before it becomes a URL.
     static QString requestUrlText(const KstvUrl& record, const RequestSettings& settings);

@@ -6,9 +6,11 @@
 #include "crawl/RequestBuilder.h"
 #include "crawl/ScanState.h"
 #include "crawl/SchedulerHost.h"
+#include "crawl/ScopeRules.h"
 #include "fetch/LoginPageFetch.h"
 #include "model/KstvUrl.h"
 #include "model/KstvUrlRendering.h"
+#include "model/KstvUrlRules.h"
 #include "parse/KstvFormFieldParser.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
@@ -124,7 +126,7 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
 {
     // The snapshot itself, not a copy of it: a request reads a handful of its fields.
     const std::shared_ptr<const ScanSettings> snapshot = m_host.settings();
-    RequestBuilder::Built built = RequestBuilder::build(*record, *snapshot, retry);
+    RequestBuilder::Built built = RequestBuilder::build(*record, *snapshot, retry, nullptr, m_host.recordRules());
     const auto whenKnown = [this, record, retry] {
         if (!m_delayed.contains(record))
             return;
@@ -165,7 +167,8 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
             return;
         const std::shared_ptr<const ScanSettings> settings = m_host.settings();
         const std::shared_ptr<KstvFormFieldParser> loginPage = watcher->result();
-        const RequestBuilder::Built withFields = RequestBuilder::build(*record, *settings, retry, loginPage.get());
+        const RequestBuilder::Built withFields
+            = RequestBuilder::build(*record, *settings, retry, loginPage.get(), m_host.recordRules());
         if (withFields.needsLoginPage)
             Log::line(
                 1, QStringLiteral("the login page could not be read; sending the login without its hidden fields"));
@@ -406,6 +409,49 @@ void RequestScheduler::fetchDone(KstvUrl& record) { m_host.recordDone(record); }
 void RequestScheduler::fetchPageArrived(KstvUrl& page) { extractLinks(&page); }
 void RequestScheduler::fetchSlotFreed(KstvUrl& record) { threadHasFinished(&record); }
 void RequestScheduler::fetchRetry(KstvUrl& record) { addToRemedialQueue(&record); }
+
+KstvUrlRules RequestScheduler::recordRules() const { return m_host.recordRules(); }
+
+bool RequestScheduler::scanStopped() const { return scanIsStopped(m_host.runState()); }
+
+bool RequestScheduler::robotsDisallows(const QString& url) const
+{
+    // The rule set holds the files of the scan's own origins only.
+    const ScopeRules& scope = m_host.scope();
+    return scope.settings().robotsBlacklisting && scope.robotsDisallow(url);
+}
+
+std::uint64_t RequestScheduler::detectedEncoding() const
+{
+    const TextEncoding encoding = m_host.scanState().detectedEncoding;
+    return encoding == TextEncodings::None ? TextEncodings::Utf8 : encoding;
+}
+
+ScopeRules::RedirectScope RequestScheduler::redirectScope(const QString& target) const
+{
+    return m_host.scope().redirectScope(target);
+}
+
+bool RequestScheduler::isSoft404(const KstvUrl& page) const
+{
+    return m_host.scope().performSoft404CheckOnThisUrl(page);
+}
+
+void RequestScheduler::fetchRelinked(KstvUrl& record, const QString& key) { m_host.relinkRecord(record, key); }
+
+void RequestScheduler::fetchStartRedirected(KstvUrl& start) { m_host.scope().resetDomain(start); }
+
+void RequestScheduler::fetchRedirectedToHttp(const KstvUrl& record, const QString& target)
+{
+    m_host.scanState().insecureList.append(QVariantMap { { QStringLiteral("type"), 2 },
+        { QStringLiteral("url"), record.getLinkUrl() }, { QStringLiteral("array"), QStringList { target } } });
+}
+
+void RequestScheduler::fetchTrace(const QString& line) { m_host.addTraceLine(line); }
+
+void RequestScheduler::fetchStartResponse(const QString& response) { m_host.diagnostic().setResponse(response); }
+
+void RequestScheduler::fetchStartBody(const QString& html) { m_host.diagnostic().setHTMLString(html); }
 
 void RequestScheduler::extractLinks(KstvUrl* page)
 {

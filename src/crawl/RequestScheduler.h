@@ -31,7 +31,9 @@ class SchedulerHost;
 /// header); records they held are left unanswered, so continuing requests them again. While the
 /// scan's requests are held (a question is open) nothing goes out: sends that fall due wait.
 /// The requests it starts report to it: a counted record goes to the host, a finished page to
-/// page processing, a freed slot or a retry back into the walk. Main thread only.
+/// page processing, a freed slot or a retry back into the walk, and what a request changed in the
+/// scan (a record filed anew, the start's domain, an insecure redirect, the trace) to the scan
+/// through its host. Main thread only.
 class RequestScheduler final : public CrawlHooks, public FetchReceiver {
 public:
     /// `pageProcessing` receives `extractLinks`; it may be null.
@@ -55,6 +57,18 @@ public:
     void fetchPageArrived(KstvUrl& page) override;
     void fetchSlotFreed(KstvUrl& record) override;
     void fetchRetry(KstvUrl& record) override;
+    KstvUrlRules recordRules() const override;
+    bool scanStopped() const override;
+    bool robotsDisallows(const QString& url) const override;
+    std::uint64_t detectedEncoding() const override;
+    ScopeRules::RedirectScope redirectScope(const QString& target) const override;
+    bool isSoft404(const KstvUrl& page) const override;
+    void fetchRelinked(KstvUrl& record, const QString& key) override;
+    void fetchStartRedirected(KstvUrl& start) override;
+    void fetchRedirectedToHttp(const KstvUrl& record, const QString& target) override;
+    void fetchTrace(const QString& line) override;
+    void fetchStartResponse(const QString& response) override;
+    void fetchStartBody(const QString& html) override;
 
     /// Fills the free slots; answers YES when it sent something and stopped at full slots or a
     /// pause, NO when it sent nothing or the walk reached the end.

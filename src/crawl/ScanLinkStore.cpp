@@ -2,16 +2,13 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/KstvUrlRules.h"
 #include "platform/Log.h"
 #include "sites/ScanSettings.h"
 
 #include <QQueue>
 
-ScanLinkStore::ScanLinkStore(KstvUrlOwner& owner)
-    : m_owner(owner)
-    , m_sessionIdCutter(std::make_unique<KstvUrl>(&owner))
-{
-}
+ScanLinkStore::ScanLinkStore() = default;
 
 ScanLinkStore::~ScanLinkStore() = default;
 
@@ -31,8 +28,8 @@ CrawlLookup::Options ScanLinkStore::lookupOptions(const ScanSettings& settings) 
 {
     CrawlLookup::Options options = fixedLookupOptions(settings);
     if (options.ignoreSessid) {
-        const KstvUrl* cutter = m_sessionIdCutter.get();
-        options.removeSessionId = [cutter](const QString& url) { return cutter->removeSessionIdFrom(url); };
+        options.removeSessionId = [parameter = settings.sessidParam](
+                                      const QString& url) { return KstvUrl::removeSessionIdFrom(url, parameter); };
     }
     return options;
 }
@@ -47,22 +44,23 @@ ScanLinkStore::FilingRules ScanLinkStore::filingRules(const ScanSettings& settin
     return rules;
 }
 
-KstvUrl* ScanLinkStore::createRecord() { return m_records.createUrl(&m_owner); }
+KstvUrl* ScanLinkStore::createRecord() { return m_records.createUrl(); }
 
 void ScanLinkStore::setLinkUrl(KstvUrl& record, const QString& url, bool trimQuery, const CrawlLookup::Options& options)
 {
-    const QString key = record.assignLinkUrlTrimQuery(url, trimQuery);
+    KstvUrlRules rules;
+    rules.ignoreSlash = options.ignoreSlash;
+    const QString key = record.setLinkUrlTrimQuery(url, trimQuery, rules);
     if (!key.isEmpty())
         index(&record, key, options);
 }
 
 bool ScanLinkStore::index(KstvUrl* record, const QString& key, const CrawlLookup::Options& options)
 {
-    if (record == m_sessionIdCutter.get())
-        return true;
     // Stored under the key a lookup makes: session id dropped when the site says to ignore it.
-    const QString stored
-        = options.ignoreSessid && key.contains(options.sessidParam) ? m_sessionIdCutter->removeSessionIdFrom(key) : key;
+    const QString stored = options.ignoreSessid && key.contains(options.sessidParam)
+        ? KstvUrl::removeSessionIdFrom(key, options.sessidParam)
+        : key;
     if (m_lookup.addToLookupWithKey(record, stored))
         return true;
     Log::line(1, QStringLiteral("**** unable to add %1 to lookup").arg(key));

@@ -10,7 +10,6 @@
 
 class KstvLinkInstance;
 class KstvUrl;
-class KstvUrlOwner;
 struct ScanSettings;
 
 /// The scan's URL records, their link occurrences and the index that finds a record by its
@@ -57,7 +56,7 @@ public:
         KstvUrl* record = nullptr;
     };
 
-    explicit ScanLinkStore(KstvUrlOwner& owner);
+    ScanLinkStore();
     ~ScanLinkStore();
     ScanLinkStore(const ScanLinkStore&) = delete;
     ScanLinkStore& operator=(const ScanLinkStore&) = delete;
@@ -67,8 +66,7 @@ public:
     CrawlLookup& lookup() { return m_lookup; }
     const CrawlLookup& lookup() const { return m_lookup; }
 
-    /// The duplicate rules of `settings` without the session-id cutter, which only the main
-    /// thread may use.
+    /// The duplicate rules of `settings` without the session-id cutter.
     static CrawlLookup::Options fixedLookupOptions(const ScanSettings& settings);
     /// The duplicate rules of a scan with `settings`.
     CrawlLookup::Options lookupOptions(const ScanSettings& settings) const;
@@ -95,7 +93,7 @@ public:
     {
         return m_lookup.weHaveThisOneAlready(url, ignore, internal, options);
     }
-    /// A new record of the owner, not indexed yet.
+    /// A new record, not indexed yet.
     KstvUrl* createRecord();
     /// A new record for `link` of `page`: its scope, URL and key, the occurrence and its distance.
     KstvUrl* createLinkedRecord(KstvUrl& page, const Link& link, bool internal, const FilingRules& rules);
@@ -120,11 +118,8 @@ private:
     /// pages it links to.
     static void shortenDistance(KstvUrl& record, std::int32_t distance);
 
-    KstvUrlOwner& m_owner;
     KstvScanStore m_records;
     CrawlLookup m_lookup;
-    // Answers the session-id question for keys (it asks the owner for the parameter's name).
-    std::unique_ptr<KstvUrl> m_sessionIdCutter;
 };
 
 template <typename AdmitNew>

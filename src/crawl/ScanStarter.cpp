@@ -285,8 +285,10 @@ void ScanStarter::start()
 
     // The starting record.
     KstvUrl* start = hub.createUrl();
-    start->setLinkUrlTrimQuery(
-        UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown), settings.trimQuery);
+    const QString startKey = start->setLinkUrlTrimQuery(
+        UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown), settings.trimQuery, hub.recordRules());
+    if (!startKey.isEmpty())
+        hub.addToLookupWithKey(start, startKey);
     start->setIsStartingPoint(true);
     start->setDistanceFromHome(0);
     Log::line(3, QStringLiteral("Go - adding startingUrl  %1").arg(start->getLinkUrl()));

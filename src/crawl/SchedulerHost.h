@@ -9,6 +9,8 @@
 class Diagnostic;
 class KstvUrl;
 class QObject;
+class ScopeRules;
+struct KstvUrlRules;
 struct ScanSettings;
 struct ScanState;
 
@@ -39,6 +41,15 @@ public:
     /// The scan's settings snapshot; a fetch keeps it while it runs.
     virtual std::shared_ptr<const ScanSettings> settings() const = 0;
     virtual Diagnostic& diagnostic() = 0;
+    /// The scan's scope rules: where redirects lead, soft 404s, robots.txt, the start's domain.
+    virtual ScopeRules& scope() = 0;
+    /// The scan's rules for its records' own operations.
+    virtual KstvUrlRules recordRules() const = 0;
+    /// A request set `record`'s link URL anew: it is filed under `key` (a scan that cannot file
+    /// it is stopped).
+    virtual void relinkRecord(KstvUrl& record, const QString& key) = 0;
+    /// A line for the starting URL's connection trace.
+    virtual void addTraceLine(const QString& line) = 0;
 
     /// What happens to a request of `record` for `url` just before it would go out.
     enum class RequestVerdict {

@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "seo/KstvSEOManager.h"
+#include "seo/SeoRecordLookups.h"
 #include "sites/ScanSettingsReader.h"
 
 #include <chrono>
@@ -71,11 +72,13 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_context(std::make_unique<QObject>())
     , m_settings(std::make_shared<const ScanSettings>())
     , m_queries(m_settings, m_state)
-    , m_links(*this)
     , m_progress(*m_observer, m_settings)
     , m_starter(std::make_unique<ScanStarter>(*this))
 {
     Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
+    m_recordLookups = std::make_unique<SeoRecordLookups>(*m_seoEngine, [this](const QString& url) {
+        return m_links.lookup().getNnumberOfRedirectsTo(url, m_queries.wordpressUrls());
+    });
     ScanSettingsReader::addWindowControls(m_site->form());
     // Questions asked before the first scan (a recheck of loaded results) get the site as it is.
     takeSettings(m_site->currentSettings(*m_defaults));
@@ -574,41 +577,16 @@ void ZozoRidazavHub::reloadAllData()
     MainQueue::performLater([observer] { observer->reloadAllViews(); }, m_context.get());
 }
 
-// KstvUrlOwner -----------------------------------------------------------------------------------
+// What the scan's records are told -----------------------------------------------------------
+
+KstvUrlRules ZozoRidazavHub::recordRules() const { return m_queries.recordRules(); }
+
+const KstvUrlLookups& ZozoRidazavHub::recordLookups() const { return *m_recordLookups; }
 
 void ZozoRidazavHub::addToLookupWithKey(KstvUrl* record, const QString& key)
 {
     if (!m_links.index(record, key, lookupOptions()))
         stop();
-}
-
-QList<KstvUrl*> ZozoRidazavHub::getDuplicatesForKstvUrl(KstvUrl* record)
-{
-    if (!record)
-        return {};
-    QList<KstvUrl*> others = m_seoEngine->getDuplicates().value(record->getLinkPageTitle());
-    others.removeAll(record);
-    return others;
-}
-
-QHash<QString, QList<KstvUrl*>> ZozoRidazavHub::getDuplicateTitles(KstvUrl*)
-{
-    return m_seoEngine->getDuplicateTitles();
-}
-
-QHash<QString, QList<KstvUrl*>> ZozoRidazavHub::getDuplicateDescriptions(KstvUrl*)
-{
-    return m_seoEngine->getDuplicateDescriptions();
-}
-
-std::optional<int> ZozoRidazavHub::getNnumberOfRedirectsTo(const QString& url)
-{
-    return m_links.lookup().getNnumberOfRedirectsTo(url, m_queries.wordpressUrls());
-}
-
-std::optional<Percent::CharacterSet> ZozoRidazavHub::qbURLPathAllowedCharacterSet() const
-{
-    return UrlStrings::qbURLPathAllowedCharacterSet();
 }
 
 void ZozoRidazavHub::incNumberDone(KstvUrl* record)
@@ -635,32 +613,6 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
 
 void ZozoRidazavHub::threadHasFinished(KstvUrl* record) { m_hooks->threadHasFinished(record); }
 
-bool ZozoRidazavHub::performSoft404CheckOnThisUrl(KstvUrl* record)
-{
-    return record && m_scope.performSoft404CheckOnThisUrl(*record);
-}
-
-void ZozoRidazavHub::resetDomain(KstvUrl* record)
-{
-    if (record)
-        m_scope.resetDomain(*record);
-}
-
-bool ZozoRidazavHub::redirectUrlIsExternalOfUrl(const QString& target, const QString& linkUrl)
-{
-    switch (m_scope.redirectScope(target)) {
-    case ScopeRules::RedirectScope::Internal:
-        return false;
-    case ScopeRules::RedirectScope::External:
-        return true;
-    case ScopeRules::RedirectScope::InsecureHttp:
-        m_state.insecureList.append(QVariantMap { { QStringLiteral("type"), 2 }, { QStringLiteral("url"), linkUrl },
-            { QStringLiteral("array"), QStringList { target } } });
-        return true;
-    }
-    return false;
-}
-
 void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
 {
     // A line queued for a scan that has since been thrown away belongs to no trace shown now.
@@ -673,26 +625,12 @@ void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
         m_context.get());
 }
 
-void ZozoRidazavHub::statusHasChangedFordO(KstvUrl* record)
+void ZozoRidazavHub::statusHasChangedFordO(KstvUrl& record)
 {
-    if (!record)
-        return;
-    m_progress.settleBadFlag(*record);
+    m_progress.settleBadFlag(record);
     if (isRecheckingChosen())
         reloadAllData();
 }
-
-bool ZozoRidazavHub::robotsDisallows(const QString& url) const
-{
-    // The rule set holds the files of the scan's own origins only.
-    return m_scope.settings().robotsBlacklisting && m_scope.robotsDisallow(url);
-}
-
-void ZozoRidazavHub::sendHTMLStringToDiagnostic(const QString& html) { m_diagnostic.setHTMLString(html); }
-
-void ZozoRidazavHub::sendResponseToDiagnostic(const QString& response) { m_diagnostic.setResponse(response); }
-
-void ZozoRidazavHub::stop(KstvUrl*) { stop(); }
 
 bool ZozoRidazavHub::isLinkHttpOnHttpsSite(const QString& link, const QString& page)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crawl/CheckListener.h"
 #include "crawl/CrawlLookup.h"
 #include "crawl/CrawlQueries.h"
 #include "crawl/Diagnostic.h"
@@ -9,7 +10,7 @@
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
 #include "lists/qbDataSource.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "platform/FetchSync.h"
 
 #include <QObject>
@@ -23,6 +24,8 @@ class CrawlSite;
 class Defaults;
 class HubSeoEngineHost;
 class KstvSEOManager;
+class KstvUrlLookups;
+class SeoRecordLookups;
 class NullScanServices;
 class OrphanFinderService;
 class RobotsTxtReader;
@@ -38,8 +41,7 @@ struct LiveScanSettings;
 struct ScanSettings;
 
 /// The crawl controller of one site window: the scan's URL collection (in order of discovery,
-/// both the frontier and the result list), the lookups, the run state, and the owner every URL
-/// record of the scan calls back on.
+/// both the frontier and the result list), the lookups and the run state.
 ///
 /// Its roles live in objects of their own: `ScopeRules` (scope and link resolution),
 /// `CrawlQueries` (settings questions), `ScanStarter` (starting a scan), `ProgressCounters`,
@@ -48,7 +50,7 @@ struct ScanSettings;
 ///
 /// Main thread only, apart from the start's two fetches, which run on a worker thread, and the
 /// parse of pages, which runs on the page processing's pool and reads only the settings snapshot.
-class ZozoRidazavHub final : public qbDataSource, public KstvUrlOwner {
+class ZozoRidazavHub final : public qbDataSource, public CheckListener {
 public:
     /// What the controller works with. Only `site` is required; every null member takes a
     /// headless stand-in (shared defaults, an answering UI, a silent display, empty managers,
@@ -199,37 +201,18 @@ public:
     void reloadData() override;
     void reloadAllData();
 
-    // KstvUrlOwner.
-    void addToLookupWithKey(KstvUrl* record, const QString& key) override;
-    bool shouldIgnoreSlash() const override { return m_queries.shouldIgnoreSlash(); }
-    QList<KstvUrl*> getDuplicatesForKstvUrl(KstvUrl* record) override;
-    QHash<QString, QList<KstvUrl*>> getDuplicateTitles(KstvUrl* record) override;
-    QHash<QString, QList<KstvUrl*>> getDuplicateDescriptions(KstvUrl* record) override;
-    std::optional<int> getNnumberOfRedirectsTo(const QString& url) override;
-    QString getSessidParam() const override { return m_queries.getSessidParam(); }
-    bool startingPointWasXML() const override { return m_state.scanningXMLFile; }
-    std::optional<Percent::CharacterSet> qbURLPathAllowedCharacterSet() const override;
-    bool stopPressed() const override { return scanIsStopped(m_runState); }
+    // What the scan's records are told at a call.
+    /// The scan's rules for its records' own operations.
+    KstvUrlRules recordRules() const;
+    /// The scan's duplicate groups and redirect count, for inspector extras and lookup columns.
+    const KstvUrlLookups& recordLookups() const;
+    /// Files `record` under `key` in the scan's lookup; a scan that cannot is stopped.
+    void addToLookupWithKey(KstvUrl* record, const QString& key);
+    bool stopPressed() const { return scanIsStopped(m_runState); }
     /// Recomputes the record's bad flag from its status and keeps the bad count with it.
-    void statusHasChangedFordO(KstvUrl* record) override;
-    bool shouldArchive() const override { return m_queries.shouldArchive(); }
-    bool performSoft404CheckOnThisUrl(KstvUrl* record) override;
-    bool shouldCacheData() const override { return m_queries.shouldCacheData(); }
-    std::uint64_t getDetectedEncoding() const override { return m_queries.getDetectedEncoding(); }
-    bool shouldTrim() const override { return m_queries.shouldTrim(); }
-    void resetDomain(KstvUrl* record) override;
-    bool redirectUrlIsExternalOfUrl(const QString& target, const QString& linkUrl) override;
-    bool getAuthentication() const override { return m_queries.getAuthentication(); }
-    QString getAuthenticationUserName() const override { return m_queries.getAuthenticationUserName(); }
-    QString getAuthenticationPassword() const override { return m_queries.getAuthenticationPassword(); }
-    bool getTrustInvalidCertificate() const override { return m_queries.getTrustInvalidCertificate(); }
-    void addStringToDiagnosticTrace(const QString& line) override;
-    void sendHTMLStringToDiagnostic(const QString& html) override;
-    void sendResponseToDiagnostic(const QString& response) override;
-    bool robotsDisallows(const QString& url) const override;
-    bool shouldLoadImages() const override { return m_queries.shouldLoadImages(); }
-    bool shouldParsePDFs() const override { return m_queries.shouldParsePDFs(); }
-    void stop(KstvUrl* record) override;
+    void statusHasChangedFordO(KstvUrl& record) override;
+    /// A line for the starting URL's connection trace, added on a later pass.
+    void addStringToDiagnosticTrace(const QString& line);
 
     /// Counts a record whose request ended as done (or that was settled without one).
     void incNumberDone(KstvUrl* record);
@@ -268,6 +251,7 @@ private:
     std::unique_ptr<CrawlHooks> m_ownHooks;
     std::unique_ptr<HubSeoEngineHost> m_seoHost;
     std::unique_ptr<KstvSEOManager> m_ownSeoEngine;
+    std::unique_ptr<SeoRecordLookups> m_recordLookups;
     ScanUi* m_ui;
     ScanObserver* m_observer;
     SeoEngineService* m_seoEngine;
@@ -285,7 +269,6 @@ private:
     ScanRunState m_runState = ScanRunState::Idle;
     ScopeRules m_scope;
     CrawlQueries m_queries;
-    // After the queries: its records ask the controller their settings questions from the start.
     ScanLinkStore m_links;
     ProgressCounters m_progress;
     Diagnostic m_diagnostic;

@@ -79,16 +79,18 @@ template <typename Key, typename Less> void sortDecorated(std::vector<Key>& keys
 
 }
 
-void RecordSorter::sort(std::vector<KstvDataObject*>& rows, const QString& key, bool ascending, Comparison comparison)
+void RecordSorter::sort(std::vector<KstvDataObject*>& rows, const QString& key, bool ascending, Comparison comparison,
+    const SortValue& value)
 {
     if (rows.size() < 2)
         return;
+    auto sortValue = [&](const KstvDataObject& row) { return value ? value(row, key) : row.getSortValueByName(key); };
 
     if (comparison == Comparison::CaseInsensitiveText) {
         std::vector<TextKey> keys;
         keys.reserve(rows.size());
         for (KstvDataObject* row : rows)
-            keys.push_back({ row->getSortValueByName(key).toString().toCaseFolded(), row });
+            keys.push_back({ sortValue(*row).toString().toCaseFolded(), row });
         sortDecorated(keys, ascending, [](const TextKey& a, const TextKey& b) {
             return QString::compare(a.folded, b.folded, Qt::CaseSensitive) < 0;
         });
@@ -100,7 +102,7 @@ void RecordSorter::sort(std::vector<KstvDataObject*>& rows, const QString& key, 
     std::vector<NaturalKey> keys;
     keys.reserve(rows.size());
     for (KstvDataObject* row : rows)
-        keys.push_back(naturalKey(row->getSortValueByName(key), row));
+        keys.push_back(naturalKey(sortValue(*row), row));
     sortDecorated(keys, ascending, naturalLess);
     for (std::size_t i = 0; i < keys.size(); ++i)
         rows[i] = keys[i].row;

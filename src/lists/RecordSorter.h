@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class KstvDataObject;
@@ -18,5 +20,9 @@ public:
         Natural,
     };
 
-    static void sort(std::vector<KstvDataObject*>& rows, const QString& key, bool ascending, Comparison comparison);
+    /// A row's sort value under a key; by default the row's own (`getSortValueByName`).
+    using SortValue = std::function<QVariant(const KstvDataObject& row, const QString& key)>;
+
+    static void sort(std::vector<KstvDataObject*>& rows, const QString& key, bool ascending, Comparison comparison,
+        const SortValue& value = {});
 };

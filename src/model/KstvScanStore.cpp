@@ -1,8 +1,8 @@
 #include "model/KstvScanStore.h"
 
-KstvUrl* KstvScanStore::createUrl(KstvUrlOwner* owner) { return &m_urls.emplaceBack(owner); }
+KstvUrl* KstvScanStore::createUrl() { return &m_urls.emplaceBack(); }
 
-KstvUrl* KstvScanStore::createPlainUrl() { return &m_urls.emplaceBack(); }
+KstvUrl* KstvScanStore::createPlainUrl() { return &m_urls.emplaceBack(KstvUrl::Bare::Record); }
 
 KstvLinkInstance* KstvScanStore::createInstance() { return &m_instances.emplaceBack(); }
 

@@ -10,8 +10,6 @@
 #include <cstddef>
 #include <memory>
 
-class KstvUrlOwner;
-
 /// Owns every URL record and link occurrence of one scan (or of one page tool's session). Records
 /// and occurrences point at each other with plain pointers, which stay valid until `clear()` or
 /// the store's end drops the whole graph at once; nothing is freed one by one.
@@ -23,9 +21,9 @@ public:
     KstvScanStore(const KstvScanStore&) = delete;
     KstvScanStore& operator=(const KstvScanStore&) = delete;
 
-    /// A new record of `owner` with the defaults of a new URL.
-    KstvUrl* createUrl(KstvUrlOwner* owner);
-    /// A bare record with no owner (the page tools' plain records).
+    /// A new record with the defaults of a new URL.
+    KstvUrl* createUrl();
+    /// A bare record (the page tools' plain records).
     KstvUrl* createPlainUrl();
 
     /// Joins `parent` to `target` by a new occurrence: sets its ends and text, its rel, target

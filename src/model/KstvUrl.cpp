@@ -3,7 +3,7 @@
 #include "model/AsciiText.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvPatternMatcher.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "model/UrlStrings.h"
 #include "platform/Log.h"
 #include "platform/Percent.h"
@@ -63,10 +63,9 @@ const QString& timestampFormat()
 
 }
 
-KstvUrl::KstvUrl() = default;
+KstvUrl::KstvUrl(Bare) { }
 
-KstvUrl::KstvUrl(KstvUrlOwner* owner)
-    : m_owner(owner)
+KstvUrl::KstvUrl()
 {
     m_hasInstanceLists = true;
     m_isHTML = true;
@@ -75,7 +74,6 @@ KstvUrl::KstvUrl(KstvUrlOwner* owner)
     m_linkUrl = QStringLiteral("");
     m_status = QStringLiteral("");
     m_timestamp = QStringLiteral("");
-    // Asks the owner about slashes once and registers nothing, as every new record does.
     setLinkUrlTrimQuery(QStringLiteral(""), false);
     setDistanceFromHome(0);
 }
@@ -105,20 +103,19 @@ KstvUrl::TransientData& KstvUrl::transient()
 
 QString KstvUrl::redirectTarget() const { return m_redirect ? m_redirect->target : QString(); }
 
-void KstvUrl::setLinkUrlTrimQuery(const QString& text, bool trimQuery)
+QString KstvUrl::setLinkUrlTrimQuery(const QString& text, bool trimQuery)
 {
-    const QString key = assignLinkUrlTrimQuery(text, trimQuery);
-    if (!key.isEmpty() && m_owner)
-        m_owner->addToLookupWithKey(this, key);
+    return setLinkUrlTrimQuery(text, trimQuery, KstvUrlRules());
 }
 
-QString KstvUrl::assignLinkUrlTrimQuery(const QString& text, bool trimQuery)
+QString KstvUrl::setLinkUrlTrimQuery(const QString& text, bool trimQuery, const KstvUrlRules& rules)
 {
     if (text.isNull())
         return {};
     QString link = unwrapSearchEngineLink(text);
     link = trimHashQuery(link, trimQuery);
-    if (m_owner && m_owner->shouldIgnoreSlash() && link.endsWith(QLatin1Char('/'))) {
+    m_linkUrlIgnoresSlash = rules.ignoreSlash;
+    if (rules.ignoreSlash && link.endsWith(QLatin1Char('/'))) {
         link.chop(1);
         m_hasHadSlashTrimmed = true;
     }
@@ -186,9 +183,8 @@ QString KstvUrl::trimHashQuery(const QString& text, bool trimQuery, bool interna
     return result;
 }
 
-QString KstvUrl::removeSessionIdFrom(const QString& url) const
+QString KstvUrl::removeSessionIdFrom(const QString& url, const QString& parameter)
 {
-    const QString parameter = m_owner ? m_owner->getSessidParam() : QString();
     if (parameter.isEmpty())
         return url;
     QString head;
@@ -251,18 +247,18 @@ bool KstvUrl::canonicalMatchesUrl()
     const QString canonical = getCanonical();
     if (canonical.isEmpty())
         return true;
-    return isEqualToUrlTrimmedIgnoreTrailingSlash(canonical, false, m_owner && m_owner->shouldIgnoreSlash());
+    return isEqualToUrlTrimmedIgnoreTrailingSlash(canonical, false, m_linkUrlIgnoresSlash);
 }
 
-std::optional<Url> KstvUrl::makeNSURLFromStringRelativeToStrUrl(const QString& link, const QString& base) const
+std::optional<Url> KstvUrl::makeNSURLFromStringRelativeToStrUrl(
+    const QString& link, const QString& base, const KstvUrlRules& rules)
 {
     if (std::optional<Url> url = Url::resolve(link, Url::parse(base)))
         return url;
     const std::optional<Url> wireBase = Url::parse(UrlStrings::encodedURLString(base));
     if (std::optional<Url> url = Url::resolve(UrlStrings::encodedURLString(link), wireBase))
         return url;
-    const std::optional<Percent::CharacterSet> allowed
-        = m_owner ? m_owner->qbURLPathAllowedCharacterSet() : std::nullopt;
+    const std::optional<Percent::CharacterSet>& allowed = rules.pathAllowed;
     if (!allowed)
         return std::nullopt;
     const QString encodedLink = Percent::encode(link, *allowed);
@@ -328,11 +324,11 @@ bool KstvUrl::isXML() const
         || AsciiText::containsIgnoringCase(getActualLinkUrl(), QLatin1String(".xml?"));
 }
 
-bool KstvUrl::isSonOfXML() const
+bool KstvUrl::isSonOfXML(const KstvUrlRules& rules) const
 {
     if (isXML())
         return false;
-    return m_owner && m_owner->startingPointWasXML();
+    return rules.startedFromXml;
 }
 
 bool KstvUrl::actualPathMatchesCase(const QString& url) const

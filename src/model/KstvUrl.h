@@ -21,12 +21,13 @@
 #include <optional>
 
 class KstvLinkInstance;
-class KstvUrlOwner;
+class KstvUrlLookups;
+struct KstvUrlRules;
 
 /// One distinct URL met by a scan: a page, an image, a file or an external link.
 ///
 /// A record keeps its URL in three forms: the link URL (as found, fragment cut, query cut for
-/// internal URLs when asked, trailing slash cut when the owner ignores slashes), the redirect
+/// internal URLs when asked, trailing slash cut when the scan ignores slashes), the redirect
 /// target (the last hop) and the actual URL (the target when there is one, else the link URL,
 /// with a cut slash put back). It joins other records through link occurrences: inbound (links
 /// to it) and outbound (links on its page).
@@ -34,33 +35,32 @@ class KstvUrlOwner;
 /// Texts follow one convention: a null QString is an absent value. Setters of texts ignore an
 /// absent argument; getters answer "" for an absent value.
 ///
-/// Records are owned by the scan's store (or by whoever made them) and refer to their owner,
-/// occurrences and other records by plain pointers that the store keeps valid until the scan is
-/// cleared. Main thread only; other threads may read.
+/// Records are owned by the scan's store (or by whoever made them) and refer to their occurrences
+/// and other records by plain pointers that the store keeps valid until the scan is cleared. A
+/// record knows nothing of the scan it belongs to: what its operations need of the scan's rules
+/// (`KstvUrlRules`) or lookups (`KstvUrlLookups`) comes in as arguments, and whoever sets its
+/// link URL files it in the scan's lookup. Main thread only; other threads may read.
 class KstvUrl final : public KstvDataObject {
 public:
-    /// A bare record with only its visibility flags set: no owner, no occurrence lists (adding an
-    /// occurrence does nothing), every flag NO and every number 0. For the page tools.
+    /// A record with the defaults of a new URL: HTML and internal, word count -1, empty link URL
+    /// and status.
     KstvUrl();
-    /// A record of `owner` (which may be null) with the defaults of a new URL: HTML and internal,
-    /// word count -1, empty link URL and status.
-    explicit KstvUrl(KstvUrlOwner* owner);
+    enum class Bare { Record };
+    /// A bare record with only its visibility flags set: no occurrence lists (adding an
+    /// occurrence does nothing), every flag NO and every number 0. For the page tools.
+    explicit KstvUrl(Bare);
     ~KstvUrl() override;
     KstvUrl(const KstvUrl&) = delete;
     KstvUrl& operator=(const KstvUrl&) = delete;
 
-    void setOwner(KstvUrlOwner* owner) { m_owner = owner; }
-    KstvUrlOwner* getOwner() const { return m_owner; }
-
     // Link URL and actual URL.
 
     /// Normalises `text` (search-engine unwrap, fragment and query cut, trailing slash when the
-    /// owner ignores slashes), registers it with the owner when non-empty and stores it. An
-    /// absent text changes nothing.
-    void setLinkUrlTrimQuery(const QString& text, bool trimQuery);
-    /// `setLinkUrlTrimQuery` for a caller that indexes the record itself: nothing is registered
-    /// with the owner; answers the key the record is to be found under (empty: none).
-    QString assignLinkUrlTrimQuery(const QString& text, bool trimQuery);
+    /// rules ignore slashes) and stores it. Answers the key the record is to be found under
+    /// (empty: none); filing it there is the caller's. An absent text changes nothing.
+    QString setLinkUrlTrimQuery(const QString& text, bool trimQuery, const KstvUrlRules& rules);
+    /// `setLinkUrlTrimQuery` with the rules of a record that belongs to no scan.
+    QString setLinkUrlTrimQuery(const QString& text, bool trimQuery);
     QString getLinkUrl() const { return m_linkUrl; }
     /// The actual URL becomes the redirect target when there is one, else the link URL.
     void setActualLinkUrl();
@@ -82,16 +82,19 @@ public:
     /// The fragment cut (unless the text names a page by its fragment), and with `trimQuery` the
     /// query of an internal URL.
     static QString trimHashQuery(const QString& text, bool trimQuery, bool internal);
-    /// `url` without the owner's session-id parameter (name, value and one separator).
-    QString removeSessionIdFrom(const QString& url) const;
+    /// `url` without the session-id parameter `parameter` (name and "=", value and one
+    /// separator); `url` itself when `parameter` is empty.
+    static QString removeSessionIdFrom(const QString& url, const QString& parameter);
     /// Whether `candidate` denotes this record, exactly or after display decoding ignoring case.
     /// Sets the recursion flag when it matched only after "///" was folded.
     bool isEqualToUrlTrimmedIgnoreTrailingSlash(const QString& candidate, bool trimQuery, bool ignoreTrailingSlash);
-    /// YES when the canonical is empty or denotes this record.
+    /// YES when the canonical is empty or denotes this record (a trailing slash ignored when the
+    /// link URL was set under the slash rule).
     bool canonicalMatchesUrl();
     /// `link` resolved against `base`, trying the texts as given, then their wire forms, then
-    /// forms percent-encoded with the owner's path set. No result when every attempt fails.
-    std::optional<Url> makeNSURLFromStringRelativeToStrUrl(const QString& link, const QString& base) const;
+    /// forms percent-encoded with the rules' path set. No result when every attempt fails.
+    static std::optional<Url> makeNSURLFromStringRelativeToStrUrl(
+        const QString& link, const QString& base, const KstvUrlRules& rules);
     /// Whether the link URL matches one of the wildcard patterns.
     bool linkContainsOneOfTheseTerms(const QStringList& patterns) const;
     bool directoryTooHigh() const;
@@ -100,7 +103,8 @@ public:
     /// there is none.
     static QString extensionOf(const QString& actual);
     bool isXML() const;
-    bool isSonOfXML() const;
+    /// Not a sitemap itself, in a scan that started from one.
+    bool isSonOfXML(const KstvUrlRules& rules) const;
     /// For local files: whether the path's letter case is the one the file system stores.
     bool actualPathMatchesCase(const QString& url) const;
     int getDirectoryDepth() const;
@@ -235,8 +239,11 @@ public:
     QString getStatus() const;
     /// The status of the first hop when there are hops, else the stored status; "" when none.
     QString getInitialStatus() const;
-    /// Records one hop to `target` (trailing slash cut when the owner ignores slashes). Without a
+    /// Records one hop to `target` (trailing slash cut when the rules ignore slashes). Without a
     /// status (null) the target still moves but no hop is added.
+    void addRedirWithStatusReason(
+        const QString& target, const QString& status, std::int32_t reason, const KstvUrlRules& rules);
+    /// `addRedirWithStatusReason` with the rules of a record that belongs to no scan.
     void addRedirWithStatusReason(const QString& target, const QString& status, std::int32_t reason);
     void addRedirsFromArray(const QList<KstvRedirectHop>& hops);
     void addRedirsFromArray(const QVariantList& hops);
@@ -412,12 +419,13 @@ public:
     /// "%i kb".
     QString getTotalImageWeight() const;
 
-    QList<KstvUrl*> getUrlsWithDuplicatesRefresh(bool refresh);
-    QList<KstvUrl*> getUrlsWithDuplicateTitlesRefresh(bool refresh);
-    QList<KstvUrl*> getUrlsWithDuplicateDescriptionsRefresh(bool refresh);
-    int getPossibleduplicates() const;
+    // Inspector extras: kept from the first call until asked with `refresh`.
+    QList<KstvUrl*> getUrlsWithDuplicatesRefresh(const KstvUrlLookups& lookups, bool refresh);
+    QList<KstvUrl*> getUrlsWithDuplicateTitlesRefresh(const KstvUrlLookups& lookups, bool refresh);
+    QList<KstvUrl*> getUrlsWithDuplicateDescriptionsRefresh(const KstvUrlLookups& lookups, bool refresh);
+    int getPossibleduplicates(const KstvUrlLookups& lookups) const;
     /// Redirects of the scan that end at this record's actual URL; nothing when none does.
-    std::optional<int> getNumberOfRedirectsToHere() const;
+    std::optional<int> getNumberOfRedirectsToHere(const KstvUrlLookups& lookups) const;
 
     // Column keys.
 
@@ -427,6 +435,11 @@ public:
     double getFieldAsNumberByName(const QString& key) const override;
     /// The typed sort value of a key; keys without an accessor of their own sort by their text.
     QVariant getSortValueByName(const QString& key) const override;
+    /// The display text of the columns read from the scan's lookups ("possibleduplicates",
+    /// "numberOfRedirectsToHere"); nothing for any other key.
+    std::optional<QString> lookupFieldText(const QString& key, const KstvUrlLookups& lookups) const;
+    /// The sort value of those columns; nothing for any other key.
+    std::optional<QVariant> lookupSortValue(const QString& key, const KstvUrlLookups& lookups) const;
     QString getLinkUrlHTML() const;
     QString getLinkRedirHTML() const;
     /// A text of more than 50 characters as its first 23, "..." and its last 27.
@@ -524,7 +537,6 @@ private:
     QString pathExtension() const;
     std::int32_t counter(Counter which) const;
 
-    KstvUrlOwner* m_owner = nullptr;
     OccurrenceArray m_inbound;
     OccurrenceArray m_outbound;
     QString m_linkUrl; ///< nsslinkUrl
@@ -549,7 +561,7 @@ private:
     std::int32_t m_retryAfter = 0;
     std::int32_t m_previousFailureCount = 0;
     ActualSource m_actualSource = ActualSource::Link;
-    bool m_hasInstanceLists : 1 = false; ///< made with an owner: lists exist, texts are ""
+    bool m_hasInstanceLists : 1 = false; ///< not bare: lists exist, texts are ""
     bool m_isHTML : 1 = false;
     bool m_isImage : 1 = false;
     bool m_linkedAsImage : 1 = false;
@@ -561,6 +573,8 @@ private:
     bool m_isKeywordStuffed : 1 = false;
     bool m_isInBadCollection : 1 = false;
     bool m_hasHadSlashTrimmed : 1 = false;
+    // The link URL was last set under the slash rule: canonicals are compared under it too.
+    bool m_linkUrlIgnoresSlash : 1 = false;
     bool m_hasHadRedirSlashTrimmed : 1 = false;
     bool m_headContainsNoFollow : 1 = false;
     bool m_headContainsNoIndex : 1 = false;

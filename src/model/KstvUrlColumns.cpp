@@ -2,6 +2,8 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+
+#include "model/KstvUrlLookups.h"
 #include "platform/Dates.h"
 
 #include <QHash>
@@ -114,12 +116,9 @@ const QHash<QString, TextAccessor>& textAccessors()
         add({ "robots" }, [](const KstvUrl& u) { return u.getRobots(); });
         add({ "internallinkcount" }, [](const KstvUrl& u) { return integerText(u.getInternallinkcount()); });
         add({ "externallinkcount" }, [](const KstvUrl& u) { return integerText(u.getExternallinkcount()); });
-        add({ "numberOfRedirectsToHere", "numberofredirectstohere" },
-            [](const KstvUrl& u) { return integerText(u.getNumberOfRedirectsToHere().value_or(0)); });
-        add({ "possibleduplicates" }, [](const KstvUrl& u) {
-            const int count = u.getPossibleduplicates();
-            return count < 1 ? QStringLiteral("") : integerText(count);
-        });
+        // Read from the scan's lookups (`lookupFieldText`); a record alone knows of none.
+        add({ "numberOfRedirectsToHere", "numberofredirectstohere" }, [](const KstvUrl&) { return integerText(0); });
+        add({ "possibleduplicates" }, [](const KstvUrl&) { return QStringLiteral(""); });
         add({ "searchterms" }, [](const KstvUrl& u) { return u.getSearchTerms().join(QLatin1String(", ")); });
         add({ "oglatitude" }, [](const KstvUrl& u) { return u.getOglatitude(); });
         add({ "oglongitude" }, [](const KstvUrl& u) { return u.getOglongitude(); });
@@ -185,10 +184,7 @@ const QHash<QString, SortAccessor>& sortAccessors()
         number("filesizecompressed", [](const KstvUrl& u) { return QVariant(u.getFilesizecompressed()); });
         number("responsetime", [](const KstvUrl& u) { return QVariant(u.getResponsetime()); });
         number("redirectCount", [](const KstvUrl& u) { return QVariant(u.getRedirectCount()); });
-        number("numberOfRedirectsToHere", [](const KstvUrl& u) {
-            const std::optional<int> count = u.getNumberOfRedirectsToHere();
-            return count ? QVariant(*count) : QVariant();
-        });
+        number("numberOfRedirectsToHere", [](const KstvUrl&) { return QVariant(); });
         number("wordcount", [](const KstvUrl& u) { return QVariant(u.getWordcount()); });
         number("linkcount", [](const KstvUrl& u) { return QVariant(u.getLinkcount()); });
         number("onpagecount", [](const KstvUrl& u) { return QVariant(u.getOnpagecount()); });
@@ -198,7 +194,7 @@ const QHash<QString, SortAccessor>& sortAccessors()
         number("externallinkcount", [](const KstvUrl& u) { return QVariant(u.getExternallinkcount()); });
         number("titlelength", [](const KstvUrl& u) { return QVariant(u.getTitlelength()); });
         number("descriptionlength", [](const KstvUrl& u) { return QVariant(u.getDescriptionlength()); });
-        number("possibleduplicates", [](const KstvUrl& u) { return QVariant(u.getPossibleduplicates()); });
+        number("possibleduplicates", [](const KstvUrl&) { return QVariant(0); });
         number("priority", [](const KstvUrl& u) { return QVariant(u.getPriority()); });
         number("internal", [](const KstvUrl& u) { return QVariant(u.getInternal()); });
         number("timestamp", [](const KstvUrl& u) { return QVariant(u.getTimestamp()); });
@@ -216,6 +212,28 @@ std::optional<QString> KstvUrl::fieldText(const QString& key) const
     if (it == accessors.constEnd())
         return std::nullopt;
     return (*it)(*this);
+}
+
+std::optional<QString> KstvUrl::lookupFieldText(const QString& key, const KstvUrlLookups& lookups) const
+{
+    if (key == QLatin1String("possibleduplicates")) {
+        const int count = getPossibleduplicates(lookups);
+        return count < 1 ? QStringLiteral("") : integerText(count);
+    }
+    if (key == QLatin1String("numberOfRedirectsToHere") || key == QLatin1String("numberofredirectstohere"))
+        return integerText(getNumberOfRedirectsToHere(lookups).value_or(0));
+    return std::nullopt;
+}
+
+std::optional<QVariant> KstvUrl::lookupSortValue(const QString& key, const KstvUrlLookups& lookups) const
+{
+    if (key == QLatin1String("possibleduplicates"))
+        return QVariant(getPossibleduplicates(lookups));
+    if (key == QLatin1String("numberOfRedirectsToHere")) {
+        const std::optional<int> count = getNumberOfRedirectsToHere(lookups);
+        return count ? QVariant(*count) : QVariant();
+    }
+    return std::nullopt;
 }
 
 QString KstvUrl::getFieldByName(const QString& key) const

@@ -6,7 +6,7 @@
 #include "model/KstvPatternMatcher.h"
 #include "model/KstvTextPool.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlLookups.h"
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
 
@@ -575,12 +575,12 @@ QString KstvUrl::getTotalImageWeight() const
     return QStringLiteral("%1 kb").arg(static_cast<std::int32_t>(getTotalImageWeightAsNumber()));
 }
 
-QList<KstvUrl*> KstvUrl::getUrlsWithDuplicatesRefresh(bool refresh)
+QList<KstvUrl*> KstvUrl::getUrlsWithDuplicatesRefresh(const KstvUrlLookups& lookups, bool refresh)
 {
     PageExtras& extras = page().more();
     if (!refresh && extras.duplicates)
         return *extras.duplicates;
-    extras.duplicates = m_owner ? m_owner->getDuplicatesForKstvUrl(this) : QList<KstvUrl*>();
+    extras.duplicates = lookups.duplicatesOf(*this);
     return *extras.duplicates;
 }
 
@@ -596,38 +596,32 @@ QList<KstvUrl*> sortedByTitle(QList<KstvUrl*> records)
 
 }
 
-QList<KstvUrl*> KstvUrl::getUrlsWithDuplicateTitlesRefresh(bool refresh)
+QList<KstvUrl*> KstvUrl::getUrlsWithDuplicateTitlesRefresh(const KstvUrlLookups& lookups, bool refresh)
 {
     PageExtras& extras = page().more();
     if (!refresh && extras.duplicateTitles)
         return *extras.duplicateTitles;
-    const QHash<QString, QList<KstvUrl*>> byTitle
-        = m_owner ? m_owner->getDuplicateTitles(this) : QHash<QString, QList<KstvUrl*>>();
+    const QHash<QString, QList<KstvUrl*>> byTitle = lookups.duplicateTitles();
     extras.duplicateTitles = sortedByTitle(byTitle.value(getLinkPageTitle()));
     return *extras.duplicateTitles;
 }
 
-QList<KstvUrl*> KstvUrl::getUrlsWithDuplicateDescriptionsRefresh(bool refresh)
+QList<KstvUrl*> KstvUrl::getUrlsWithDuplicateDescriptionsRefresh(const KstvUrlLookups& lookups, bool refresh)
 {
     PageExtras& extras = page().more();
     if (!refresh && extras.duplicateDescriptions)
         return *extras.duplicateDescriptions;
-    const QHash<QString, QList<KstvUrl*>> byDescription
-        = m_owner ? m_owner->getDuplicateDescriptions(this) : QHash<QString, QList<KstvUrl*>>();
+    const QHash<QString, QList<KstvUrl*>> byDescription = lookups.duplicateDescriptions();
     extras.duplicateDescriptions = sortedByTitle(byDescription.value(getMetaDescription()));
     return *extras.duplicateDescriptions;
 }
 
-int KstvUrl::getPossibleduplicates() const
+int KstvUrl::getPossibleduplicates(const KstvUrlLookups& lookups) const
 {
-    if (!m_owner)
-        return 0;
-    return int(m_owner->getDuplicatesForKstvUrl(const_cast<KstvUrl*>(this)).size());
+    return int(lookups.duplicatesOf(*this).size());
 }
 
-std::optional<int> KstvUrl::getNumberOfRedirectsToHere() const
+std::optional<int> KstvUrl::getNumberOfRedirectsToHere(const KstvUrlLookups& lookups) const
 {
-    if (!m_owner)
-        return std::nullopt;
-    return m_owner->getNnumberOfRedirectsTo(getActualLinkUrl());
+    return lookups.redirectsTo(getActualLinkUrl());
 }

@@ -3,7 +3,7 @@
 #include "model/CommonFunctions.h"
 #include "model/KstvTextPool.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "model/ModelSettings.h"
 #include "platform/Localiser.h"
 #include "platform/Log.h"
@@ -52,11 +52,17 @@ QString KstvUrl::getInitialStatus() const
 
 void KstvUrl::addRedirWithStatusReason(const QString& target, const QString& status, std::int32_t reason)
 {
+    addRedirWithStatusReason(target, status, reason, KstvUrlRules());
+}
+
+void KstvUrl::addRedirWithStatusReason(
+    const QString& target, const QString& status, std::int32_t reason, const KstvUrlRules& rules)
+{
     if (target.isNull())
         return;
     QString stored = target;
     m_hasHadRedirSlashTrimmed = false;
-    if (m_owner && m_owner->shouldIgnoreSlash() && stored.endsWith(QLatin1Char('/'))) {
+    if (rules.ignoreSlash && stored.endsWith(QLatin1Char('/'))) {
         stored.chop(1);
         m_hasHadRedirSlashTrimmed = true;
     }

@@ -1,5 +1,7 @@
 #include "CrawlFixture.h"
 
+#include "model/KstvUrlLookups.h"
+
 // The duplicate lookup normalises a candidate the way records register themselves.
 TEST_F(CrawlFixture, DuplicateLookupKeys)
 {
@@ -59,20 +61,22 @@ TEST_F(CrawlFixture, DuplicateLookupDisregardsARecord)
     EXPECT_EQ(hub->weHaveThisOneAlready(QString(), nullptr, true), nullptr);
 }
 
-// A record registers itself through its owner; redirect counts fall back to the URL without "/".
+// A record is filed under the key its link URL answers; redirect counts fall back to the URL
+// without "/".
 TEST_F(CrawlFixture, RecordsRegisterAndRedirectsCount)
 {
     KstvUrl* record = hub->createUrl();
-    record->setLinkUrlTrimQuery(QStringLiteral("http://a.test/page#x"), false);
+    hub->addToLookupWithKey(
+        record, record->setLinkUrlTrimQuery(QStringLiteral("http://a.test/page#x"), false, hub->recordRules()));
     EXPECT_EQ(hub->lcurlForUrl(QStringLiteral("http://a.test/page")), record);
 
     hub->addToRedirLookup(QStringLiteral("http://a.test/to"));
     hub->addToRedirLookup(QStringLiteral("http://a.test/to"));
-    EXPECT_EQ(hub->getNnumberOfRedirectsTo(QStringLiteral("http://a.test/to")), 2);
-    EXPECT_EQ(hub->getNnumberOfRedirectsTo(QStringLiteral("http://a.test/to/")), 2);
+    EXPECT_EQ(hub->recordLookups().redirectsTo(QStringLiteral("http://a.test/to")), 2);
+    EXPECT_EQ(hub->recordLookups().redirectsTo(QStringLiteral("http://a.test/to/")), 2);
     form().setOn(QStringLiteral("wordpressUrls"), true);
     hub->readSettings();
-    EXPECT_EQ(hub->getNnumberOfRedirectsTo(QStringLiteral("http://a.test/to/")), std::nullopt);
+    EXPECT_EQ(hub->recordLookups().redirectsTo(QStringLiteral("http://a.test/to/")), std::nullopt);
 }
 
 // The links limit keeps exactly that many records and drops the rest without a word.

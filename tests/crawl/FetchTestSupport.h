@@ -6,23 +6,22 @@
 #include "crawl/FetchReceiver.h"
 #include "crawl/KstvUrlFetch.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "platform/Defaults.h"
 #include "sites/ScanSettings.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
-/// The record's owner and the fetch's receiver in one, noting every report the fetch makes.
-class RecordingOwner : public KstvUrlOwner, public FetchReceiver {
+/// The fetch's receiver standing for the scheduler and the scan: it notes every report the fetch
+/// makes and answers the questions about the scan as tests set them.
+class RecordingOwner : public FetchReceiver {
 public:
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    bool shouldIgnoreSlash() const override { return ignoreSlash; }
-    bool stopPressed() const override { return stop; }
     void fetchStatusChanged(KstvUrl&) override { }
     void fetchDone(KstvUrl&) override { events.append(QStringLiteral("done")); }
     void fetchPageArrived(KstvUrl&) override { events.append(QStringLiteral("links")); }
@@ -39,24 +38,44 @@ public:
         if (onRetry)
             onRetry(&record);
     }
-    bool redirectUrlIsExternalOfUrl(const QString& target, const QString&) override
+
+    KstvUrlRules recordRules() const override
     {
-        return !target.contains(QLatin1String("127.0.0.1"));
+        KstvUrlRules rules;
+        rules.ignoreSlash = ignoreSlash;
+        return rules;
     }
-    bool getAuthentication() const override { return authenticate; }
-    QString getAuthenticationUserName() const override { return user; }
-    QString getAuthenticationPassword() const override { return password; }
-    bool shouldLoadImages() const override { return loadImages; }
+    bool scanStopped() const override { return stop; }
+    bool robotsDisallows(const QString&) const override { return false; }
+    std::uint64_t detectedEncoding() const override { return 0; }
+    ScopeRules::RedirectScope redirectScope(const QString& target) const override
+    {
+        if (scope)
+            return scope(target);
+        return target.contains(QLatin1String("127.0.0.1")) ? ScopeRules::RedirectScope::Internal
+                                                           : ScopeRules::RedirectScope::External;
+    }
+    bool isSoft404(const KstvUrl&) const override { return false; }
+
+    void fetchRelinked(KstvUrl& record, const QString& key) override { relinked.append({ &record, key }); }
+    void fetchStartRedirected(KstvUrl&) override { events.append(QStringLiteral("start moved")); }
+    void fetchRedirectedToHttp(const KstvUrl& record, const QString& target) override
+    {
+        insecure.append({ record.getLinkUrl(), target });
+    }
+    void fetchTrace(const QString& line) override { trace.append(line); }
+    void fetchStartResponse(const QString&) override { }
+    void fetchStartBody(const QString&) override { }
 
     bool ended() const { return events.contains(QLatin1String("finished")) || events.contains(QLatin1String("retry")); }
 
     QStringList events;
+    QList<QPair<KstvUrl*, QString>> relinked;
+    QList<QPair<QString, QString>> insecure;
+    QStringList trace;
     bool ignoreSlash = false;
     bool stop = false;
-    bool authenticate = false;
-    bool loadImages = false;
-    QString user;
-    QString password;
+    std::function<ScopeRules::RedirectScope(const QString&)> scope;
     QElapsedTimer clock;
     qint64 retryAt = -1;
     std::function<void(KstvUrl*)> onFinished;
@@ -68,7 +87,7 @@ struct FetchBench {
     RecordingOwner owner;
     ScanSettings settings;
     QObject context;
-    KstvUrl record { &owner };
+    KstvUrl record;
     std::unique_ptr<KstvUrlFetch> fetch;
 
     explicit FetchBench(const QString& url, bool internal = true)

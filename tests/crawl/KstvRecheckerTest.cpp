@@ -113,7 +113,7 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
             QStringLiteral("200 OK"), true },
     };
     for (const Case& c : cases) {
-        KstvUrl* record = store.createUrl(nullptr);
+        KstvUrl* record = store.createUrl();
         record->setLinkUrlTrimQuery(c.url, false);
         record->setStatus(QStringLiteral("404 Not Found"));
         RecheckRun run;
@@ -163,7 +163,7 @@ TEST(KstvRechecker, AsksWithTheScansSettings)
         { "/gated", false, "403" },
     };
     for (const Case& c : cases) {
-        KstvUrl* record = store.createUrl(nullptr);
+        KstvUrl* record = store.createUrl();
         record->setLinkUrlTrimQuery(server.url(QString::fromLatin1(c.path)), false);
         record->setIsInternal(c.internal);
         RecheckRun run;
@@ -174,7 +174,7 @@ TEST(KstvRechecker, AsksWithTheScansSettings)
     }
 
     // The platform's own time-out is a minute: a recheck that waited for it would miss this bound.
-    KstvUrl* stalled = store.createUrl(nullptr);
+    KstvUrl* stalled = store.createUrl();
     stalled->setLinkUrlTrimQuery(server.url(QStringLiteral("/stalls")), false);
     stalled->setIsInternal(true);
     KstvRechecker rechecker(stalled, {}, settings);
@@ -230,9 +230,9 @@ TEST(RecheckQueue, MarkAsFixed)
     FakeRecheckHost host;
     RecheckQueue queue(host);
     KstvScanStore store;
-    KstvUrl* good = store.createUrl(nullptr);
+    KstvUrl* good = store.createUrl();
     good->setStatus(QStringLiteral("200 OK"));
-    KstvUrl* broken = store.createUrl(nullptr);
+    KstvUrl* broken = store.createUrl();
     broken->setStatus(QStringLiteral("404 Not Found"));
     broken->addRedirWithStatusReason(QStringLiteral("http://x.test/"), QStringLiteral("301 Moved"), 0);
     broken->setIsInBadCollection(true);
@@ -256,7 +256,7 @@ TEST(RecheckQueue, Rechecks)
     FakeRecheckHost host;
     RecheckQueue queue(host);
     KstvScanStore store;
-    KstvUrl* record = store.createUrl(nullptr);
+    KstvUrl* record = store.createUrl();
 
     queue.recheckMenuItem({ record });
     EXPECT_TRUE(host.queue.isEmpty()) << "a running scan is not rechecked";

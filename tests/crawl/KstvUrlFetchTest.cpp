@@ -52,16 +52,31 @@ TEST(KstvUrlFetch, RecordsRedirectHops)
     EXPECT_EQ(chain.record.getFinalStatus(), QStringLiteral("200 OK"));
     EXPECT_EQ(chain.owner.events, (QStringList { "done", "links", "finished" }));
 
+    // A redirect to the same URL written otherwise sets the link URL anew: the fetch reports the
+    // key for the scan to file the record under, and files nothing itself.
     FetchBench slash(server.url(QStringLiteral("/dir")));
     slash.owner.ignoreSlash = true;
     ASSERT_TRUE(slash.run());
     EXPECT_TRUE(slash.record.getRedirTable().isEmpty());
     EXPECT_EQ(slash.record.getFinalStatus(), QStringLiteral("200 OK"));
+    ASSERT_EQ(slash.owner.relinked.size(), 1);
+    EXPECT_EQ(slash.owner.relinked.first().first, &slash.record);
+    EXPECT_EQ(slash.owner.relinked.first().second, server.url(QStringLiteral("/dir")));
+    EXPECT_TRUE(chain.owner.relinked.isEmpty());
 
     FetchBench away(server.url(QStringLiteral("/away")));
     ASSERT_TRUE(away.run());
     EXPECT_FALSE(away.record.isInternal());
     EXPECT_EQ(away.record.getRedirTable().size(), 1);
+    EXPECT_TRUE(away.owner.insecure.isEmpty());
+
+    // A redirect the scan counts as insecure is reported once, with the record's link URL.
+    FetchBench insecure(server.url(QStringLiteral("/away")));
+    insecure.owner.scope = [](const QString&) { return ScopeRules::RedirectScope::InsecureHttp; };
+    ASSERT_TRUE(insecure.run());
+    EXPECT_FALSE(insecure.record.isInternal());
+    ASSERT_EQ(insecure.owner.insecure.size(), 1);
+    EXPECT_EQ(insecure.owner.insecure.first().first, server.url(QStringLiteral("/away")));
 }
 
 // The redirect that goes to another host drops the body and the site's own headers.
@@ -250,9 +265,9 @@ TEST(KstvUrlFetch, BasicAuthenticationForInternalUrlsOnly)
     for (const auto& c : cases) {
         const int before = int(server.requests().size());
         FetchBench bench(server.url(QStringLiteral("/private")), c.internal);
-        bench.owner.authenticate = true;
-        bench.owner.user = QStringLiteral("user");
-        bench.owner.password = QString::fromLatin1(c.password);
+        bench.settings.attemptAuthenticate = true;
+        bench.settings.userName = QStringLiteral("user");
+        bench.settings.password = QString::fromLatin1(c.password);
         bench.settings.checkSoft404 = true;
         ASSERT_TRUE(bench.run()) << c.password;
         EXPECT_EQ(bench.record.getFinalStatus(), c.status) << c.password << c.internal;

@@ -9,7 +9,6 @@
 #include "crawl/ScanState.h"
 #include "crawl/ScopeRules.h"
 #include "model/KstvScanStore.h"
-#include "model/KstvUrlOwner.h"
 #include "parse/KstvParser.h"
 #include "seo/SeoEngineService.h"
 #include "sites/ScanSettings.h"
@@ -45,7 +44,7 @@ public:
 
 /// The controller's side of page processing, held in memory: a store, a lookup, a collection and
 /// counters of what was asked.
-class FakePageHost : public PageProcessingHost, public KstvUrlOwner {
+class FakePageHost : public PageProcessingHost {
 public:
     FakePageHost()
         : queriesObject(settingsObject, state)
@@ -73,8 +72,10 @@ public:
     /// A page of the collection, fetched, with `body`.
     KstvUrl* page(const QString& url, const QByteArray& body, bool start = false)
     {
-        KstvUrl* record = store.createUrl(this);
-        record->setLinkUrlTrimQuery(url, false);
+        KstvUrl* record = store.createUrl();
+        const QString key = record->setLinkUrlTrimQuery(url, false);
+        if (!key.isEmpty())
+            addToLookupWithKey(record, key);
         record->setIsStartingPoint(start);
         record->setIsHTML(true);
         record->setStatus(QStringLiteral("200 OK"));
@@ -154,7 +155,7 @@ public:
     CrawlQueries queriesObject;
     ScopeRules scopeRules;
     RecordingSeoEngine seo;
-    ScanLinkStore linkStore { *this };
+    ScanLinkStore linkStore;
     KstvScanStore& store = linkStore.records();
     CrawlLookup& lookup = linkStore.lookup();
     QList<KstvUrl*> collection;

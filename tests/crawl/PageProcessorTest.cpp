@@ -354,7 +354,7 @@ TEST(PageProcessorBase, BaseUrlFor)
         { "http://site.test/a/b.html", std::nullopt, "http://site.test/a/b.html" },
     };
     for (const Case& c : cases) {
-        KstvUrl page(nullptr);
+        KstvUrl page;
         page.setLinkUrlTrimQuery(QString::fromLatin1(c.page), false);
         EXPECT_EQ(PageProcessor::baseUrlFor(page, c.baseHref), QString::fromLatin1(c.expected)) << c.page;
     }

@@ -39,7 +39,7 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
     // One record, outside the scan's machinery.
     page("/later.html", htmlPage(QStringLiteral("Later"), QString()));
     bool ended = false;
-    KstvRechecker rechecker(later, {}, hub->settings());
+    KstvRechecker rechecker(later, {}, hub->settings(), hub.get());
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));

@@ -1,23 +1,14 @@
 #include "crawl/RequestBuilder.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "parse/KstvFormFieldParser.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LookupOwner : public KstvUrlOwner {
-public:
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    bool startingPointWasXML() const override { return xmlStart; }
-    bool xmlStart = false;
-};
-
 struct Record {
-    LookupOwner owner;
-    KstvUrl url { &owner };
+    KstvUrl url;
     Record(const QString& link, bool internal)
     {
         url.setLinkUrlTrimQuery(link, false);
@@ -64,11 +55,12 @@ TEST(RequestBuilder, ChoosesMethodByKindOfUrl)
     };
     for (const Case& c : cases) {
         Record record(QString::fromLatin1(c.url), c.internal);
-        record.owner.xmlStart = c.xmlStart;
+        KstvUrlRules rules;
+        rules.startedFromXml = c.xmlStart;
         RequestSettings settings = plainSettings();
         settings.checkSoft404 = c.soft404;
         settings.loadImages = c.loadImages;
-        const auto built = RequestBuilder::build(record.url, settings, false);
+        const auto built = RequestBuilder::build(record.url, settings, false, nullptr, rules);
         EXPECT_EQ(built.request.method(), QByteArray(c.method)) << c.url;
     }
 }

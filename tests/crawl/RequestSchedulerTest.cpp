@@ -5,8 +5,9 @@
 #include "crawl/RequestScheduler.h"
 #include "crawl/ScanState.h"
 #include "crawl/SchedulerHost.h"
+#include "crawl/ScopeRules.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlRules.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 #include "sites/ScanSettings.h"
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 /// A crawl controller reduced to what the scheduler and the records ask of it.
-class FakeCrawl : public SchedulerHost, public KstvUrlOwner {
+class FakeCrawl : public SchedulerHost {
 public:
     FakeCrawl()
         : scheduler(*this)
@@ -42,7 +43,7 @@ public:
 
     KstvUrl* add(const QString& url)
     {
-        records.push_back(std::make_unique<KstvUrl>(this));
+        records.push_back(std::make_unique<KstvUrl>());
         records.back()->setLinkUrlTrimQuery(url, false);
         return records.back().get();
     }
@@ -85,14 +86,14 @@ public:
     }
     std::shared_ptr<const ScanSettings> settings() const override { return std::make_shared<const ScanSettings>(scan); }
     Diagnostic& diagnostic() override { return m_diagnostic; }
-    void sendResponseToDiagnostic(const QString& response) override { m_diagnostic.setResponse(response); }
+    ScopeRules& scope() override { return scopeRules; }
+    KstvUrlRules recordRules() const override { return rules; }
+    void relinkRecord(KstvUrl& record, const QString& key) override { relinked.append({ &record, key }); }
+    void addTraceLine(const QString&) override { }
 
-    // KstvUrlOwner.
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    bool stopPressed() const override { return scanIsStopped(run); }
-    bool getAuthentication() const override { return scan.attemptAuthenticate; }
-    QString getAuthenticationUserName() const override { return scan.userName; }
-    QString getAuthenticationPassword() const override { return scan.password; }
+    ScopeRules scopeRules;
+    KstvUrlRules rules;
+    QList<QPair<KstvUrl*, QString>> relinked;
 
     ScanState state;
     ScanRunState run = ScanRunState::Running;
@@ -265,6 +266,49 @@ TEST(RequestScheduler, CancelledRequestNeverAnswers)
 
 // What goes on the wire: the built-in headers with the port in Host, cookies only when asked,
 // and a log at the highest verbosity without any secret.
+// What a request changes in the scan reaches the scan through the scheduler: a record whose link
+// URL was set anew is filed by the scan, and each http redirect on an https scan joins its
+// insecure list once.
+TEST(RequestScheduler, HandsWhatARequestChangedToTheScan)
+{
+    ScriptedHttpServer server;
+    server.route("/dir", [&server](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(301, { { "Location", server.url(QStringLiteral("/dir/")).toUtf8() } });
+    });
+    server.route("/dir/", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, {}, "<html></html>"); });
+    server.route("/moved", [&server](ScriptedHttpServer::Exchange& ex) {
+        ex.respond(301, { { "Location", server.url(QStringLiteral("/new")).toUtf8() } });
+    });
+    server.route("/new", [](ScriptedHttpServer::Exchange& ex) { ex.respond(200, {}, "<html></html>"); });
+    ASSERT_TRUE(server.start());
+
+    FakeCrawl crawl;
+    crawl.rules.ignoreSlash = true;
+    ScopeSettings scope;
+    scope.domains = { QStringLiteral("127.0.0.1:%1").arg(server.port()) };
+    scope.scanningHttpsSite = true;
+    scope.httpIsExternal = true;
+    crawl.scopeRules = ScopeRules(scope);
+    KstvUrl* dir = crawl.add(server.url(QStringLiteral("/dir")));
+    KstvUrl* moved = crawl.add(server.url(QStringLiteral("/moved")));
+    crawl.go();
+    ASSERT_TRUE(crawl.waitForEnd());
+
+    ASSERT_EQ(crawl.relinked.size(), 1);
+    EXPECT_EQ(crawl.relinked.first().first, dir);
+    EXPECT_EQ(crawl.relinked.first().second, server.url(QStringLiteral("/dir")));
+    EXPECT_FALSE(moved->isInternal());
+    // Both answers redirect to http on an https scan.
+    ASSERT_EQ(crawl.state.insecureList.size(), 2);
+    const QVariantMap entry = crawl.state.insecureList.value(
+        crawl.state.insecureList.first().value(QStringLiteral("url")).toString() == server.url(QStringLiteral("/moved"))
+            ? 0
+            : 1);
+    EXPECT_EQ(entry.value(QStringLiteral("type")).toInt(), 2);
+    EXPECT_EQ(entry.value(QStringLiteral("url")).toString(), server.url(QStringLiteral("/moved")));
+    EXPECT_EQ(entry.value(QStringLiteral("array")).toStringList(), QStringList { server.url(QStringLiteral("/new")) });
+}
+
 TEST(RequestScheduler, WireHeadersCookiesAndQuietLogs)
 {
     ScriptedHttpServer server;

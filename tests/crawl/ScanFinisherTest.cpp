@@ -21,7 +21,7 @@ class FakeFinishHost : public ScanFinishHost {
 public:
     KstvUrl* record(const QString& status)
     {
-        KstvUrl* url = store.createUrl(nullptr);
+        KstvUrl* url = store.createUrl();
         url->setStatus(status);
         collection.append(url);
         return url;

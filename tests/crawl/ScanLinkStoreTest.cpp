@@ -2,27 +2,20 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "sites/ScanSettings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-/// Answers the records' settings questions and notes any attempt to file through it.
-class QuestionOwner : public KstvUrlOwner {
-public:
-    void addToLookupWithKey(KstvUrl*, const QString&) override { ++climbs; }
-    bool shouldIgnoreSlash() const override { return settings.ignoreSlash; }
-    QString getSessidParam() const override { return settings.sessidParam; }
-
+/// The settings of the scan the store files for.
+struct QuestionOwner {
     ScanSettings settings;
-    int climbs = 0;
 };
 
 struct StoreBench {
     QuestionOwner owner;
-    ScanLinkStore store { owner };
+    ScanLinkStore store;
     KstvUrl* page = nullptr;
 
     explicit StoreBench(const std::function<void(ScanSettings&)>& change = {})
@@ -46,7 +39,7 @@ struct StoreBench {
 } // namespace
 
 // A link met a second time under the duplicate rules finds the record the first one made; the
-// store indexes new records itself and never files through the records' owner.
+// store indexes new records itself.
 TEST(ScanLinkStore, FilesUnderTheDuplicateRules)
 {
     struct Case {
@@ -75,7 +68,6 @@ TEST(ScanLinkStore, FilesUnderTheDuplicateRules)
         EXPECT_EQ(second.filed, c.same ? ScanLinkStore::Filed::Known : ScanLinkStore::Filed::Created) << c.name;
         EXPECT_EQ(second.record == first.record, c.same) << c.name;
         EXPECT_EQ(bench.store.records().instanceCount(), 2u) << c.name;
-        EXPECT_EQ(bench.owner.climbs, 0) << c.name;
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(CrawlFixture, UrlListAndSitemapStartAsSuch)
         QStringLiteral("sitemap.xml"), "<?xml version=\"1.0\"?><urlset><url><loc>http://a.test/</loc></url></urlset>");
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/sitemap.xml")));
     EXPECT_TRUE(hub->state().scanningXMLFile);
-    EXPECT_TRUE(hub->startingPointWasXML());
+    EXPECT_TRUE(hub->queries().startingPointWasXML());
     EXPECT_FALSE(hub->state().plainTextMode);
 }
 
@@ -142,7 +142,7 @@ TEST_F(CrawlFixture, StartingPageEncodingAndGenerator)
         "<html><head><meta name=\"generator\" content=\"Wix.com Website Builder\"></head><body></body></html>");
     server.put(QStringLiteral("plain.html"), "<html><head><title>t</title></head><body>ok</body></html>");
 
-    EXPECT_EQ(hub->getDetectedEncoding(), TextEncodings::Utf8);
+    EXPECT_EQ(hub->queries().getDetectedEncoding(), TextEncodings::Utf8);
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/l2.html")));
     EXPECT_EQ(hub->state().detectedEncoding, TextEncodings::Latin2);
     EXPECT_FALSE(hub->settings().siteBuilder);
@@ -155,7 +155,7 @@ TEST_F(CrawlFixture, StartingPageEncodingAndGenerator)
 
     ASSERT_TRUE(startAndWait(server.host() + QStringLiteral("/plain.html")));
     EXPECT_FALSE(hub->settings().siteBuilder);
-    EXPECT_EQ(hub->getDetectedEncoding(), TextEncodings::Utf8);
+    EXPECT_EQ(hub->queries().getDetectedEncoding(), TextEncodings::Utf8);
 }
 
 // The links limit is brought back into range at the start.

@@ -78,7 +78,7 @@ protected:
     /// Traces `url` until its requests have ended; answers the trace text.
     QString traceOf(const QString& url)
     {
-        KstvUrl* record = store.createUrl(nullptr);
+        KstvUrl* record = store.createUrl();
         record->setLinkUrlTrimQuery(url, false);
         trace = std::make_unique<TrvnConnectionTrace>(defaults.string(QStringLiteral("userAgentString")));
         trace->setTv([this](const QString& text) { shown = text; });
@@ -160,7 +160,7 @@ TEST_F(TraceTest, SourceDisplay)
 // the start.
 TEST_F(TraceTest, RecordOfAThrownAwayScan)
 {
-    KstvUrl* record = store.createUrl(nullptr);
+    KstvUrl* record = store.createUrl();
     record->setLinkUrlTrimQuery(server.url("/meta3"), false);
     trace = std::make_unique<TrvnConnectionTrace>(defaults.string(QStringLiteral("userAgentString")));
     trace->sendAsyncServerRequest(record, store.generation());

@@ -62,10 +62,10 @@ TEST(KstvLinkInstance, ValuesReadThroughTheEnds)
 
     FakeOwner owner;
     KstvScanStore store;
-    KstvUrl* page = store.createUrl(&owner);
+    KstvUrl* page = store.createUrl();
     page->setLinkUrlTrimQuery(QStringLiteral("http://a.com/page"), false);
     page->setDistanceFromHome(2);
-    KstvUrl* target = store.createUrl(&owner);
+    KstvUrl* target = store.createUrl();
     target->setLinkUrlTrimQuery(QStringLiteral("http://b.com/file"), false);
     target->setIsInternal(false);
     target->setStatus(QStringLiteral("404 Not Found"));
@@ -91,9 +91,9 @@ TEST(KstvLinkInstance, JoiningRecords)
 {
     FakeOwner owner;
     KstvScanStore store;
-    KstvUrl* page = store.createUrl(&owner);
-    KstvUrl* inside = store.createUrl(&owner);
-    KstvUrl* outside = store.createUrl(&owner);
+    KstvUrl* page = store.createUrl();
+    KstvUrl* inside = store.createUrl();
+    KstvUrl* outside = store.createUrl();
     outside->setIsInternal(false);
     KstvLinkInstance* first
         = store.addInstance(page, inside, QStringLiteral("one"), {}, QStringLiteral("_top"), QStringLiteral("en"));
@@ -131,8 +131,8 @@ TEST(KstvLinkInstance, NofollowOfARecord)
 {
     FakeOwner owner;
     KstvScanStore store;
-    KstvUrl* page = store.createUrl(&owner);
-    KstvUrl* target = store.createUrl(&owner);
+    KstvUrl* page = store.createUrl();
+    KstvUrl* target = store.createUrl();
     EXPECT_FALSE(target->isNofollow());
     EXPECT_EQ(target->getFieldByName(QStringLiteral("nofollow")), "NO");
     store.addInstance(page, target, {}, QStringLiteral("nofollow"), {}, {});
@@ -148,11 +148,11 @@ TEST(KstvLinkInstance, OnPageText)
     DefaultsScope scope;
     FakeOwner owner;
     KstvScanStore store;
-    KstvUrl* target = store.createUrl(&owner);
+    KstvUrl* target = store.createUrl();
     EXPECT_EQ(target->getOnPageUrl(), "");
     KstvUrl* pages[3];
     for (int i = 0; i < 3; ++i) {
-        pages[i] = store.createUrl(&owner);
+        pages[i] = store.createUrl();
         pages[i]->setLinkUrlTrimQuery(QStringLiteral("http://a.com/%1").arg(i), false);
         pages[i]->setLinkPageTitle(QStringLiteral("Page %1").arg(i));
     }
@@ -179,12 +179,12 @@ TEST(KstvLinkInstance, MediaListsAndLinkCount)
 {
     FakeOwner owner;
     KstvScanStore store;
-    KstvUrl* page = store.createUrl(&owner);
+    KstvUrl* page = store.createUrl();
     page->setLinkPageTitle(QStringLiteral("Gallery"));
-    KstvUrl* picture = store.createUrl(&owner);
+    KstvUrl* picture = store.createUrl();
     picture->setFileSize(3 * 1024);
-    KstvUrl* clip = store.createUrl(&owner);
-    KstvUrl* other = store.createUrl(&owner);
+    KstvUrl* clip = store.createUrl();
+    KstvUrl* other = store.createUrl();
     store.addInstance(page, picture, QStringLiteral("[alt]: a cat"), {}, {}, {});
     store.addInstance(page, picture, {}, {}, {}, {});
     store.addInstance(page, clip, {}, {}, {}, {});
@@ -204,7 +204,7 @@ TEST(KstvLinkInstance, MediaListsAndLinkCount)
     store.addInstance(page, other, QStringLiteral("more"), {}, {}, {});
     EXPECT_EQ(page->getLinkCount(), 1);
 
-    KstvUrl* empty = store.createUrl(&owner);
+    KstvUrl* empty = store.createUrl();
     EXPECT_EQ(empty->getLinkCount(), 0);
     EXPECT_EQ(empty->getImageqty(), 0);
     EXPECT_EQ(empty->getTotalImageWeightAsNumber(), 0);

@@ -12,11 +12,11 @@ TEST(KstvScanStore, PointersStayValidAsTheScanGrows)
 {
     FakeOwner owner;
     KstvScanStore store;
-    KstvUrl* home = store.createUrl(&owner);
+    KstvUrl* home = store.createUrl();
     home->setLinkUrlTrimQuery(QStringLiteral("http://a.com/"), false);
     KstvLinkInstance* first = nullptr;
     for (int i = 0; i < 5000; ++i) {
-        KstvUrl* page = store.createUrl(&owner);
+        KstvUrl* page = store.createUrl();
         page->setLinkUrlTrimQuery(QStringLiteral("http://a.com/%1").arg(i), false);
         KstvLinkInstance* occurrence = store.addInstance(home, page, QStringLiteral("link"), {}, {}, {});
         if (!first)
@@ -29,14 +29,13 @@ TEST(KstvScanStore, PointersStayValidAsTheScanGrows)
     EXPECT_EQ(first->parent(), home);
     EXPECT_EQ(first->target()->getLinkUrl(), "http://a.com/0");
     EXPECT_EQ(home->outboundLinkCount(), 5000);
-    EXPECT_EQ(owner.lookup.size(), 5001);
     store.clear();
     EXPECT_EQ(store.urlCount(), 0u);
     EXPECT_EQ(store.instanceCount(), 0u);
 
     // The store serves the next scan after a clear, lists and all.
-    KstvUrl* again = store.createUrl(&owner);
-    KstvUrl* target = store.createUrl(&owner);
+    KstvUrl* again = store.createUrl();
+    KstvUrl* target = store.createUrl();
     store.reserveOutbound(*again, 3);
     for (int i = 0; i < 3; ++i)
         store.addInstance(again, target, QStringLiteral("link %1").arg(i), {}, {}, {});
@@ -59,7 +58,7 @@ public:
 TEST(KstvScanStore, RendererAndBodyOfARecord)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     auto renderer = std::make_shared<FakeRenderer>();
     record.setWTG(renderer);
     record.clearWTG();

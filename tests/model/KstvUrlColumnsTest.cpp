@@ -13,7 +13,7 @@ TEST(KstvUrlColumns, UnknownAndWrongCaseKeys)
 {
     DefaultsScope scope;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/p"), false);
     record.setStatus(QStringLiteral("200 OK"));
     EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrl")), "http://a.com/p");
@@ -31,7 +31,7 @@ TEST(KstvUrlColumns, TextsOfAnUnmeasuredRecord)
 {
     DefaultsScope scope;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     struct Case {
         const char* key;
         const char* text;
@@ -72,7 +72,7 @@ TEST(KstvUrlColumns, MeasuredValues)
 {
     DefaultsScope scope;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setResponseTimeInterval(0.25);
     record.setLoadTimeInterval(1.5);
     record.setWordCount(0x100000005LL);
@@ -91,7 +91,7 @@ TEST(KstvUrlColumns, SizeTexts)
 {
     DefaultsScope scope;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setFileSizeCompressed(3 * 1024);
     EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
     record.setStatus(QStringLiteral("200 OK"));
@@ -122,7 +122,7 @@ TEST(KstvUrlColumns, LastModifiedDates)
     };
     for (const Case& c : cases) {
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setTargetLastModified(QString::fromUtf8(c.header));
         const QString text = record.getLastModified();
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.header;
@@ -143,7 +143,7 @@ TEST(KstvUrlColumns, ShorteningAndHtmlLinks)
     EXPECT_EQ(shortened, fiftyOne.left(23) + QStringLiteral("...") + fiftyOne.right(27));
 
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/?a=1&b=\"<2>\""), false);
     EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrlHtml")),
         "<a href=\"http://a.com/?a=1&amp;b=&quot;&lt;2&gt;&quot;\" "
@@ -156,8 +156,8 @@ TEST(KstvUrlColumns, SortValues)
 {
     DefaultsScope scope;
     FakeOwner owner;
-    KstvUrl near(&owner);
-    KstvUrl far(&owner);
+    KstvUrl near;
+    KstvUrl far;
     near.setDistanceFromHome(2);
     far.setDistanceFromHome(10);
     const QVariant a = near.getSortValueByName(QStringLiteral("distancefromhome"));

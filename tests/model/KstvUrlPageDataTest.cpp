@@ -37,7 +37,7 @@ KstvMetaTag tag(const char* attribute, const char* value, const char* content)
 TEST(KstvUrlPageData, MetaTags)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setMetaData(QList<KstvMetaTag> {
         tag("name", "Description", "first description"),
         tag("property", "og:title", "First OG"),
@@ -62,7 +62,7 @@ TEST(KstvUrlPageData, MetaTags)
     EXPECT_EQ(record.getMetaData().size(), 11);
 
     // The scan file's dictionaries give the same answers.
-    KstvUrl restored(&owner);
+    KstvUrl restored;
     restored.setMetaData(KstvMetaTag::toVariantList(record.getMetaData()));
     EXPECT_EQ(restored.getMetaData(), record.getMetaData());
     EXPECT_EQ(restored.getMetaDescription(), "second description");
@@ -72,7 +72,7 @@ TEST(KstvUrlPageData, MetaTags)
 TEST(KstvUrlPageData, HeadingLevels)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     EXPECT_EQ(record.getH1s(), "");
     record.setHeadings({ QStringLiteral("\tIntro"), QStringLiteral("Alpha one"), QStringLiteral("Alpha two"),
         QStringLiteral("\t\tDeep"), QStringLiteral("\t\t\tDeeper"), QStringLiteral("\t\t\t\tDeepest"),
@@ -92,7 +92,7 @@ TEST(KstvUrlPageData, PriorityByDistance)
     const std::pair<int, double> cases[] = { { 0, 1.0 }, { 1, 0.5 }, { 2, 0.3 }, { 3, 0.2 }, { 9, 0.2 } };
     for (const auto& [distance, priority] : cases) {
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setDistanceFromHome(distance);
         EXPECT_DOUBLE_EQ(record.getPriority(), priority) << distance;
         record.setPriority(0.8);
@@ -114,7 +114,7 @@ TEST(KstvUrlPageData, CountingTerms)
 
     TestSupport::IsolatedHome home;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/x"), false);
     EXPECT_FALSE(record.countSEOTerm(QString()));
     EXPECT_EQ(record.getTotalOccurrences(), 0);
@@ -126,7 +126,7 @@ TEST(KstvUrlPageData, KeywordCountsWithAndWithoutArchive)
 {
     TestSupport::IsolatedHome home;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/alpha-page"), false);
     record.setLinkPageTitle(QStringLiteral("Alpha"));
     record.setMetaData(QList<KstvMetaTag> { tag("name", "description", "no match"), tag("name", "keywords", "alpha") });
@@ -172,7 +172,7 @@ TEST(KstvUrlPageData, PageSearch)
 {
     TestSupport::IsolatedHome home;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setData(QByteArray("Hello World\nwrite to a@b.com or c@d.org"));
 
     EXPECT_EQ(record.dataContainsOneOfTheseTerms(
@@ -192,30 +192,37 @@ TEST(KstvUrlPageData, PageSearch)
     EXPECT_EQ(log.text().count(QStringLiteral("error in regex: ")), 2);
 }
 
-// Duplicate questions go to the owner and are cached until refreshed.
-TEST(KstvUrlPageData, DuplicatesAskTheOwner)
+// The inspector extras are read from the lookups passed in and kept until refreshed; a record
+// alone answers the lookup columns as empty.
+TEST(KstvUrlPageData, ExtrasReadTheLookupsPassedIn)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
-    KstvUrl first(&owner);
-    KstvUrl second(&owner);
+    KstvUrl record;
+    KstvUrl first;
+    KstvUrl second;
     first.setLinkPageTitle(QStringLiteral("b"));
     second.setLinkPageTitle(QStringLiteral("A"));
     EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates")), "");
+    EXPECT_EQ(record.lookupFieldText(QStringLiteral("possibleduplicates"), owner), "");
     owner.duplicates = { &first, &second };
-    EXPECT_EQ(record.getPossibleduplicates(), 2);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates")), "2");
-    EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(false).size(), 2);
+    EXPECT_EQ(record.getPossibleduplicates(owner), 2);
+    EXPECT_EQ(record.lookupFieldText(QStringLiteral("possibleduplicates"), owner), "2");
+    EXPECT_EQ(record.lookupSortValue(QStringLiteral("possibleduplicates"), owner), QVariant(2));
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates")), "");
+    EXPECT_FALSE(record.lookupFieldText(QStringLiteral("title"), owner).has_value());
+    EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(owner, false).size(), 2);
     owner.duplicates = {};
-    EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(false).size(), 2);
-    EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(true).size(), 0);
+    EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(owner, false).size(), 2);
+    EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(owner, true).size(), 0);
 
     record.setLinkPageTitle(QStringLiteral("Same"));
     owner.titles.insert(QStringLiteral("Same"), { &first, &second });
-    EXPECT_EQ(record.getUrlsWithDuplicateTitlesRefresh(false), (QList<KstvUrl*> { &second, &first }));
+    EXPECT_EQ(record.getUrlsWithDuplicateTitlesRefresh(owner, false), (QList<KstvUrl*> { &second, &first }));
 
-    EXPECT_FALSE(record.getNumberOfRedirectsToHere().has_value());
+    EXPECT_FALSE(record.getNumberOfRedirectsToHere(owner).has_value());
+    EXPECT_EQ(record.lookupFieldText(QStringLiteral("numberOfRedirectsToHere"), owner), "0");
+    owner.redirectsTo_.insert(record.getActualLinkUrl(), 3);
+    EXPECT_EQ(record.getNumberOfRedirectsToHere(owner), 3);
+    EXPECT_EQ(record.lookupFieldText(QStringLiteral("numberOfRedirectsToHere"), owner), "3");
     EXPECT_EQ(record.getFieldByName(QStringLiteral("numberOfRedirectsToHere")), "0");
-    owner.redirectsTo.insert(record.getActualLinkUrl(), 3);
-    EXPECT_EQ(record.getNumberOfRedirectsToHere(), 3);
 }

@@ -68,7 +68,7 @@ TEST(KstvUrlStatus, CategoriesAndColourClasses)
             values.dontReportRedirects = c.dontReportRedirects;
         });
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a"), false);
         record.setIsBlacklisted(c.blacklisted);
         if (c.hopStatus)
@@ -91,7 +91,7 @@ TEST(KstvUrlStatus, ShownStatusFollowsTheSettingAndTheTable)
 {
     DefaultsScope scope;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setStatus(QStringLiteral("301 Moved Permanently"));
     record.addRedirWithStatusReason(QStringLiteral("http://a.com/b"), QStringLiteral("301 Moved Permanently"), 0);
     record.setStatus(QStringLiteral("302 Found"));
@@ -111,15 +111,15 @@ TEST(KstvUrlStatus, ShownStatusFollowsTheSettingAndTheTable)
 }
 
 // A hop without a status still moves the target and the actual URL but is not recorded; the
-// owner's slash rule applies to targets and the actual URL puts the slash back.
+// scan's slash rule applies to targets and the actual URL puts the slash back.
 TEST(KstvUrlStatus, RedirectHops)
 {
     FakeOwner owner;
     owner.ignoreSlash = true;
-    KstvUrl record(&owner);
-    record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a"), false);
+    KstvUrl record;
+    record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a"), false, owner.rules());
     ModelTest::LogCapture log;
-    record.addRedirWithStatusReason(QStringLiteral("http://a.com/b"), QString(), 0);
+    record.addRedirWithStatusReason(QStringLiteral("http://a.com/b"), QString(), 0, owner.rules());
     EXPECT_TRUE(log.text().contains(QStringLiteral("** addRedir: has a nil object. Redirection was not added")));
     EXPECT_EQ(record.getRedir(), "http://a.com/b");
     EXPECT_EQ(record.getActualLinkUrl(), "http://a.com/b");
@@ -127,7 +127,7 @@ TEST(KstvUrlStatus, RedirectHops)
     EXPECT_FALSE(record.hasRedirTable());
 
     record.addRedirWithStatusReason(
-        QStringLiteral("http://a.com/c/"), QStringLiteral("301 Moved"), KstvRedirectHop::RefreshHeader);
+        QStringLiteral("http://a.com/c/"), QStringLiteral("301 Moved"), KstvRedirectHop::RefreshHeader, owner.rules());
     EXPECT_EQ(record.getRedir(), "http://a.com/c");
     EXPECT_EQ(record.getActualLinkUrl(), "http://a.com/c/");
     EXPECT_EQ(record.getActualurl(), "http://a.com/c");
@@ -148,7 +148,7 @@ TEST(KstvUrlStatus, RedirectHops)
 TEST(KstvUrlStatus, RestoredRedirectTable)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a"), false);
     record.setRedirTable(QVariantList());
     EXPECT_FALSE(record.hasRedirTable());

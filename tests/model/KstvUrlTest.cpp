@@ -11,13 +11,10 @@
 using ModelTest::DefaultsScope;
 using ModelTest::FakeOwner;
 
-// A record made for a scan starts as an internal HTML page with nothing measured and asks its
-// owner about slashes once without registering anything.
-TEST(KstvUrl, NewRecordOfAnOwnerHasScanDefaults)
+// A record made for a scan starts as an internal HTML page with nothing measured.
+TEST(KstvUrl, NewRecordHasScanDefaults)
 {
-    FakeOwner owner;
-    owner.ignoreSlash = true;
-    KstvUrl record(&owner);
+    KstvUrl record;
     EXPECT_EQ(record.getLinkUrl(), "");
     EXPECT_EQ(record.getActualLinkUrl(), "");
     EXPECT_EQ(record.getStatus(), "");
@@ -27,8 +24,6 @@ TEST(KstvUrl, NewRecordOfAnOwnerHasScanDefaults)
     EXPECT_EQ(record.getDistanceFromHome(), 0);
     EXPECT_TRUE(record.getInboundInstances().isEmpty());
     EXPECT_TRUE(record.getOutboundInstances().isEmpty());
-    EXPECT_TRUE(owner.lookup.isEmpty());
-    EXPECT_EQ(owner.slashQuestions, 1);
     EXPECT_FALSE(record.hasHadSlashTrimmed());
 }
 
@@ -50,11 +45,11 @@ TEST(KstvUrl, PlainRecordWorksWithoutOwner)
     store.addInstance(record, target, QStringLiteral("x"), {}, {}, {});
     EXPECT_TRUE(record->getOutboundInstances().isEmpty());
     EXPECT_TRUE(target->getInboundInstances().isEmpty());
-    EXPECT_EQ(record->removeSessionIdFrom(QStringLiteral("/p?sid=1&a=2")), "/p?sid=1&a=2");
+    EXPECT_EQ(KstvUrl::removeSessionIdFrom(QStringLiteral("/p?sid=1&a=2"), QString()), "/p?sid=1&a=2");
 }
 
 // The link URL loses its fragment, an internal query when asked and a final slash when the owner
-// ignores slashes; the registered key is the stored text and the actual URL gets the slash back.
+// ignores slashes; the key answered is the stored text and the actual URL gets the slash back.
 TEST(KstvUrl, LinkUrlNormalisation)
 {
     struct Case {
@@ -80,14 +75,12 @@ TEST(KstvUrl, LinkUrlNormalisation)
     for (const Case& c : cases) {
         FakeOwner owner;
         owner.ignoreSlash = c.ignoreSlash;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setIsInternal(c.internal);
-        record.setLinkUrlTrimQuery(QString::fromUtf8(c.input), c.trimQuery);
+        const QString key = record.setLinkUrlTrimQuery(QString::fromUtf8(c.input), c.trimQuery, owner.rules());
         EXPECT_EQ(record.getLinkUrl(), c.link) << c.input;
         EXPECT_EQ(record.getActualLinkUrl(), c.actual) << c.input;
-        ASSERT_EQ(owner.lookup.size(), 1) << c.input;
-        EXPECT_EQ(owner.lookup.first().first, &record);
-        EXPECT_EQ(owner.lookup.first().second, c.link) << c.input;
+        EXPECT_EQ(key, c.link) << c.input;
     }
 }
 
@@ -96,10 +89,9 @@ TEST(KstvUrl, LinkUrlNormalisation)
 TEST(KstvUrl, EmptyAndAbsentLinkUrls)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
-    record.setLinkUrlTrimQuery(QStringLiteral("#top"), false);
+    KstvUrl record;
+    EXPECT_EQ(record.setLinkUrlTrimQuery(QStringLiteral("#top"), false, owner.rules()), "");
     EXPECT_EQ(record.getLinkUrl(), "");
-    EXPECT_TRUE(owner.lookup.isEmpty());
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/"), false);
     record.setLinkUrlTrimQuery(QString(), false);
     EXPECT_EQ(record.getLinkUrl(), "http://a.com/");
@@ -124,7 +116,7 @@ TEST(KstvUrl, SearchEngineLinksAreUnwrapped)
     };
     for (const Case& c : cases) {
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setLinkUrlTrimQuery(QString::fromUtf8(c.input), false);
         EXPECT_EQ(record.getLinkUrl(), QString::fromUtf8(c.link)) << c.input;
     }
@@ -156,7 +148,7 @@ TEST(KstvUrl, UrlComparisonAndTripleSlashFolding)
     };
     for (const Case& c : cases) {
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/p"), false);
         EXPECT_EQ(record.isEqualToUrlTrimmedIgnoreTrailingSlash(QString::fromUtf8(c.candidate), false, c.ignoreSlash),
             c.equal)
@@ -171,14 +163,16 @@ TEST(KstvUrl, UrlComparisonAndTripleSlashFolding)
 TEST(KstvUrl, UrlComparisonAcceptsTheRedirectTarget)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/old"), false);
     record.addRedirWithStatusReason(QStringLiteral("http://a.com/New"), QStringLiteral("301 Moved"), 0);
     EXPECT_TRUE(record.isEqualToUrlTrimmedIgnoreTrailingSlash(QStringLiteral("http://a.com/New"), false, false));
     EXPECT_TRUE(record.isEqualToUrlTrimmedIgnoreTrailingSlash(QStringLiteral("http://a.com/new"), false, false));
     record.setCanonical(QStringLiteral("http://a.com/New/"));
     EXPECT_FALSE(record.canonicalMatchesUrl());
+    // A link URL set under the slash rule compares canonicals under it too.
     owner.ignoreSlash = true;
+    record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/old"), false, owner.rules());
     EXPECT_TRUE(record.canonicalMatchesUrl());
 }
 
@@ -193,7 +187,7 @@ TEST(KstvUrl, DistanceRule)
     const Case cases[] = { { 2, 3, 2 }, { 2, 1, 1 }, { 0, 5, 5 }, { 2, 2, 2 }, { 3, 0, 0 } };
     for (const Case& c : cases) {
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setDistanceFromHome(c.held);
         record.setDistanceFromHome(c.offered);
         EXPECT_EQ(record.getDistanceFromHome(), c.kept) << c.held << " then " << c.offered;
@@ -201,7 +195,7 @@ TEST(KstvUrl, DistanceRule)
 
     ModelTest::LogCapture log;
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/far"), false);
     record.setDistanceFromHome(1);
     record.setDistanceFromHome(2);
@@ -227,16 +221,17 @@ TEST(KstvUrl, SessionIdRemoval)
         { "/p?xsid=1", "/p?xsid=1" },
     };
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     for (const Case& c : cases)
-        EXPECT_EQ(record.removeSessionIdFrom(QString::fromUtf8(c.input)), c.output) << c.input;
+        EXPECT_EQ(KstvUrl::removeSessionIdFrom(QString::fromUtf8(c.input), owner.sessionParameter), c.output)
+            << c.input;
 }
 
 // Sizes keep bytes and kilobytes apart: below 2 kB the sort value is exact.
 TEST(KstvUrl, SizesInBytesAndKilobytes)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setFileSize(1500);
     EXPECT_EQ(record.getFileSizeInBytes(), 1500);
     EXPECT_EQ(record.getFileSizeInKBytes(), 1);
@@ -254,7 +249,7 @@ TEST(KstvUrl, SizesInBytesAndKilobytes)
 TEST(KstvUrl, TimestampRoundTrip)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     const QDateTime when(QDate(2026, 12, 31), QTime(23, 59, 58));
     record.setSentRequest(when);
     EXPECT_EQ(record.getTimestamp(), when) << record.getTimestampText().toStdString();
@@ -270,7 +265,7 @@ TEST(KstvUrl, TimestampRoundTrip)
 TEST(KstvUrl, TimestampOfARequestSentNow)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     EXPECT_FALSE(record.hasSentRequest());
     EXPECT_EQ(record.getTimestampText(), QStringLiteral(""));
 
@@ -318,7 +313,7 @@ TEST(KstvUrl, PathQuestions)
     };
     for (const Case& c : cases) {
         FakeOwner owner;
-        KstvUrl record(&owner);
+        KstvUrl record;
         record.setLinkUrlTrimQuery(QString::fromUtf8(c.url), false);
         EXPECT_EQ(record.isXML(), c.xml) << c.url;
         EXPECT_EQ(record.getIsPDF(), c.pdf) << c.url;
@@ -331,8 +326,8 @@ TEST(KstvUrl, PathQuestions)
 TEST(KstvUrl, PathQuestionsFollowTheUrl)
 {
     FakeOwner owner;
-    KstvUrl pdf(&owner);
-    KstvUrl xml(&owner);
+    KstvUrl pdf;
+    KstvUrl xml;
     pdf.setLinkUrlTrimQuery(QStringLiteral("http://a.com/a.pdf"), false);
     xml.setLinkUrlTrimQuery(QStringLiteral("http://a.com/b.xml"), false);
     for (int round = 0; round < 2; ++round) {
@@ -347,24 +342,24 @@ TEST(KstvUrl, PathQuestionsFollowTheUrl)
 }
 
 // A page listed by the XML sitemap that started the scan is its son; the sitemap itself is not.
-TEST(KstvUrl, SonOfXmlFollowsTheOwner)
+TEST(KstvUrl, SonOfXmlFollowsTheScan)
 {
     FakeOwner owner;
-    KstvUrl page(&owner);
+    KstvUrl page;
     page.setLinkUrlTrimQuery(QStringLiteral("http://a.com/p"), false);
-    EXPECT_FALSE(page.isSonOfXML());
+    EXPECT_FALSE(page.isSonOfXML(owner.rules()));
     owner.startedFromXml = true;
-    EXPECT_TRUE(page.isSonOfXML());
-    KstvUrl sitemap(&owner);
+    EXPECT_TRUE(page.isSonOfXML(owner.rules()));
+    KstvUrl sitemap;
     sitemap.setLinkUrlTrimQuery(QStringLiteral("http://a.com/sitemap.xml"), false);
-    EXPECT_FALSE(sitemap.isSonOfXML());
+    EXPECT_FALSE(sitemap.isSonOfXML(owner.rules()));
 }
 
 // Links resolve against their page even when one of them is not well formed.
 TEST(KstvUrl, LinkResolution)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     const QString base = QStringLiteral("http://a.com/d/p.html");
     struct Case {
         const char* link;
@@ -376,13 +371,14 @@ TEST(KstvUrl, LinkResolution)
         { "a b.html", "http://a.com/d/a%20b.html" },
     };
     for (const Case& c : cases) {
-        const std::optional<Url> url = record.makeNSURLFromStringRelativeToStrUrl(QString::fromUtf8(c.link), base);
+        const std::optional<Url> url
+            = KstvUrl::makeNSURLFromStringRelativeToStrUrl(QString::fromUtf8(c.link), base, owner.rules());
         ASSERT_TRUE(url.has_value()) << c.link;
         EXPECT_EQ(url->absoluteString(), c.resolved) << c.link;
     }
-    // Without an owner's character set the last-resort attempts are skipped.
-    KstvUrl bare;
-    EXPECT_FALSE(bare.makeNSURLFromStringRelativeToStrUrl(QStringLiteral("a b.html"), base).has_value());
+    // Without a character set in the rules the last-resort attempts are skipped.
+    EXPECT_FALSE(
+        KstvUrl::makeNSURLFromStringRelativeToStrUrl(QStringLiteral("a b.html"), base, KstvUrlRules()).has_value());
 }
 
 // The record's search matches the link URL, redirect target and status, ignoring case; an empty
@@ -390,7 +386,7 @@ TEST(KstvUrl, LinkResolution)
 TEST(KstvUrl, SearchText)
 {
     FakeOwner owner;
-    KstvUrl record(&owner);
+    KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/Page"), false);
     record.setStatus(QStringLiteral("404 Not Found"));
     EXPECT_TRUE(record.contains(QStringLiteral("page")));

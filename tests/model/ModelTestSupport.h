@@ -1,7 +1,8 @@
 #pragma once
 
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlLookups.h"
+#include "model/KstvUrlRules.h"
 #include "model/ModelSettings.h"
 #include "model/UrlStrings.h"
 #include "platform/Defaults.h"
@@ -19,39 +20,37 @@
 
 namespace ModelTest {
 
-/// An owner that records what records register and answers the questions tests set.
-class FakeOwner final : public KstvUrlOwner {
+/// A scan as a record's operations see it: the rules tests set, and lookups that answer what
+/// tests put in them.
+class FakeOwner final : public KstvUrlLookups {
 public:
-    void addToLookupWithKey(KstvUrl* record, const QString& key) override { lookup.append({ record, key }); }
-    bool shouldIgnoreSlash() const override
+    KstvUrlRules rules() const
     {
-        ++slashQuestions;
-        return ignoreSlash;
+        KstvUrlRules rules;
+        rules.ignoreSlash = ignoreSlash;
+        rules.sessidParam = sessionParameter;
+        rules.pathAllowed = UrlStrings::qbURLPathAllowedCharacterSet();
+        rules.startedFromXml = startedFromXml;
+        return rules;
     }
-    QString getSessidParam() const override { return sessionParameter; }
-    bool startingPointWasXML() const override { return startedFromXml; }
-    std::optional<Percent::CharacterSet> qbURLPathAllowedCharacterSet() const override
+
+    QList<KstvUrl*> duplicatesOf(const KstvUrl&) const override { return duplicates; }
+    QHash<QString, QList<KstvUrl*>> duplicateTitles() const override { return titles; }
+    QHash<QString, QList<KstvUrl*>> duplicateDescriptions() const override { return {}; }
+    std::optional<int> redirectsTo(const QString& url) const override
     {
-        return UrlStrings::qbURLPathAllowedCharacterSet();
-    }
-    QList<KstvUrl*> getDuplicatesForKstvUrl(KstvUrl*) override { return duplicates; }
-    QHash<QString, QList<KstvUrl*>> getDuplicateTitles(KstvUrl*) override { return titles; }
-    std::optional<int> getNnumberOfRedirectsTo(const QString& url) override
-    {
-        const auto it = redirectsTo.constFind(url);
-        if (it == redirectsTo.constEnd())
+        const auto it = redirectsTo_.constFind(url);
+        if (it == redirectsTo_.constEnd())
             return std::nullopt;
         return *it;
     }
 
-    QList<QPair<KstvUrl*, QString>> lookup;
-    mutable int slashQuestions = 0;
     bool ignoreSlash = false;
     QString sessionParameter = QStringLiteral("sid=");
     bool startedFromXml = false;
     QList<KstvUrl*> duplicates;
     QHash<QString, QList<KstvUrl*>> titles;
-    QHash<QString, int> redirectsTo;
+    QHash<QString, int> redirectsTo_;
 };
 
 /// Gives the model its default display preferences for the life of the object; `set` changes

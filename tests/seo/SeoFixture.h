@@ -3,7 +3,6 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 #include "platform/Defaults.h"
 #include "seo/KstvSEOManager.h"
 #include "seo/SeoEngineHost.h"
@@ -46,14 +45,9 @@ public:
     };
 
 protected:
-    class Owner final : public KstvUrlOwner {
-    public:
-        void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    };
-
     KstvUrl* makePage(const PageSpec& spec)
     {
-        KstvUrl* page = store.createUrl(&owner);
+        KstvUrl* page = store.createUrl();
         page->setLinkUrlTrimQuery(spec.url, false);
         for (int hop = 1; hop <= spec.redirects; ++hop) {
             const QString target = hop == spec.redirects ? spec.url + QStringLiteral("/final")
@@ -70,7 +64,7 @@ protected:
             page->setCanonical(spec.canonical);
         addLinks(page, spec.links);
         for (qsizetype i = 0; i < spec.images.size(); ++i) {
-            KstvUrl* image = store.createUrl(&owner);
+            KstvUrl* image = store.createUrl();
             image->setLinkUrlTrimQuery(spec.url + QStringLiteral("/image%1.png").arg(i), false);
             image->setIsImage(true);
             store.addInstance(page, image, spec.images.at(i), {}, {}, {});
@@ -81,7 +75,7 @@ protected:
     void addLinks(KstvUrl* page, int count)
     {
         for (int i = 0; i < count; ++i) {
-            KstvUrl* target = store.createUrl(&owner);
+            KstvUrl* target = store.createUrl();
             target->setLinkUrlTrimQuery(page->getLinkUrl() + QStringLiteral("/link%1").arg(i), false);
             store.addInstance(page, target, QStringLiteral("link"), {}, {}, {});
         }
@@ -89,7 +83,6 @@ protected:
 
     QString pageUrl(int i) const { return QStringLiteral("https://site.test/page%1").arg(i); }
 
-    Owner owner;
     KstvScanStore store;
     Defaults defaults;
     FakeSeoHost host;

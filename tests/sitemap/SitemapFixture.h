@@ -4,7 +4,6 @@
 
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 
 #include <QStringList>
 
@@ -60,14 +59,9 @@ public:
     static QString siteUrl(const QString& path) { return QStringLiteral("https://site.test/") + path; }
 
 protected:
-    class Owner final : public KstvUrlOwner {
-    public:
-        void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    };
-
     KstvUrl* makePage(const PageSpec& spec)
     {
-        KstvUrl* page = store.createUrl(&owner);
+        KstvUrl* page = store.createUrl();
         page->setLinkUrlTrimQuery(siteUrl(spec.path), false);
         page->setDistanceFromHome(spec.distance);
         page->setStatus(spec.status);
@@ -81,7 +75,7 @@ protected:
         page->setTargetLastModified(spec.lastModified);
         page->setChangeFrequency(spec.changeFrequency);
         for (qsizetype i = 0; i < spec.images.size(); ++i) {
-            KstvUrl* image = store.createUrl(&owner);
+            KstvUrl* image = store.createUrl();
             image->setLinkUrlTrimQuery(siteUrl(QStringLiteral("img/%1-%2.png").arg(spec.path).arg(i)), false);
             image->setIsImage(true);
             store.addInstance(page, image, spec.images.at(i), {}, {}, {});
@@ -106,7 +100,6 @@ protected:
         return names;
     }
 
-    Owner owner;
     KstvScanStore store;
     SitemapCollection sitemap;
 };

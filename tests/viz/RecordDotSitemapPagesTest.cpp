@@ -3,20 +3,14 @@
 
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
-#include "model/KstvUrlOwner.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RecordOwner final : public KstvUrlOwner {
-public:
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-};
-
-KstvUrl* record(KstvScanStore& store, RecordOwner& owner, const char* url, int depth)
+KstvUrl* record(KstvScanStore& store, const char* url, int depth)
 {
-    KstvUrl* page = store.createUrl(&owner);
+    KstvUrl* page = store.createUrl();
     page->setLinkUrlTrimQuery(QString::fromUtf8(url), false);
     page->setActualLinkUrl();
     page->setDistanceFromHome(depth);
@@ -29,12 +23,11 @@ KstvUrl* record(KstvScanStore& store, RecordOwner& owner, const char* url, int d
 // occurrence, and only to records of the set, not to a record outside it under the same URL.
 TEST(RecordDotSitemapPages, GivesTheLinksBetweenRecordsOfTheSet)
 {
-    RecordOwner owner;
     KstvScanStore store;
-    KstvUrl* home = record(store, owner, "https://example.com/", 0);
-    KstvUrl* about = record(store, owner, "https://example.com/about", 1);
-    KstvUrl* left = record(store, owner, "https://example.com/noindex", 1);
-    KstvUrl* twin = record(store, owner, "https://example.com/about", 1);
+    KstvUrl* home = record(store, "https://example.com/", 0);
+    KstvUrl* about = record(store, "https://example.com/about", 1);
+    KstvUrl* left = record(store, "https://example.com/noindex", 1);
+    KstvUrl* twin = record(store, "https://example.com/about", 1);
     store.addInstance(home, about, QStringLiteral("About"), {}, {}, {});
     store.addInstance(home, left, QStringLiteral("Hidden"), {}, {}, {});
     store.addInstance(home, twin, QStringLiteral("Twin"), {}, {}, {});

@@ -12,6 +12,7 @@
 #include "platform/MainQueue.h"
 #include "seo/SeoEngineService.h"
 #include "seo/SeoImageList.h"
+#include "seo/SeoRecordLookups.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -303,7 +304,8 @@ void SEOManager::SEOfilter()
     } else if (m_pageSort) {
         RecordSorter::sort(m_visible, m_pageSort->key, m_pageSort->ascending,
             m_pageSort->comparison == SortNatural ? RecordSorter::Comparison::Natural
-                                                  : RecordSorter::Comparison::CaseInsensitiveText);
+                                                  : RecordSorter::Comparison::CaseInsensitiveText,
+            pageSortValue());
     }
     applyImageSort();
     Q_EMIT pagesChanged();
@@ -339,9 +341,35 @@ KstvUrl* SEOManager::pageAtRow(int row) const
     return static_cast<KstvUrl*>(m_visible[std::size_t(row)]);
 }
 
+void SEOManager::setGroupSource(SeoEngineService* engine)
+{
+    m_groups = engine;
+    m_lookups = engine ? std::make_unique<SeoRecordLookups>(*engine) : nullptr;
+}
+
+QString SEOManager::pageFieldText(const KstvUrl& page, const QString& key) const
+{
+    if (m_lookups) {
+        if (std::optional<QString> text = page.lookupFieldText(key, *m_lookups))
+            return *text;
+    }
+    return page.getFieldByName(key);
+}
+
+RecordSorter::SortValue SEOManager::pageSortValue() const
+{
+    if (!m_lookups)
+        return {};
+    const SeoRecordLookups* lookups = m_lookups.get();
+    return [lookups](const KstvDataObject& row, const QString& key) {
+        const auto& page = static_cast<const KstvUrl&>(row);
+        return page.lookupSortValue(key, *lookups).value_or(page.getSortValueByName(key));
+    };
+}
+
 QString SEOManager::pageCellText(const KstvUrl& page, const QString& key) const
 {
-    const QString text = page.getFieldByName(key);
+    const QString text = pageFieldText(page, key);
     // Counters of an earlier term stay on the records: only a set term shows them.
     if (m_term.isEmpty())
         return text;
@@ -421,7 +449,7 @@ void SEOManager::sortTable(Table table, const QString& key, bool ascending)
     const bool numeric = sample ? sample->keyIsNumber(key) : KstvDataObject::isNumber(key);
     m_pageSort = SortDescriptor { key, ascending, numeric ? SortNatural : SortCaseInsensitive };
     RecordSorter::sort(m_visible, key, ascending,
-        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText);
+        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText, pageSortValue());
     Q_EMIT pagesChanged();
 }
 
@@ -560,7 +588,7 @@ QString SEOManager::exportSEOAsCSVFilteredFor(int tag)
     return TableWriter::collectText([&](QIODevice& out) {
         return TableWriter::writeCsvRows(
             titlesOf(columns), passing.size(),
-            [&](qint64 row, int column) { return passing[row]->getFieldByName(columns[column].identifier); }, out);
+            [&](qint64 row, int column) { return pageFieldText(*passing[row], columns[column].identifier); }, out);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lists/RecordSorter.h"
 #include "lists/TableLayout.h"
 #include "lists/qbDataSource.h"
 #include "platform/Result.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,7 @@ class Defaults;
 class KstvLinkInstance;
 class KstvUrl;
 class SeoEngineService;
+class SeoRecordLookups;
 
 /// The SEO results of one site window, without widgets: every page of the SEO page collection with
 /// its SEO data in a main table and a meta-data table (the same rows), the images tab, the filter
@@ -41,7 +44,8 @@ public:
 
     /// Where the duplicate groups of tags 2, 6 and 9 come from (the SEO engine); without one those
     /// tags list no page.
-    void setGroupSource(SeoEngineService* engine) { m_groups = engine; }
+    /// The SEO engine whose duplicate groups the filters and the "possibleduplicates" column read.
+    void setGroupSource(SeoEngineService* engine);
 
     // SeoViewService.
 
@@ -92,6 +96,9 @@ public:
     KstvUrl* pageAtRow(int row) const;
     /// A cell of the main or meta-data table: the column-key text, "(n) text" for the searched
     /// fields while a term is set.
+    /// A page's column text, the lookup columns read from the SEO engine's groups.
+    QString pageFieldText(const KstvUrl& page, const QString& key) const;
+    RecordSorter::SortValue pageSortValue() const;
     QString pageCellText(const KstvUrl& page, const QString& key) const;
     /// The images the images tab lists: those without alt text with a term or tag 12, else all.
     const QList<KstvLinkInstance*>& shownImages();
@@ -170,6 +177,7 @@ private:
 
     Defaults& m_defaults;
     SeoEngineService* m_groups = nullptr;
+    std::unique_ptr<SeoRecordLookups> m_lookups;
     QList<KstvUrl*> m_pages;
     // Built when first asked for, dropped with the collection.
     mutable std::optional<QSet<const KstvUrl*>> m_pageSet;

@@ -24,6 +24,10 @@ KstvInspectors::Services KstvHubInspectorServices::make(ZozoRidazavHub& hub, Cra
     KstvInspectors::Services services;
     services.defaults = &hub.defaults();
     services.scanSettings = [&hub] { return hub.settingsSnapshot(); };
+    services.checkListener = &hub;
+    // The list is kept on the page from the first time it is shown.
+    services.duplicates
+        = [&hub](KstvUrl* page) { return page->getUrlsWithDuplicatesRefresh(hub.recordLookups(), false); };
     services.markAsFixed = [&hub, &engine](KstvUrl* record) {
         engine.rechecks().markThisUrlAsFixed(record);
         hub.reloadAllData();

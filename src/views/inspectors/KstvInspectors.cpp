@@ -77,7 +77,7 @@ KstvInspectors::KstvInspectors(QWidget* window, Services services)
     if (!m_services.beep)
         m_services.beep = [] { QApplication::beep(); };
     if (!m_services.duplicates)
-        m_services.duplicates = [](KstvUrl* page) { return page->getUrlsWithDuplicatesRefresh(false); };
+        m_services.duplicates = [](KstvUrl*) { return QList<KstvUrl*>(); };
 }
 
 KstvInspectors::~KstvInspectors()
@@ -195,7 +195,8 @@ quint64 KstvInspectors::startRecheck(KstvUrl* record, std::function<void(bool)> 
         return 0;
     const quint64 id = ++m_lastRecheck;
     const std::shared_ptr<const ScanSettings> settings = m_services.scanSettings ? m_services.scanSettings() : nullptr;
-    auto owned = std::make_unique<KstvRechecker>(record, std::move(spinner), settings ? *settings : ScanSettings());
+    auto owned = std::make_unique<KstvRechecker>(
+        record, std::move(spinner), settings ? *settings : ScanSettings(), m_services.checkListener);
     KstvRechecker* rechecker = owned.get();
     m_rechecks.emplace(id, std::move(owned));
     rechecker->setOnEnded([this, id](KstvRechecker*) { recheckEnded(id); });

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+class CheckListener;
 class Defaults;
 class KstvLinkInspectorWindowController;
 class KstvLinkInstance;
@@ -52,8 +53,9 @@ public:
         std::function<void(KstvUrl*)> recheckAnswered;
         /// The next bad record after the given one (null: from the first) in discovery order.
         std::function<KstvUrl*(const KstvUrl*)> nextBadAfter;
-        /// The page's possible duplicates (default: the list the record caches from its owner,
-        /// the SEO engine's group filed under the page's title).
+        /// Hears at once of the new status a recheck gave a record (it keeps the bad flags).
+        CheckListener* checkListener = nullptr;
+        /// The page's possible duplicates (default: none).
         std::function<QList<KstvUrl*>(KstvUrl*)> duplicates;
         /// Opens a marked copy of the page at the given address with the record's link
         /// highlighted; without it the inspectors offer no highlighting.

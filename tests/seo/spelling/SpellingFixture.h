@@ -55,7 +55,7 @@ protected:
     /// the parser reads pages with links only, so an empty one follows) and its counts.
     KstvUrl* page(const QString& url, const QString& text = {}, std::int64_t spelling = 0, std::int64_t grammar = 0)
     {
-        auto record = std::make_unique<KstvUrl>(nullptr);
+        auto record = std::make_unique<KstvUrl>();
         record->setLinkUrlTrimQuery(url, false);
         record->setActualLinkUrl();
         if (!text.isNull())

@@ -21,7 +21,7 @@ public:
     /// A record of the scan; its bad flag follows its status as the crawl sets it.
     KstvUrl* record(const QString& url, const QString& status, bool internal = true)
     {
-        KstvUrl* made = store.createUrl(nullptr);
+        KstvUrl* made = store.createUrl();
         made->setLinkUrlTrimQuery(url, false);
         made->setIsInternal(internal);
         if (!status.isNull())

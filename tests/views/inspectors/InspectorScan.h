@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/KstvScanStore.h"
-#include "model/KstvUrlOwner.h"
+#include "model/KstvUrlLookups.h"
 #include "platform/Defaults.h"
 #include "sites/ModelSettingsBinding.h"
 
@@ -10,24 +10,26 @@
 
 /// A small scan for the inspector tests: records made and joined by hand, with private user
 /// defaults for the model.
-class InspectorScan final : public KstvUrlOwner {
+class InspectorScan final : public KstvUrlLookups {
 public:
     InspectorScan() = default;
     InspectorScan(const InspectorScan&) = delete;
     InspectorScan& operator=(const InspectorScan&) = delete;
 
-    void addToLookupWithKey(KstvUrl*, const QString&) override { }
-    QList<KstvUrl*> getDuplicatesForKstvUrl(KstvUrl* record) override
+    QList<KstvUrl*> duplicatesOf(const KstvUrl& record) const override
     {
         QList<KstvUrl*> others = duplicateGroup;
-        others.removeAll(record);
+        others.removeAll(&record);
         return others;
     }
+    QHash<QString, QList<KstvUrl*>> duplicateTitles() const override { return {}; }
+    QHash<QString, QList<KstvUrl*>> duplicateDescriptions() const override { return {}; }
+    std::optional<int> redirectsTo(const QString&) const override { return std::nullopt; }
 
     /// A record with its link URL, title and status.
     KstvUrl* page(const QString& url, const QString& title = {}, const QString& status = QStringLiteral("200 OK"))
     {
-        KstvUrl* record = store.createUrl(this);
+        KstvUrl* record = store.createUrl();
         record->setLinkUrlTrimQuery(url, false);
         if (!title.isEmpty())
             record->setLinkPageTitle(title);

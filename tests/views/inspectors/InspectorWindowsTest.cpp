@@ -43,6 +43,7 @@ protected:
             return nullptr;
         };
         services.markAsFixed = [this](KstvUrl* record) { fixed.append(record); };
+        services.duplicates = [this](KstvUrl* page) { return page->getUrlsWithDuplicatesRefresh(scan, false); };
         inspectors = std::make_unique<KstvInspectors>(&window, services);
     }
     ~InspectorWindowsTest() override

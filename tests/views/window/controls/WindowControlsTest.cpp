@@ -246,7 +246,7 @@ TEST(TraceSheet, ShowsTheTraceWithoutSecrets)
     sheet.traceSheetDisplaySource();
     EXPECT_TRUE(sheet.traceView()->toPlainText().isEmpty());
 
-    KstvUrl* record = store.createUrl(nullptr);
+    KstvUrl* record = store.createUrl();
     const QString url = server.url("/login").replace("http://", "http://me:hunter2@");
     record->setLinkUrlTrimQuery(url, false);
     sheet.traceConnection(record, store.generation());

@@ -1,3 +1,0 @@
-#include "model/KstvUrlOwner.h"
-
-KstvUrlOwner::~KstvUrlOwner() = default;
