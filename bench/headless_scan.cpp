@@ -391,7 +391,7 @@ private:
 // Ends the event loop the moment the scan ends, so the figures include no wait for a timer.
 class ScanEndObserver final : public ScanObserver {
 public:
-    void runStateChanged(ScanRunState state, const QString&) override
+    void runStateChanged(ScanRunState state, GoAction) override
     {
         if (state == ScanRunState::Finished || state == ScanRunState::Failed)
             QCoreApplication::quit();

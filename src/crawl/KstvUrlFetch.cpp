@@ -371,10 +371,10 @@ void KstvUrlFetch::didReceiveData(UrlConnection*, const QByteArray& data)
                 .arg(m_record.getActualLinkUrl())
                 .arg(m_record.getTimeSinceSent())
                 .arg(data.size()));
-    m_record.setcrawlStatus(-6);
+    m_record.setcrawlStatus(CrawlStep::BodyPieceArrived);
     if (isHead()) {
         Log::line(1, QStringLiteral("HEAD request is sending data!!!  %1").arg(m_record.getActualLinkUrl()));
-        m_record.setcrawlStatus(-5);
+        m_record.setcrawlStatus(CrawlStep::HeadBodyPieceDropped);
         return;
     }
     m_record.appendData(data);
@@ -449,7 +449,7 @@ bool KstvUrlFetch::followMetaRefresh()
     if (m_record.getIsImage() || m_record.getIsPDF() || m_record.isInBadCollection()
         || !KstvParser::pageIsMetaRefresh(m_record.getData()))
         return false;
-    m_record.setcrawlStatus(-3);
+    m_record.setcrawlStatus(CrawlStep::MetaRefreshExamined);
     Log::line(1,
         QStringLiteral("we have a meta refresh having loaded %1 (original url %2) ")
             .arg(m_record.getActualLinkUrl(), m_record.getLinkUrl()));
@@ -506,7 +506,7 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
         return;
     if (!m_record.hasSentRequest() || stopped())
         return;
-    m_record.setcrawlStatus(-4);
+    m_record.setcrawlStatus(CrawlStep::FinishStarted);
     const QByteArray body = m_record.getData();
     if (Log::enabled(3))
         Log::line(3,
@@ -539,10 +539,10 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
             m_record.setStatus(QStringLiteral("404 'soft 404'"));
         }
     }
-    m_record.setcrawlStatus(-2);
+    m_record.setcrawlStatus(CrawlStep::Counted);
     const bool image = m_record.getIsImage();
     if (image)
-        m_record.setcrawlStatus(-1);
+        m_record.setcrawlStatus(CrawlStep::ImageNotRead);
     done(!image);
     if (m_record.isInternal() && !(m_settings->checkSpelling || m_settings->checkGrammar))
         m_record.clearData();

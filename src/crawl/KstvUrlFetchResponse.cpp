@@ -241,7 +241,7 @@ bool KstvUrlFetch::setStatusAndEarlyRetries(const UrlResponse& response)
 void KstvUrlFetch::decideBody()
 {
     if (isHead()) {
-        m_record.setcrawlStatus(-18);
+        m_record.setcrawlStatus(CrawlStep::HeadAnswered);
         return;
     }
     if (!m_settings->runAllToCompletion) {
@@ -255,7 +255,7 @@ void KstvUrlFetch::decideBody()
             Log::line(2,
                 QStringLiteral("old-style cancellation - have status but won't collect data for %1")
                     .arg(m_record.getActualLinkUrl()));
-            m_record.setcrawlStatus(-17);
+            m_record.setcrawlStatus(CrawlStep::BodyOfNoUse);
             cancelConnection();
             done(false);
             return;
@@ -265,7 +265,7 @@ void KstvUrlFetch::decideBody()
                 QStringLiteral("old-style cancellation - have status but won't collect data for %1")
                     .arg(m_record.getActualLinkUrl()));
             Log::line(2, QStringLiteral("connection method is %1").arg(QString::fromLatin1(m_method)));
-            m_record.setcrawlStatus(-16);
+            m_record.setcrawlStatus(CrawlStep::ExternalPageCancelled);
             cancelConnection();
             done(false);
             return;
@@ -274,12 +274,12 @@ void KstvUrlFetch::decideBody()
     // A page found under an XML starting point whose own answer is no XML: the cheap question
     // first, as this runs for every answer.
     if (m_receiver && m_receiver->recordRules().startedFromXml && !m_record.isXML()) {
-        m_record.setcrawlStatus(-15);
+        m_record.setcrawlStatus(CrawlStep::NotInStartingSitemap);
         cancelConnection();
         done(false);
         return;
     }
-    m_record.setcrawlStatus(-14);
+    m_record.setcrawlStatus(CrawlStep::CollectingBody);
     if (Log::enabled(2))
         Log::line(2,
             QStringLiteral("thread %1 collecting data for %2. %3 seconds since response sent. ")
@@ -296,7 +296,7 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
 {
     if (m_outcome != Outcome::Pending)
         return;
-    m_record.setcrawlStatus(-20);
+    m_record.setcrawlStatus(CrawlStep::ResponseStarted);
     if (!m_record.hasSentRequest()) {
         Log::line(0, QStringLiteral("panic!"));
         return;
@@ -339,7 +339,7 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
             return;
     }
 
-    m_record.setcrawlStatus(-19);
+    m_record.setcrawlStatus(CrawlStep::ResponseFlagsSet);
     if (m_receiver)
         m_receiver->fetchStatusChanged(m_record);
     if (Log::enabled(3))

@@ -90,7 +90,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
 {
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("extracting links from %1").arg(page.getActualLinkUrl()));
-    page.setcrawlStatus(1);
+    page.setcrawlStatus(CrawlStep::TreatmentStarted);
     const PageSettings settings = PageSettings::read(m_host);
 
     if (!isRead(page, settings)) {
@@ -108,7 +108,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
         return Outcome::NotRead;
     }
 
-    page.setcrawlStatus(8);
+    page.setcrawlStatus(CrawlStep::ParsedType);
     if (!parsed.parsed)
         parsed = makeParser(page);
     if (!parsed.parser && !page.getIsPDF()) {
@@ -126,7 +126,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
         page.setHeadContainsNoIndex(parser->getHeadContainsNoindex());
     }
 
-    page.setcrawlStatus(9);
+    page.setcrawlStatus(CrawlStep::CopyingPageData);
     if (parser)
         copyPageData(page, parsed);
     const bool feedsSitemap
@@ -142,12 +142,12 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
         parser->setXMLMode();
 
     if (parser->getLength() <= 0) {
-        page.setcrawlStatus(11);
+        page.setcrawlStatus(CrawlStep::NoContent);
     } else {
         const QString canonical = parser->getCanonical();
         if (!canonical.isEmpty())
             addCanonical(page, canonical, settings);
-        page.setcrawlStatus(10);
+        page.setcrawlStatus(CrawlStep::LinksAboutToBeRead);
     }
 
     if (settings.uniqueTitle && m_host.weHaveThisTitleAlready(page)) {
@@ -160,9 +160,9 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
     if (settings.uniqueTitle && !page.getLinkPageTitle().isEmpty())
         m_host.addToLookupWithKey(&page, page.getLinkPageTitle());
     if (!m_host.isRecheckingChosen()) {
-        page.setcrawlStatus(12);
+        page.setcrawlStatus(CrawlStep::LinkWalkConsidered);
         if (settings.withinLimits(page.getDistanceFromHome(), m_host.collectionSize())) {
-            page.setcrawlStatus(20);
+            page.setcrawlStatus(CrawlStep::LinkWalkRuns);
             if (givesLinks && parser->getLength() > 0) {
                 PageLinkWalker walker(m_host, settings);
                 if (!parsed.links) {
@@ -194,7 +194,7 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
         Log::line(1, QStringLiteral("badly formed url: %1").arg(page.getLinkUrl()));
         return false;
     }
-    page.setcrawlStatus(2);
+    page.setcrawlStatus(CrawlStep::UrlValid);
     const QString redirect = page.getRedir();
     if (!redirect.isEmpty()) {
         // The target has a record of its own: its page is treated there.
@@ -202,13 +202,13 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
         if (other && other != &page)
             return false;
     }
-    page.setcrawlStatus(3);
+    page.setcrawlStatus(CrawlStep::NotRedirectedToKnown);
     ScopeRules& scope = m_host.scope();
     if (!scope.isInternal(*url)) {
         Log::line(3, QStringLiteral("not in our domain"));
         return false;
     }
-    page.setcrawlStatus(4);
+    page.setcrawlStatus(CrawlStep::WithinDomains);
     Log::line(3, QStringLiteral("internal"));
     const ScanState& state = m_host.scanState();
     if (state.singlePage && m_host.firstRecord() != &page) {
@@ -225,7 +225,7 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
         return false;
     }
 
-    page.setcrawlStatus(5);
+    page.setcrawlStatus(CrawlStep::NotSinglePageExcluded);
     const QString link = page.getLinkUrl();
     const QStringList& followBlacklist = scope.settings().followBlacklist;
     const QStringList& followWhitelist = scope.settings().followWhitelist;
@@ -249,12 +249,12 @@ bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
         return false;
     }
 
-    page.setcrawlStatus(6);
+    page.setcrawlStatus(CrawlStep::NotBlacklisted);
     if (settings.nofollowState != 0 && (settings.nofollowState != 1 || page.isNofollow())) {
         Log::line(3, QStringLiteral("is nofollow and nofollow option is selected"));
         return false;
     }
-    page.setcrawlStatus(7);
+    page.setcrawlStatus(CrawlStep::NofollowPassed);
     return page.getIsHTML() || page.getIsPDF() || m_host.queries().isPlainTextMode() || page.isXML();
 }
 

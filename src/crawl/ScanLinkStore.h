@@ -130,6 +130,10 @@ ScanLinkStore::FiledLink ScanLinkStore::fileFound(
         if (rules.limitOccurrences && known->getOnpagecount() > rules.occurrencesLimit)
             return { Filed::OverLimit, known };
         addOccurrence(&page, known, link.text, link.rel, link.targetAttr, link.hreflang);
+        // The views show such a record as having more than the limit, whatever limit the window
+        // shows now.
+        if (rules.limitOccurrences && known->getOnpagecount() > rules.occurrencesLimit)
+            known->setOccurrencesOverLimit(true);
         return { Filed::Known, known };
     }
     bool internal = link.internal;

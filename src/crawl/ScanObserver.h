@@ -18,8 +18,8 @@ class ScanObserver {
 public:
     virtual ~ScanObserver() = default;
 
-    /// The run state changed; `goTitle` is "Go", "Pause" or "Continue".
-    virtual void runStateChanged(ScanRunState, const QString& /*goTitle*/) { }
+    /// The run state changed; `go` is what the Go button does now.
+    virtual void runStateChanged(ScanRunState, GoAction /*go*/) { }
 
     // Scanning pane.
     virtual void clearInfo() { }

@@ -53,26 +53,3 @@ bool scanRunStateMayMove(ScanRunState from, ScanRunState to)
     }
     return false;
 }
-
-QString goButtonTitle(ScanRunState state, bool orphanCheckRunning, bool orphanCheckPaused)
-{
-    switch (state) {
-    case ScanRunState::Starting:
-    case ScanRunState::Running:
-    case ScanRunState::Rechecking:
-        return QStringLiteral("Pause");
-    case ScanRunState::Paused:
-        return QStringLiteral("Continue");
-    case ScanRunState::Finished:
-    case ScanRunState::RecheckingChosen:
-        if (orphanCheckRunning)
-            return QStringLiteral("Pause");
-        if (orphanCheckPaused)
-            return QStringLiteral("Continue");
-        return QStringLiteral("Go");
-    case ScanRunState::Idle:
-    case ScanRunState::Failed:
-        break;
-    }
-    return QStringLiteral("Go");
-}

@@ -47,5 +47,48 @@ constexpr bool scanIsSending(ScanRunState state)
     return state == ScanRunState::Running || state == ScanRunState::Rechecking;
 }
 
-/// The title the Go button shows: "Go", "Pause" or "Continue" (English; the window localises).
-QString goButtonTitle(ScanRunState state, bool orphanCheckRunning, bool orphanCheckPaused);
+/// What a press of the Go button does, and so what it reads.
+enum class GoAction {
+    Start, ///< starts a new scan of the site shown
+    Pause, ///< pauses the scan (or the orphan check) that runs
+    Continue, ///< continues the paused scan (or orphan check)
+};
+
+/// What the Go button does in `state`; after a scan, the orphan check that follows it decides.
+constexpr GoAction goButtonAction(ScanRunState state, bool orphanCheckRunning, bool orphanCheckPaused)
+{
+    switch (state) {
+    case ScanRunState::Starting:
+    case ScanRunState::Running:
+    case ScanRunState::Rechecking:
+        return GoAction::Pause;
+    case ScanRunState::Paused:
+        return GoAction::Continue;
+    case ScanRunState::Finished:
+    case ScanRunState::RecheckingChosen:
+        if (orphanCheckRunning)
+            return GoAction::Pause;
+        if (orphanCheckPaused)
+            return GoAction::Continue;
+        return GoAction::Start;
+    case ScanRunState::Idle:
+    case ScanRunState::Failed:
+        break;
+    }
+    return GoAction::Start;
+}
+
+/// The title the Go button shows for `action`: "Go", "Pause" or "Continue" (English; the window
+/// localises). Only for display: what the button does is asked of the action itself.
+inline QString goButtonTitle(GoAction action)
+{
+    switch (action) {
+    case GoAction::Pause:
+        return QStringLiteral("Pause");
+    case GoAction::Continue:
+        return QStringLiteral("Continue");
+    case GoAction::Start:
+        break;
+    }
+    return QStringLiteral("Go");
+}

@@ -124,9 +124,9 @@ void ZozoRidazavHub::setUi(ScanUi* ui) { m_ui = ui ? ui : m_ownUi.get(); }
 
 // Run state ------------------------------------------------------------------------------------
 
-QString ZozoRidazavHub::goTitle() const
+GoAction ZozoRidazavHub::goAction() const
 {
-    return goButtonTitle(m_runState, m_orphans->isRunning(), m_orphans->isPaused());
+    return goButtonAction(m_runState, m_orphans->isRunning(), m_orphans->isPaused());
 }
 
 void ZozoRidazavHub::setRunState(ScanRunState state)
@@ -142,7 +142,7 @@ void ZozoRidazavHub::setRunState(ScanRunState state)
         Log::line(2, QStringLiteral("scan state %1 -> %2").arg(scanRunStateName(m_runState), scanRunStateName(state)));
     m_runState = state;
     m_hooks->runStateChanged(state);
-    m_observer->runStateChanged(state, goTitle());
+    m_observer->runStateChanged(state, goAction());
 }
 
 void ZozoRidazavHub::go(FinishAction action)
@@ -160,13 +160,13 @@ void ZozoRidazavHub::go(FinishAction action)
     case ScanRunState::RecheckingChosen:
         if (m_orphans->isRunning()) {
             m_orphans->stop();
-            m_observer->runStateChanged(m_runState, goTitle());
+            m_observer->runStateChanged(m_runState, goAction());
             m_observer->crawlHasPaused();
             return;
         }
         if (m_orphans->isPaused()) {
             m_orphans->cont();
-            m_observer->runStateChanged(m_runState, goTitle());
+            m_observer->runStateChanged(m_runState, goAction());
             m_observer->crawlHasContinued();
             return;
         }

@@ -117,8 +117,8 @@ public:
 
     // Run state.
     ScanRunState runState() const { return m_runState; }
-    /// "Go", "Pause" or "Continue".
-    QString goTitle() const;
+    /// What the Go button does now (its title is `goButtonTitle` of it).
+    GoAction goAction() const;
     void setActionWhenFinished(FinishAction action) { m_state.actionWhenFinished = action; }
     FinishAction actionWhenFinished() const { return m_state.actionWhenFinished; }
     /// Whether the scan runs unattended (a scan with end-of-scan actions, as a schedule starts

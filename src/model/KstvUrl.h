@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CrawlStep.h"
 #include "model/KstvDataObject.h"
 #include "model/KstvMetaTag.h"
 #include "model/KstvRedirectHop.h"
@@ -217,8 +218,8 @@ public:
     bool contentLengthUnavailable() const { return m_contentLengthUnavailable; }
     void setSpellingReviewed(bool on) { m_spellingReviewed = on; }
     bool spellingReviewed() const { return m_spellingReviewed; }
-    void setcrawlStatus(std::int32_t step) { m_crawlStatus = step; }
-    std::int32_t getcrawlStatus() const { return m_crawlStatus; }
+    void setcrawlStatus(CrawlStep step) { m_crawlStatus = step; }
+    CrawlStep getcrawlStatus() const { return m_crawlStatus; }
     void setThread(std::int32_t slot) { m_thread = slot; }
     std::int32_t thread() const { return m_thread; }
     void setRetryCount(std::int32_t count) { m_retryCount = count; }
@@ -294,7 +295,11 @@ public:
     /// YES when every inbound occurrence (at least one) is nofollow.
     bool isNofollow() const;
     bool appearsOn(const KstvUrl* page) const;
-    /// The page linking here, or how many pages do.
+    /// The scan that filed the occurrences stopped at its limit of occurrences per link: the
+    /// count is the limit plus one, and more were found than kept.
+    void setOccurrencesOverLimit(bool on) { m_occurrencesOverLimit = on; }
+    bool occurrencesOverLimit() const { return m_occurrencesOverLimit; }
+    /// The page linking here, or how many pages do (over the limit: more than the limit).
     QString getOnPageUrl() const;
 
     // Page data.
@@ -555,7 +560,6 @@ private:
     std::int32_t m_distance = 0;
     std::int32_t m_internalLinkCount = 0;
     std::int32_t m_externalLinkCount = 0;
-    std::int32_t m_crawlStatus = 0;
     std::int32_t m_thread = 0;
     std::int32_t m_retryCount = 0;
     std::int32_t m_retryAfter = 0;
@@ -582,6 +586,8 @@ private:
     bool m_contentLengthUnavailable : 1 = false;
     bool m_hasMixedContent : 1 = false;
     bool m_spellingReviewed : 1 = false;
+    bool m_occurrencesOverLimit : 1 = false;
+    CrawlStep m_crawlStatus = CrawlStep::None;
     /// The timestamp text is `m_sentRequestMs`, formatted when read.
     bool m_timestampIsSent : 1 = false;
 };

@@ -136,7 +136,7 @@ const QHash<QString, TextAccessor>& textAccessors()
         add({ "itempropname" }, [](const KstvUrl& u) { return u.getItempropName(); });
         add({ "itempropdescription" }, [](const KstvUrl& u) { return u.getItempropDescription(); });
         add({ "itempropimage" }, [](const KstvUrl& u) { return u.getItempropImage(); });
-        add({ "crawlstatus" }, [](const KstvUrl& u) { return integerText(u.getcrawlStatus()); });
+        add({ "crawlstatus" }, [](const KstvUrl& u) { return integerText(crawlStepCode(u.getcrawlStatus())); });
         return map;
     }();
     return accessors;

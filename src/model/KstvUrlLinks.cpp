@@ -110,8 +110,8 @@ QString KstvUrl::getOnPageUrl() const
         return parent->getActualLinkUrl();
     }
     const QString label = localised(QStringLiteral("instances over more than one page"));
-    const qint64 limit = settings.occurrencesLimit;
-    if (settings.limitOccurrences && count > limit)
-        return QStringLiteral(">%1 %2").arg(std::int32_t(limit)).arg(label);
+    // The scan's limit let exactly one occurrence more than the limit in.
+    if (m_occurrencesOverLimit)
+        return QStringLiteral(">%1 %2").arg(std::int32_t(count - 1)).arg(label);
     return QStringLiteral("%1 %2").arg(std::int32_t(count)).arg(label);
 }

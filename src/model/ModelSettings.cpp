@@ -10,8 +10,6 @@ struct Published {
     std::atomic<bool> dontReportRedirects { false };
     std::atomic<bool> flagBlacklisted { false };
     std::atomic<bool> displayPageTitle { false };
-    std::atomic<bool> limitOccurrences { false };
-    std::atomic<std::int64_t> occurrencesLimit { 0 };
     std::atomic<bool> compatibilityMapping { false };
 };
 
@@ -30,8 +28,6 @@ ModelSettings::Values ModelSettings::current()
     values.dontReportRedirects = from.dontReportRedirects.load(std::memory_order_relaxed);
     values.flagBlacklisted = from.flagBlacklisted.load(std::memory_order_relaxed);
     values.displayPageTitle = from.displayPageTitle.load(std::memory_order_relaxed);
-    values.limitOccurrences = from.limitOccurrences.load(std::memory_order_relaxed);
-    values.occurrencesLimit = from.occurrencesLimit.load(std::memory_order_relaxed);
     values.compatibilityMapping = from.compatibilityMapping.load(std::memory_order_relaxed);
     return values;
 }
@@ -42,7 +38,5 @@ void ModelSettings::setCurrent(const Values& values)
     to.dontReportRedirects.store(values.dontReportRedirects, std::memory_order_relaxed);
     to.flagBlacklisted.store(values.flagBlacklisted, std::memory_order_relaxed);
     to.displayPageTitle.store(values.displayPageTitle, std::memory_order_relaxed);
-    to.limitOccurrences.store(values.limitOccurrences, std::memory_order_relaxed);
-    to.occurrencesLimit.store(values.occurrencesLimit, std::memory_order_relaxed);
     to.compatibilityMapping.store(values.compatibilityMapping, std::memory_order_relaxed);
 }

@@ -15,8 +15,6 @@ struct Values {
     bool flagBlacklisted = false;
     /// A link found on one page shows that page's title instead of its URL.
     bool displayPageTitle = false;
-    bool limitOccurrences = false;
-    std::int64_t occurrencesLimit = 0;
     /// Host names are mapped to their compatibility-precomposed form before IDNA encoding.
     bool compatibilityMapping = false;
 };

@@ -63,7 +63,6 @@ KstvConfigManager::KstvConfigManager(const Services& services, QObject* parent)
         m_languages = m_ownLanguages.get();
     }
     m_form->setSliderValue(QStringLiteral("numberOfThreads"), 12);
-    connect(m_form.get(), &KstvSettingsForm::changed, this, &KstvConfigManager::mirrorControlIntoDefaults);
     // Another window (or a merge with another process) may change the collection under us.
     connect(m_collection, &KstvSitesCollection::changed, this, &KstvConfigManager::populateFileList);
 }
@@ -79,17 +78,6 @@ void KstvConfigManager::writeDefault(const QString& key, const QVariant& value)
     QMutexLocker lock(&m_collection->lock());
     if (defaults().object(key) != value || !defaults().hasStoredValue(key))
         defaults().set(key, value);
-}
-
-void KstvConfigManager::mirrorControlIntoDefaults(const QString& control)
-{
-    // The on-page text of a record shown in the views still reads the occurrences limit from the
-    // user defaults, so it follows the current site's form. A scan reads its own form instead:
-    // with two windows the defaults hold whichever form changed last.
-    if (control == QLatin1String("limitOccurrencesCheckbox"))
-        writeDefault(QStringLiteral("limitOccurrences"), m_form->isOn(control));
-    else if (control == QLatin1String("occurrencesLimitField"))
-        writeDefault(QStringLiteral("occurrencesLimit"), m_form->integerValue(control));
 }
 
 void KstvConfigManager::setUp()

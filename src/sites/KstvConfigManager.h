@@ -209,7 +209,6 @@ Q_SIGNALS:
     void settingsFileOpened(const KstvOpenSettingsOutcome& outcome);
 
 private:
-    void mirrorControlIntoDefaults(const QString& control);
     void writeDefault(const QString& key, const QVariant& value);
     void migrateUserAgent();
     QString languageForNewSite() const;

@@ -145,11 +145,6 @@ void KstvConfigManager::implementSettingsFromDictionary(const QVariantMap& site)
     // 12.
     m_idOfImplementedSettings = siteId;
     handleControl(QStringLiteral("scheduleCalendarIntervalMatrix"));
-
-    // The mirrors follow changes on their own; a control that kept its value sends no change,
-    // so write both once for the site now shown.
-    for (const char* control : { "limitOccurrencesCheckbox", "occurrencesLimitField" })
-        mirrorControlIntoDefaults(latin(control));
 }
 
 void KstvConfigManager::synchronise()

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "model/MainPane.h"
+
+#include <optional>
 
 /// The main tab view of a site window as the site manager drives it: which pane shows, and the
 /// switches the site actions and panels make.
@@ -8,8 +10,8 @@ class KstvMainPanes {
 public:
     virtual ~KstvMainPanes() = default;
 
-    /// The main pane identifier showing ("1" sites, "3" settings, "4" results choice, "5" scanning…).
-    virtual QString tabInView() const = 0;
+    /// The pane showing (none before the first is shown).
+    virtual std::optional<MainPane> tabInView() const = 0;
     virtual void showSites() = 0;
     virtual void showSettings() = 0;
     virtual void showResultsChoice() = 0;

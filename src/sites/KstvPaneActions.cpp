@@ -67,7 +67,7 @@ void KstvPaneActions::refreshPath()
 
 KstvPathSegments::State KstvPaneActions::pathState() const
 {
-    return KstvPathSegments::windowState(m_list, m_panes ? m_panes->tabInView() : QStringLiteral("1"),
+    return KstvPathSegments::windowState(m_list, m_panes ? m_panes->tabInView() : MainPane::Sites,
         m_finishAction ? m_finishAction() : FinishAction::PlainScan);
 }
 

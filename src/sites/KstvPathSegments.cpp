@@ -14,7 +14,7 @@ namespace {
 
 }
 
-State windowState(KstvSitesListModel& list, const QString& tabInView, FinishAction finishAction)
+State windowState(KstvSitesListModel& list, std::optional<MainPane> tabInView, FinishAction finishAction)
 {
     State state;
     state.organiseIntoFolders = list.manager().defaults().boolean(QStringLiteral("organiseIntoFolders"));
@@ -43,19 +43,31 @@ QList<int> numbers(const State& state)
     if (state.siteCurrent)
         list.append(2);
 
-    const QString& tab = state.tabInView;
-    if (tab == QLatin1String("3"))
-        list.append(3);
-    else if (tab == QLatin1String("4"))
-        list.append(4);
-    else if (tab == QLatin1String("5"))
-        list.append(5);
-    else if (tab == QLatin1String("8"))
+    if (!state.tabInView)
+        return list;
+    // The segments of the panes share the panes' numbers.
+    const int pane = static_cast<int>(*state.tabInView);
+    switch (*state.tabInView) {
+    case MainPane::Settings:
+    case MainPane::ResultsChoice:
+    case MainPane::Scanning:
+        list.append(pane);
+        break;
+    case MainPane::Sitemap:
         // A page search shows its results in the sitemap pane, under a segment of its own.
-        list.append({ 4, state.finishAction == FinishAction::PageSearch ? pageSearchSegment : 8 });
-    else if (tab == QLatin1String("6") || tab == QLatin1String("9") || tab == QLatin1String("10")
-        || tab == QLatin1String("15") || tab == QLatin1String("16"))
-        list.append({ 4, tab.toInt() });
+        list.append({ 4, state.finishAction == FinishAction::PageSearch ? pageSearchSegment : pane });
+        break;
+    case MainPane::LinkResults:
+    case MainPane::Seo:
+    case MainPane::Spelling:
+    case MainPane::Orphans:
+    case MainPane::InsecureContent:
+        list.append({ 4, pane });
+        break;
+    case MainPane::Sites:
+    case MainPane::Summary:
+        break;
+    }
     return list;
 }
 

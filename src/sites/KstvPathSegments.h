@@ -1,10 +1,13 @@
 #pragma once
 
 #include "model/FinishAction.h"
+#include "model/MainPane.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class KstvSitesListModel;
 
@@ -19,8 +22,8 @@ struct State {
     QString folderName;
     bool siteCurrent = false;
     QString siteName;
-    /// The main pane in view ("1" sites ... "16" insecure content).
-    QString tabInView;
+    /// The main pane in view.
+    std::optional<MainPane> tabInView;
     FinishAction finishAction = FinishAction::PlainScan;
 };
 
@@ -38,7 +41,7 @@ struct Segment {
 
 /// The state of a window: its list's folder mode, selected folder and current site, with the pane
 /// in view and the crawl's finish action.
-State windowState(KstvSitesListModel& list, const QString& tabInView, FinishAction finishAction);
+State windowState(KstvSitesListModel& list, std::optional<MainPane> tabInView, FinishAction finishAction);
 
 /// The segment numbers for a state, left to right.
 QList<int> numbers(const State& state);

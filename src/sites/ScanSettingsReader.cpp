@@ -87,8 +87,6 @@ ModelSettings::Values ScanSettingsReader::modelSettings(const Defaults& defaults
     values.dontReportRedirects = key(defaults, "dontReportRedirects");
     values.flagBlacklisted = key(defaults, "flagBlacklisted");
     values.displayPageTitle = key(defaults, "displayPageTitle");
-    values.limitOccurrences = key(defaults, "limitOccurrences");
-    values.occurrencesLimit = defaults.integer(QStringLiteral("occurrencesLimit"));
     values.compatibilityMapping = key(defaults, "precomposedStringWithCompatibilityMapping");
     return values;
 }

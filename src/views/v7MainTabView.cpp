@@ -19,26 +19,38 @@
 namespace {
 
 /// The pane titles of panes whose contents belong to later work; they show what they are for.
-QString placeholderTitle(const QString& identifier)
+QString placeholderTitle(MainPane pane)
 {
-    static const QHash<QString, QString> titles {
-        { QStringLiteral("1"), QStringLiteral("Sites") },
-        { QStringLiteral("2"), QStringLiteral("Summary") },
-        { QStringLiteral("3"), QStringLiteral("Settings and options") },
-        { QStringLiteral("4"), QStringLiteral("Results selection") },
-        { QStringLiteral("6"), QStringLiteral("Links") },
-        { QStringLiteral("8"), QStringLiteral("Sitemap") },
-        { QStringLiteral("9"), QStringLiteral("SEO") },
-        { QStringLiteral("10"), QStringLiteral("Spelling and Grammar") },
-        { QStringLiteral("15"), QStringLiteral("Orphaned pages") },
-        { QStringLiteral("16"), QStringLiteral("Insecure / mixed content") },
-    };
-    return localised(titles.value(identifier));
+    switch (pane) {
+    case MainPane::Sites:
+        return localised(QStringLiteral("Sites"));
+    case MainPane::Summary:
+        return localised(QStringLiteral("Summary"));
+    case MainPane::Settings:
+        return localised(QStringLiteral("Settings and options"));
+    case MainPane::ResultsChoice:
+        return localised(QStringLiteral("Results selection"));
+    case MainPane::LinkResults:
+        return localised(QStringLiteral("Links"));
+    case MainPane::Sitemap:
+        return localised(QStringLiteral("Sitemap"));
+    case MainPane::Seo:
+        return localised(QStringLiteral("SEO"));
+    case MainPane::Spelling:
+        return localised(QStringLiteral("Spelling and Grammar"));
+    case MainPane::Orphans:
+        return localised(QStringLiteral("Orphaned pages"));
+    case MainPane::InsecureContent:
+        return localised(QStringLiteral("Insecure / mixed content"));
+    case MainPane::Scanning:
+        break;
+    }
+    return {};
 }
 
-QWidget* makePlaceholder(const QString& identifier)
+QWidget* makePlaceholder(MainPane pane)
 {
-    auto* label = new QLabel(placeholderTitle(identifier));
+    auto* label = new QLabel(placeholderTitle(pane));
     label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
     return label;
@@ -49,24 +61,16 @@ QWidget* makePlaceholder(const QString& identifier)
 v7MainTabView::v7MainTabView(QWidget* parent)
     : QStackedWidget(parent)
 {
-    for (const QString& identifier : paneIdentifiers()) {
-        QWidget* pane = identifier == QStringLiteral("5") ? makeScanningPane() : makePlaceholder(identifier);
-        pane->setObjectName(QStringLiteral("pane") + identifier);
-        m_panes.insert(identifier, pane);
+    for (const MainPane which : allMainPanes) {
+        QWidget* pane = which == MainPane::Scanning ? makeScanningPane() : makePlaceholder(which);
+        pane->setObjectName(QStringLiteral("pane") + mainPaneIdentifier(which));
+        m_panes.insert(which, pane);
         addWidget(pane);
     }
-    setCurrentWidget(m_panes.value(QStringLiteral("1")));
+    setCurrentWidget(m_panes.value(MainPane::Sites));
 }
 
 v7MainTabView::~v7MainTabView() = default;
-
-const QStringList& v7MainTabView::paneIdentifiers()
-{
-    static const QStringList identifiers { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("8"), QStringLiteral("9"),
-        QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("16") };
-    return identifiers;
-}
 
 QWidget* v7MainTabView::makeScanningPane()
 {
@@ -98,7 +102,7 @@ QWidget* v7MainTabView::makeScanningPane()
     m_status->setObjectName(QStringLiteral("status"));
 
     auto* buttons = new QHBoxLayout;
-    m_goButton = new QPushButton(localised(m_goTitle), pane);
+    m_goButton = new QPushButton(localised(goButtonTitle(m_goAction)), pane);
     m_goButton->setObjectName(QStringLiteral("goButton"));
     m_goButton->setDefault(true);
     m_liveviewButton = new QPushButton(localised(QStringLiteral("Live view")), pane);
@@ -141,9 +145,9 @@ QWidget* v7MainTabView::makeScanningPane()
     return pane;
 }
 
-void v7MainTabView::setPane(const QString& identifier, QWidget* pane)
+void v7MainTabView::setPane(MainPane which, QWidget* pane)
 {
-    QWidget* old = m_panes.value(identifier);
+    QWidget* old = m_panes.value(which);
     if (!old || !pane || old == pane)
         return;
     const int index = indexOf(old);
@@ -151,73 +155,80 @@ void v7MainTabView::setPane(const QString& identifier, QWidget* pane)
     insertWidget(index, pane);
     removeWidget(old);
     old->deleteLater();
-    m_panes.insert(identifier, pane);
+    m_panes.insert(which, pane);
     if (wasCurrent)
         setCurrentWidget(pane);
 }
 
-QString v7MainTabView::tabInView() const
+std::optional<MainPane> v7MainTabView::tabInView() const
 {
     QWidget* current = currentWidget();
     for (auto it = m_panes.cbegin(); it != m_panes.cend(); ++it) {
         if (it.value() == current)
             return it.key();
     }
-    return QString();
+    return std::nullopt;
 }
 
-v7MainTabView::Slide v7MainTabView::slideFor(const QString& entered, int left)
+v7MainTabView::Slide v7MainTabView::slideFor(MainPane entered, std::optional<MainPane> left)
 {
-    const auto among = [left](std::initializer_list<int> panes) {
-        return std::find(panes.begin(), panes.end(), left) != panes.end();
+    using P = MainPane;
+    const auto among = [left](std::initializer_list<MainPane> panes) {
+        return left && std::find(panes.begin(), panes.end(), *left) != panes.end();
     };
-    if (entered == QStringLiteral("1"))
+    switch (entered) {
+    case P::Sites:
         return Slide::FromLeft;
-    if (entered == QStringLiteral("2"))
-        return among({ 3, 4, 5, 6, 8, 9 }) ? Slide::FromLeft : Slide::FromRight;
-    if (entered == QStringLiteral("3"))
-        return among({ 4, 5, 6, 8, 9 }) ? Slide::FromLeft : Slide::FromRight;
-    if (entered == QStringLiteral("4"))
-        return among({ 6, 8, 9, 10 }) ? Slide::FromLeft : Slide::FromRight;
-    return Slide::FromRight;
+    case P::Summary:
+        return among({ P::Settings, P::ResultsChoice, P::Scanning, P::LinkResults, P::Sitemap, P::Seo })
+            ? Slide::FromLeft
+            : Slide::FromRight;
+    case P::Settings:
+        return among({ P::ResultsChoice, P::Scanning, P::LinkResults, P::Sitemap, P::Seo }) ? Slide::FromLeft
+                                                                                            : Slide::FromRight;
+    case P::ResultsChoice:
+        return among({ P::LinkResults, P::Sitemap, P::Seo, P::Spelling }) ? Slide::FromLeft : Slide::FromRight;
+    default:
+        return Slide::FromRight;
+    }
 }
 
-void v7MainTabView::select(const QString& identifier)
+void v7MainTabView::select(MainPane which)
 {
-    QWidget* entered = m_panes.value(identifier);
-    const QString left = tabInView();
-    if (!entered || left == identifier)
+    QWidget* entered = m_panes.value(which);
+    const std::optional<MainPane> left = tabInView();
+    if (!entered || left == which)
         return;
-    if (m_host && identifier == QStringLiteral("1"))
+    if (m_host && which == MainPane::Sites)
         m_host->clearSitesTableView();
-    if (m_host && identifier == QStringLiteral("4"))
+    if (m_host && which == MainPane::ResultsChoice)
         m_host->refreshTasks();
-    leaveAndEnterSteps(left, identifier);
+    leaveAndEnterSteps(left, which);
     setCurrentWidget(entered);
-    if (m_host && identifier == QStringLiteral("1"))
+    if (m_host && which == MainPane::Sites)
         m_host->reloadSitesData();
-    m_lastSlide = slideFor(identifier, left.toInt());
+    m_lastSlide = slideFor(which, left);
     slideIn(entered, m_lastSlide);
     if (m_host)
         m_host->refreshPath();
-    Q_EMIT paneShown(identifier);
+    Q_EMIT paneShown(which);
 }
 
-void v7MainTabView::leaveAndEnterSteps(const QString& left, const QString& entered)
+void v7MainTabView::leaveAndEnterSteps(std::optional<MainPane> left, MainPane entered)
 {
-    if (left == QStringLiteral("5")) {
+    if (left == MainPane::Scanning) {
         // Leaving the scanning pane while a scan runs pauses it, as a click on Pause would.
-        if (m_goTitle == QStringLiteral("Pause") && m_host)
+        if (m_goAction == GoAction::Pause && m_host)
             m_host->goPressed();
         setLimitCrawl(QString());
     }
-    if (entered == QStringLiteral("1") && m_host)
+    if (entered == MainPane::Sites && m_host)
         m_host->userDidSwitchBackToSettings();
-    if (entered == QStringLiteral("5") && m_liveview)
+    if (entered == MainPane::Scanning && m_liveview)
         toggleLiveview();
-    if (left == QStringLiteral("3") && m_host)
+    if (left == MainPane::Settings && m_host)
         m_host->settingsPaneLeft();
-    if (left == QStringLiteral("1") && m_host)
+    if (left == MainPane::Sites && m_host)
         m_host->sitesPaneLeft();
 }
 
@@ -233,24 +244,24 @@ void v7MainTabView::slideIn(QWidget* pane, Slide slide)
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void v7MainTabView::showSites() { select(QStringLiteral("1")); }
-void v7MainTabView::showSummary() { select(QStringLiteral("2")); }
-void v7MainTabView::showSettings() { select(QStringLiteral("3")); }
+void v7MainTabView::showSites() { select(MainPane::Sites); }
+void v7MainTabView::showSummary() { select(MainPane::Summary); }
+void v7MainTabView::showSettings() { select(MainPane::Settings); }
 
 void v7MainTabView::showResultsChoice()
 {
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("showing results choice"));
-    select(QStringLiteral("4"));
+    select(MainPane::ResultsChoice);
 }
 
-void v7MainTabView::showScanning() { select(QStringLiteral("5")); }
-void v7MainTabView::showResultsLinks() { select(QStringLiteral("6")); }
-void v7MainTabView::showResultsSitemap() { select(QStringLiteral("8")); }
-void v7MainTabView::showResultsSEO() { select(QStringLiteral("9")); }
-void v7MainTabView::showResultsSpelling() { select(QStringLiteral("10")); }
-void v7MainTabView::showResultsOrphans() { select(QStringLiteral("15")); }
-void v7MainTabView::showResultsRogue() { select(QStringLiteral("16")); }
+void v7MainTabView::showScanning() { select(MainPane::Scanning); }
+void v7MainTabView::showResultsLinks() { select(MainPane::LinkResults); }
+void v7MainTabView::showResultsSitemap() { select(MainPane::Sitemap); }
+void v7MainTabView::showResultsSEO() { select(MainPane::Seo); }
+void v7MainTabView::showResultsSpelling() { select(MainPane::Spelling); }
+void v7MainTabView::showResultsOrphans() { select(MainPane::Orphans); }
+void v7MainTabView::showResultsRogue() { select(MainPane::InsecureContent); }
 void v7MainTabView::crawlHasFinished() { showResultsChoice(); }
 void v7MainTabView::dataDidLoad() { showResultsChoice(); }
 
@@ -319,10 +330,10 @@ void v7MainTabView::updateScanningProgress(std::int64_t maximum, std::int64_t va
     m_progress->setValue(int(std::clamp<std::int64_t>(value, 0, maximum)));
 }
 
-void v7MainTabView::setGoTitle(const QString& englishTitle)
+void v7MainTabView::setGoAction(GoAction action)
 {
-    m_goTitle = englishTitle;
-    m_goButton->setText(localised(englishTitle));
+    m_goAction = action;
+    m_goButton->setText(localised(goButtonTitle(action)));
 }
 
 #include "moc_v7MainTabView.cpp"

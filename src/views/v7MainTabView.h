@@ -1,8 +1,10 @@
 #pragma once
 
+#include "crawl/ScanRunState.h"
+#include "model/MainPane.h"
 #include "sites/KstvMainPanes.h"
 
-#include <QHash>
+#include <QMap>
 #include <QStackedWidget>
 
 #include <cstdint>
@@ -15,7 +17,7 @@ class QPushButton;
 class v7MainTabViewHost;
 
 /// The panes of a site window, one at a time: sites, summary, settings, results choice, scanning
-/// and one pane per kind of result, each known by its main pane identifier ("1" ... "16"). It runs
+/// and one pane per kind of result (`MainPane`). It runs
 /// the steps that belong to leaving and entering panes, slides the new pane in, and owns the
 /// scanning pane's texts, progress bar, scan button and live-view switch.
 class v7MainTabView final : public QStackedWidget, public KstvMainPanes {
@@ -28,25 +30,20 @@ public:
     ~v7MainTabView() override;
 
     void setHost(v7MainTabViewHost* host) { m_host = host; }
-    /// Puts a pane in the place of the one with that identifier (the window's own panes go here).
-    void setPane(const QString& identifier, QWidget* pane);
-    QWidget* pane(const QString& identifier) const { return m_panes.value(identifier); }
+    /// Puts a widget in the place of that pane (the window's own panes go here).
+    void setPane(MainPane which, QWidget* pane);
+    QWidget* pane(MainPane which) const { return m_panes.value(which); }
     /// Panes slide in when shown (off for tests and screenshots).
     void setAnimated(bool on) { m_animated = on; }
 
-    /// The pane identifiers, in the order of the stack.
-    static const QStringList& paneIdentifiers();
-    /// Which side the pane `entered` slides in from when `left` (as a number, 0 when not one) was
-    /// showing.
-    static Slide slideFor(const QString& entered, int left);
+    /// Which side the pane `entered` slides in from when `left` (if any) was showing.
+    static Slide slideFor(MainPane entered, std::optional<MainPane> left);
     Slide lastSlide() const { return m_lastSlide; }
 
     // KstvMainPanes.
-    QString tabInView() const override;
+    std::optional<MainPane> tabInView() const override;
     bool userWantsToOpenOrCreateASite() override;
 
-    /// The pane in view as a number (0 when none).
-    int tabInViewNumber() const { return tabInView().toInt(); }
     bool isLiveview() const { return m_liveview; }
 
     // The scanning pane.
@@ -58,10 +55,9 @@ public:
     void updateInfoPagesChecked(const QString& text);
     /// The progress bar's maximum and value; the page count is not shown.
     void updateScanningProgress(std::int64_t maximum, std::int64_t value, std::int64_t pages);
-    /// The scan button's title by the run state: "Go", "Pause" or "Continue" (English; shown
-    /// localised).
-    void setGoTitle(const QString& englishTitle);
-    QString goTitle() const { return m_goTitle; }
+    /// What the scan button does by the run state; its title follows.
+    void setGoAction(GoAction action);
+    GoAction goAction() const { return m_goAction; }
 
     QLabel* operationLabel() const { return m_operation; }
     QLabel* linksCheckedLabel() const { return m_linksChecked; }
@@ -93,16 +89,16 @@ public Q_SLOTS:
 
 Q_SIGNALS:
     /// A pane was entered (after the steps, before the slide ends).
-    void paneShown(const QString& identifier);
+    void paneShown(MainPane pane);
 
 private:
     QWidget* makeScanningPane();
-    void select(const QString& identifier);
-    void leaveAndEnterSteps(const QString& left, const QString& entered);
+    void select(MainPane which);
+    void leaveAndEnterSteps(std::optional<MainPane> left, MainPane entered);
     void slideIn(QWidget* pane, Slide slide);
 
     v7MainTabViewHost* m_host = nullptr;
-    QHash<QString, QWidget*> m_panes;
+    QMap<MainPane, QWidget*> m_panes;
     bool m_animated = true;
     Slide m_lastSlide = Slide::None;
 
@@ -116,7 +112,7 @@ private:
     QWidget* m_liveviewContainer = nullptr;
     QBRadarChartView* m_radarChart = nullptr;
     QBPieChartView* m_pieChart = nullptr;
-    QString m_goTitle = QStringLiteral("Go");
+    GoAction m_goAction = GoAction::Start;
     bool m_liveview = false;
     bool m_liveviewWarned = false;
 };

@@ -62,10 +62,10 @@ private:
 /// Remembers what the scan showed.
 class RecordingScanObserver : public ScanObserver {
 public:
-    void runStateChanged(ScanRunState state, const QString& title) override
+    void runStateChanged(ScanRunState state, GoAction go) override
     {
         states.append(state);
-        titles.append(title);
+        goActions.append(go);
     }
     void setLimitCrawl(const QString& folder) override { limit = folder; }
     void crawlDidntGetOffGround() override { ++didntStart; }
@@ -83,7 +83,7 @@ public:
     }
 
     QList<ScanRunState> states;
-    QStringList titles;
+    QList<GoAction> goActions;
     QString limit;
     int didntStart = 0;
     QList<QPair<std::int64_t, std::int64_t>> progress;

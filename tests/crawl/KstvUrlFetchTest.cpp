@@ -225,7 +225,7 @@ TEST(KstvUrlFetch, ClassifiesContentAndSkipsUnwantedBodies)
         request.setMethod("HEAD");
         ASSERT_TRUE(bench.run(request)) << c.path;
         EXPECT_EQ(bench.record.getIsHTML(), c.html) << c.path;
-        EXPECT_EQ(bench.record.getcrawlStatus(), -2) << c.path;
+        EXPECT_EQ(bench.record.getcrawlStatus(), CrawlStep::Counted) << c.path;
     }
 
     FetchBench zipped(server.url(QStringLiteral("/zipped")));
@@ -235,7 +235,7 @@ TEST(KstvUrlFetch, ClassifiesContentAndSkipsUnwantedBodies)
 
     FetchBench external(server.url(QStringLiteral("/external")), false);
     ASSERT_TRUE(external.run());
-    EXPECT_EQ(external.record.getcrawlStatus(), -16);
+    EXPECT_EQ(external.record.getcrawlStatus(), CrawlStep::ExternalPageCancelled);
     EXPECT_EQ(external.record.getFinalStatus(), QStringLiteral("200 OK"));
     EXPECT_EQ(external.owner.events, (QStringList { "done", "finished" }));
     EXPECT_FALSE(external.record.hasData());

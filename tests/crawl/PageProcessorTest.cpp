@@ -47,7 +47,7 @@ TEST_F(PageProcessorTest, InternalPageFilesItsLinksWithOccurrences)
 
     EXPECT_EQ(host.urls(),
         (QStringList { site, QStringLiteral("http://site.test/a.html"), QStringLiteral("http://other.test/x") }));
-    EXPECT_EQ(page->getcrawlStatus(), 20);
+    EXPECT_EQ(page->getcrawlStatus(), CrawlStep::LinkWalkRuns);
     EXPECT_EQ(page->getLinkPageTitle(), QStringLiteral("Home"));
     EXPECT_EQ(host.diagnosticTitle, QStringLiteral("Home"));
     EXPECT_FALSE(page->hasData()) << "the body is released once the page is processed";
@@ -79,33 +79,33 @@ TEST_F(PageProcessorTest, PagesThatAreNotReadGiveNoLinks)
         const char* name;
         QString url;
         std::function<void(FakePageHost&, KstvUrl&)> setUp;
-        int marker;
+        CrawlStep marker;
     };
     const Case cases[] = {
-        { "external page", QStringLiteral("http://other.test/"), {}, 3 },
+        { "external page", QStringLiteral("http://other.test/"), {}, CrawlStep::NotRedirectedToKnown },
         { "single-page mode, not the first record", QStringLiteral("http://site.test/b.html"),
-            [](FakePageHost& h, KstvUrl&) { h.state.singlePage = true; }, 4 },
+            [](FakePageHost& h, KstvUrl&) { h.state.singlePage = true; }, CrawlStep::WithinDomains },
         { "follow blacklist", QStringLiteral("http://site.test/private/b.html"),
             [](FakePageHost& h, KstvUrl&) {
                 h.setScope({ QStringLiteral("site.test") },
                     [](ScopeSettings& s) { s.followBlacklist = { QStringLiteral("/private/") }; });
             },
-            5 },
+            CrawlStep::NotSinglePageExcluded },
         { "not whitelisted", QStringLiteral("http://site.test/b.html"),
             [](FakePageHost& h, KstvUrl&) {
                 h.setScope({ QStringLiteral("site.test") },
                     [](ScopeSettings& s) { s.followWhitelist = { QStringLiteral("/docs/") }; });
             },
-            5 },
+            CrawlStep::NotSinglePageExcluded },
         { "nofollow page with the nofollow option", QStringLiteral("http://site.test/b.html"),
             [](FakePageHost& h, KstvUrl& p) {
                 h.site.form().setState(QStringLiteral("nofollowCheckbox"), 1);
                 KstvUrl* other = h.links().createRecord();
                 h.store.addInstance(other, &p, QStringLiteral("x"), QStringLiteral("nofollow"), {}, {});
             },
-            6 },
+            CrawlStep::NotBlacklisted },
         { "not a page", QStringLiteral("http://site.test/b.zip"), [](FakePageHost&, KstvUrl& p) { p.setIsHTML(false); },
-            7 },
+            CrawlStep::NofollowPassed },
     };
     for (const Case& c : cases) {
         FakePageHost local;
@@ -204,6 +204,8 @@ TEST_F(PageProcessorTest, OccurrenceLimit)
     processor.extractLinks(*page);
     ASSERT_TRUE(host.find(QStringLiteral("http://site.test/x")));
     EXPECT_EQ(host.find(QStringLiteral("http://site.test/x"))->getOnpagecount(), 2);
+    EXPECT_EQ(host.find(QStringLiteral("http://site.test/x"))->getOnPageUrl(),
+        QStringLiteral(">1 instances over more than one page"));
 }
 
 // The levels limit is compared signed, so 0 reads no page's links; at 1 only the start's.
@@ -212,7 +214,7 @@ TEST_F(PageProcessorTest, LevelsLimit)
     host.site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("0"));
     KstvUrl* page = host.page(site, R"(<a href="x">1</a>)", true);
     processor.extractLinks(*page);
-    EXPECT_EQ(page->getcrawlStatus(), 12);
+    EXPECT_EQ(page->getcrawlStatus(), CrawlStep::LinkWalkConsidered);
     EXPECT_EQ(host.collection.size(), 1);
 
     host.site.form().setText(QStringLiteral("levelsLimitField"), QStringLiteral("1"));

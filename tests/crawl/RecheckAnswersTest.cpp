@@ -92,7 +92,7 @@ TEST_F(FixtureSiteTest, RecheckOfChosenRecordsKeepsTheScanFinished)
     engine->rechecks().recheckMenuItem({ gone });
     EXPECT_EQ(hub->runState(), ScanRunState::RecheckingChosen);
     EXPECT_TRUE(hub->crawlFinished());
-    EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
+    EXPECT_EQ(hub->goAction(), GoAction::Start);
     ASSERT_TRUE(waitForFinish());
     EXPECT_TRUE(gone->getStatus().startsWith(QLatin1String("200"))) << qPrintable(gone->getStatus());
     EXPECT_FALSE(gone->isInBadCollection());

@@ -4,27 +4,27 @@
 
 #include <functional>
 
-// Pause, continue, full stop and a new scan move the run state and the Go title as the window
-// shows them.
+// Pause, continue, full stop and a new scan move the run state and what the Go button does as
+// the window shows it.
 TEST_F(CrawlFixture, RunStateMoves)
 {
     TestHttpServer server;
     server.put(QStringLiteral("index.html"), "<html></html>");
     EXPECT_EQ(hub->runState(), ScanRunState::Idle);
-    EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
+    EXPECT_EQ(hub->goAction(), GoAction::Start);
 
     hub->go();
     site.url = server.host() + QStringLiteral("/index.html");
     hub->go();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->runState() == ScanRunState::Running; }));
-    EXPECT_EQ(hub->goTitle(), QStringLiteral("Pause"));
+    EXPECT_EQ(hub->goAction(), GoAction::Pause);
     EXPECT_FALSE(hub->stopPressed());
 
     hub->go(); // Pause
     EXPECT_EQ(hub->runState(), ScanRunState::Paused);
     EXPECT_TRUE(hub->stopPressed());
     EXPECT_TRUE(hub->isPaused());
-    EXPECT_EQ(hub->goTitle(), QStringLiteral("Continue"));
+    EXPECT_EQ(hub->goAction(), GoAction::Continue);
     EXPECT_EQ(hub->state().nextUrlToCrawl, 0);
     EXPECT_EQ(hub->state().numberOfThreadsDetached, 0);
 
@@ -46,7 +46,7 @@ TEST_F(CrawlFixture, RunStateMoves)
     EXPECT_EQ(hub->getCount(), 1);
 
     hub->setRunState(ScanRunState::Finished);
-    EXPECT_EQ(hub->goTitle(), QStringLiteral("Go"));
+    EXPECT_EQ(hub->goAction(), GoAction::Start);
     EXPECT_TRUE(hub->crawlFinished());
 }
 
@@ -127,7 +127,7 @@ TEST_F(CrawlFixture, PartialResultsOfAPausedScan)
 }
 
 // Each step of a scan's life moves the one run state, and the flags the crawl asks about (the
-// scan has finished, chosen records are rechecked, the scan is stopped) and the Go title follow
+// scan has finished, chosen records are rechecked, the scan is stopped) and the Go button's action follow
 // from it alone.
 TEST_F(CrawlFixture, RunStateStepsAndTheFlagsTheyShow)
 {
@@ -142,32 +142,35 @@ TEST_F(CrawlFixture, RunStateStepsAndTheFlagsTheyShow)
         bool finished;
         bool recheckingChosen;
         bool stopped;
-        const char* title;
+        GoAction go;
     };
     const Step steps[] = {
-        { "start", [&] { ASSERT_TRUE(startAndWait(start)); }, S::Running, false, false, false, "Pause" },
-        { "pause", [&] { hub->go(); }, S::Paused, false, false, true, "Continue" },
-        { "continue", [&] { hub->go(); }, S::Running, false, false, false, "Pause" },
+        { "start", [&] { ASSERT_TRUE(startAndWait(start)); }, S::Running, false, false, false, GoAction::Pause },
+        { "pause", [&] { hub->go(); }, S::Paused, false, false, true, GoAction::Continue },
+        { "continue", [&] { hub->go(); }, S::Running, false, false, false, GoAction::Pause },
         // As the end-of-scan test and the rechecks move it.
-        { "finish", [&] { hub->setRunState(S::Finished); }, S::Finished, true, false, false, "Go" },
+        { "finish", [&] { hub->setRunState(S::Finished); }, S::Finished, true, false, false, GoAction::Start },
         { "recheck chosen records", [&] { hub->setRunState(S::RecheckingChosen); }, S::RecheckingChosen, true, true,
-            false, "Go" },
-        { "chosen records answered", [&] { hub->setRunState(S::Finished); }, S::Finished, true, false, false, "Go" },
-        { "pause is no stop of a finished scan", [&] { hub->stop(); }, S::Finished, true, false, false, "Go" },
+            false, GoAction::Start },
+        { "chosen records answered", [&] { hub->setRunState(S::Finished); }, S::Finished, true, false, false,
+            GoAction::Start },
+        { "pause is no stop of a finished scan", [&] { hub->stop(); }, S::Finished, true, false, false,
+            GoAction::Start },
         { "recheck the bad records", [&] { hub->setRunState(S::Rechecking); }, S::Rechecking, false, false, false,
-            "Pause" },
-        { "pause the recheck", [&] { hub->go(); }, S::Paused, false, false, true, "Continue" },
-        { "take the partial results", [&] { hub->viewPartialResults(); }, S::Finished, true, false, false, "Go" },
+            GoAction::Pause },
+        { "pause the recheck", [&] { hub->go(); }, S::Paused, false, false, true, GoAction::Continue },
+        { "take the partial results", [&] { hub->viewPartialResults(); }, S::Finished, true, false, false,
+            GoAction::Start },
         { "memory stop of a finished scan", [&] { hub->emergencyMemoryStop(); }, S::Finished, true, false, false,
-            "Go" },
-        { "full stop of a finished scan", [&] { hub->fullStop(); }, S::Finished, true, false, false, "Go" },
-        { "clear", [&] { hub->clear(); }, S::Idle, false, false, false, "Go" },
+            GoAction::Start },
+        { "full stop of a finished scan", [&] { hub->fullStop(); }, S::Finished, true, false, false, GoAction::Start },
+        { "clear", [&] { hub->clear(); }, S::Idle, false, false, false, GoAction::Start },
         { "start fails", [&] { ASSERT_TRUE(startAndWait(QStringLiteral("http://127.0.0.1:99999/"))); }, S::Failed,
-            false, false, false, "Go" },
-        { "start again", [&] { ASSERT_TRUE(startAndWait(start)); }, S::Running, false, false, false, "Pause" },
-        { "full stop while running", [&] { hub->fullStop(); }, S::Paused, false, false, true, "Continue" },
+            false, false, false, GoAction::Start },
+        { "start again", [&] { ASSERT_TRUE(startAndWait(start)); }, S::Running, false, false, false, GoAction::Pause },
+        { "full stop while running", [&] { hub->fullStop(); }, S::Paused, false, false, true, GoAction::Continue },
         { "memory stop of a paused scan", [&] { hub->emergencyMemoryStop(); }, S::Paused, false, false, true,
-            "Continue" },
+            GoAction::Continue },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -177,8 +180,8 @@ TEST_F(CrawlFixture, RunStateStepsAndTheFlagsTheyShow)
         EXPECT_EQ(hub->isRecheckingChosen(), step.recheckingChosen);
         EXPECT_EQ(hub->stopPressed(), step.stopped);
         EXPECT_EQ(hub->isPaused(), step.state == S::Paused);
-        EXPECT_EQ(hub->goTitle(), QLatin1String(step.title));
-        EXPECT_EQ(observer.titles.last(), QLatin1String(step.title)) << "the window is told";
+        EXPECT_EQ(hub->goAction(), step.go);
+        EXPECT_EQ(observer.goActions.last(), step.go) << "the window is told";
     }
 }
 
@@ -224,6 +227,41 @@ TEST(ScanRunState, MovesItMayMake)
     for (const Case& c : cases)
         EXPECT_EQ(scanRunStateMayMove(c.from, c.to), c.allowed)
             << qPrintable(scanRunStateName(c.from)) << " -> " << qPrintable(scanRunStateName(c.to));
+}
+
+// What the Go button does in each state, with the orphan check that may follow a finished scan,
+// and the one title each action shows.
+TEST(ScanRunState, GoButtonActionAndTitle)
+{
+    using S = ScanRunState;
+    struct Case {
+        ScanRunState state;
+        bool orphansRunning;
+        bool orphansPaused;
+        GoAction go;
+        const char* title;
+    };
+    const Case cases[] = {
+        { S::Idle, false, false, GoAction::Start, "Go" },
+        { S::Starting, false, false, GoAction::Pause, "Pause" },
+        { S::Running, false, false, GoAction::Pause, "Pause" },
+        { S::Rechecking, false, false, GoAction::Pause, "Pause" },
+        { S::Paused, false, false, GoAction::Continue, "Continue" },
+        { S::Finished, false, false, GoAction::Start, "Go" },
+        { S::Finished, true, false, GoAction::Pause, "Pause" },
+        { S::Finished, false, true, GoAction::Continue, "Continue" },
+        { S::RecheckingChosen, false, false, GoAction::Start, "Go" },
+        { S::RecheckingChosen, true, false, GoAction::Pause, "Pause" },
+        { S::Failed, false, false, GoAction::Start, "Go" },
+        // The orphan check only counts once the scan has finished.
+        { S::Running, false, true, GoAction::Pause, "Pause" },
+        { S::Idle, true, false, GoAction::Start, "Go" },
+    };
+    for (const Case& c : cases) {
+        const GoAction go = goButtonAction(c.state, c.orphansRunning, c.orphansPaused);
+        EXPECT_EQ(go, c.go) << qPrintable(scanRunStateName(c.state)) << " " << c.orphansRunning << c.orphansPaused;
+        EXPECT_EQ(goButtonTitle(go), QLatin1String(c.title));
+    }
 }
 
 #ifdef QT_NO_DEBUG

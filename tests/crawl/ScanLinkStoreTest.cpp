@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 /// The settings of the scan the store files for.
@@ -93,6 +96,38 @@ TEST(ScanLinkStore, FilingOutcomes)
     EXPECT_EQ(bench.file(QStringLiteral("http://a.test/x")).filed, ScanLinkStore::Filed::Known);
     EXPECT_EQ(bench.file(QStringLiteral("http://a.test/x")).filed, ScanLinkStore::Filed::OverLimit);
     EXPECT_EQ(made.record->getInboundInstances().size(), 2);
+}
+
+// The on-page text of a link follows the limit of the scan that filed it: two windows with
+// different limits (and whatever the shared defaults hold) each show their own.
+TEST(ScanLinkStore, OnPageTextFollowsTheScansOwnLimit)
+{
+    struct Case {
+        bool limit;
+        std::int64_t occurrencesLimit;
+        const char* text;
+    };
+    const Case cases[] = {
+        { true, 1, ">1 instances over more than one page" },
+        { true, 2, ">2 instances over more than one page" },
+        { true, 4, "4 instances over more than one page" },
+        { false, 1, "4 instances over more than one page" },
+    };
+    std::vector<std::unique_ptr<StoreBench>> windows;
+    for (const Case& c : cases) {
+        windows.push_back(std::make_unique<StoreBench>([&c](ScanSettings& s) {
+            s.limitOccurrences = c.limit;
+            s.occurrencesLimit = c.occurrencesLimit;
+        }));
+        for (int i = 0; i < 4; ++i)
+            windows.back()->file(QStringLiteral("http://a.test/x"));
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const KstvUrl* record
+            = windows[i]->store.find(QStringLiteral("http://a.test/x"), nullptr, true, windows[i]->rules().lookup);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getOnPageUrl(), QLatin1String(cases[i].text)) << i;
+    }
 }
 
 // A page found later by a shorter way lowers the distance of what it links to, whatever order

@@ -254,7 +254,7 @@ TEST_F(CrawlFixture, FailedStartEndsTheScan)
         EXPECT_FALSE(hub->startError().isEmpty());
         EXPECT_EQ(ui.asked.size(), 1) << "the alert with the reason";
         EXPECT_EQ(observer.didntStart, didntStart + 1);
-        EXPECT_EQ(observer.titles.last(), QStringLiteral("Go"));
+        EXPECT_EQ(observer.goActions.last(), GoAction::Start);
         EXPECT_TRUE(hooks.sent.isEmpty());
     }
 

@@ -164,12 +164,10 @@ TEST(KstvLinkInstance, OnPageText)
     store.addInstance(pages[1], target, {}, {}, {}, {});
     store.addInstance(pages[2], target, {}, {}, {}, {});
     EXPECT_EQ(target->getOnPageUrl(), "3 instances over more than one page");
-    scope.set([](ModelSettings::Values& values) {
-        values.limitOccurrences = true;
-        values.occurrencesLimit = 2;
-    });
+    // A scan whose limit was 2 stopped filing at the third.
+    target->setOccurrencesOverLimit(true);
     EXPECT_EQ(target->getOnPageUrl(), ">2 instances over more than one page");
-    scope.set([](ModelSettings::Values& values) { values.occurrencesLimit = 3; });
+    target->setOccurrencesOverLimit(false);
     EXPECT_EQ(target->getOnPageUrl(), "3 instances over more than one page");
 }
 

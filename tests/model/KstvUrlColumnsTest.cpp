@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using ModelTest::DefaultsScope;
 using ModelTest::FakeOwner;
 
@@ -65,6 +67,47 @@ TEST(KstvUrlColumns, TextsOfAnUnmeasuredRecord)
     record.setKeywordStuffed(true);
     EXPECT_EQ(record.getFieldByName(QStringLiteral("keywordStuffed")), "YES");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("wordcount")), -1);
+}
+
+// The "crawlstatus" column shows each step as the number it always had.
+TEST(KstvUrlColumns, CrawlStepTexts)
+{
+    DefaultsScope scope;
+    KstvUrl record;
+    using S = CrawlStep;
+    const std::pair<CrawlStep, const char*> cases[] = {
+        { S::None, "0" },
+        { S::ResponseStarted, "-20" },
+        { S::ResponseFlagsSet, "-19" },
+        { S::HeadAnswered, "-18" },
+        { S::BodyOfNoUse, "-17" },
+        { S::ExternalPageCancelled, "-16" },
+        { S::NotInStartingSitemap, "-15" },
+        { S::CollectingBody, "-14" },
+        { S::BodyPieceArrived, "-6" },
+        { S::HeadBodyPieceDropped, "-5" },
+        { S::FinishStarted, "-4" },
+        { S::MetaRefreshExamined, "-3" },
+        { S::Counted, "-2" },
+        { S::ImageNotRead, "-1" },
+        { S::TreatmentStarted, "1" },
+        { S::UrlValid, "2" },
+        { S::NotRedirectedToKnown, "3" },
+        { S::WithinDomains, "4" },
+        { S::NotSinglePageExcluded, "5" },
+        { S::NotBlacklisted, "6" },
+        { S::NofollowPassed, "7" },
+        { S::ParsedType, "8" },
+        { S::CopyingPageData, "9" },
+        { S::LinksAboutToBeRead, "10" },
+        { S::NoContent, "11" },
+        { S::LinkWalkConsidered, "12" },
+        { S::LinkWalkRuns, "20" },
+    };
+    for (const auto& [step, text] : cases) {
+        record.setcrawlStatus(step);
+        EXPECT_EQ(record.getFieldByName(QStringLiteral("crawlstatus")), QString::fromLatin1(text)) << text;
+    }
 }
 
 // Measured values and their texts.

@@ -10,15 +10,15 @@ namespace {
 
 class RecordingPanes : public KstvMainPanes {
 public:
-    QString tabInView() const override { return tab; }
-    void showSites() override { shown.append(QStringLiteral("1")); }
-    void showSettings() override { shown.append(QStringLiteral("3")); }
-    void showResultsChoice() override { shown.append(QStringLiteral("4")); }
-    void showScanning() override { shown.append(QStringLiteral("5")); }
-    bool userWantsToOpenOrCreateASite() override { return tab != QStringLiteral("5"); }
+    std::optional<MainPane> tabInView() const override { return tab; }
+    void showSites() override { shown.append(MainPane::Sites); }
+    void showSettings() override { shown.append(MainPane::Settings); }
+    void showResultsChoice() override { shown.append(MainPane::ResultsChoice); }
+    void showScanning() override { shown.append(MainPane::Scanning); }
+    bool userWantsToOpenOrCreateASite() override { return tab != MainPane::Scanning; }
 
-    QString tab = QStringLiteral("1");
-    QStringList shown;
+    std::optional<MainPane> tab = MainPane::Sites;
+    QList<MainPane> shown;
 };
 
 class FakeSplit : public KstvFolderSplit {
@@ -168,7 +168,8 @@ TEST_F(PaneActionsTest, PaneActionsReachTheTabView)
     actions->showScanning();
     actions->showResultsChoice();
     actions->showSites();
-    EXPECT_EQ(panes.shown, QStringList({ "3", "5", "4", "1" }));
+    EXPECT_EQ(panes.shown,
+        QList<MainPane>({ MainPane::Settings, MainPane::Scanning, MainPane::ResultsChoice, MainPane::Sites }));
     EXPECT_EQ(raised, 1);
 }
 
@@ -182,26 +183,26 @@ TEST_F(PaneActionsTest, SegmentsFromTheWindowState)
     list->selectFolderRow(0);
     list->clickRow(0);
     struct Case {
-        QString tab;
+        MainPane tab;
         FinishAction finishAction;
         QList<int> numbers;
         QString lastTitle;
         bool lastHasIcon;
     };
     const Case cases[] = {
-        { "1", FinishAction::PlainScan, { 7, 2 }, "Alpha", false },
-        { "15", FinishAction::PlainScan, { 7, 2, 4, 15 }, "Orphaned pages", false },
-        { "8", FinishAction::PageSearch, { 7, 2, 4, 17 }, "Page search", true },
-        { "8", FinishAction::PlainScan, { 7, 2, 4, 8 }, "Sitemap", true },
+        { MainPane::Sites, FinishAction::PlainScan, { 7, 2 }, "Alpha", false },
+        { MainPane::Orphans, FinishAction::PlainScan, { 7, 2, 4, 15 }, "Orphaned pages", false },
+        { MainPane::Sitemap, FinishAction::PageSearch, { 7, 2, 4, 17 }, "Page search", true },
+        { MainPane::Sitemap, FinishAction::PlainScan, { 7, 2, 4, 8 }, "Sitemap", true },
     };
     for (const Case& c : cases) {
         panes.tab = c.tab;
         action = c.finishAction;
-        EXPECT_EQ(actions->getSegmentNames(), c.numbers) << c.tab.toStdString();
+        EXPECT_EQ(actions->getSegmentNames(), c.numbers) << int(c.tab);
         const KstvPathSegments::Segment last = actions->segmentAtIndex(actions->numberOfSegments() - 1);
         EXPECT_EQ(last.title, c.lastTitle);
         if (c.numbers.last() != 2) {
-            EXPECT_EQ(!last.iconName.isEmpty(), c.lastHasIcon) << c.tab.toStdString();
+            EXPECT_EQ(!last.iconName.isEmpty(), c.lastHasIcon) << int(c.tab);
         }
     }
     EXPECT_EQ(actions->segmentAtIndex(9).number, 0);

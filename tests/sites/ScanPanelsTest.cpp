@@ -92,13 +92,13 @@ TEST_F(ScanPanelsFixture, OrphanSheetOkRunsOrStartsTheCheck)
         crawl = FakeCrawlControl();
         crawl.detailsCheckOut = c.detailsOk;
         crawl.inMemoryFor = QString::fromLatin1(c.inMemoryFor);
-        panes.tab = QStringLiteral("1");
+        panes.tab = MainPane::Sites;
         const int beepsBefore = ui.beeps;
         EXPECT_EQ(panels->orphanSheetOK(), c.closes) << c.label;
         EXPECT_EQ(crawl.actionsTaken, c.actionsTaken) << c.label;
         EXPECT_EQ(crawl.newScans, c.newScans) << c.label;
         EXPECT_EQ(ui.beeps - beepsBefore, c.closes ? 0 : 1) << c.label;
-        EXPECT_EQ(panes.tab, c.closes ? QStringLiteral("5") : QStringLiteral("1")) << c.label;
+        EXPECT_EQ(panes.tab, c.closes ? MainPane::Scanning : MainPane::Sites) << c.label;
     }
 }
 
@@ -131,5 +131,5 @@ TEST_F(ScanPanelsFixture, PageSearchStartsANewScanEvenWhilePaused)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !crawl.newScans.isEmpty(); }));
     EXPECT_EQ(crawl.newScans, QList<FinishAction> { FinishAction::PageSearch });
     EXPECT_EQ(crawl.continued, 0);
-    EXPECT_EQ(panes.tab, QStringLiteral("5"));
+    EXPECT_EQ(panes.tab, MainPane::Scanning);
 }

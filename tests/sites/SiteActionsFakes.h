@@ -60,18 +60,18 @@ public:
 /// Main panes that remember which pane was asked for last.
 class FakePanes : public KstvMainPanes {
 public:
-    QString tabInView() const override { return tab; }
-    void showSites() override { tab = QStringLiteral("1"); }
-    void showSettings() override { tab = QStringLiteral("3"); }
-    void showResultsChoice() override { tab = QStringLiteral("4"); }
-    void showScanning() override { tab = QStringLiteral("5"); }
+    std::optional<MainPane> tabInView() const override { return tab; }
+    void showSites() override { tab = MainPane::Sites; }
+    void showSettings() override { tab = MainPane::Settings; }
+    void showResultsChoice() override { tab = MainPane::ResultsChoice; }
+    void showScanning() override { tab = MainPane::Scanning; }
     bool userWantsToOpenOrCreateASite() override
     {
         showSites();
         return true;
     }
 
-    QString tab = QStringLiteral("1");
+    std::optional<MainPane> tab = MainPane::Sites;
 };
 
 /// A row view holding what the actions set on it.

@@ -107,9 +107,9 @@ TEST_F(SiteActionsFixture, ScanButtonsStartNewScanWithTheirCode)
     start({ site(QStringLiteral("a"), QStringLiteral("Alpha")) }, 0);
     for (const auto& [action, code] : cases) {
         crawl.newScans.clear();
-        panes.tab = QStringLiteral("1");
+        panes.tab = MainPane::Sites;
         actions->handleRowAction(action, 0);
-        EXPECT_EQ(panes.tab, QStringLiteral("5"));
+        EXPECT_EQ(panes.tab, MainPane::Scanning);
         EXPECT_EQ(crawl.finishAction, code);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !crawl.newScans.isEmpty(); }));
         EXPECT_EQ(crawl.newScans, QList<FinishAction> { code });
@@ -122,13 +122,13 @@ TEST_F(SiteActionsFixture, ContinueOnlyContinuesAPausedScan)
     start({ site(QStringLiteral("a"), QStringLiteral("Alpha")) }, 0);
     actions->handleRowAction(KstvSiteRowAction::ContinueScan, 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(panes.tab, QStringLiteral("4"));
+    EXPECT_EQ(panes.tab, MainPane::ResultsChoice);
     EXPECT_EQ(crawl.continued, 0);
 
     crawl.paused = true;
     crawl.finishAction = FinishAction::EndOfScanActions;
     actions->handleRowAction(KstvSiteRowAction::ContinueScan, 0);
-    EXPECT_EQ(panes.tab, QStringLiteral("5"));
+    EXPECT_EQ(panes.tab, MainPane::Scanning);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return crawl.continued == 1; }));
     EXPECT_TRUE(crawl.newScans.isEmpty());
     EXPECT_EQ(crawl.finishAction, FinishAction::EndOfScanActions) << "continuing keeps the finish action";
@@ -142,7 +142,7 @@ TEST_F(SiteActionsFixture, ShowAndClearData)
     crawl.inMemoryFor = QStringLiteral("a");
     actions->handleRowAction(KstvSiteRowAction::ShowData, 0);
     EXPECT_TRUE(crawl.loaded.isEmpty());
-    EXPECT_EQ(panes.tab, QStringLiteral("4"));
+    EXPECT_EQ(panes.tab, MainPane::ResultsChoice);
 
     crawl.inMemoryFor = QStringLiteral("b");
     actions->handleRowAction(KstvSiteRowAction::ShowData, 0);
@@ -291,7 +291,7 @@ TEST_F(SiteActionsFixture, NewAndDeleteIgnoredDuringScan)
     EXPECT_EQ(collection->sites().size(), 1);
     EXPECT_TRUE(ui.alerts.isEmpty());
 
-    panes.tab = QStringLiteral("5");
+    panes.tab = MainPane::Scanning;
     actions->beginNewDialog();
     EXPECT_TRUE(ui.newSiteUrls.isEmpty());
     ASSERT_EQ(ui.alerts.size(), 1) << "it says why";
@@ -300,7 +300,7 @@ TEST_F(SiteActionsFixture, NewAndDeleteIgnoredDuringScan)
     crawl.scanning = false;
     actions->beginNewDialog();
     EXPECT_EQ(ui.newSiteUrls.size(), 1);
-    EXPECT_EQ(panes.tab, QStringLiteral("1"));
+    EXPECT_EQ(panes.tab, MainPane::Sites);
 }
 
 // Delete asks first and only "Continue" deletes (passwords too); with no current site only a

@@ -49,20 +49,22 @@ TEST(PathSegments, NumbersForState)
         bool folders;
         bool folderSelected;
         bool site;
-        QString tab;
+        std::optional<MainPane> tab;
         FinishAction finishAction;
         QList<int> numbers;
     };
     const Case cases[] = {
-        { false, false, false, "1", FinishAction::PlainScan, { 1 } },
-        { false, false, true, "2", FinishAction::PlainScan, { 1, 2 } },
-        { true, false, false, "3", FinishAction::PlainScan, { 3 } },
-        { true, true, true, "6", FinishAction::PlainScan, { 7, 2, 4, 6 } },
-        { false, false, true, "8", FinishAction::PlainScan, { 1, 2, 4, 8 } },
-        { false, false, true, "8", FinishAction::PageSearch, { 1, 2, 4, 17 } },
-        { false, false, false, "16", FinishAction::PlainScan, { 1, 4, 16 } },
-        { false, false, false, "5", FinishAction::PlainScan, { 1, 5 } },
-        { false, false, false, "7", FinishAction::PlainScan, { 1 } },
+        { false, false, false, MainPane::Sites, FinishAction::PlainScan, { 1 } },
+        { false, false, true, MainPane::Summary, FinishAction::PlainScan, { 1, 2 } },
+        { true, false, false, MainPane::Settings, FinishAction::PlainScan, { 3 } },
+        { true, true, true, MainPane::LinkResults, FinishAction::PlainScan, { 7, 2, 4, 6 } },
+        { false, false, true, MainPane::Sitemap, FinishAction::PlainScan, { 1, 2, 4, 8 } },
+        { false, false, true, MainPane::Sitemap, FinishAction::PageSearch, { 1, 2, 4, 17 } },
+        { false, false, false, MainPane::InsecureContent, FinishAction::PlainScan, { 1, 4, 16 } },
+        { false, false, false, MainPane::Scanning, FinishAction::PlainScan, { 1, 5 } },
+        { false, false, false, std::nullopt, FinishAction::PlainScan, { 1 } },
+        { false, false, true, MainPane::Summary, FinishAction::PlainScan, { 1, 2 } },
+        { false, false, true, MainPane::Seo, FinishAction::PlainScan, { 1, 2, 4, 9 } },
     };
     for (const Case& c : cases) {
         KstvPathSegments::State state;
@@ -71,7 +73,7 @@ TEST(PathSegments, NumbersForState)
         state.siteCurrent = c.site;
         state.tabInView = c.tab;
         state.finishAction = c.finishAction;
-        EXPECT_EQ(KstvPathSegments::numbers(state), c.numbers) << c.tab.toStdString();
+        EXPECT_EQ(KstvPathSegments::numbers(state), c.numbers) << (c.tab ? int(*c.tab) : 0);
     }
 
     KstvPathSegments::State state;

@@ -178,27 +178,31 @@ TEST_F(SitesFixture, SynchroniseKeepsLimitsAndSettlesSitemapFolder)
     EXPECT_EQ(manager->getSitemapSaveDirectory(), QStringLiteral("/chosen"));
 }
 
-// The occurrences limit the views' on-page text reads from the user defaults follows the form of
-// the site shown and its edits; the switches a scan reads from its own form stay out of them.
-TEST_F(SitesFixture, FormMirrorsReadDefaults)
+// The site's form stays out of the shared defaults: showing a site or editing its occurrences
+// limit writes none of its switches there, so another window never reads this one's.
+TEST_F(SitesFixture, FormStaysOutOfTheDefaults)
 {
     startWithStoredSites(
         { QVariantMap { { "id", QStringLiteral("s1") }, { "trimQuery", true }, { "shouldIgnoreSlash", false },
               { "limitOccurrences", true }, { "occurrencesLimit", qint64(40) }, { "checkImages", true } },
             QVariantMap { { "id", QStringLiteral("s2") } } });
+    const auto noneStored = [this](const char* step) {
+        for (const char* key :
+            { "limitOccurrences", "occurrencesLimit", "trimQuery", "shouldIgnoreSlash", "UIImgButton" })
+            EXPECT_FALSE(defaults->hasStoredValue(QLatin1String(key))) << step << ": " << key;
+    };
     ASSERT_TRUE(manager->selectSiteWithID(QStringLiteral("s1")));
-    EXPECT_TRUE(defaults->boolean(QStringLiteral("limitOccurrences")));
-    EXPECT_EQ(defaults->integer(QStringLiteral("occurrencesLimit")), 40);
+    EXPECT_TRUE(form().isOn(QStringLiteral("limitOccurrencesCheckbox")));
+    EXPECT_EQ(form().integerValue(QStringLiteral("occurrencesLimitField")), 40);
+    noneStored("shown");
 
     form().setOn(QStringLiteral("qsButton"), false);
     form().setText(QStringLiteral("occurrencesLimitField"), QStringLiteral("7"));
-    EXPECT_EQ(defaults->integer(QStringLiteral("occurrencesLimit")), 7);
+    form().setOn(QStringLiteral("limitOccurrencesCheckbox"), false);
+    noneStored("edited");
 
     ASSERT_TRUE(manager->selectSiteWithID(QStringLiteral("s2")));
-    EXPECT_FALSE(defaults->boolean(QStringLiteral("limitOccurrences")));
-    EXPECT_EQ(defaults->integer(QStringLiteral("occurrencesLimit")), 100);
-    for (const char* unread : { "trimQuery", "shouldIgnoreSlash", "UIImgButton" })
-        EXPECT_FALSE(defaults->hasStoredValue(QLatin1String(unread))) << unread;
+    noneStored("another site shown");
 }
 
 // A password stored in plain text moves into the credential store and leaves every dictionary,

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 /// Records every step the tab view asks of the window, in order.
@@ -47,7 +50,7 @@ protected:
 // the pane already showing does nothing at all.
 TEST_F(MainTabViewTest, SwitchStepsAndReselection)
 {
-    EXPECT_EQ(tabs.tabInView(), "1");
+    EXPECT_EQ(tabs.tabInView(), MainPane::Sites);
     tabs.showSites();
     EXPECT_TRUE(host.steps.isEmpty());
 
@@ -62,7 +65,7 @@ TEST_F(MainTabViewTest, SwitchStepsAndReselection)
     host.steps.clear();
     tabs.showResultsChoice();
     EXPECT_EQ(host.steps, QStringList({ "tasks", "sitesLeft", "path" }));
-    EXPECT_EQ(tabs.tabInViewNumber(), 4);
+    EXPECT_EQ(tabs.tabInView(), MainPane::ResultsChoice);
 }
 
 // Leaving the scanning pane pauses a running scan (button reads Pause) and only then; the status
@@ -70,16 +73,17 @@ TEST_F(MainTabViewTest, SwitchStepsAndReselection)
 TEST_F(MainTabViewTest, LeavingTheScanningPanePausesARunningScan)
 {
     struct Case {
-        QString title;
+        GoAction go;
         bool pauses;
     };
-    for (const Case& c : { Case { "Pause", true }, Case { "Continue", false }, Case { "Go", false } }) {
+    for (const Case& c :
+        { Case { GoAction::Pause, true }, Case { GoAction::Continue, false }, Case { GoAction::Start, false } }) {
         tabs.showScanning();
-        tabs.setGoTitle(c.title);
+        tabs.setGoAction(c.go);
         tabs.setLimitCrawl("/docs/");
         host.steps.clear();
         tabs.showSites();
-        EXPECT_EQ(host.steps.contains("go"), c.pauses) << c.title.toStdString();
+        EXPECT_EQ(host.steps.contains("go"), c.pauses) << goButtonTitle(c.go).toStdString();
         EXPECT_TRUE(tabs.statusLabel()->text().isEmpty());
     }
     // The scan button's own action reaches the window.
@@ -95,10 +99,10 @@ TEST_F(MainTabViewTest, OpenOrCreateASite)
 {
     tabs.showScanning();
     EXPECT_TRUE(tabs.userWantsToOpenOrCreateASite());
-    EXPECT_EQ(tabs.tabInView(), "1");
+    EXPECT_EQ(tabs.tabInView(), MainPane::Sites);
     tabs.showResultsChoice();
     EXPECT_TRUE(tabs.userWantsToOpenOrCreateASite());
-    EXPECT_EQ(tabs.tabInView(), "1");
+    EXPECT_EQ(tabs.tabInView(), MainPane::Sites);
 }
 
 // Slide directions follow the pane left behind.
@@ -106,26 +110,27 @@ TEST(MainTabViewSlides, DirectionByPaneLeft)
 {
     using Slide = v7MainTabView::Slide;
     struct Case {
-        QString entered;
-        int left;
+        MainPane entered;
+        std::optional<MainPane> left;
         Slide slide;
     };
     const Case cases[] = {
-        { "1", 16, Slide::FromLeft },
-        { "2", 6, Slide::FromLeft },
-        { "2", 10, Slide::FromRight },
-        { "2", 15, Slide::FromRight },
-        { "2", 16, Slide::FromRight },
-        { "3", 5, Slide::FromLeft },
-        { "3", 1, Slide::FromRight },
-        { "4", 5, Slide::FromRight },
-        { "4", 10, Slide::FromLeft },
-        { "5", 1, Slide::FromRight },
-        { "16", 4, Slide::FromRight },
-        { "2", 0, Slide::FromRight },
+        { MainPane::Sites, MainPane::InsecureContent, Slide::FromLeft },
+        { MainPane::Summary, MainPane::LinkResults, Slide::FromLeft },
+        { MainPane::Summary, MainPane::Spelling, Slide::FromRight },
+        { MainPane::Summary, MainPane::Orphans, Slide::FromRight },
+        { MainPane::Summary, MainPane::InsecureContent, Slide::FromRight },
+        { MainPane::Settings, MainPane::Scanning, Slide::FromLeft },
+        { MainPane::Settings, MainPane::Sites, Slide::FromRight },
+        { MainPane::ResultsChoice, MainPane::Scanning, Slide::FromRight },
+        { MainPane::ResultsChoice, MainPane::Spelling, Slide::FromLeft },
+        { MainPane::Scanning, MainPane::Sites, Slide::FromRight },
+        { MainPane::InsecureContent, MainPane::ResultsChoice, Slide::FromRight },
+        { MainPane::Summary, std::nullopt, Slide::FromRight },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(v7MainTabView::slideFor(c.entered, c.left), c.slide) << c.entered.toStdString() << " from " << c.left;
+        EXPECT_EQ(v7MainTabView::slideFor(c.entered, c.left), c.slide)
+            << int(c.entered) << " from " << (c.left ? int(*c.left) : 0);
 }
 
 // The live-view warning shows once per window: cancelled, the view stays off; the next switch
@@ -174,9 +179,38 @@ TEST_F(MainTabViewTest, ScanningInformation)
 TEST_F(MainTabViewTest, PanesAreReplaceable)
 {
     auto* settings = new QLabel("settings");
-    tabs.setPane("3", settings);
+    tabs.setPane(MainPane::Settings, settings);
     tabs.showSettings();
     EXPECT_EQ(tabs.currentWidget(), settings);
-    EXPECT_EQ(tabs.tabInView(), "3");
-    EXPECT_EQ(tabs.count(), int(v7MainTabView::paneIdentifiers().size()));
+    EXPECT_EQ(tabs.tabInView(), MainPane::Settings);
+    EXPECT_EQ(tabs.count(), int(allMainPanes.size()));
+    EXPECT_EQ(tabs.pane(MainPane::Settings), settings);
+}
+
+// Each pane's identifier is its number as text, and the tab view names its widgets by it; no
+// other text names a pane.
+TEST(MainPaneIdentifiers, TextAndObjectNames)
+{
+    const std::pair<MainPane, const char*> cases[] = {
+        { MainPane::Sites, "1" },
+        { MainPane::Summary, "2" },
+        { MainPane::Settings, "3" },
+        { MainPane::ResultsChoice, "4" },
+        { MainPane::Scanning, "5" },
+        { MainPane::LinkResults, "6" },
+        { MainPane::Sitemap, "8" },
+        { MainPane::Seo, "9" },
+        { MainPane::Spelling, "10" },
+        { MainPane::Orphans, "15" },
+        { MainPane::InsecureContent, "16" },
+    };
+    ASSERT_EQ(std::size(cases), allMainPanes.size());
+    v7MainTabView tabs;
+    for (const auto& [pane, identifier] : cases) {
+        EXPECT_EQ(mainPaneIdentifier(pane), QLatin1String(identifier));
+        EXPECT_EQ(mainPaneFromIdentifier(QLatin1String(identifier)), pane) << identifier;
+        EXPECT_EQ(tabs.pane(pane)->objectName(), QStringLiteral("pane") + QLatin1String(identifier));
+    }
+    for (const char* other : { "", "0", "7", "05", "16 ", "sites" })
+        EXPECT_EQ(mainPaneFromIdentifier(QLatin1String(other)), std::nullopt) << other;
 }

@@ -251,11 +251,11 @@ void TrvlnDocument::buildWindow()
     m_window->setCentralWidget(central);
 
     m_sitesPane = new KstvSitesPane(*m_list);
-    m_tabs->setPane(QStringLiteral("1"), m_sitesPane);
+    m_tabs->setPane(MainPane::Sites, m_sitesPane);
     m_settingsPane = new KstvSettingsPane(*m_manager);
-    m_tabs->setPane(QStringLiteral("3"), m_settingsPane);
+    m_tabs->setPane(MainPane::Settings, m_settingsPane);
     m_linkResultsPane = new LinkResultsPane(m_services.collection->defaults());
-    m_tabs->setPane(QStringLiteral("6"), m_linkResultsPane);
+    m_tabs->setPane(MainPane::LinkResults, m_linkResultsPane);
     m_window->statusBar();
 }
 
@@ -273,14 +273,14 @@ void TrvlnDocument::buildSpellingPane()
             form.isOn(QStringLiteral("checkGrammarButton")) };
     });
     m_spellingPane = new TrvlnSpellingPane(*m_spelling);
-    m_tabs->setPane(QStringLiteral("10"), m_spellingPane);
+    m_tabs->setPane(MainPane::Spelling, m_spellingPane);
 }
 
 void TrvlnDocument::buildSeoPane()
 {
     m_seo = std::make_unique<SEOManager>(m_services.collection->defaults());
     m_seoPane = new SEOPane(*m_seo, m_services.collection->defaults());
-    m_tabs->setPane(QStringLiteral("9"), m_seoPane);
+    m_tabs->setPane(MainPane::Seo, m_seoPane);
 }
 
 void TrvlnDocument::buildMenus()
@@ -321,7 +321,7 @@ void TrvlnDocument::buildMenus()
 
     QMenu* scan = bar->addMenu(localised(QStringLiteral("Scan")));
     scan->setObjectName(QStringLiteral("scanMenu"));
-    QAction* go = scan->addAction(localised(QStringLiteral("Go")), this, [this] {
+    QAction* go = scan->addAction(localised(goButtonTitle(GoAction::Start)), this, [this] {
         m_tabs->showScanning();
         goPressed();
     });
@@ -373,7 +373,7 @@ void TrvlnDocument::buildMenus()
         copy->setEnabled(KstvWindowActionRules::isEnabled(Action::Copy, state));
         find->setEnabled(KstvWindowActionRules::isEnabled(Action::FindInResults, state));
         info->setEnabled(KstvWindowActionRules::isEnabled(Action::Inspect, state)
-            || KstvWindowActionRules::infoTargets(m_tabs->tabInViewNumber()).spelling);
+            || KstvWindowActionRules::infoTargets(m_tabs->tabInView()).spelling);
         nextBad->setEnabled(KstvWindowActionRules::isEnabled(Action::NextBadLink, state));
     };
     auto enableAll = [copy, find, info, nextBad] {
@@ -475,7 +475,7 @@ void TrvlnDocument::buildMenus()
     support->setObjectName(QStringLiteral("supportAction"));
 
     m_goAction = go;
-    m_observer->setRunStateListener([this](ScanRunState, const QString&) {
+    m_observer->setRunStateListener([this](ScanRunState, GoAction) {
         updateGoTitle();
         validateToolbar();
     });
@@ -562,7 +562,7 @@ KstvWindowActionRules::State TrvlnDocument::resultActionState() const
 {
     KstvWindowActionRules::State state;
     // The pane's sub-tabs are in the order of the link-results view kinds "1" to "4".
-    state.front = KstvFrontDataSource::determine(m_tabs->tabInViewNumber(), int(m_linkResultsPane->frontView()) + 1);
+    state.front = KstvFrontDataSource::determine(m_tabs->tabInView(), int(m_linkResultsPane->frontView()) + 1);
     if (KstvFrontDataSource::isLinkView(state.front))
         state.hasSelection
             = m_linkResultsPane->currentRecord() != nullptr || !m_linkResultsPane->selectedRecords().isEmpty();
@@ -585,7 +585,7 @@ void TrvlnDocument::copyFromFrontView()
 
 void TrvlnDocument::getInfo()
 {
-    const KstvWindowActionRules::InfoTargets targets = KstvWindowActionRules::infoTargets(m_tabs->tabInViewNumber());
+    const KstvWindowActionRules::InfoTargets targets = KstvWindowActionRules::infoTargets(m_tabs->tabInView());
     if (targets.links)
         inspectFrontSelection();
     if (targets.seo)
@@ -764,10 +764,10 @@ void TrvlnDocument::updateTitle()
 
 void TrvlnDocument::updateGoTitle()
 {
-    const QString title = m_crawlControl->goTitle();
+    const GoAction action = m_crawlControl->goAction();
     if (m_goAction)
-        m_goAction->setText(localised(title));
-    m_tabs->setGoTitle(title);
+        m_goAction->setText(localised(goButtonTitle(action)));
+    m_tabs->setGoAction(action);
 }
 
 void TrvlnDocument::siteDidSwitchTo(const QString&)
@@ -895,7 +895,7 @@ void TrvlnDocument::sitesPaneLeft() { m_manager->pushCollectionBackToDefaults();
 
 void TrvlnDocument::goPressed()
 {
-    if (m_manager->getIDForCurrentSite().isEmpty() && m_crawlControl->goTitle() == QStringLiteral("Go")) {
+    if (m_manager->getIDForCurrentSite().isEmpty() && m_crawlControl->goAction() == GoAction::Start) {
         m_siteUi->beep();
         return;
     }

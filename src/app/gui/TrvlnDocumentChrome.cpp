@@ -65,7 +65,7 @@ void TrvlnDocument::buildChrome()
     };
     m_tasksView = new v7TasksView(taskServices);
     m_tasksView->setObjectName(QStringLiteral("pane4"));
-    m_tabs->setPane(QStringLiteral("4"), m_tasksView);
+    m_tabs->setPane(MainPane::ResultsChoice, m_tasksView);
 
     m_toolbar = new KstvMainToolbar(
         KstvToolbarItems::mainToolbarIdentifier,
@@ -162,7 +162,7 @@ bool TrvlnDocument::frontViewExports() const
     // Of the views that can be in front, only the link views have an export so far.
     return m_resultTables && m_resultTables->canExportLinks()
         && KstvFrontDataSource::isLinkView(
-            KstvFrontDataSource::determine(m_tabs->tabInViewNumber(), int(m_linkResultsPane->frontView()) + 1));
+            KstvFrontDataSource::determine(m_tabs->tabInView(), int(m_linkResultsPane->frontView()) + 1));
 }
 
 void TrvlnDocument::refreshTasks()

@@ -107,7 +107,7 @@ void WindowAdvice::showServicePlaceholderPanel()
 
 void WindowAdvice::visitHelp()
 {
-    const QString pane = m_services.paneInView ? m_services.paneInView() : QString();
+    const std::optional<MainPane> pane = m_services.paneInView ? m_services.paneInView() : std::nullopt;
     open(KstvHelpBook::helpUrl(m_helpFolders, pane));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MainPane.h"
 #include "sites/KstvSiteManagerUi.h"
 #include "views/window/controls/KstvHelpOfferPanel.h"
 #include "views/window/core/KstvWebPages.h"
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class Defaults;
 class QRecursiveMutex;
@@ -28,8 +30,8 @@ public:
         QWidget* window = nullptr;
         /// Runs an alert; answers the index of the button chosen.
         std::function<int(const KstvAlert&)> runAlert;
-        /// The main pane identifier in view, for the help page of that pane.
-        std::function<QString()> paneInView;
+        /// The main pane in view, for the help page of that pane.
+        std::function<std::optional<MainPane>()> paneInView;
         /// Shows the insecure-content results.
         std::function<void()> showInsecureContent;
     };

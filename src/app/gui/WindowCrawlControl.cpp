@@ -14,7 +14,7 @@ WindowCrawlControl::WindowCrawlControl(ZozoRidazavHub& hub, KstvConfigManager& m
 {
 }
 
-bool WindowCrawlControl::isScanning() const { return m_hub.goTitle() == QStringLiteral("Pause"); }
+bool WindowCrawlControl::isScanning() const { return m_hub.goAction() == GoAction::Pause; }
 bool WindowCrawlControl::isPaused() const { return m_hub.isPaused() && !pausedScanBelongsElsewhere(); }
 FinishAction WindowCrawlControl::actionWhenFinished() const { return m_hub.actionWhenFinished(); }
 void WindowCrawlControl::setActionWhenFinished(FinishAction action) { m_hub.setActionWhenFinished(action); }
@@ -31,10 +31,9 @@ void WindowCrawlControl::startNewScan(FinishAction action)
 
 void WindowCrawlControl::go(FinishAction action)
 {
-    const QString title = m_hub.goTitle();
     // A paused scan continues only while its own site is current; with another site selected
-    // the button reads "Go" and starts that site's scan.
-    if (title == QStringLiteral("Pause") || (title == QStringLiteral("Continue") && !pausedScanBelongsElsewhere())) {
+    // the button starts that site's scan.
+    if (goAction() != GoAction::Start) {
         m_hub.go(action);
         return;
     }
@@ -43,12 +42,12 @@ void WindowCrawlControl::go(FinishAction action)
 
 bool WindowCrawlControl::pausedScanBelongsElsewhere() const
 {
-    return m_hub.goTitle() == QStringLiteral("Continue") && m_manager.getIDForCurrentSite() != m_scannedSiteId;
+    return m_hub.goAction() == GoAction::Continue && m_manager.getIDForCurrentSite() != m_scannedSiteId;
 }
 
-QString WindowCrawlControl::goTitle() const
+GoAction WindowCrawlControl::goAction() const
 {
-    return pausedScanBelongsElsewhere() ? QStringLiteral("Go") : m_hub.goTitle();
+    return pausedScanBelongsElsewhere() ? GoAction::Start : m_hub.goAction();
 }
 
 void WindowCrawlControl::continueScan()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crawl/ScanRunState.h"
 #include "sites/KstvCrawlControl.h"
 
 class KstvConfigManager;
@@ -30,8 +31,9 @@ public:
     void go(FinishAction action = FinishAction::PlainScan);
     /// The site the scan in memory belongs to ("" before any scan).
     QString scannedSiteId() const { return m_scannedSiteId; }
-    /// What the Go button reads for the current site: "Go" while another site's scan is paused.
-    QString goTitle() const;
+    /// What the Go button does for the current site: start a new scan while another site's scan
+    /// is paused.
+    GoAction goAction() const;
 
 private:
     bool pausedScanBelongsElsewhere() const;

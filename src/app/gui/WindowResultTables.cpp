@@ -19,7 +19,7 @@ WindowResultTables::WindowResultTables(ZozoRidazavHub& hub, v7MainTabView& tabs,
     , m_services(std::move(services))
 {
     m_insecure = new InsecureContentPane;
-    tabs.setPane(QStringLiteral("16"), m_insecure);
+    tabs.setPane(MainPane::InsecureContent, m_insecure);
 
     QWidget* container = tabs.liveviewContainer();
     auto* layout = new QVBoxLayout(container);

@@ -80,13 +80,13 @@ void WindowScanObserver::show(unsigned changes)
         m_linkResults->reload();
 }
 
-void WindowScanObserver::runStateChanged(ScanRunState state, const QString& goTitle)
+void WindowScanObserver::runStateChanged(ScanRunState state, GoAction go)
 {
     // The figures gathered belong to the state being left.
     flush();
     m_runState = state;
     if (m_tabs) {
-        m_tabs->setGoTitle(goTitle);
+        m_tabs->setGoAction(go);
         // The operation line says where the scan stands once it no longer moves.
         if (state == ScanRunState::Paused)
             m_tabs->updateInfoOperation(localised(QStringLiteral("Scan paused")));
@@ -100,7 +100,7 @@ void WindowScanObserver::runStateChanged(ScanRunState state, const QString& goTi
     if (state == ScanRunState::Finished || state == ScanRunState::Idle || state == ScanRunState::Failed)
         restoreDockIcon();
     if (m_listener)
-        m_listener(state, goTitle);
+        m_listener(state, go);
 }
 
 void WindowScanObserver::clearInfo()

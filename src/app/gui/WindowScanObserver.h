@@ -35,10 +35,7 @@ public:
     ~WindowScanObserver() override;
 
     /// Called after the run state reached the scan button and the scanning pane.
-    void setRunStateListener(std::function<void(ScanRunState, const QString&)> listener)
-    {
-        m_listener = std::move(listener);
-    }
+    void setRunStateListener(std::function<void(ScanRunState, GoAction)> listener) { m_listener = std::move(listener); }
     QProgressBar* windowProgress() const { return m_windowProgress; }
     /// The link-results pane's feeder (null detaches it).
     void setLinkResults(WindowLinkResults* results) { m_linkResults = results; }
@@ -49,7 +46,7 @@ public:
     /// Called when a new scan is about to free the previous scan's records.
     void setResultViewsClearedListener(std::function<void()> listener) { m_resultViewsCleared = std::move(listener); }
 
-    void runStateChanged(ScanRunState state, const QString& goTitle) override;
+    void runStateChanged(ScanRunState state, GoAction go) override;
     void clearInfo() override;
     void setLimitCrawl(const QString& folder) override;
     void setSinglePageMode(bool on) override;
@@ -98,7 +95,7 @@ private:
     QPointer<QStatusBar> m_statusBar;
     QPointer<QProgressBar> m_windowProgress;
     QPointer<QBPieChartView> m_linksPieChart;
-    std::function<void(ScanRunState, const QString&)> m_listener;
+    std::function<void(ScanRunState, GoAction)> m_listener;
     WindowLinkResults* m_linkResults = nullptr;
     WindowResultTables* m_resultTables = nullptr;
     std::function<void()> m_resultViewsCleared;

@@ -16,7 +16,7 @@ KstvSitesPathDataSource::KstvSitesPathDataSource(KstvSitesListModel& list)
 
 KstvPathSegments::State KstvSitesPathDataSource::state() const
 {
-    return KstvPathSegments::windowState(m_list, m_tabInView ? m_tabInView() : QStringLiteral("1"),
+    return KstvPathSegments::windowState(m_list, m_tabInView ? m_tabInView() : MainPane::Sites,
         m_finishAction ? m_finishAction() : FinishAction::PlainScan);
 }
 

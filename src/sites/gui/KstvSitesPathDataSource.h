@@ -17,8 +17,8 @@ public:
 
     /// The pane switcher whose slots the segments call.
     void setTabView(QObject* tabView) { m_tabView = tabView; }
-    /// The pane in view ("1" sites ... "16").
-    void setTabInView(std::function<QString()> tabInView) { m_tabInView = std::move(tabInView); }
+    /// The pane in view.
+    void setTabInView(std::function<std::optional<MainPane>()> tabInView) { m_tabInView = std::move(tabInView); }
     /// The crawl controller's finish action (a page search makes the results pane its own).
     void setFinishAction(std::function<FinishAction()> action) { m_finishAction = std::move(action); }
 
@@ -31,6 +31,6 @@ private:
 
     KstvSitesListModel& m_list;
     QPointer<QObject> m_tabView;
-    std::function<QString()> m_tabInView;
+    std::function<std::optional<MainPane>()> m_tabInView;
     std::function<FinishAction()> m_finishAction;
 };

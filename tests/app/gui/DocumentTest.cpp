@@ -138,11 +138,11 @@ TEST_F(DocumentTest, SettingsFileScansOnlyAStoredSite)
         if (!c.scans) {
             EXPECT_EQ(document->hub().runState(), ScanRunState::Idle) << c.name;
             EXPECT_NE(document->hub().actionWhenFinished(), FinishAction::EndOfScanActions) << c.name;
-            EXPECT_EQ(document->mainTabView().tabInView(), "1") << c.name;
+            EXPECT_EQ(document->mainTabView().tabInView(), MainPane::Sites) << c.name;
             continue;
         }
         EXPECT_EQ(document->hub().actionWhenFinished(), FinishAction::EndOfScanActions) << c.name;
-        EXPECT_EQ(document->mainTabView().tabInView(), "5") << c.name;
+        EXPECT_EQ(document->mainTabView().tabInView(), MainPane::Scanning) << c.name;
         ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }))
             << c.name;
         // One scan: the start page was asked for, and nothing more follows the finish.
@@ -218,5 +218,5 @@ TEST_F(DocumentTest, FailedStartShowsInTheWindow)
     document.hub().go();
     EXPECT_EQ(document.hub().runState(), ScanRunState::Failed);
     EXPECT_EQ(document.mainTabView().operationLabel()->text(), QStringLiteral("The scan could not start"));
-    EXPECT_EQ(document.mainTabView().goTitle(), QStringLiteral("Go"));
+    EXPECT_EQ(document.mainTabView().goAction(), GoAction::Start);
 }

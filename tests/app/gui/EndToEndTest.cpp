@@ -2,7 +2,9 @@
 
 #include "FixtureSite.h"
 
+#include "app/gui/WindowCrawlControl.h"
 #include "crawl/ZozoRidazavHub.h"
+#include "platform/Localiser.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvPaneActions.h"
 #include "sites/KstvSettingsForm.h"
@@ -16,8 +18,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -47,7 +51,7 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     ASSERT_NE(go, nullptr);
     go->trigger();
     v7MainTabView& tabs = document->mainTabView();
-    EXPECT_EQ(tabs.tabInView(), "5");
+    EXPECT_EQ(tabs.tabInView(), MainPane::Scanning);
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return !tabs.linksCheckedLabel()->text().isEmpty(); }, std::chrono::seconds(60)));
     const QString early = tabs.linksCheckedLabel()->text();
@@ -103,4 +107,64 @@ TEST_F(AppGuiFixture, EndToEndScanPauseContinueAndRestart)
     EXPECT_EQ(again->configManager().form().integerValue("timeoutField"), 17);
     EXPECT_EQ(again->window()->windowTitle(), "Fixture");
     EXPECT_EQ(again->hub().runState(), ScanRunState::Idle);
+}
+
+namespace {
+
+// The scan button's titles in another language.
+class GoTitleTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (QString::fromUtf8(context) != Localiser::mainTable)
+            return {};
+        const QString text = QString::fromUtf8(sourceText);
+        if (text == QLatin1String("Go"))
+            return QStringLiteral("Los");
+        if (text == QLatin1String("Pause"))
+            return QStringLiteral("Anhalten");
+        if (text == QLatin1String("Continue"))
+            return QStringLiteral("Weiter");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+}
+
+// With the button's titles translated the window still knows a scan runs: the button pauses and
+// continues it, leaving the scanning pane pauses it, and the site actions see it running.
+TEST_F(AppGuiFixture, LocalisedGoTitleStillPausesAndContinues)
+{
+    ScriptedHttpServer server;
+    serveLinkedPages(server, QStringLiteral("Fixture"), endToEndPages, std::chrono::milliseconds(150),
+        [](int i) { return QStringLiteral("<title>Page %1</title>").arg(i); });
+    ASSERT_TRUE(server.start());
+    GoTitleTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+
+    TrvlnDocument* document = launchWithNewSite(server.url("/"), QStringLiteral("Fixture"));
+    ASSERT_NE(document, nullptr);
+    v7MainTabView& tabs = document->mainTabView();
+    EXPECT_EQ(tabs.goButton()->text(), "Los");
+    auto* go = document->window()->findChild<QAction*>("goAction");
+    ASSERT_NE(go, nullptr);
+    go->trigger();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Running; }));
+    EXPECT_EQ(tabs.goButton()->text(), "Anhalten");
+    EXPECT_EQ(go->text(), "Anhalten");
+    EXPECT_TRUE(document->crawlControl().isScanning());
+
+    QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
+    EXPECT_TRUE(document->hub().isPaused());
+    EXPECT_FALSE(document->crawlControl().isScanning());
+    EXPECT_EQ(tabs.goButton()->text(), "Weiter");
+
+    QTest::mouseClick(tabs.goButton(), Qt::LeftButton);
+    EXPECT_EQ(document->hub().runState(), ScanRunState::Running);
+    EXPECT_EQ(tabs.goButton()->text(), "Anhalten");
+    tabs.showSites();
+    EXPECT_TRUE(document->hub().isPaused()) << "leaving the scanning pane pauses the scan";
+    EXPECT_EQ(tabs.goButton()->text(), "Weiter");
 }

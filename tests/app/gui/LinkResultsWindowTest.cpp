@@ -84,7 +84,7 @@ TEST_F(AppGuiFixture, LinkResultsListBrokenLinksAndNarrowBySearch)
         [&] { return document->hub().runState() == ScanRunState::Finished; }, std::chrono::seconds(60)));
 
     document->window()->findChild<QAction*>("linkResultsAction")->trigger();
-    EXPECT_EQ(document->mainTabView().tabInView(), "6");
+    EXPECT_EQ(document->mainTabView().tabInView(), MainPane::LinkResults);
     LinkResultsPane& pane = document->linkResultsPane();
     using View = LinkResultsPane::View;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rows(pane, View::ByLink) >= 6; }));
@@ -191,7 +191,7 @@ TEST_F(AppGuiFixture, WindowActionsActThroughTheFrontLinkView)
     // Redirect Chains brings the by-link view forward with the most redirected records first.
     document->mainTabView().showScanning();
     action("showRedirectChainsAction")->trigger();
-    EXPECT_EQ(document->mainTabView().tabInView(), "6");
+    EXPECT_EQ(document->mainTabView().tabInView(), MainPane::LinkResults);
     EXPECT_EQ(pane.frontView(), View::ByLink);
     pane.treeView(View::ByLink)->setCurrentIndex(pane.model(View::ByLink)->index(0, 0));
     EXPECT_EQ(current(), "/moved.html");

@@ -72,7 +72,7 @@ TEST_F(AppGuiFixture, InsecureContentAndLinkExportFromTheWindow)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
 
     document->window()->findChild<QAction*>("showResultsRogueAction")->trigger();
-    EXPECT_EQ(document->mainTabView().tabInView(), "16");
+    EXPECT_EQ(document->mainTabView().tabInView(), MainPane::InsecureContent);
     InsecureContentPane* insecure = document->resultTables().insecurePane();
     ASSERT_TRUE(insecure->isVisible());
     const InsecureContentModel& model = *insecure->model();

@@ -73,7 +73,7 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
 
     document->window()->findChild<QAction*>("showResultsSEOAction")->trigger();
-    EXPECT_EQ(document->mainTabView().tabInView(), "9");
+    EXPECT_EQ(document->mainTabView().tabInView(), MainPane::Seo);
     SEOPane& pane = document->seoPane();
     ASSERT_TRUE(pane.isVisible());
     QTableView* table = pane.table(SEOManager::Table::Main);

@@ -82,7 +82,7 @@ TEST_F(AppGuiFixture, SpellingPaneAfterAScan)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
 
     document->window()->findChild<QAction*>("showResultsSpellingAction")->trigger();
-    EXPECT_EQ(document->mainTabView().tabInView(), "10");
+    EXPECT_EQ(document->mainTabView().tabInView(), MainPane::Spelling);
     TrvlnSpellingPane& pane = document->spellingPane();
     ASSERT_TRUE(pane.isVisible());
     // Pages come in the order their fetches finished, which parallel requests do not fix.

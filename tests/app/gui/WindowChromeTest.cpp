@@ -207,32 +207,33 @@ TEST_F(WindowChromeTest, AfterAScanEveryPaneWorks)
 
     {
         WarningCatcher catcher;
-        const QList<std::pair<QString, void (v7MainTabView::*)()>> panes {
-            { "1", &v7MainTabView::showSites },
-            { "2", &v7MainTabView::showSummary },
-            { "3", &v7MainTabView::showSettings },
-            { "4", &v7MainTabView::showResultsChoice },
-            { "5", &v7MainTabView::showScanning },
-            { "6", &v7MainTabView::showResultsLinks },
-            { "8", &v7MainTabView::showResultsSitemap },
-            { "9", &v7MainTabView::showResultsSEO },
-            { "10", &v7MainTabView::showResultsSpelling },
-            { "15", &v7MainTabView::showResultsOrphans },
-            { "16", &v7MainTabView::showResultsRogue },
+        const QList<std::pair<MainPane, void (v7MainTabView::*)()>> panes {
+            { MainPane::Sites, &v7MainTabView::showSites },
+            { MainPane::Summary, &v7MainTabView::showSummary },
+            { MainPane::Settings, &v7MainTabView::showSettings },
+            { MainPane::ResultsChoice, &v7MainTabView::showResultsChoice },
+            { MainPane::Scanning, &v7MainTabView::showScanning },
+            { MainPane::LinkResults, &v7MainTabView::showResultsLinks },
+            { MainPane::Sitemap, &v7MainTabView::showResultsSitemap },
+            { MainPane::Seo, &v7MainTabView::showResultsSEO },
+            { MainPane::Spelling, &v7MainTabView::showResultsSpelling },
+            { MainPane::Orphans, &v7MainTabView::showResultsOrphans },
+            { MainPane::InsecureContent, &v7MainTabView::showResultsRogue },
         };
-        ASSERT_EQ(panes.size(), v7MainTabView::paneIdentifiers().size());
-        for (const auto& [identifier, show] : panes) {
+        ASSERT_EQ(std::size_t(panes.size()), allMainPanes.size());
+        for (const auto& [which, show] : panes) {
+            const std::string identifier = mainPaneIdentifier(which).toStdString();
             (tabs.*show)();
             QCoreApplication::processEvents();
-            EXPECT_EQ(tabs.tabInView(), identifier);
+            EXPECT_EQ(tabs.tabInView(), which);
             QWidget* pane = tabs.currentWidget();
-            ASSERT_NE(pane, nullptr) << identifier.toStdString();
-            EXPECT_TRUE(pane->isVisible()) << identifier.toStdString();
-            EXPECT_FALSE(pane->size().isEmpty()) << identifier.toStdString();
+            ASSERT_NE(pane, nullptr) << identifier;
+            EXPECT_TRUE(pane->isVisible()) << identifier;
+            EXPECT_FALSE(pane->size().isEmpty()) << identifier;
             const auto* label = qobject_cast<QLabel*>(pane);
             const bool content = (label && !label->text().isEmpty())
                 || !pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
-            EXPECT_TRUE(content) << identifier.toStdString();
+            EXPECT_TRUE(content) << identifier;
         }
         tabs.showResultsLinks();
         EXPECT_GE(document->linkResultsPane().model(LinkResultsPane::View::ByLink)->rowCount(), chromeSitePages + 1);
@@ -272,7 +273,8 @@ TEST_F(WindowChromeTest, InsecureContentAlert)
     finish.alertToRogueHttp();
     EXPECT_EQ(alerts, QStringList { "Links found to http site" });
     EXPECT_EQ(hub.actionWhenFinished(), FinishAction::ShowInsecureContent);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == "16"; }));
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == MainPane::InsecureContent; }));
     // The link views offer the "http: links" filter from then on, left unselected.
     QComboBox* filter = document->linkResultsPane().filterPopUp();
     EXPECT_GE(filter->findText(QStringLiteral("http: links")), 0);

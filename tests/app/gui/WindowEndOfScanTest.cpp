@@ -111,11 +111,11 @@ TEST_F(WindowEndOfScanTest, ScanLandsOnItsResultsPane)
     struct Case {
         const char* name;
         FinishAction action;
-        QString pane;
+        MainPane pane;
     };
     const Case cases[] = {
-        { "plain scan", FinishAction::PlainScan, QStringLiteral("4") },
-        { "page search", FinishAction::PageSearch, QStringLiteral("8") },
+        { "plain scan", FinishAction::PlainScan, MainPane::ResultsChoice },
+        { "page search", FinishAction::PageSearch, MainPane::Sitemap },
     };
     for (const Case& c : cases) {
         document->configManager().form().setText(QStringLiteral("filterSitemapByTerm"), QStringLiteral("Page 3"));
@@ -124,7 +124,7 @@ TEST_F(WindowEndOfScanTest, ScanLandsOnItsResultsPane)
         ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }))
             << c.name;
         EXPECT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == c.pane; }))
-            << c.name << ": on pane " << document->mainTabView().tabInView().toStdString();
+            << c.name << ": on pane " << int(document->mainTabView().tabInView().value_or(MainPane {}));
         const QList<float> shares = document->tasksView()->linksPieChart()->chart()->getCurrentPercentages();
         ASSERT_EQ(shares.size(), 3) << c.name;
         EXPECT_FLOAT_EQ(shares[0], 0.0f) << c.name << ": nothing is bad";
@@ -141,7 +141,7 @@ TEST_F(WindowEndOfScanTest, NoCommandLeadsToNotAvailableYet)
     ASSERT_NE(document, nullptr);
     document->window()->findChild<QAction*>("goAction")->trigger();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return document->hub().runState() == ScanRunState::Finished; }));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == "4"; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return document->mainTabView().tabInView() == MainPane::ResultsChoice; }));
 
     // The task list shows no row or tool that leads nowhere.
     v7TasksView* tasks = document->tasksView();

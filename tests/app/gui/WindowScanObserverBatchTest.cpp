@@ -66,14 +66,14 @@ TEST(WindowScanObserverBatch, AnswersWithinAnIntervalShowOnceAndTheLastFiguresAr
         // An interval no test outlasts: only the state change shows what was gathered.
         Displays displays(std::chrono::hours(1));
         displays.observer.clearInfo();
-        displays.observer.runStateChanged(ScanRunState::Running, QStringLiteral("Pause"));
+        displays.observer.runStateChanged(ScanRunState::Running, GoAction::Pause);
         const int size = 1000;
         for (int done = 1; done <= size - 3; ++done)
             answer(displays.observer, done, size);
         EXPECT_EQ(displays.messages.size(), 0);
         EXPECT_EQ(displays.bar.size(), 0);
 
-        displays.observer.runStateChanged(end, QStringLiteral("Go"));
+        displays.observer.runStateChanged(end, GoAction::Start);
         EXPECT_EQ(displays.messages.size(), 1);
         EXPECT_EQ(displays.bar.size(), 1);
         displays.expectShowing(size - 3, size);
@@ -84,7 +84,7 @@ TEST(WindowScanObserverBatch, AnswersWithinAnIntervalShowOnceAndTheLastFiguresAr
 TEST(WindowScanObserverBatch, GatheredChangesShowAtTheIntervalsEnd)
 {
     Displays displays(10ms);
-    displays.observer.runStateChanged(ScanRunState::Running, QStringLiteral("Pause"));
+    displays.observer.runStateChanged(ScanRunState::Running, GoAction::Pause);
     for (int done = 1; done <= 500; ++done)
         answer(displays.observer, done, 500);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return displays.tabs.progressBar()->value() == 500; }, 30s));
@@ -96,7 +96,7 @@ TEST(WindowScanObserverBatch, GatheredChangesShowAtTheIntervalsEnd)
 TEST(WindowScanObserverBatch, ChangesOutsideARunShowAtOnce)
 {
     Displays displays(std::chrono::hours(1));
-    displays.observer.runStateChanged(ScanRunState::Finished, QStringLiteral("Go"));
+    displays.observer.runStateChanged(ScanRunState::Finished, GoAction::Start);
     for (int done = 1; done <= 5; ++done) {
         answer(displays.observer, done, 10);
         displays.expectShowing(done, 10);
@@ -108,7 +108,7 @@ TEST(WindowScanObserverBatch, ChangesOutsideARunShowAtOnce)
 TEST(WindowScanObserverBatch, HiddenWindowProgressStaysHidden)
 {
     Displays displays(10ms);
-    displays.observer.runStateChanged(ScanRunState::Running, QStringLiteral("Pause"));
+    displays.observer.runStateChanged(ScanRunState::Running, GoAction::Pause);
     for (int done = 1; done <= 50; ++done)
         answer(displays.observer, done, 100);
     displays.observer.restoreDockIcon();

@@ -1,17 +1,11 @@
 #include "views/window/core/KstvFrontDataSource.h"
 
-namespace {
-
-constexpr int linkResultsPane = 6;
-constexpr int sitemapPane = 8;
-constexpr int seoPane = 9;
-
-} // namespace
-
-KstvFrontDataSource::View KstvFrontDataSource::determine(int pane, int linkSubTab)
+KstvFrontDataSource::View KstvFrontDataSource::determine(std::optional<MainPane> pane, int linkSubTab)
 {
-    switch (pane) {
-    case linkResultsPane:
+    if (!pane)
+        return View::None;
+    switch (*pane) {
+    case MainPane::LinkResults:
         switch (linkSubTab) {
         case 1:
             return View::ByLink;
@@ -24,9 +18,9 @@ KstvFrontDataSource::View KstvFrontDataSource::determine(int pane, int linkSubTa
         default:
             return View::None;
         }
-    case sitemapPane:
+    case MainPane::Sitemap:
         return View::Sitemap;
-    case seoPane:
+    case MainPane::Seo:
         return View::Seo;
     default:
         return View::None;

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -33,14 +32,14 @@ QString KstvHelpBook::bookFolder(const QStringList& folders)
     return {};
 }
 
-QUrl KstvHelpBook::helpUrl(const QStringList& folders, const QString& paneIdentifier)
+QUrl KstvHelpBook::helpUrl(const QStringList& folders, std::optional<MainPane> pane)
 {
     const QString folder = bookFolder(folders);
     Log::line(1, QStringLiteral("helpPath is %1").arg(folder));
     if (folder.isEmpty())
         return KstvWebPages::url(KstvWebPages::Page::Support);
-    const QString page = QDir(folder).filePath(pageForPane(paneIdentifier));
-    const QString chosen = QFileInfo(page).isFile() ? page : QDir(folder).filePath(frontPage);
+    const QString page = pane ? QDir(folder).filePath(pageForPane(*pane)) : QString();
+    const QString chosen = !page.isEmpty() && QFileInfo(page).isFile() ? page : QDir(folder).filePath(frontPage);
     Log::line(1, QStringLiteral("helpPath is %1").arg(chosen));
     return QUrl::fromLocalFile(chosen);
 }
@@ -55,20 +54,31 @@ QUrl KstvHelpBook::pdfUrl(const QStringList& folders)
     return KstvWebPages::url(KstvWebPages::Page::HelpPdf);
 }
 
-QString KstvHelpBook::pageForPane(const QString& paneIdentifier)
+QString KstvHelpBook::pageForPane(MainPane pane)
 {
-    static const QHash<QString, QString> pages {
-        { QStringLiteral("1"), QStringLiteral("sites.html") },
-        { QStringLiteral("2"), QStringLiteral("summary.html") },
-        { QStringLiteral("3"), QStringLiteral("settings.html") },
-        { QStringLiteral("4"), QStringLiteral("results.html") },
-        { QStringLiteral("5"), QStringLiteral("scanning.html") },
-        { QStringLiteral("6"), QStringLiteral("links.html") },
-        { QStringLiteral("8"), QStringLiteral("sitemap.html") },
-        { QStringLiteral("9"), QStringLiteral("seo.html") },
-        { QStringLiteral("10"), QStringLiteral("spelling.html") },
-        { QStringLiteral("15"), QStringLiteral("orphans.html") },
-        { QStringLiteral("16"), QStringLiteral("insecure.html") },
-    };
-    return pages.value(paneIdentifier);
+    switch (pane) {
+    case MainPane::Sites:
+        return QStringLiteral("sites.html");
+    case MainPane::Summary:
+        return QStringLiteral("summary.html");
+    case MainPane::Settings:
+        return QStringLiteral("settings.html");
+    case MainPane::ResultsChoice:
+        return QStringLiteral("results.html");
+    case MainPane::Scanning:
+        return QStringLiteral("scanning.html");
+    case MainPane::LinkResults:
+        return QStringLiteral("links.html");
+    case MainPane::Sitemap:
+        return QStringLiteral("sitemap.html");
+    case MainPane::Seo:
+        return QStringLiteral("seo.html");
+    case MainPane::Spelling:
+        return QStringLiteral("spelling.html");
+    case MainPane::Orphans:
+        return QStringLiteral("orphans.html");
+    case MainPane::InsecureContent:
+        return QStringLiteral("insecure.html");
+    }
+    return {};
 }

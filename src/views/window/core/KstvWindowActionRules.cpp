@@ -17,14 +17,11 @@ bool KstvWindowActionRules::isEnabled(Action action, const State& state)
     return false;
 }
 
-KstvWindowActionRules::InfoTargets KstvWindowActionRules::infoTargets(int pane)
+KstvWindowActionRules::InfoTargets KstvWindowActionRules::infoTargets(std::optional<MainPane> pane)
 {
-    constexpr int linkResultsPane = 6;
-    constexpr int seoPane = 9;
-    constexpr int spellingPane = 10;
     InfoTargets targets;
-    targets.links = pane == linkResultsPane;
-    targets.seo = pane == seoPane;
-    targets.spelling = pane == spellingPane;
+    targets.links = pane == MainPane::LinkResults;
+    targets.seo = pane == MainPane::Seo;
+    targets.spelling = pane == MainPane::Spelling;
     return targets;
 }

@@ -17,13 +17,13 @@ public:
 
     static bool isEnabled(Action action, const State& state);
 
-    /// Which panes the Info command acts on while `pane` (a main pane identifier as an integer) is
-    /// in front. The three are asked one after the other, not as alternatives.
+    /// Which panes the Info command acts on while `pane` is in front. The three are asked one after the other, not as
+    /// alternatives.
     struct InfoTargets {
         bool links = false;
         bool seo = false;
         bool spelling = false;
         bool operator==(const InfoTargets&) const = default;
     };
-    static InfoTargets infoTargets(int pane);
+    static InfoTargets infoTargets(std::optional<MainPane> pane);
 };

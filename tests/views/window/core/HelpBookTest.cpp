@@ -33,9 +33,10 @@ TEST(HelpBook, FindsTheBookAndThePaneItsPage)
 
     EXPECT_EQ(KstvHelpBook::bookFolder(folders), book);
     EXPECT_EQ(KstvHelpBook::helpUrl(folders), QUrl::fromLocalFile(QDir(book).filePath("index.html")));
-    EXPECT_EQ(KstvHelpBook::helpUrl(folders, "4"), QUrl::fromLocalFile(QDir(book).filePath("results.html")));
+    EXPECT_EQ(KstvHelpBook::helpUrl(folders, MainPane::ResultsChoice),
+        QUrl::fromLocalFile(QDir(book).filePath("results.html")));
     // A pane without a page of its own in this book gets the front page.
-    EXPECT_EQ(KstvHelpBook::helpUrl(folders, "9"), QUrl::fromLocalFile(QDir(book).filePath("index.html")));
+    EXPECT_EQ(KstvHelpBook::helpUrl(folders, MainPane::Seo), QUrl::fromLocalFile(QDir(book).filePath("index.html")));
     EXPECT_EQ(KstvHelpBook::helpUrl({ empty }), KstvWebPages::url(KstvWebPages::Page::Support));
 
     EXPECT_EQ(KstvHelpBook::pdfUrl(folders), KstvWebPages::url(KstvWebPages::Page::HelpPdf));
@@ -52,9 +53,9 @@ TEST(HelpBook, ShippedBookCoversEveryPane)
     QFile index(QDir(book).filePath("index.html"));
     ASSERT_TRUE(index.open(QIODevice::ReadOnly));
     const QString front = QString::fromUtf8(index.readAll());
-    for (const char* pane : { "1", "2", "3", "4", "5", "6", "8", "9", "10", "15", "16" }) {
-        const QString page = KstvHelpBook::pageForPane(QString::fromLatin1(pane));
-        ASSERT_FALSE(page.isEmpty()) << pane;
+    for (const MainPane pane : allMainPanes) {
+        const QString page = KstvHelpBook::pageForPane(pane);
+        ASSERT_FALSE(page.isEmpty()) << int(pane);
         EXPECT_TRUE(QFileInfo(QDir(book).filePath(page)).isFile()) << page.toStdString();
         EXPECT_TRUE(front.contains(QStringLiteral("href=\"%1\"").arg(page))) << page.toStdString();
     }

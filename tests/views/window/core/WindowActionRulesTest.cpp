@@ -17,27 +17,29 @@ using Action = KstvWindowActionRules::Action;
 TEST(FrontDataSource, PaneAndSubTabPickTheView)
 {
     struct Case {
-        int pane;
+        std::optional<MainPane> pane;
         int subTab;
         View expected;
     };
     const Case cases[] = {
-        { 6, 1, View::ByLink },
-        { 6, 2, View::ByPage },
-        { 6, 3, View::ByStatus },
-        { 6, 4, View::Flat },
+        { MainPane::LinkResults, 1, View::ByLink },
+        { MainPane::LinkResults, 2, View::ByPage },
+        { MainPane::LinkResults, 3, View::ByStatus },
+        { MainPane::LinkResults, 4, View::Flat },
         // An unknown sub-tab of the link pane has no view.
-        { 6, 0, View::None },
-        { 6, 5, View::None },
+        { MainPane::LinkResults, 0, View::None },
+        { MainPane::LinkResults, 5, View::None },
         // The sub-tab only counts in the link pane.
-        { 9, 3, View::Seo },
-        { 8, 1, View::Sitemap },
-        { 5, 3, View::None },
-        { 1, 1, View::None },
-        { 10, 1, View::None },
+        { MainPane::Seo, 3, View::Seo },
+        { MainPane::Sitemap, 1, View::Sitemap },
+        { MainPane::Scanning, 3, View::None },
+        { MainPane::Sites, 1, View::None },
+        { MainPane::Spelling, 1, View::None },
+        { std::nullopt, 1, View::None },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KstvFrontDataSource::determine(c.pane, c.subTab), c.expected) << c.pane << "/" << c.subTab;
+        EXPECT_EQ(KstvFrontDataSource::determine(c.pane, c.subTab), c.expected)
+            << (c.pane ? int(*c.pane) : 0) << "/" << c.subTab;
 }
 
 TEST(WindowActionRules, EnabledForTheFrontViewSelectionAndBadLinks)
@@ -72,10 +74,11 @@ TEST(WindowActionRules, EnabledForTheFrontViewSelectionAndBadLinks)
 TEST(WindowActionRules, InfoActsOnThePaneInFront)
 {
     using Targets = KstvWindowActionRules::InfoTargets;
-    EXPECT_EQ(KstvWindowActionRules::infoTargets(6), (Targets { true, false, false }));
-    EXPECT_EQ(KstvWindowActionRules::infoTargets(9), (Targets { false, true, false }));
-    EXPECT_EQ(KstvWindowActionRules::infoTargets(10), (Targets { false, false, true }));
-    EXPECT_EQ(KstvWindowActionRules::infoTargets(5), Targets {});
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(MainPane::LinkResults), (Targets { true, false, false }));
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(MainPane::Seo), (Targets { false, true, false }));
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(MainPane::Spelling), (Targets { false, false, true }));
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(MainPane::Scanning), Targets {});
+    EXPECT_EQ(KstvWindowActionRules::infoTargets(std::nullopt), Targets {});
 }
 
 // The next bad link follows discovery order from the selection, skips records the front view has
