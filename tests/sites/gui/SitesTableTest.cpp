@@ -297,7 +297,7 @@ TEST_F(SitesTableFixture, PathBarSegments)
     TabView tabs;
     KstvSitesPathDataSource source(*list);
     source.setTabView(&tabs);
-    source.setTabInView([] { return QStringLiteral("9"); });
+    source.setTabInView([] { return std::optional<MainPane>(MainPane::Seo); });
     QBPathManager bar;
     bar.setDataSource(&source);
     bar.reloadData();
