@@ -28,6 +28,7 @@
 #include "model/KstvDataObject.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "platform/CredentialStore.h"
 #include "platform/CurlMulti.h"
 #include "platform/Defaults.h"
@@ -284,7 +285,7 @@ Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& 
             continue;
         ++brokenUrls;
         const QString url = record->getActualLinkUrl();
-        const QString status = record->getStatus();
+        const QString status = record->getStatus(ModelSettings::current());
         const OccurrenceArray& inbound = record->getInboundInstances();
         if (inbound.isEmpty())
             owned.push_back(std::make_unique<BrokenLinkRow>(url, status, QString()));
@@ -495,7 +496,7 @@ int main(int argc, char** argv)
         spellingPages += record->getSpellingCount() > 0;
         grammarPages += record->getGrammarCount() > 0;
         grammarPartialPages += record->isGrammarCountPartial();
-        if (!record->shouldBeMemberOfBadCollection() && !record->isInBadCollection())
+        if (!record->shouldBeMemberOfBadCollection(ModelSettings::current()) && !record->isInBadCollection())
             ++statusSaysBad;
     }
     const double summaryStart = threadCpuSeconds();

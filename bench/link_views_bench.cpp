@@ -10,6 +10,7 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "platform/Defaults.h"
 #include "sites/ModelSettingsBinding.h"
 #include "views/core/OccurrenceSource.h"
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
         } else {
             record->setStatus(statuses[roll < 88 ? 0 : 1 + roll % 5]);
         }
-        record->setIsInBadCollection(!record->shouldBeMemberOfBadCollection());
+        record->setIsInBadCollection(!record->shouldBeMemberOfBadCollection(ModelSettings::current()));
         if (!external && i % 10 == 0) {
             record->setLinkPageTitle(QStringLiteral("Page %1 of the example site").arg(i));
             pages.push_back(record);

@@ -145,13 +145,13 @@ void HubPageProcessing::add(KstvUrl* record)
 {
     const std::int64_t before = m_hub.getCount();
     m_hub.add(record);
-    if (!record || m_hub.getCount() == before || !record->getFinalStatus().isEmpty())
+    if (!record || m_hub.getCount() == before || !record->status().isEmpty())
         return;
     // Only web URLs (and the files of a local scan) are ever requested: an ftp or file link on a
     // web page is listed, but the crawl does not open it.
     const std::optional<Url> url = Url::parse(record->getActualLinkUrl());
     if (url && !m_hub.scope().schemeMayBeRequested(*url)) {
-        record->setStatus(localised(QStringLiteral("Not checked")));
+        record->setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));
         m_hub.incNumberDone(record);
     }
 }

@@ -65,7 +65,7 @@ void KstvRechecker::finish(bool notify)
 
 void KstvRechecker::go()
 {
-    m_lcurl->setStatus(QStringLiteral(""));
+    m_lcurl->setStatus(UrlStatus::of(UrlStatus::Kind::Cleared));
     m_lcurl->setSentRequest();
     sendAsyncServerRequest();
     if (m_connection)
@@ -75,7 +75,7 @@ void KstvRechecker::go()
 void KstvRechecker::sendAsyncServerRequest()
 {
     if (m_lcurl->directoryTooHigh()) {
-        m_lcurl->setStatus(localised(QStringLiteral("badly formed url")));
+        m_lcurl->setStatus(UrlStatus::of(UrlStatus::Kind::BadlyFormedUrl));
         statusChanged();
         // The view waits for the notification to show the status it already has.
         finish(true);
@@ -99,7 +99,7 @@ void KstvRechecker::sendAsyncServerRequest()
         || url->schemeView().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     if (!web && !(file && m_lcurl->isInternal())) {
         Log::line(1, QStringLiteral("%1 is not rechecked: the crawl never requests it").arg(url->absoluteString()));
-        m_lcurl->setStatus(localised(QStringLiteral("Not checked")));
+        m_lcurl->setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));
         statusChanged();
         finish(true);
         return;
@@ -170,7 +170,7 @@ std::optional<UrlRequest> KstvRechecker::willSendRequest(
 void KstvRechecker::didReceiveResponse(UrlConnection*, const UrlResponse& response)
 {
     m_lcurl->setResponseTimeInterval(m_lcurl->getTimeSinceSent());
-    m_lcurl->updateStatus(QStringLiteral("%1 %2").arg(response.statusCode()).arg(localised(response.reasonPhrase())));
+    m_lcurl->setStatus(UrlStatus::http(response.statusCode(), localised(response.reasonPhrase())));
     statusChanged();
     finish(true);
 }
@@ -178,7 +178,7 @@ void KstvRechecker::didReceiveResponse(UrlConnection*, const UrlResponse& respon
 void KstvRechecker::didFailWithError(UrlConnection*, const UrlError& error)
 {
     m_lcurl->setResponseTimeInterval(m_lcurl->getTimeSinceSent());
-    m_lcurl->updateStatus(error.description);
+    m_lcurl->setStatus(UrlStatus::transportError(error.code, error.description));
     statusChanged();
     finish(true);
 }

@@ -207,7 +207,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     }
     if (m_record.getRedirTable().size() >= 101) {
         Log::line(1, QStringLiteral("recurring redirect"));
-        m_record.setStatus(QStringLiteral("recurring redirect"));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::RecurringRedirect));
         cancelConnection();
         doneLater();
         return std::nullopt;
@@ -245,7 +245,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
 
     const QString target = request.url();
     if (target.isEmpty()) {
-        m_record.setStatus(QStringLiteral("redirection to nowhere"));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::RedirectionToNowhere));
         trace(QStringLiteral("redirection to nowhere"));
         cancelConnection();
         doneLater();
@@ -256,7 +256,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
     if (m_receiver && !m_record.isStartingPoint() && m_receiver->robotsDisallows(target)) {
         Log::line(1,
             QStringLiteral("%1 redirects to %2, which robots.txt keeps out").arg(m_record.getActualLinkUrl(), target));
-        m_record.setStatus(localised(QStringLiteral("Disallowed by robots.txt")));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::DisallowedByRobots));
         m_record.setIsBlacklisted(true);
         cancelConnection();
         doneLater();
@@ -276,8 +276,8 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
         return next;
 
     const QString shown = UrlStrings::decodedURLString(target);
-    const QString status
-        = QStringLiteral("%1 %2").arg(redirectResponse->statusCode()).arg(redirectResponse->reasonPhrase());
+    const UrlStatus answer = UrlStatus::http(redirectResponse->statusCode(), redirectResponse->reasonPhrase());
+    const QString status = answer.text();
     const KstvUrlRules rules = recordRules();
     if (!m_record.getRedir().isEmpty()) {
         m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect, rules);
@@ -290,7 +290,7 @@ std::optional<UrlRequest> KstvUrlFetch::willSendRequest(
         } else {
             m_record.addRedirWithStatusReason(shown, status, KstvRedirectHop::HttpRedirect, rules);
             if (!m_settings->dontReportRedirects && redirectResponse->statusCode() > 0)
-                m_record.setStatus(status);
+                m_record.setStatus(answer);
             trace(QStringLiteral("received redirect notification - %1 to %2 status %3")
                       .arg(m_record.getActualLinkUrl(), target, status));
         }
@@ -352,7 +352,7 @@ ChallengeAnswer KstvUrlFetch::didReceiveChallenge(UrlConnection*, const Authenti
         return ChallengeAnswer::useCredential(m_settings->userName, m_settings->password);
     }
 
-    m_record.setStatus(QStringLiteral("requires authentication"));
+    m_record.setStatus(UrlStatus::of(UrlStatus::Kind::RequiresAuthentication));
     cancelConnection();
     done(false);
     return ChallengeAnswer::cancel();
@@ -384,21 +384,21 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
 {
     if (m_outcome != Outcome::Pending)
         return;
-    if (!m_record.getFinalStatus().isEmpty())
+    if (!m_record.status().isEmpty())
         Log::line(1,
             QStringLiteral("*** %1 connection failed: %2  but it already had status %3")
-                .arg(m_record.getLinkUrl(), error.description, m_record.getStatus()));
+                .arg(m_record.getLinkUrl(), error.description, m_record.getStatus(m_settings->modelSettings())));
     if (stopped())
         return;
     trace(QStringLiteral("connection failed: %1").arg(error.description));
-    m_record.setStatus(error.description);
+    m_record.setStatus(UrlStatus::transportError(error.code, error.description));
     // What arrived of a body cut at its limit is no page to read.
     m_record.clearData();
     m_record.setResponseTimeInterval(m_record.getTimeSinceSent());
 
     if (error.code == UrlError::TimedOut && m_record.getRetryCount() == 0) {
         m_record.setRetryCount(1);
-        m_record.setStatus(QStringLiteral(""));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::Cleared));
         Log::line(1, QStringLiteral("%1 timed out, retrying once").arg(m_record.getActualLinkUrl()));
         cancelConnection();
         retryLater();
@@ -425,7 +425,10 @@ void KstvUrlFetch::didFailWithError(UrlConnection*, const UrlError& error)
 
 bool KstvUrlFetch::handleRateLimit()
 {
-    if (!m_record.getFinalStatus().contains(QLatin1String("429")))
+    const UrlStatus status = m_record.status();
+    const bool answeredWithCode
+        = status.kind() == UrlStatus::Kind::Http || status.kind() == UrlStatus::Kind::HeaderRefresh;
+    if (!answeredWithCode || status.code() != 429)
         return false;
     Log::line(
         0, QStringLiteral("429 encountered - details are: %1").arg(QString::fromUtf8(m_record.getData().left(2000))));
@@ -488,7 +491,7 @@ bool KstvUrlFetch::followMetaRefresh()
     if (m_record.getRedirectCount() >= PageProcessor::recurringRedirectHops) {
         // Pages refreshing to each other in a circle would be requested for ever.
         Log::line(1, QStringLiteral("recurring redirect"));
-        m_record.setStatus(localised(QStringLiteral("recurring redirect")));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::RecurringMetaRefresh));
         cancelConnection();
         done(false);
         return true;
@@ -530,13 +533,12 @@ void KstvUrlFetch::didFinishLoading(UrlConnection*)
         return;
 
     if (!m_record.isStartingPoint() && !m_record.getIsImage() && !m_record.getIsPDF()) {
-        const QString status = m_record.getFinalStatus();
+        const UrlStatus status = m_record.status();
         if (status.isEmpty()) {
             Log::line(1,
                 QStringLiteral("%1 connectionDidFinishLoading called but no status").arg(m_record.getActualLinkUrl()));
-        } else if (!(status.at(0) >= QLatin1Char('4') && status.at(0) <= QLatin1Char('9')) && m_receiver
-            && m_receiver->isSoft404(m_record)) {
-            m_record.setStatus(QStringLiteral("404 'soft 404'"));
+        } else if (status.firstValue() < 4 && m_receiver && m_receiver->isSoft404(m_record)) {
+            m_record.setStatus(UrlStatus::of(UrlStatus::Kind::Soft404));
         }
     }
     m_record.setcrawlStatus(CrawlStep::Counted);

@@ -104,11 +104,11 @@ bool KstvUrlFetch::followRefreshHeader(const UrlResponse& response)
 
     m_record.addRedirWithStatusReason(
         resolved->absoluteString(), QString::number(response.statusCode()), KstvRedirectHop::RefreshHeader, rules);
-    m_record.setStatus(QStringLiteral("%1 header field refresh").arg(response.statusCode()));
+    m_record.setStatus(UrlStatus::headerRefresh(response.statusCode()));
     m_record.clearData();
 
     if (m_record.getRedirTable().size() > 10) {
-        m_record.setStatus(QStringLiteral("recurring refresh"));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::RecurringRefresh));
         const QString line
             = QStringLiteral("%1 Recurring 'Refresh' type redirect, abandoning").arg(m_record.getActualLinkUrl());
         trace(line);
@@ -201,9 +201,9 @@ bool KstvUrlFetch::setStatusAndEarlyRetries(const UrlResponse& response)
 {
     const int code = response.statusCode();
     if (code == 999 && m_record.getActualLinkUrl().contains(QLatin1String("linkedin"), Qt::CaseInsensitive))
-        m_record.setStatus(QStringLiteral("999 LinkedIn blocking automated testing"));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::LinkedInBlocking));
     else
-        m_record.setStatus(QString::number(code) + QLatin1Char(' ') + response.reasonPhrase());
+        m_record.setStatus(UrlStatus::http(code, response.reasonPhrase()));
 
     if (code == 429) {
         const QString header = response.valueForHeader(QStringLiteral("Retry-After")).trimmed();
@@ -328,11 +328,11 @@ void KstvUrlFetch::didReceiveResponse(UrlConnection*, const UrlResponse& respons
         m_record.setTargetLastModified(response.valueForHeader(QStringLiteral("Last-Modified")));
 
     if (!response.isHttp()) {
-        m_record.setStatus(QStringLiteral("200 no error (not http)"));
+        m_record.setStatus(UrlStatus::of(UrlStatus::Kind::NotHttp));
         m_record.setIsHTML(response.mimeType().contains(QLatin1String("html")));
         if (m_settings->caseSensitiveFileURLs && m_record.getActualLinkUrl().startsWith(QLatin1String("file://"))
             && !m_record.actualPathMatchesCase(response.url()))
-            m_record.setStatus(QStringLiteral("File exists, but case may not match"));
+            m_record.setStatus(UrlStatus::of(UrlStatus::Kind::CaseMayNotMatch));
     } else {
         classifyContent(response);
         if (!setStatusAndEarlyRetries(response))

@@ -74,18 +74,18 @@ bool PageLinkWalker::settleWithoutRequest(
 {
     bool settled = false;
     if (scope.isCheckBlacklisted(url.absoluteString())) {
-        record.setStatus(localised(QStringLiteral("Not checked")));
+        record.setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));
         record.setIsBlacklisted(true);
         settled = true;
     }
     if (robotsBlacklisting) {
         if (scope.robotsDisallow(url)) {
-            record.setStatus(localised(QStringLiteral("Disallowed by robots.txt")));
+            record.setStatus(UrlStatus::of(UrlStatus::Kind::DisallowedByRobots));
             record.setIsBlacklisted(true);
             settled = true;
         }
     } else if (schemeIs(url, "ftp")) {
-        record.setStatus(localised(QStringLiteral("Not checked")));
+        record.setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));
         settled = true;
     }
     return settled;
@@ -107,7 +107,7 @@ void PageLinkWalker::addMissingLinkUrl(KstvUrl& page, const PreparedLink& link)
     KstvUrl* record = store.createRecord();
     store.addOccurrence(&page, record, link.text, link.rel, link.targetAttr, link.hreflang);
     record->setDistanceFromHome(page.getDistanceFromHome() + 1);
-    record->setStatus(localised(QStringLiteral("missing link url")));
+    record->setStatus(UrlStatus::of(UrlStatus::Kind::MissingLinkUrl));
     record->setIsInternal(true);
     store.setLinkUrl(
         *record, link.href.isEmpty() ? QStringLiteral("empty quotes") : QStringLiteral("#"), false, m_settings.lookup);

@@ -285,7 +285,7 @@ bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
         return false;
     page.addRedirWithStatusReason(
         textOf(*target), page.getFinalStatus(), KstvRedirectHop::MetaRefresh, m_host.queries().recordRules());
-    page.setStatus(QStringLiteral(""));
+    page.setStatus(UrlStatus::of(UrlStatus::Kind::Cleared));
     page.clearData();
     if (page.getRedirectCount() < recurringRedirectHops) {
         Log::line(
@@ -294,7 +294,7 @@ bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
         // given back once and the page is counted once, when its new answer arrives.
         m_host.requeueAfterMetaRefresh(&page);
     } else {
-        page.setStatus(localised(QStringLiteral("recurring redirect")));
+        page.setStatus(UrlStatus::of(UrlStatus::Kind::RecurringMetaRefresh));
     }
     return true;
 }
@@ -406,11 +406,11 @@ void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const Pa
         = store.createLinkedRecord(page, { decoded, internal, text, {}, {}, {} }, internal, settings.filing);
     bool settled = PageLinkWalker::settleWithoutRequest(*record, *url, scope, settings.robotsBlacklisting);
     if (!settings.robotsBlacklisting && !internal && settings.sitemapOnly) {
-        record->setStatus(localised(QStringLiteral("Not checked")));
+        record->setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));
         settled = true;
     }
     if (record->directoryTooHigh()) {
-        record->setStatus(localised(QStringLiteral("badly formed url")));
+        record->setStatus(UrlStatus::of(UrlStatus::Kind::BadlyFormedUrl));
         settled = true;
     }
     PageLinkWalker::addRecord(m_host, record, settled);

@@ -21,7 +21,7 @@ void ProgressCounters::reset()
 
 void ProgressCounters::settleBadFlag(KstvUrl& record)
 {
-    const bool bad = !record.shouldBeMemberOfBadCollection();
+    const bool bad = !record.shouldBeMemberOfBadCollection(m_settings->modelSettings());
     if (bad == record.isInBadCollection())
         return;
     record.setIsInBadCollection(bad);
@@ -57,7 +57,7 @@ void ProgressCounters::incNumberDone(KstvUrl& record, const Context& context)
     if (m_numberDone < size)
         ++m_numberDone;
     settleBadFlag(record);
-    if (record.shouldBeMemberOfDubiusCollection())
+    if (record.shouldBeMemberOfDubiusCollection(m_settings->modelSettings()))
         ++m_dubious;
 
     if (m_numberDone <= size && size > 0) {

@@ -79,7 +79,7 @@ void RecheckQueue::markThisUrlAsFixed(KstvUrl* record)
         return;
     if (record->isInBadCollection())
         m_host.setBadCollectionCount(std::max(0, m_host.badCollectionCount() - 1));
-    record->setStatus(QStringLiteral("200 user marked fixed"));
+    record->setStatus(UrlStatus::of(UrlStatus::Kind::UserMarkedFixed));
     record->clearRedir();
     record->setIsInBadCollection(false);
     m_host.updateCountFields();

@@ -115,17 +115,17 @@ QByteArray formEscape(const QString& text)
 
 } // namespace
 
-bool RequestBuilder::prepareRecord(KstvUrl& record)
+bool RequestBuilder::prepareRecord(KstvUrl& record, const ModelSettings& model)
 {
-    const QString status = record.getStatus();
+    const QString status = record.getStatus(model);
     if (status.isEmpty())
         return false;
     Log::line(2, QStringLiteral("%1 has status %2").arg(record.getActualLinkUrl(), status));
-    if (!record.shouldBeMemberOfBadCollection()) {
+    if (!record.shouldBeMemberOfBadCollection(model)) {
         Log::line(2,
             QStringLiteral("%1 is error after using HEAD method, retrying, forcing GET and cookies on")
                 .arg(record.getActualLinkUrl()));
-        record.setStatus(QStringLiteral(""));
+        record.setStatus(UrlStatus::of(UrlStatus::Kind::Cleared));
         record.clearRedir();
         return true;
     }
@@ -133,7 +133,7 @@ bool RequestBuilder::prepareRecord(KstvUrl& record)
         Log::line(2, QStringLiteral("trying %1 after meta redirect").arg(record.getActualLinkUrl()));
         return false;
     }
-    record.setStatus(QStringLiteral(""));
+    record.setStatus(UrlStatus::of(UrlStatus::Kind::Cleared));
     record.clearRedir();
     return false;
 }

@@ -43,7 +43,7 @@ public:
 
     /// Clears a stale status and redirect table before a new request; answers whether this is a
     /// retry after a failure (a bad status).
-    static bool prepareRecord(KstvUrl& record);
+    static bool prepareRecord(KstvUrl& record, const ModelSettings& model);
 
     /// The request for `record` (already prepared). `loginPage` carries the hidden fields and the
     /// action of the login form when the security token is on; `rules` are the scan's (whether it

@@ -26,7 +26,7 @@ namespace {
 /// The record gets a fresh request when the scan continues.
 void leaveUnanswered(KstvUrl* record)
 {
-    record->setStatus(QStringLiteral(""));
+    record->setStatus(UrlStatus::of(UrlStatus::Kind::Cleared));
     record->clearRedir();
     record->clearData();
 }
@@ -117,7 +117,7 @@ void RequestScheduler::sendAsyncServerResponse(KstvUrl* record)
     }
     m_delayed.remove(record);
     forget(record);
-    const bool retry = RequestBuilder::prepareRecord(*record);
+    const bool retry = RequestBuilder::prepareRecord(*record, m_host.settings()->modelSettings());
     m_host.scanState().dataEdited = true;
     sendPrepared(record, retry);
 }
@@ -142,11 +142,11 @@ void RequestScheduler::sendPrepared(KstvUrl* record, bool retry)
     case SchedulerHost::RequestVerdict::Send:
         break;
     case SchedulerHost::RequestVerdict::NotChecked:
-        settleWithoutRequest(record, localised(QStringLiteral("Not checked")));
+        settleWithoutRequest(record, UrlStatus::of(UrlStatus::Kind::NotChecked));
         return;
     case SchedulerHost::RequestVerdict::Disallowed:
         record->setIsBlacklisted(true);
-        settleWithoutRequest(record, localised(QStringLiteral("Disallowed by robots.txt")));
+        settleWithoutRequest(record, UrlStatus::of(UrlStatus::Kind::DisallowedByRobots));
         return;
     case SchedulerHost::RequestVerdict::WaitForRobots:
         // The record keeps its slot while the file of its origin is read.
@@ -235,9 +235,9 @@ void RequestScheduler::start(KstvUrl* record, const RequestBuilder::Built& built
                 .arg(built.request.url(), RequestBuilder::headersForDisplay(built.request, settings)));
 }
 
-void RequestScheduler::settleWithoutRequest(KstvUrl* record, const QString& status)
+void RequestScheduler::settleWithoutRequest(KstvUrl* record, const UrlStatus& status)
 {
-    Log::line(2, QStringLiteral("%1 not requested: %2").arg(record->getActualLinkUrl(), status));
+    Log::line(2, QStringLiteral("%1 not requested: %2").arg(record->getActualLinkUrl(), status.text()));
     record->setStatus(status);
     m_host.recordDone(*record);
     // The slot is given back from the main loop, as a request that ended would give it back.
@@ -310,7 +310,7 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
                     .arg(record->thread())
                     .arg(record->getActualLinkUrl())
                     .arg(seconds, 0, 'f', 5)
-                    .arg(record->getStatus()));
+                    .arg(record->getStatus(m_host.settings()->modelSettings())));
     }
 
     while (!slotsFull(slots) && !stopped()) {
@@ -318,9 +318,10 @@ bool RequestScheduler::fillSlots(KstvUrl* finished)
         // Outside a recheck a record that has any answer was requested already: a walk that
         // starts again after a pause must not request it a second time.
         const bool requestAnswered = isRecheckingChosen(m_host.runState()) || m_recheckWalk;
+        const ModelSettings model = m_host.settings()->modelSettings();
         const auto skip = [&](KstvUrl* candidate) {
-            return candidate->isGoodLink() || candidate->isExempt()
-                || (!requestAnswered && !candidate->getStatus().isEmpty()) || isBusy(candidate);
+            return candidate->isGoodLink() || candidate->isExempt(model)
+                || (!requestAnswered && candidate->hasShownStatus(model)) || isBusy(candidate);
         };
         while (record && skip(record))
             record = m_host.urlAt(++state.nextUrlToCrawl);
@@ -396,7 +397,7 @@ void RequestScheduler::addToRemedialQueue(KstvUrl* record)
         return;
     Log::line(1,
         QStringLiteral("adding %1 to remedial queue. It has status %2")
-            .arg(record->getActualLinkUrl(), record->getStatus()));
+            .arg(record->getActualLinkUrl(), record->getStatus(m_host.settings()->modelSettings())));
     ScanState& state = m_host.scanState();
     state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
     m_awaitingRetry.remove(record);

@@ -105,7 +105,7 @@ private:
     void sendPrepared(KstvUrl* record, bool retry);
     void start(KstvUrl* record, const RequestBuilder::Built& built, const ScanSettings& settings);
     /// Gives the record a status without a request and ends it as a finished request would.
-    void settleWithoutRequest(KstvUrl* record, const QString& status);
+    void settleWithoutRequest(KstvUrl* record, const UrlStatus& status);
     void forget(KstvUrl* record);
     /// Sends what fell due while the requests were held.
     void sendParked();

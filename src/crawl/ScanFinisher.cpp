@@ -137,11 +137,11 @@ void ScanFinisher::timedOut(KstvUrl* record)
     requestEnded(record);
     ScanState& state = m_host.scanState();
     const ScanRunState run = m_host.runState();
-    if (scanHasFinished(run) || scanIsStopped(run) || !record->getFinalStatus().isEmpty())
+    if (scanHasFinished(run) || scanIsStopped(run) || !record->status().isEmpty())
         return;
     Log::line(1, QStringLiteral("%1 gave no answer within twice the time-out").arg(record->getActualLinkUrl()));
     m_host.cancelRequest(record);
-    record->setStatus(localised(QStringLiteral("The request timed out")));
+    record->setStatus(UrlStatus::of(UrlStatus::Kind::TimedOut));
     state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
     m_host.incNumberDone(record);
     m_host.getNextUrlToCrawl();
@@ -153,9 +153,10 @@ bool ScanFinisher::everyRecordAnswered()
     const std::int64_t size = m_host.collectionSize();
     const double limit = m_host.timeoutSeconds() * 2.0;
     std::int64_t answered = 0;
+    const ModelSettings model = m_host.settings().modelSettings();
     for (std::int64_t index = 0; index < size; ++index) {
         KstvUrl* record = m_host.urlAt(index);
-        if (!record->getStatus().isEmpty()) {
+        if (record->hasShownStatus(model)) {
             ++answered;
             continue;
         }
@@ -163,7 +164,7 @@ bool ScanFinisher::everyRecordAnswered()
             // An unwatched request that never answered: give up on it and free its slot.
             requestEnded(record);
             m_host.cancelRequest(record);
-            record->setStatus(localised(QStringLiteral("The request timed out")));
+            record->setStatus(UrlStatus::of(UrlStatus::Kind::TimedOut));
             state.numberOfThreadsDetached = std::max(0, state.numberOfThreadsDetached - 1);
         }
     }

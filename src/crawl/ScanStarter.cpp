@@ -491,7 +491,7 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     if (startUrl && !hub.scope().schemeMayBeRequested(*startUrl)) {
         // Only web (and, for a local scan, file) URLs are ever requested.
         state.numberOfThreadsDetached = 0;
-        start->setStatus(localised(QStringLiteral("Not checked")));
+        start->setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));
         hub.incNumberDone(start);
         hub.threadHasFinished(start);
         return;

@@ -402,12 +402,15 @@ bool ScopeRules::shouldBeInSitemapCollection(const KstvUrl& record) const
             && pathExtension(actual).contains(QLatin1String("pdf"), Qt::CaseInsensitive));
     if (!counts || !record.isInternal())
         return false;
-    const QString status = record.getStatus();
-    if (status.size() > 1) {
-        const QChar first = status[0];
-        if (!first.isDigit() || first == u'0' || first == u'4' || first == u'5')
-            return false;
-        if (status == localised(QStringLiteral("missing link url")))
+    // A shown status of one character or none says nothing yet. Otherwise one that begins with
+    // no digit (such as "missing link url"), or with 0, 4 or 5, keeps the page out.
+    const UrlStatus status = record.status();
+    const bool textual = status.kind() == UrlStatus::Kind::Text || status.kind() == UrlStatus::Kind::TransportError;
+    const bool saysSomething
+        = record.showsRedirectChain(m_settings.model) || (textual ? status.detail().size() > 1 : !status.isEmpty());
+    if (saysSomething) {
+        const int first = status.firstValue();
+        if (first == 0 || first == 4 || first == 5)
             return false;
     }
     if (m_settings.actionWhenFinished != FinishAction::PageSearch && m_settings.sitemapObservesRobotsTxt

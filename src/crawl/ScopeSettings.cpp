@@ -23,4 +23,5 @@ void ScopeSettings::takeSwitches(const ScanSettings& settings)
     shouldCheckForSoft404 = settings.checkSoft404;
     ignoreSubdomain = settings.ignoreSubdomain;
     robotsBlacklisting = settings.robotsBlacklisting;
+    model = settings.modelSettings();
 }

@@ -2,6 +2,7 @@
 
 #include "crawl/RobotsRuleSet.h"
 #include "model/FinishAction.h"
+#include "model/ModelSettings.h"
 #include "platform/TextCodec.h"
 
 #include <QStringList>
@@ -41,6 +42,8 @@ struct ScopeSettings {
     bool shouldCheckForSoft404 = false;
     TextEncoding encoding = TextEncodings::None;
     bool plainTextMode = false;
+    /// How the scan's records are read (whether a redirected one shows its chain).
+    ModelSettings model;
 
     /// Terms longer than one character, trimmed, in order: a rule of one character never matches.
     static QStringList compileTerms(const QStringList& terms);

@@ -2,7 +2,7 @@
 
 #include "model/KstvUrl.h"
 #include "model/ModelSettings.h"
-#include "platform/Localiser.h"
+#include "platform/UrlError.h"
 
 int CommonFunctions::statusFirstValue(const QString& status)
 {
@@ -28,33 +28,35 @@ int CommonFunctions::statusThreeCharacterValue(const QString& status)
     return negative ? -value : value;
 }
 
-std::int32_t CommonFunctions::getColourForKstvUrl(const KstvUrl& record)
+std::int32_t CommonFunctions::getColourForKstvUrl(const KstvUrl& record, const ModelSettings& display)
 {
-    const QString shown = record.getStatus();
-    if (shown.isEmpty())
+    const UrlStatus status = record.status();
+    // While the chain is shown, the shown text equals none of the fixed texts.
+    const bool chain = record.showsRedirectChain(display);
+    if (!chain && status.isEmpty())
         return 0;
-    const int first = statusFirstValue(shown);
+    const int first = status.firstValue();
     if (first == 4)
         return 3;
-    const ModelSettings::Values settings = ModelSettings::current();
-    if (settings.flagBlacklisted && record.isBlacklisted())
+    if (display.flagBlacklisted && record.isBlacklisted())
         return 2;
-    if (shown == localised(QStringLiteral("Not checked"))
-        || shown == localised(QStringLiteral("Disallowed by robots.txt")))
+    const UrlStatus::Kind kind = chain ? UrlStatus::Kind::Text : status.kind();
+    if (kind == UrlStatus::Kind::NotChecked || kind == UrlStatus::Kind::DisallowedByRobots)
         return 0;
-    if (statusThreeCharacterValue(shown) == 999)
+    if (record.shownThreeCharacterValue(display) == 999)
         return 2;
-    const bool dontReportRedirects = settings.dontReportRedirects;
+    const bool dontReportRedirects = display.dontReportRedirects;
     if (first == 2) {
         if (!dontReportRedirects && !record.getRedir().isEmpty())
             return 2;
         return record.getRecursion() ? 2 : 0;
     }
-    if (shown == QLatin1String("file is directory"))
+    if (kind == UrlStatus::Kind::TransportError && status.code() == UrlError::FileIsDirectory
+        && status.detail() == QLatin1String("file is directory"))
         return 0;
-    // Tested before the non-numeric rule, which would otherwise take this text (it starts with a
-    // letter) and show a link with no URL as a server error instead of a client error.
-    if (shown == localised(QStringLiteral("missing link url")))
+    // Tested before the non-numeric rule, which would otherwise take this status (its text starts
+    // with a letter) and show a link with no URL as a server error instead of a client error.
+    if (kind == UrlStatus::Kind::MissingLinkUrl)
         return 3;
     if (first == 0 || first == 5)
         return 4;

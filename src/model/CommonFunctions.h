@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class KstvUrl;
+struct ModelSettings;
 
 /// Class-level helpers shared by the views and the crawl: the status colour class of a record
 /// and the size text of the inspectors.
@@ -12,9 +13,9 @@ class CommonFunctions {
 public:
     CommonFunctions() = delete;
 
-    /// The colour class of a record's shown status: 0 plain, 2 warning, 3 client error, 4 server
-    /// error or a status that is not a number. 1 is never answered.
-    static std::int32_t getColourForKstvUrl(const KstvUrl& record);
+    /// The colour class of a record's status as shown under `display`: 0 plain, 2 warning, 3
+    /// client error, 4 server error or a status that is not a number. 1 is never answered.
+    static std::int32_t getColourForKstvUrl(const KstvUrl& record, const ModelSettings& display);
 
     /// `kilobytes` as "%ib", "%ikb", "%iMb" or "%ldGb".
     static QString formatBytes(double kilobytes);

@@ -2,6 +2,7 @@
 
 #include "model/KstvTextPool.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <QHash>
 
@@ -80,12 +81,15 @@ bool KstvLinkInstance::contains(const QString& text) const
 {
     if (text.isEmpty())
         return true;
-    return getStatus().contains(text, Qt::CaseInsensitive) || getLinkUrl().contains(text, Qt::CaseInsensitive)
-        || getOnPageUrl().contains(text, Qt::CaseInsensitive) || getRedir().contains(text, Qt::CaseInsensitive)
-        || m_linkText.contains(text, Qt::CaseInsensitive);
+    return getStatus(ModelSettings::current()).contains(text, Qt::CaseInsensitive)
+        || getLinkUrl().contains(text, Qt::CaseInsensitive) || getOnPageUrl().contains(text, Qt::CaseInsensitive)
+        || getRedir().contains(text, Qt::CaseInsensitive) || m_linkText.contains(text, Qt::CaseInsensitive);
 }
 
-QString KstvLinkInstance::getStatus() const { return m_target ? m_target->getStatus() : QStringLiteral(""); }
+QString KstvLinkInstance::getStatus(const ModelSettings& display) const
+{
+    return m_target ? m_target->getStatus(display) : QStringLiteral("");
+}
 
 QString KstvLinkInstance::getTimestamp() const
 {
@@ -120,7 +124,8 @@ QVariant KstvLinkInstance::getSortValueByName(const QString& key) const
 {
     using Accessor = std::function<QVariant(const KstvLinkInstance&)>;
     static const QHash<QString, Accessor> accessors {
-        { QStringLiteral("status"), [](const KstvLinkInstance& o) { return QVariant(o.getStatus()); } },
+        { QStringLiteral("status"),
+            [](const KstvLinkInstance& o) { return QVariant(o.getStatus(ModelSettings::current())); } },
         { QStringLiteral("timestamp"), [](const KstvLinkInstance& o) { return QVariant(o.getTimestamp()); } },
         { QStringLiteral("linkUrl"), [](const KstvLinkInstance& o) { return QVariant(o.getLinkUrl()); } },
         { QStringLiteral("redir"), [](const KstvLinkInstance& o) { return QVariant(o.getRedir()); } },

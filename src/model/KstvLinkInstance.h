@@ -7,6 +7,7 @@
 #include <memory>
 
 class KstvUrl;
+struct ModelSettings;
 
 /// One link on one page: joins the record of the page that carries it (the parent) to the record
 /// of the linked resource (the target), and keeps what the link said about itself.
@@ -60,7 +61,7 @@ public:
 
     // Values read through the other end; each answers "" or 0 when that end is absent.
 
-    QString getStatus() const;
+    QString getStatus(const ModelSettings& display) const;
     QString getTimestamp() const;
     QString getLinkUrl() const;
     QString getRedir() const;

@@ -72,7 +72,7 @@ KstvUrl::KstvUrl()
     m_isInternal = true;
     m_wordCount = -1;
     m_linkUrl = QStringLiteral("");
-    m_status = QStringLiteral("");
+    m_statusKind = UrlStatus::Kind::Cleared;
     m_timestamp = QStringLiteral("");
     setLinkUrlTrimQuery(QStringLiteral(""), false);
     setDistanceFromHome(0);
@@ -362,7 +362,7 @@ bool KstvUrl::contains(const QString& text) const
     if (text.isEmpty())
         return false;
     return m_linkUrl.contains(text, Qt::CaseInsensitive) || redirectTarget().contains(text, Qt::CaseInsensitive)
-        || m_status.contains(text, Qt::CaseInsensitive);
+        || getFinalStatus().contains(text, Qt::CaseInsensitive);
 }
 
 void KstvUrl::setDistanceFromHome(std::int32_t distance)

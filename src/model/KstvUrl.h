@@ -6,6 +6,7 @@
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrlRendering.h"
 #include "model/OccurrenceArray.h"
+#include "model/UrlStatus.h"
 #include "platform/Url.h"
 
 #include <QByteArray>
@@ -24,6 +25,7 @@
 class KstvLinkInstance;
 class KstvUrlLookups;
 struct KstvUrlRules;
+struct ModelSettings;
 
 /// One distinct URL met by a scan: a page, an image, a file or an external link.
 ///
@@ -231,13 +233,17 @@ public:
 
     // Status and redirects.
 
-    /// Stores the status text; absent changes nothing.
-    void setStatus(const QString& text);
-    void updateStatus(const QString& text) { setStatus(text); }
-    /// The stored status itself; null when none was stored.
-    QString getFinalStatus() const { return m_status; }
-    /// The shown status: "final < initial" while redirects are reported, else the stored status.
-    QString getStatus() const;
+    /// Stores the status; None changes nothing.
+    void setStatus(const UrlStatus& status);
+    /// Stores the status a text stands for (the scan-data loader, texts from elsewhere); absent
+    /// changes nothing.
+    void setStatusText(const QString& text) { setStatus(UrlStatus::fromText(text)); }
+    UrlStatus status() const;
+    /// The stored status's text itself; null when none was stored.
+    QString getFinalStatus() const { return status().text(); }
+    /// The shown status: "final < initial" while redirects are reported (`display`), else the
+    /// stored status.
+    QString getStatus(const ModelSettings& display) const;
     /// The status of the first hop when there are hops, else the stored status; "" when none.
     QString getInitialStatus() const;
     /// Records one hop to `target` (trailing slash cut when the rules ignore slashes). Without a
@@ -259,12 +265,20 @@ public:
     int getRedirectCount() const;
     bool lastRedirectWasMeta() const;
 
+    // The categories below read the status as shown under `display` (see getStatus).
+
     bool isGoodLink() const;
     bool isErrorPage() const;
     /// YES when the record is NOT bad; callers store the opposite in isInBadCollection.
-    bool shouldBeMemberOfBadCollection() const;
-    bool isExempt() const;
-    bool shouldBeMemberOfDubiusCollection() const;
+    bool shouldBeMemberOfBadCollection(const ModelSettings& display) const;
+    bool isExempt(const ModelSettings& display) const;
+    bool shouldBeMemberOfDubiusCollection(const ModelSettings& display) const;
+    /// Whether the shown status is not empty, answered without making its text.
+    bool hasShownStatus(const ModelSettings& display) const;
+    /// Whether the shown status is the stored one and the initial one joined by " < ".
+    bool showsRedirectChain(const ModelSettings& display) const;
+    /// The three-character value of the shown status.
+    int shownThreeCharacterValue(const ModelSettings& display) const;
 
     // Link occurrences.
 
@@ -545,7 +559,7 @@ private:
     OccurrenceArray m_inbound;
     OccurrenceArray m_outbound;
     QString m_linkUrl; ///< nsslinkUrl
-    QString m_status;
+    QString m_statusDetail; ///< see UrlStatus::detail
     QString m_timestamp;
     QString m_targetLastModified;
     std::unique_ptr<RedirectData> m_redirect;
@@ -565,6 +579,9 @@ private:
     std::int32_t m_retryAfter = 0;
     std::int32_t m_previousFailureCount = 0;
     ActualSource m_actualSource = ActualSource::Link;
+    // Kind and code fill what was padding after the numbers: the record grows by nothing.
+    UrlStatus::Kind m_statusKind = UrlStatus::Kind::None;
+    std::int16_t m_statusCode = 0;
     bool m_hasInstanceLists : 1 = false; ///< not bare: lists exist, texts are ""
     bool m_isHTML : 1 = false;
     bool m_isImage : 1 = false;

@@ -4,6 +4,7 @@
 #include "model/KstvUrl.h"
 
 #include "model/KstvUrlLookups.h"
+#include "model/ModelSettings.h"
 #include "platform/Dates.h"
 
 #include <QHash>
@@ -89,7 +90,7 @@ const QHash<QString, TextAccessor>& textAccessors()
         add({ "descriptionlength" }, [](const KstvUrl& u) { return integerText(u.getDescriptionlength()); });
         add({ "nofollow" },
             [](const KstvUrl& u) { return u.isNofollow() ? QStringLiteral("YES") : QStringLiteral("NO"); });
-        add({ "status" }, [](const KstvUrl& u) { return u.getStatus(); });
+        add({ "status" }, [](const KstvUrl& u) { return u.getStatus(ModelSettings::current()); });
         add({ "redir" }, [](const KstvUrl& u) { return u.getRedir(); });
         add({ "timeStamp", "timestamp" }, [](const KstvUrl& u) { return u.getTimestampText(); });
         add({ "wordcount" }, [](const KstvUrl& u) {
@@ -151,7 +152,8 @@ const QHash<QString, SortAccessor>& sortAccessors()
         auto text = [&map](const char* key, QString (KstvUrl::*getter)() const) {
             map.insert(QString::fromLatin1(key), [getter](const KstvUrl& u) { return QVariant((u.*getter)()); });
         };
-        text("status", &KstvUrl::getStatus);
+        map.insert(
+            QStringLiteral("status"), [](const KstvUrl& u) { return QVariant(u.getStatus(ModelSettings::current())); });
         text("linkUrl", &KstvUrl::getLinkUrl);
         text("actualurl", &KstvUrl::getActualurl);
         text("onPageUrl", &KstvUrl::getOnPageUrl);

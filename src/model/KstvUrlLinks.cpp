@@ -100,7 +100,7 @@ QString KstvUrl::getOnPageUrl() const
     const qsizetype count = m_inbound.size();
     if (count == 0)
         return QStringLiteral("");
-    const ModelSettings::Values settings = ModelSettings::current();
+    const ModelSettings settings = ModelSettings::current();
     if (count == 1) {
         const KstvUrl* parent = m_inbound.first()->parent();
         if (!parent)

@@ -5,8 +5,8 @@
 #include "model/KstvUrl.h"
 #include "model/KstvUrlRules.h"
 #include "model/ModelSettings.h"
-#include "platform/Localiser.h"
 #include "platform/Log.h"
+#include "platform/UrlError.h"
 
 // The combined text is built when the status or the table changes, never while it is read, so
 // the export and spelling threads that read records never write to them.
@@ -14,40 +14,64 @@ void KstvUrl::refreshShownStatus()
 {
     if (!m_redirect)
         return;
-    if (m_status.isNull() || m_redirect->table.isEmpty())
+    if (m_statusKind == UrlStatus::Kind::None || m_redirect->table.isEmpty())
         m_redirect->shownStatus = QString();
     else
-        m_redirect->shownStatus = QStringLiteral("%1 < %2").arg(m_status, getInitialStatus());
+        m_redirect->shownStatus = QStringLiteral("%1 < %2").arg(getFinalStatus(), getInitialStatus());
 }
 
-void KstvUrl::setStatus(const QString& text)
+void KstvUrl::setStatus(const UrlStatus& status)
 {
-    if (text.isNull())
+    if (status.kind() == UrlStatus::Kind::None)
         return;
-    // Millions of records share a few dozen status texts.
-    m_status = KstvTextPool::intern(text);
+    m_statusKind = status.kind();
+    m_statusCode = std::int16_t(status.code());
+    m_statusDetail = status.detail();
     refreshShownStatus();
 }
 
-QString KstvUrl::getStatus() const
+UrlStatus KstvUrl::status() const { return UrlStatus::fromParts(m_statusKind, m_statusCode, m_statusDetail); }
+
+bool KstvUrl::showsRedirectChain(const ModelSettings& display) const
 {
-    if (m_status.isNull())
+    return m_statusKind != UrlStatus::Kind::None && m_redirect && !m_redirect->table.isEmpty()
+        && !display.dontReportRedirects;
+}
+
+QString KstvUrl::getStatus(const ModelSettings& display) const
+{
+    if (m_statusKind == UrlStatus::Kind::None)
         return QStringLiteral("");
-    const bool hasHops = m_redirect && !m_redirect->table.isEmpty();
-    if (hasHops && !ModelSettings::current().dontReportRedirects)
+    if (showsRedirectChain(display))
         return m_redirect->shownStatus;
-    return m_status;
+    return getFinalStatus();
+}
+
+bool KstvUrl::hasShownStatus(const ModelSettings& display) const
+{
+    return showsRedirectChain(display) || !status().isEmpty();
+}
+
+int KstvUrl::shownThreeCharacterValue(const ModelSettings& display) const
+{
+    if (showsRedirectChain(display)) {
+        // Only a stored text shorter than three characters lets " < " into the first three.
+        const QString stored = getFinalStatus();
+        if (stored.size() < 3)
+            return CommonFunctions::statusThreeCharacterValue(m_redirect->shownStatus);
+    }
+    return status().threeCharacterValue();
 }
 
 QString KstvUrl::getInitialStatus() const
 {
-    if (m_status.isNull())
+    if (m_statusKind == UrlStatus::Kind::None)
         return QStringLiteral("");
     if (m_redirect && !m_redirect->table.isEmpty()) {
         const QString& first = m_redirect->table.first().status;
         return first.isNull() ? QStringLiteral("") : first;
     }
-    return m_status;
+    return getFinalStatus();
 }
 
 void KstvUrl::addRedirWithStatusReason(const QString& target, const QString& status, std::int32_t reason)
@@ -138,12 +162,12 @@ bool KstvUrl::lastRedirectWasMeta() const
     return reason == KstvRedirectHop::MetaRefresh || reason == KstvRedirectHop::RefreshHeader;
 }
 
+// The shown status begins with the stored one, so its first value is the stored one's whatever
+// the display; the stored kind alone decides only while the shown status is the stored one.
+
 bool KstvUrl::isGoodLink() const
 {
-    const QString shown = getStatus();
-    if (shown.isEmpty())
-        return false;
-    switch (CommonFunctions::statusFirstValue(shown)) {
+    switch (status().firstValue()) {
     case 1:
     case 2:
     case 3:
@@ -159,40 +183,64 @@ bool KstvUrl::isGoodLink() const
 
 bool KstvUrl::isErrorPage() const
 {
-    const QString shown = getStatus();
-    if (shown.isEmpty() || shown == localised(QStringLiteral("Not checked"))
-        || shown == localised(QStringLiteral("Disallowed by robots.txt")))
-        return false;
-    return CommonFunctions::statusFirstValue(shown) > 2;
+    // "Not checked" and "Disallowed by robots.txt" begin with no digit, chain or not.
+    return status().firstValue() > 2;
 }
 
-bool KstvUrl::shouldBeMemberOfBadCollection() const
+namespace {
+
+bool isDirectoryError(const UrlStatus& status)
 {
-    const QString shown = getStatus();
-    if (shown.isEmpty())
+    return status.kind() == UrlStatus::Kind::TransportError && status.code() == UrlError::FileIsDirectory
+        && status.detail() == QLatin1String("file is directory");
+}
+
+}
+
+bool KstvUrl::shouldBeMemberOfBadCollection(const ModelSettings& display) const
+{
+    const UrlStatus stored = status();
+    const bool chain = showsRedirectChain(display);
+    if (!chain && stored.isEmpty())
         return true;
-    const int first = CommonFunctions::statusFirstValue(shown);
+    const int first = stored.firstValue();
     if (first == 2)
         return true;
-    if (CommonFunctions::statusThreeCharacterValue(shown) == 999)
+    if (shownThreeCharacterValue(display) == 999)
         return true;
-    if (shown == QLatin1String("ZEVO zref"))
-        return false;
-    if (shown == localised(QStringLiteral("Not checked"))
-        || shown == localised(QStringLiteral("Disallowed by robots.txt"))
-        || shown == QLatin1String("file is directory"))
-        return true;
-    if (shown == localised(QStringLiteral("file doesnt exist")))
-        return false;
+    if (!chain) {
+        switch (stored.kind()) {
+        case UrlStatus::Kind::ViewerReference:
+        case UrlStatus::Kind::FileDoesntExist:
+            return false;
+        case UrlStatus::Kind::NotChecked:
+        case UrlStatus::Kind::DisallowedByRobots:
+            return true;
+        default:
+            if (isDirectoryError(stored))
+                return true;
+            break;
+        }
+    }
     return first == 1;
 }
 
-bool KstvUrl::isExempt() const
+bool KstvUrl::isExempt(const ModelSettings& display) const
 {
-    const QString shown = getStatus();
-    return shown == QLatin1String("ZEVO zref") || shown == localised(QStringLiteral("Not checked"))
-        || shown == localised(QStringLiteral("Disallowed by robots.txt"))
-        || shown == localised(QStringLiteral("missing link url"));
+    if (showsRedirectChain(display))
+        return false;
+    switch (m_statusKind) {
+    case UrlStatus::Kind::ViewerReference:
+    case UrlStatus::Kind::NotChecked:
+    case UrlStatus::Kind::DisallowedByRobots:
+    case UrlStatus::Kind::MissingLinkUrl:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool KstvUrl::shouldBeMemberOfDubiusCollection() const { return CommonFunctions::getColourForKstvUrl(*this) == 2; }
+bool KstvUrl::shouldBeMemberOfDubiusCollection(const ModelSettings& display) const
+{
+    return CommonFunctions::getColourForKstvUrl(*this, display) == 2;
+}

@@ -21,10 +21,10 @@ Published& published()
 
 }
 
-ModelSettings::Values ModelSettings::current()
+ModelSettings ModelSettings::current()
 {
     const Published& from = published();
-    Values values;
+    ModelSettings values;
     values.dontReportRedirects = from.dontReportRedirects.load(std::memory_order_relaxed);
     values.flagBlacklisted = from.flagBlacklisted.load(std::memory_order_relaxed);
     values.displayPageTitle = from.displayPageTitle.load(std::memory_order_relaxed);
@@ -32,7 +32,7 @@ ModelSettings::Values ModelSettings::current()
     return values;
 }
 
-void ModelSettings::setCurrent(const Values& values)
+void ModelSettings::setCurrent(const ModelSettings& values)
 {
     Published& to = published();
     to.dontReportRedirects.store(values.dontReportRedirects, std::memory_order_relaxed);

@@ -2,13 +2,10 @@
 
 #include <cstdint>
 
-/// The display preferences the URL model reads (how a status, its colour and the page a link is
-/// on are shown), as typed values. The model never reads the user defaults itself: the
-/// application keeps these in step with them (`ModelSettingsBinding` of the sites library). They
-/// are read at each call, so a change takes effect at once, and may be read on any thread.
-namespace ModelSettings {
-
-struct Values {
+/// What the URL model is told by its caller about how to answer (how a status, its colour and
+/// the page a link is on are shown, how host names are encoded), as typed values. The crawl
+/// passes its scan's snapshot; the views pass their display preferences. The model keeps none.
+struct ModelSettings {
     /// A record that was redirected shows its final status.
     bool dontReportRedirects = false;
     /// A blacklisted record is coloured as a warning.
@@ -17,9 +14,10 @@ struct Values {
     bool displayPageTitle = false;
     /// Host names are mapped to their compatibility-precomposed form before IDNA encoding.
     bool compatibilityMapping = false;
+
+    bool operator==(const ModelSettings&) const = default;
+
+    /// The application's display preferences, for the row texts that no caller passes yet.
+    static ModelSettings current();
+    static void setCurrent(const ModelSettings& values);
 };
-
-Values current();
-void setCurrent(const Values& values);
-
-}

@@ -2,6 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <QVariant>
 
@@ -15,7 +16,7 @@ namespace {
 // letter) have no place in a sitemap, nor among the pages it leaves out for a reason of its own.
 bool hasSitemapStatus(const KstvUrl& page)
 {
-    const QString status = page.getStatus();
+    const QString status = page.getStatus(ModelSettings::current());
     return !status.isEmpty() && (status.front() == u'2' || status.front() == u'3');
 }
 

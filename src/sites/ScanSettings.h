@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ModelSettings.h"
 #include "parse/KstvParser.h"
 #include "platform/UrlRequest.h"
 
@@ -128,6 +129,15 @@ struct ScanSettings {
     /// What the page parser reads. `parser.checkImages` is settled by the start (images on, or an
     /// orphaned-images check).
     KstvParser::Settings parser;
+
+    /// What the URL model is told when the crawl asks it about a record of this scan.
+    ModelSettings modelSettings() const
+    {
+        ModelSettings model;
+        model.dontReportRedirects = dontReportRedirects;
+        model.flagBlacklisted = flagBlacklisted;
+        return model;
+    }
 
     /// The live part as it was when the scan started; the scan follows its own site's form from
     /// there (see `CrawlSite::liveSettings`).

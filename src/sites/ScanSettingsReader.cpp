@@ -81,9 +81,9 @@ KstvParser::Settings ScanSettingsReader::parserSettings(const Defaults& defaults
     return settings;
 }
 
-ModelSettings::Values ScanSettingsReader::modelSettings(const Defaults& defaults)
+ModelSettings ScanSettingsReader::modelSettings(const Defaults& defaults)
 {
-    ModelSettings::Values values;
+    ModelSettings values;
     values.dontReportRedirects = key(defaults, "dontReportRedirects");
     values.flagBlacklisted = key(defaults, "flagBlacklisted");
     values.displayPageTitle = key(defaults, "displayPageTitle");

@@ -30,5 +30,5 @@ public:
     /// The page parser's settings that come from the defaults (the per-site switches off).
     static KstvParser::Settings parserSettings(const Defaults& defaults);
     /// The display preferences of the URL model.
-    static ModelSettings::Values modelSettings(const Defaults& defaults);
+    static ModelSettings modelSettings(const Defaults& defaults);
 };

@@ -28,7 +28,7 @@ TEST_F(HubPageProcessingTest, MetaRefreshIsCountedOnceAndFreesItsSlotOnce)
     state.numberOfThreadsDetached = 1;
 
     // The fetch's ending: counted done, then the page is processed, then its slot is given back.
-    page->setStatus(QStringLiteral("200 OK"));
+    page->setStatusText(QStringLiteral("200 OK"));
     page->setData(R"(<html><head><meta http-equiv="refresh" content="0; url=/next"></head></html>)");
     hub->incNumberDone(page);
     ASSERT_EQ(hub->progress().numberDone(), 1u);

@@ -4,6 +4,7 @@
 #include "crawl/RecheckQueue.h"
 #include "crawl/ScanState.h"
 #include "model/KstvScanStore.h"
+#include "model/ModelSettings.h"
 #include "platform/Defaults.h"
 #include "platform/Notifications.h"
 #include "sites/ScanSettings.h"
@@ -115,11 +116,11 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
     for (const Case& c : cases) {
         KstvUrl* record = store.createUrl();
         record->setLinkUrlTrimQuery(c.url, false);
-        record->setStatus(QStringLiteral("404 Not Found"));
+        record->setStatusText(QStringLiteral("404 Not Found"));
         RecheckRun run;
         recheck(record, settings, run, c.url.startsWith(QLatin1String("feed")));
         ASSERT_TRUE(run.ended) << qPrintable(c.url);
-        EXPECT_EQ(record->getStatus(), c.status) << qPrintable(c.url);
+        EXPECT_EQ(record->getStatus(ModelSettings::current()), c.status) << qPrintable(c.url);
         EXPECT_EQ(run.notified, c.notified) << qPrintable(c.url);
         if (!c.url.startsWith(QLatin1String("feed")))
             EXPECT_EQ(run.spins, (QList<bool> { true, false })) << qPrintable(c.url);
@@ -169,8 +170,9 @@ TEST(KstvRechecker, AsksWithTheScansSettings)
         RecheckRun run;
         recheck(record, settings, run);
         ASSERT_TRUE(run.ended) << c.path;
-        EXPECT_TRUE(record->getStatus().startsWith(QLatin1String(c.status)))
-            << c.path << (c.internal ? " internal: " : " external: ") << qPrintable(record->getStatus());
+        EXPECT_TRUE(record->getStatus(ModelSettings::current()).startsWith(QLatin1String(c.status)))
+            << c.path << (c.internal ? " internal: " : " external: ")
+            << qPrintable(record->getStatus(ModelSettings::current()));
     }
 
     // The platform's own time-out is a minute: a recheck that waited for it would miss this bound.
@@ -231,15 +233,15 @@ TEST(RecheckQueue, MarkAsFixed)
     RecheckQueue queue(host);
     KstvScanStore store;
     KstvUrl* good = store.createUrl();
-    good->setStatus(QStringLiteral("200 OK"));
+    good->setStatusText(QStringLiteral("200 OK"));
     KstvUrl* broken = store.createUrl();
-    broken->setStatus(QStringLiteral("404 Not Found"));
+    broken->setStatusText(QStringLiteral("404 Not Found"));
     broken->addRedirWithStatusReason(QStringLiteral("http://x.test/"), QStringLiteral("301 Moved"), 0);
     broken->setIsInBadCollection(true);
 
     queue.markAsFixedMenuItem({ good, broken });
     EXPECT_EQ(host.bad, 1);
-    EXPECT_EQ(broken->getStatus(), QStringLiteral("200 user marked fixed"));
+    EXPECT_EQ(broken->getStatus(ModelSettings::current()), QStringLiteral("200 user marked fixed"));
     EXPECT_FALSE(broken->isInBadCollection());
     EXPECT_EQ(host.autosaves, 1);
     EXPECT_TRUE(host.state.dataEdited);

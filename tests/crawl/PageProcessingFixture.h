@@ -78,7 +78,7 @@ public:
             addToLookupWithKey(record, key);
         record->setIsStartingPoint(start);
         record->setIsHTML(true);
-        record->setStatus(QStringLiteral("200 OK"));
+        record->setStatusText(QStringLiteral("200 OK"));
         record->setData(body);
         collection.append(record);
         return record;

@@ -4,6 +4,7 @@
 #include "crawl/PageLinkWalker.h"
 #include "crawl/PageProcessor.h"
 #include "model/KstvLinkInstance.h"
+#include "model/ModelSettings.h"
 
 #include <thread>
 
@@ -151,10 +152,11 @@ TEST_F(PageProcessorTest, UnrequestedUrlsAreSettledAndCountedOnce)
     const KstvUrl* disallowed = host.find(QStringLiteral("http://site.test/private/x"));
     const KstvUrl* ftp = host.find(QStringLiteral("ftp://site.test/f"));
     ASSERT_TRUE(skipped && disallowed && ftp);
-    EXPECT_EQ(skipped->getStatus(), QStringLiteral("Not checked"));
+    EXPECT_EQ(skipped->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
     EXPECT_TRUE(skipped->isBlacklisted());
-    EXPECT_EQ(disallowed->getStatus(), QStringLiteral("Disallowed by robots.txt"));
-    EXPECT_EQ(ftp->getStatus(), QString()) << "ftp is only settled while robots.txt blacklisting is off";
+    EXPECT_EQ(disallowed->getStatus(ModelSettings::current()), QStringLiteral("Disallowed by robots.txt"));
+    EXPECT_EQ(ftp->getStatus(ModelSettings::current()), QString())
+        << "ftp is only settled while robots.txt blacklisting is off";
     EXPECT_EQ(host.done.size(), 3);
     EXPECT_EQ(host.done.count(host.find(QStringLiteral("http://site.test/both/skip"))), 1);
 
@@ -167,7 +169,7 @@ TEST_F(PageProcessorTest, UnrequestedUrlsAreSettledAndCountedOnce)
     limitedProcessor.extractLinks(*start);
     EXPECT_EQ(limited.collection.size(), 2);
     EXPECT_EQ(limited.done.size(), 1);
-    EXPECT_EQ(limited.collection.at(1)->getStatus(), QStringLiteral("Not checked"));
+    EXPECT_EQ(limited.collection.at(1)->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
 }
 
 // "#" and empty links are errors only when asked; each is then a record of its own.
@@ -188,7 +190,7 @@ TEST_F(PageProcessorTest, MissingLinkUrls)
     EXPECT_EQ(bad.collection.at(2)->getLinkUrl(), QStringLiteral("empty quotes"));
     EXPECT_EQ(bad.collection.at(3)->getLinkUrl(), QStringLiteral("#"));
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(bad.collection.at(i)->getStatus(), QStringLiteral("missing link url"));
+        EXPECT_EQ(bad.collection.at(i)->getStatus(ModelSettings::current()), QStringLiteral("missing link url"));
     EXPECT_EQ(bad.done.size(), 3);
 }
 
@@ -385,7 +387,8 @@ QStringList filedRecords(const FakePageHost& host)
         QStringList texts;
         for (const KstvLinkInstance* link : record->getInboundInstances())
             texts.append(link->linkText());
-        filed.append(record->getLinkUrl() + u' ' + record->getStatus() + u' ' + texts.join(u'|'));
+        filed.append(
+            record->getLinkUrl() + u' ' + record->getStatus(ModelSettings::current()) + u' ' + texts.join(u'|'));
     }
     return filed;
 }

@@ -1,4 +1,5 @@
 #include "FixtureSite.h"
+#include "model/ModelSettings.h"
 
 #include <QSet>
 
@@ -46,8 +47,8 @@ TEST_F(FixtureSiteTest, RetryWaitingAtAPauseIsRequestedOnContinue)
             [&] {
                 const KstvUrl* busy = record(QString::fromLatin1(path));
                 const KstvUrl* other = record(QStringLiteral("/a.html"));
-                return busy && other && busy->getStatus().startsWith(QLatin1String("429"))
-                    && !other->getStatus().isEmpty();
+                return busy && other && busy->getStatus(ModelSettings::current()).startsWith(QLatin1String("429"))
+                    && !other->getStatus(ModelSettings::current()).isEmpty();
             },
             30s));
         EXPECT_EQ(engine->finisher().isFinished(), false) << "a retry still to come keeps the scan open";
@@ -55,13 +56,15 @@ TEST_F(FixtureSiteTest, RetryWaitingAtAPauseIsRequestedOnContinue)
         stopCase.stop(*hub);
         ASSERT_EQ(hub->runState(), ScanRunState::Paused);
         KstvUrl* busy = record(QString::fromLatin1(path));
-        EXPECT_TRUE(busy->getStatus().isEmpty()) << qPrintable(busy->getStatus());
+        EXPECT_TRUE(busy->getStatus(ModelSettings::current()).isEmpty())
+            << qPrintable(busy->getStatus(ModelSettings::current()));
         EXPECT_EQ(hub->state().numberOfThreadsDetached, 0);
 
         hub->continueCrawl();
         ASSERT_TRUE(waitForFinish(30s));
         EXPECT_EQ(calls->load(), 2);
-        EXPECT_TRUE(busy->getStatus().startsWith(QLatin1String("200"))) << qPrintable(busy->getStatus());
+        EXPECT_TRUE(busy->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
+            << qPrintable(busy->getStatus(ModelSettings::current()));
         EXPECT_FALSE(busy->isInBadCollection());
         settle(200);
         EXPECT_EQ(finishes(), finishedBefore + 1);
@@ -146,7 +149,7 @@ TEST_F(FixtureSiteTest, LowDiscQuestionHoldsTheCrawl)
     for (const QString& child : children) {
         const KstvUrl* found = record(QLatin1Char('/') + child);
         ASSERT_NE(found, nullptr) << qPrintable(child);
-        EXPECT_TRUE(found->getStatus().startsWith(QLatin1String("200"))) << qPrintable(child);
+        EXPECT_TRUE(found->getStatus(ModelSettings::current()).startsWith(QLatin1String("200"))) << qPrintable(child);
     }
     EXPECT_EQ(finishes(), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));

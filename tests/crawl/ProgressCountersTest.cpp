@@ -9,7 +9,7 @@ TEST_F(CrawlFixture, ProgressCounts)
     std::vector<KstvUrl*> records;
     for (int i = 0; i < 250; ++i) {
         KstvUrl* record = hub->createUrl();
-        record->setStatus(QStringLiteral("200 OK"));
+        record->setStatusText(QStringLiteral("200 OK"));
         hub->add(record);
         records.push_back(record);
     }
@@ -35,9 +35,9 @@ TEST_F(CrawlFixture, ProgressCounts)
 TEST_F(CrawlFixture, ProgressCountsBadRecords)
 {
     KstvUrl* bad = hub->createUrl();
-    bad->setStatus(QStringLiteral("404 Not Found"));
+    bad->setStatusText(QStringLiteral("404 Not Found"));
     KstvUrl* good = hub->createUrl();
-    good->setStatus(QStringLiteral("200 OK"));
+    good->setStatusText(QStringLiteral("200 OK"));
     hub->add(bad);
     hub->add(good);
     hub->incNumberDone(bad);

@@ -1,6 +1,7 @@
 #include "crawl/RequestBuilder.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "parse/KstvFormFieldParser.h"
 
 #include <gtest/gtest.h>
@@ -194,9 +195,9 @@ TEST(RequestBuilder, RewritesUrlText)
 TEST(RequestBuilder, PreparesRetriesAndRepeats)
 {
     Record failed(QStringLiteral("http://other.example/x.css"), false);
-    failed.url.setStatus(QStringLiteral("404 Not Found"));
-    ASSERT_TRUE(RequestBuilder::prepareRecord(failed.url));
-    EXPECT_EQ(failed.url.getStatus(), QString());
+    failed.url.setStatusText(QStringLiteral("404 Not Found"));
+    ASSERT_TRUE(RequestBuilder::prepareRecord(failed.url, ModelSettings()));
+    EXPECT_EQ(failed.url.getStatus(ModelSettings::current()), QString());
     const UrlRequest retry = RequestBuilder::build(failed.url, plainSettings(), true).request;
     EXPECT_EQ(retry.method(), QByteArray("GET"));
     EXPECT_TRUE(retry.handlesCookies());
@@ -205,14 +206,14 @@ TEST(RequestBuilder, PreparesRetriesAndRepeats)
     Record refreshed(QStringLiteral("http://h.example/a"), true);
     refreshed.url.addRedirWithStatusReason(
         QStringLiteral("http://h.example/b"), QStringLiteral("200"), KstvRedirectHop::RefreshHeader);
-    refreshed.url.setStatus(QStringLiteral("200 header field refresh"));
-    EXPECT_FALSE(RequestBuilder::prepareRecord(refreshed.url));
+    refreshed.url.setStatusText(QStringLiteral("200 header field refresh"));
+    EXPECT_FALSE(RequestBuilder::prepareRecord(refreshed.url, ModelSettings()));
     EXPECT_EQ(refreshed.url.getRedirTable().size(), 1);
 
     Record good(QStringLiteral("http://h.example/a"), true);
     good.url.addRedirWithStatusReason(QStringLiteral("http://h.example/b"), QStringLiteral("301 Moved Permanently"), 0);
-    good.url.setStatus(QStringLiteral("200 OK"));
-    EXPECT_FALSE(RequestBuilder::prepareRecord(good.url));
+    good.url.setStatusText(QStringLiteral("200 OK"));
+    EXPECT_FALSE(RequestBuilder::prepareRecord(good.url, ModelSettings()));
     EXPECT_TRUE(good.url.getRedirTable().isEmpty());
     EXPECT_EQ(good.url.getFinalStatus(), QString());
 }

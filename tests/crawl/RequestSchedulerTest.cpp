@@ -200,7 +200,7 @@ TEST(RequestScheduler, PauseAndContinueCountEveryRecordOnce)
     ASSERT_TRUE(slow.server.start());
     FakeCrawl crawl;
     KstvUrl* bad = crawl.add(slow.server.url(QStringLiteral("/slow/7")));
-    bad->setStatus(QStringLiteral("404 Not Found"));
+    bad->setStatusText(QStringLiteral("404 Not Found"));
     for (int i = 0; i < 5; ++i)
         crawl.add(slow.server.url(QStringLiteral("/slow/%1").arg(i)));
     crawl.go();
@@ -255,7 +255,7 @@ TEST(RequestScheduler, CancelledRequestNeverAnswers)
     crawl.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 1; }));
     crawl.scheduler.cancelRequest(record);
-    record->setStatus(QStringLiteral("The request timed out"));
+    record->setStatusText(QStringLiteral("The request timed out"));
     slow.holding = false;
     ASSERT_TRUE(TestSupport::waitUntil([&] { return slow.running == 0; }));
     TestSupport::waitUntil([] { return false; }, 300ms);

@@ -1,6 +1,7 @@
 #include "FixtureSite.h"
 
 #include "crawl/RobotsTxtReader.h"
+#include "model/ModelSettings.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
     for (const Case& c : cases) {
         const KstvUrl* found = recordAt(c.url);
         ASSERT_NE(found, nullptr) << qPrintable(c.url);
-        EXPECT_TRUE(found->getStatus().startsWith(c.status))
-            << qPrintable(c.url) << ": " << qPrintable(found->getStatus());
+        EXPECT_TRUE(found->getStatus(ModelSettings::current()).startsWith(c.status))
+            << qPrintable(c.url) << ": " << qPrintable(found->getStatus(ModelSettings::current()));
     }
     EXPECT_EQ(settled.requestCount("/private/p.html"), 0);
     EXPECT_EQ(settled.requestCount("/private/q.html"), 0);
@@ -143,7 +144,8 @@ TEST_F(RobotsOriginsTest, MissingFileOfAnotherOriginBlocksNothing)
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     const KstvUrl* secret = recordAt(wwwAt(QStringLiteral("/secret/s.html")));
     ASSERT_NE(secret, nullptr);
-    EXPECT_TRUE(secret->getStatus().startsWith(QLatin1String("200"))) << qPrintable(secret->getStatus());
+    EXPECT_TRUE(secret->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
+        << qPrintable(secret->getStatus(ModelSettings::current()));
     EXPECT_EQ(requestsOf("/robots.txt", true), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }

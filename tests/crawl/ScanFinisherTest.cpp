@@ -7,6 +7,7 @@
 #include "crawl/ScanFinisher.h"
 #include "crawl/ScanState.h"
 #include "model/KstvScanStore.h"
+#include "model/ModelSettings.h"
 #include "platform/Defaults.h"
 #include "sites/ScanSettings.h"
 
@@ -22,7 +23,7 @@ public:
     KstvUrl* record(const QString& status)
     {
         KstvUrl* url = store.createUrl();
-        url->setStatus(status);
+        url->setStatusText(status);
         collection.append(url);
         return url;
     }
@@ -142,12 +143,12 @@ TEST(ScanFinisher, SilentRequestTimesOutInTheWalk)
     ScanFinisher finisher(host);
 
     EXPECT_FALSE(finisher.isFinished());
-    EXPECT_EQ(silent->getStatus(), QString());
+    EXPECT_EQ(silent->getStatus(ModelSettings::current()), QString());
     EXPECT_EQ(host.done, 5u);
 
     host.timeout = 4;
     EXPECT_FALSE(finisher.isFinished());
-    EXPECT_EQ(silent->getStatus(), QStringLiteral("The request timed out"));
+    EXPECT_EQ(silent->getStatus(ModelSettings::current()), QStringLiteral("The request timed out"));
     EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
     EXPECT_TRUE(finisher.isFinished());
     EXPECT_EQ(host.done, 6u);
@@ -169,8 +170,8 @@ TEST(ScanFinisher, TimerPerRequest)
     EXPECT_EQ(finisher.watchedRequests(), 1);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return host.fills > 0; }));
-    EXPECT_EQ(silent->getStatus(), QStringLiteral("The request timed out"));
-    EXPECT_EQ(answered->getStatus(), QString());
+    EXPECT_EQ(silent->getStatus(ModelSettings::current()), QStringLiteral("The request timed out"));
+    EXPECT_EQ(answered->getStatus(ModelSettings::current()), QString());
     EXPECT_EQ(host.state.numberOfThreadsDetached, 1);
     EXPECT_EQ(host.done, 1u);
     EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
@@ -199,8 +200,8 @@ TEST(ScanFinisher, DroppedAndRestartedWatchesKeepNoOldDeadline)
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return host.fills > 0; }));
     EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
-    EXPECT_EQ(dropped->getStatus(), QString());
-    EXPECT_EQ(restarted->getStatus(), QString());
+    EXPECT_EQ(dropped->getStatus(ModelSettings::current()), QString());
+    EXPECT_EQ(restarted->getStatus(ModelSettings::current()), QString());
     EXPECT_EQ(finisher.watchedRequests(), 1);
 }
 

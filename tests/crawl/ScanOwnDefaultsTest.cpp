@@ -4,6 +4,7 @@
 
 #include "crawl/CrawlEngine.h"
 #include "model/KstvLinkInstance.h"
+#include "model/ModelSettings.h"
 #include "services/SeoViewService.h"
 
 namespace {
@@ -75,7 +76,8 @@ TEST_F(ScanOwnDefaultsTest, ImagesFollowTheScansOwnSetting)
             continue;
         }
         ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(image->getStatus().startsWith(QLatin1String("200"))) << qPrintable(image->getStatus());
+        EXPECT_TRUE(image->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
+            << qPrintable(image->getStatus(ModelSettings::current()));
         ASSERT_EQ(image->getInboundInstances().size(), 1);
         const KstvUrl* home = recordEndingWith(QStringLiteral("/index.html"));
         ASSERT_NE(home, nullptr);

@@ -5,6 +5,7 @@
 #include "sites/ScanSettings.h"
 
 #include "../platform/ScriptedHttpServer.h"
+#include "model/ModelSettings.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -206,7 +207,7 @@ TEST_F(CrawlFixture, OtherSchemesAreNotRequested)
     hub->startScan();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->progress().numberDone() == 1; }));
     EXPECT_TRUE(hooks.sent.isEmpty());
-    EXPECT_EQ(hub->urlAt(0)->getStatus(), QStringLiteral("Not checked"));
+    EXPECT_EQ(hub->urlAt(0)->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
 }
 
 // A window closed while its scan is starting: the start's fetches end after the controller is

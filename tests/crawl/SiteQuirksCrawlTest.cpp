@@ -5,6 +5,7 @@
 
 #include "crawl/CrawlEngine.h"
 #include "model/KstvLinkInstance.h"
+#include "model/ModelSettings.h"
 #include "model/UrlStrings.h"
 #include "platform/TextCodec.h"
 #include "views/core/LinkFilter.h"
@@ -148,7 +149,8 @@ TEST_F(SiteQuirksTest, PagesInOtherEncodingsGiveTheirTitlesAndLinks)
         EXPECT_EQ(server.requestCount(target), 1) << names();
         const KstvUrl* linked = record(QStringLiteral("/%1/%2.html").arg(QLatin1String(c.name), c.words));
         ASSERT_TRUE(linked) << names();
-        EXPECT_TRUE(linked->getStatus().startsWith(QLatin1String("200"))) << qPrintable(linked->getStatus());
+        EXPECT_TRUE(linked->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
+            << qPrintable(linked->getStatus(ModelSettings::current()));
     }
 }
 
@@ -182,10 +184,12 @@ TEST_F(SiteQuirksTest, EndlessBodiesStopAtTheLimit)
     for (const char* path : { "/bomb.html", "/endless.html" }) {
         const KstvUrl* cut = record(QString::fromLatin1(path));
         ASSERT_TRUE(cut) << path;
-        EXPECT_EQ(cut->getStatus(), QStringLiteral("Resource exceeds maximum size (2 MB)")) << path;
+        EXPECT_EQ(cut->getStatus(ModelSettings::current()), QStringLiteral("Resource exceeds maximum size (2 MB)"))
+            << path;
         EXPECT_FALSE(cut->hasData()) << path;
     }
-    EXPECT_TRUE(record(QStringLiteral("/fine.html"))->getStatus().startsWith(QLatin1String("200")));
+    EXPECT_TRUE(
+        record(QStringLiteral("/fine.html"))->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")));
     EXPECT_LT(peakMemory() - peakBefore, qint64(512) * 1024 * 1024);
 }
 
@@ -244,7 +248,8 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootAreRequestedAsWritten)
     EXPECT_EQ(server.requestCount("/up.html"), 0);
     const KstvUrl* above = record(QStringLiteral("/../up.html"));
     ASSERT_TRUE(above) << names();
-    EXPECT_TRUE(above->getStatus().startsWith(QLatin1String("400"))) << qPrintable(above->getStatus());
+    EXPECT_TRUE(above->getStatus(ModelSettings::current()).startsWith(QLatin1String("400")))
+        << qPrintable(above->getStatus(ModelSettings::current()));
     EXPECT_EQ(hub->getCount(), 3) << names();
 }
 
@@ -317,11 +322,12 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
     };
     const KstvUrl* climbing = recordAt(QStringLiteral("/../de/index.html"));
     ASSERT_TRUE(climbing) << names();
-    EXPECT_TRUE(climbing->getStatus().startsWith(QLatin1String("200"))) << qPrintable(climbing->getStatus());
+    EXPECT_TRUE(climbing->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
+        << qPrintable(climbing->getStatus(ModelSettings::current()));
     EXPECT_TRUE(climbing->getOutboundInstances().isEmpty());
     const KstvUrl* disallowed = recordAt(QStringLiteral("/../it/index.html"));
     ASSERT_TRUE(disallowed) << names();
-    EXPECT_EQ(disallowed->getStatus(), QStringLiteral("Disallowed by robots.txt"));
+    EXPECT_EQ(disallowed->getStatus(ModelSettings::current()), QStringLiteral("Disallowed by robots.txt"));
 }
 
 // A missing image answered with an HTML error page is still an image: it shows under "Images

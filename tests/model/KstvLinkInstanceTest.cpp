@@ -3,6 +3,7 @@
 #include "model/KstvLinkInstance.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(KstvLinkInstance, ValuesReadThroughTheEnds)
 {
     DefaultsScope scope;
     KstvLinkInstance loose;
-    EXPECT_EQ(loose.getStatus(), "");
+    EXPECT_EQ(loose.getStatus(ModelSettings::current()), "");
     EXPECT_EQ(loose.getLinkUrl(), "");
     EXPECT_EQ(loose.getTargetInternal(), "");
     EXPECT_EQ(loose.getRedirectCount(), 0);
@@ -68,11 +69,11 @@ TEST(KstvLinkInstance, ValuesReadThroughTheEnds)
     KstvUrl* target = store.createUrl();
     target->setLinkUrlTrimQuery(QStringLiteral("http://b.com/file"), false);
     target->setIsInternal(false);
-    target->setStatus(QStringLiteral("404 Not Found"));
+    target->setStatusText(QStringLiteral("404 Not Found"));
     target->setFileSize(4096);
     KstvLinkInstance* occurrence
         = store.addInstance(page, target, QStringLiteral("Read more"), QStringLiteral("nofollow"), {}, {});
-    EXPECT_EQ(occurrence->getStatus(), "404 Not Found");
+    EXPECT_EQ(occurrence->getStatus(ModelSettings::current()), "404 Not Found");
     EXPECT_EQ(occurrence->getTargetInternal(), "External");
     EXPECT_EQ(occurrence->getTargetsize(), 4);
     EXPECT_EQ(occurrence->getOnPageUrl(), "http://a.com/page");
@@ -158,7 +159,7 @@ TEST(KstvLinkInstance, OnPageText)
     }
     store.addInstance(pages[0], target, {}, {}, {}, {});
     EXPECT_EQ(target->getOnPageUrl(), "http://a.com/0");
-    scope.set([](ModelSettings::Values& values) { values.displayPageTitle = true; });
+    scope.set([](ModelSettings& values) { values.displayPageTitle = true; });
     EXPECT_EQ(target->getOnPageUrl(), "Page 0");
 
     store.addInstance(pages[1], target, {}, {}, {}, {});

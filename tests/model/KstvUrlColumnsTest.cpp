@@ -17,7 +17,7 @@ TEST(KstvUrlColumns, UnknownAndWrongCaseKeys)
     FakeOwner owner;
     KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/p"), false);
-    record.setStatus(QStringLiteral("200 OK"));
+    record.setStatusText(QStringLiteral("200 OK"));
     EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrl")), "http://a.com/p");
     EXPECT_EQ(record.getFieldByName(QStringLiteral("linkurl")), "http://a.com/p");
     for (const char* key : { "LinkUrl", "STATUS", "Status", "bogus", "" }) {
@@ -137,14 +137,14 @@ TEST(KstvUrlColumns, SizeTexts)
     KstvUrl record;
     record.setFileSizeCompressed(3 * 1024);
     EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
-    record.setStatus(QStringLiteral("200 OK"));
+    record.setStatusText(QStringLiteral("200 OK"));
     EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "?3kb");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("filesize")), 3);
     record.setFileSize(10 * 1024 + 5);
     EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "10kb");
     EXPECT_EQ(record.getFieldByName(QStringLiteral("filesizeCompressed")), "3kb");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("filesize")), 10);
-    record.setStatus(QStringLiteral("404 Not Found"));
+    record.setStatusText(QStringLiteral("404 Not Found"));
     EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
 }
 

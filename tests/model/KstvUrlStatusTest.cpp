@@ -2,6 +2,7 @@
 
 #include "model/CommonFunctions.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(KstvUrlStatus, CategoriesAndColourClasses)
     };
     for (const StatusCase& c : cases) {
         DefaultsScope scope;
-        scope.set([&c](ModelSettings::Values& values) {
+        scope.set([&c](ModelSettings& values) {
             values.flagBlacklisted = c.flagBlacklisted;
             values.dontReportRedirects = c.dontReportRedirects;
         });
@@ -74,14 +75,14 @@ TEST(KstvUrlStatus, CategoriesAndColourClasses)
         if (c.hopStatus)
             record.addRedirWithStatusReason(QStringLiteral("http://a.com/b"), QString::fromUtf8(c.hopStatus), 0);
         if (c.status)
-            record.setStatus(QString::fromUtf8(c.status));
-        EXPECT_EQ(record.getStatus(), QString::fromUtf8(c.shown)) << c.name;
+            record.setStatusText(QString::fromUtf8(c.status));
+        EXPECT_EQ(record.getStatus(ModelSettings::current()), QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(record.isGoodLink(), c.good) << c.name;
         EXPECT_EQ(record.isErrorPage(), c.errorPage) << c.name;
-        EXPECT_EQ(record.shouldBeMemberOfBadCollection(), c.notBad) << c.name;
-        EXPECT_EQ(record.isExempt(), c.exempt) << c.name;
-        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record), c.colour) << c.name;
-        EXPECT_EQ(record.shouldBeMemberOfDubiusCollection(), c.colour == 2) << c.name;
+        EXPECT_EQ(record.shouldBeMemberOfBadCollection(ModelSettings::current()), c.notBad) << c.name;
+        EXPECT_EQ(record.isExempt(ModelSettings::current()), c.exempt) << c.name;
+        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record, ModelSettings::current()), c.colour) << c.name;
+        EXPECT_EQ(record.shouldBeMemberOfDubiusCollection(ModelSettings::current()), c.colour == 2) << c.name;
     }
 }
 
@@ -92,21 +93,21 @@ TEST(KstvUrlStatus, ShownStatusFollowsTheSettingAndTheTable)
     DefaultsScope scope;
     FakeOwner owner;
     KstvUrl record;
-    record.setStatus(QStringLiteral("301 Moved Permanently"));
+    record.setStatusText(QStringLiteral("301 Moved Permanently"));
     record.addRedirWithStatusReason(QStringLiteral("http://a.com/b"), QStringLiteral("301 Moved Permanently"), 0);
-    record.setStatus(QStringLiteral("302 Found"));
+    record.setStatusText(QStringLiteral("302 Found"));
     record.addRedirWithStatusReason(QStringLiteral("http://a.com/c"), QStringLiteral("302 Found"), 0);
-    record.setStatus(QStringLiteral("200 OK"));
-    EXPECT_EQ(record.getStatus(), "200 OK < 301 Moved Permanently");
+    record.setStatusText(QStringLiteral("200 OK"));
+    EXPECT_EQ(record.getStatus(ModelSettings::current()), "200 OK < 301 Moved Permanently");
     EXPECT_EQ(record.getInitialStatus(), "301 Moved Permanently");
     EXPECT_EQ(record.getFinalStatus(), "200 OK");
     EXPECT_EQ(record.getRedirectCount(), 2);
-    scope.set([](ModelSettings::Values& values) { values.dontReportRedirects = true; });
-    EXPECT_EQ(record.getStatus(), "200 OK");
-    scope.set([](ModelSettings::Values& values) { values.dontReportRedirects = false; });
-    record.setStatus(QStringLiteral("404 Not Found"));
-    EXPECT_EQ(record.getStatus(), "404 Not Found < 301 Moved Permanently");
-    record.setStatus(QString());
+    scope.set([](ModelSettings& values) { values.dontReportRedirects = true; });
+    EXPECT_EQ(record.getStatus(ModelSettings::current()), "200 OK");
+    scope.set([](ModelSettings& values) { values.dontReportRedirects = false; });
+    record.setStatusText(QStringLiteral("404 Not Found"));
+    EXPECT_EQ(record.getStatus(ModelSettings::current()), "404 Not Found < 301 Moved Permanently");
+    record.setStatusText(QString());
     EXPECT_EQ(record.getFinalStatus(), "404 Not Found");
 }
 

@@ -3,6 +3,7 @@
 #include "model/CommonFunctions.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(KstvUrl, NewRecordHasScanDefaults)
     KstvUrl record;
     EXPECT_EQ(record.getLinkUrl(), "");
     EXPECT_EQ(record.getActualLinkUrl(), "");
-    EXPECT_EQ(record.getStatus(), "");
+    EXPECT_EQ(record.getStatus(ModelSettings::current()), "");
     EXPECT_TRUE(record.getIsHTML());
     EXPECT_TRUE(record.isInternal());
     EXPECT_EQ(record.getWordCount(), -1);
@@ -39,8 +40,8 @@ TEST(KstvUrl, PlainRecordWorksWithoutOwner)
     record->setLinkUrlTrimQuery(QStringLiteral("http://a.com/dir/#x"), true);
     EXPECT_EQ(record->getLinkUrl(), "http://a.com/dir/");
     EXPECT_FALSE(record->hasHadSlashTrimmed());
-    record->setStatus(QStringLiteral("200 OK"));
-    EXPECT_EQ(record->getStatus(), "200 OK");
+    record->setStatusText(QStringLiteral("200 OK"));
+    EXPECT_EQ(record->getStatus(ModelSettings::current()), "200 OK");
     KstvUrl* target = store.createPlainUrl();
     store.addInstance(record, target, QStringLiteral("x"), {}, {}, {});
     EXPECT_TRUE(record->getOutboundInstances().isEmpty());
@@ -154,8 +155,9 @@ TEST(KstvUrl, UrlComparisonAndTripleSlashFolding)
             c.equal)
             << c.candidate;
         EXPECT_EQ(record.getRecursion(), c.recursion) << c.candidate;
-        record.setStatus(QStringLiteral("200 OK"));
-        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record), c.recursion ? 2 : 0) << c.candidate;
+        record.setStatusText(QStringLiteral("200 OK"));
+        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record, ModelSettings::current()), c.recursion ? 2 : 0)
+            << c.candidate;
     }
 }
 
@@ -388,7 +390,7 @@ TEST(KstvUrl, SearchText)
     FakeOwner owner;
     KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/Page"), false);
-    record.setStatus(QStringLiteral("404 Not Found"));
+    record.setStatusText(QStringLiteral("404 Not Found"));
     EXPECT_TRUE(record.contains(QStringLiteral("page")));
     EXPECT_TRUE(record.contains(QStringLiteral("not found")));
     EXPECT_FALSE(record.contains(QStringLiteral("elsewhere")));

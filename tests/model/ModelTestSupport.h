@@ -65,7 +65,7 @@ public:
     /// Changes the preferences through `change`.
     template <typename Change> void set(Change change)
     {
-        ModelSettings::Values values = ModelSettings::current();
+        ModelSettings values = ModelSettings::current();
         change(values);
         ModelSettings::setCurrent(values);
     }

@@ -64,7 +64,7 @@ protected:
         KstvUrl* page = store.createUrl();
         page->setLinkUrlTrimQuery(siteUrl(spec.path), false);
         page->setDistanceFromHome(spec.distance);
-        page->setStatus(spec.status);
+        page->setStatusText(spec.status);
         page->setLinkPageTitle(spec.title);
         if (!spec.canonical.isEmpty())
             page->setCanonical(

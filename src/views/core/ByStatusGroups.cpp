@@ -2,6 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "views/core/OccurrenceMatcher.h"
 #include "views/core/OccurrenceSort.h"
 #include "views/core/OccurrenceSource.h"
@@ -47,9 +48,9 @@ QString ByStatusGroups::groupKey(const KstvLinkInstance& occurrence, int groupin
     case StatusGrouping::Final:
         return target->getFinalStatus();
     case StatusGrouping::Shown:
-        return target->getStatus();
+        return target->getStatus(ModelSettings::current());
     }
-    return occurrence.getStatus();
+    return occurrence.getStatus(ModelSettings::current());
 }
 
 void ByStatusGroups::rebuild()

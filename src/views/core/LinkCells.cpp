@@ -3,6 +3,7 @@
 #include "model/CommonFunctions.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "platform/Localiser.h"
 
 namespace LinkCells {
@@ -21,7 +22,7 @@ QString occurrenceText(const KstvLinkInstance& occurrence, const QString& identi
     const KstvUrl* target = occurrence.target();
     const KstvUrl* page = occurrence.parent();
     if (identifier == QLatin1String("status"))
-        return occurrence.getStatus();
+        return occurrence.getStatus(ModelSettings::current());
     if (identifier == QLatin1String("linkurl") || identifier == QLatin1String("linkUrl"))
         return occurrence.getLinkUrl();
     if (identifier == QLatin1String("redir"))

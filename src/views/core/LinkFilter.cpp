@@ -1,6 +1,7 @@
 #include "views/core/LinkFilter.h"
 
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 bool LinkFilter::recordMatchesSearch(const KstvUrl& record) const
 {
@@ -39,4 +40,7 @@ bool LinkFilter::tagConditionHolds(int tag, const KstvUrl& record)
     return true;
 }
 
-bool LinkFilter::isBad(const KstvUrl& record) { return !record.shouldBeMemberOfBadCollection(); }
+bool LinkFilter::isBad(const KstvUrl& record)
+{
+    return !record.shouldBeMemberOfBadCollection(ModelSettings::current());
+}

@@ -2,6 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 OccurrenceMatcher::OccurrenceMatcher(LinkFilter filter)
     : m_filter(std::move(filter))
@@ -25,7 +26,8 @@ std::uint8_t OccurrenceMatcher::targetBits(const KstvUrl* target)
             bits |= TagHolds;
     } else {
         if (!m_filter.searchText.isEmpty()
-            && (found(target->getStatus()) || found(target->getLinkUrl()) || found(target->getRedir())))
+            && (found(target->getStatus(ModelSettings::current())) || found(target->getLinkUrl())
+                || found(target->getRedir())))
             bits |= SearchMatch;
         if (LinkFilter::tagConditionHolds(m_filter.tag, *target))
             bits |= TagHolds;

@@ -2,6 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <QHash>
 
@@ -79,7 +80,7 @@ std::optional<RankedSort::Ranks> ranks(
         return std::nullopt;
     switch (*field) {
     case Field::Status:
-        return byTarget(rows, [](const KstvUrl& t) { return t.getStatus(); });
+        return byTarget(rows, [](const KstvUrl& t) { return t.getStatus(ModelSettings::current()); });
     case Field::LinkUrl:
         return byTarget(rows, [](const KstvUrl& t) { return t.getLinkUrl(); });
     case Field::Redir:

@@ -2,6 +2,7 @@
 
 #include "model/CommonFunctions.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 namespace StatusColours {
 
@@ -13,7 +14,7 @@ std::optional<QColor> forRecord(const KstvUrl* record, bool labels)
 {
     if (!labels || !record)
         return std::nullopt;
-    switch (CommonFunctions::getColourForKstvUrl(*record)) {
+    switch (CommonFunctions::getColourForKstvUrl(*record, ModelSettings::current())) {
     case 2:
         return warning();
     case 3:

@@ -3,13 +3,14 @@
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "views/inspectors/core/KstvBadLinkWalk.h"
 
 #include <algorithm>
 
 bool KstvHubInspectorServices::rederiveBadFlag(ZozoRidazavHub& hub, KstvUrl& record)
 {
-    const bool bad = !record.shouldBeMemberOfBadCollection();
+    const bool bad = !record.shouldBeMemberOfBadCollection(ModelSettings::current());
     if (bad == record.isInBadCollection())
         return false;
     record.setIsInBadCollection(bad);

@@ -240,7 +240,7 @@ void KstvInspectors::markAsFixed(KstvUrl* record)
 {
     if (!record)
         return;
-    record->setStatus(QStringLiteral("200 user marked fixed"));
+    record->setStatus(UrlStatus::of(UrlStatus::Kind::UserMarkedFixed));
     if (m_services.markAsFixed)
         m_services.markAsFixed(record);
 }

@@ -4,6 +4,7 @@
 #include "crawl/JsRenderQueue.h"
 #include "crawl/web/WebEngineRenderService.h"
 #include "model/KstvRedirectHop.h"
+#include "model/ModelSettings.h"
 
 using namespace std::chrono_literals;
 
@@ -68,7 +69,8 @@ TEST_F(RenderedScanTest, ScriptLinksAndRedirectsReachTheScan)
 
     const KstvUrl* built = record(QStringLiteral("/built.html"));
     ASSERT_NE(built, nullptr) << "the link the script added was not found";
-    EXPECT_TRUE(built->getStatus().startsWith(QStringLiteral("200"))) << qPrintable(built->getStatus());
+    EXPECT_TRUE(built->getStatus(ModelSettings::current()).startsWith(QStringLiteral("200")))
+        << qPrintable(built->getStatus(ModelSettings::current()));
 
     const KstvUrl* moving = record(QStringLiteral("/moving.html"));
     ASSERT_NE(moving, nullptr);

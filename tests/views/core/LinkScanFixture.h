@@ -2,6 +2,7 @@
 
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "platform/Defaults.h"
 #include "sites/ModelSettingsBinding.h"
 #include "views/core/OccurrenceSource.h"
@@ -25,8 +26,8 @@ public:
         made->setLinkUrlTrimQuery(url, false);
         made->setIsInternal(internal);
         if (!status.isNull())
-            made->setStatus(status);
-        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection());
+            made->setStatusText(status);
+        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection(ModelSettings::current()));
         records.push_back(made);
         return made;
     }
@@ -37,8 +38,8 @@ public:
     {
         KstvUrl* made = record(url, QString());
         made->addRedirWithStatusReason(target, firstStatus, 301);
-        made->setStatus(finalStatus);
-        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection());
+        made->setStatusText(finalStatus);
+        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection(ModelSettings::current()));
         return made;
     }
 

@@ -137,7 +137,7 @@ TEST(LinkViewRows, BadOnlyNarrowsEveryViewAndFollowsMarkAsFixed)
     ASSERT_EQ(byPage.rowCount(), 2U);
     EXPECT_EQ(childTexts(byPage.children(0)), QStringList { QStringLiteral("Spring sale") });
 
-    site.missing->setStatus(QStringLiteral("200 user marked fixed"));
+    site.missing->setStatusText(QStringLiteral("200 user marked fixed"));
     site.missing->setIsInBadCollection(false);
     byLink.filter(bad);
     byPage.filter(bad);

@@ -5,6 +5,7 @@
 
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
+#include "model/ModelSettings.h"
 #include "sites/ModelSettingsBinding.h"
 #include "views/inspectors/KstvHubInspectorServices.h"
 #include "views/inspectors/KstvInspectors.h"
@@ -63,7 +64,7 @@ protected:
     {
         KstvUrl* record = hub->createUrl();
         record->setLinkUrlTrimQuery(server.url(path), false);
-        record->setStatus(QStringLiteral("404 Not Found"));
+        record->setStatusText(QStringLiteral("404 Not Found"));
         record->setIsInBadCollection(true);
         hub->add(record);
         return record;
@@ -117,7 +118,7 @@ TEST_F(InspectorRecheckTest, RecheckOutlivesItsClosedInspector)
 
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
-    EXPECT_EQ(fixedRecord->getStatus(), QStringLiteral("200 OK"));
+    EXPECT_EQ(fixedRecord->getStatus(ModelSettings::current()), QStringLiteral("200 OK"));
     EXPECT_FALSE(fixedRecord->isInBadCollection());
 }
 
@@ -137,7 +138,7 @@ TEST_F(InspectorRecheckTest, RecheckAsksWithTheScansHeaders)
     inspectors->showInspector(gated)->recheck();
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
-    EXPECT_EQ(gated->getStatus(), QStringLiteral("200 OK"));
+    EXPECT_EQ(gated->getStatus(ModelSettings::current()), QStringLiteral("200 OK"));
     EXPECT_FALSE(gated->isInBadCollection());
 }
 

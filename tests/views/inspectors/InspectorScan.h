@@ -33,7 +33,7 @@ public:
         record->setLinkUrlTrimQuery(url, false);
         if (!title.isEmpty())
             record->setLinkPageTitle(title);
-        record->setStatus(status);
+        record->setStatusText(status);
         return record;
     }
     KstvLinkInstance* link(KstvUrl* from, KstvUrl* to, const QString& text, const QString& rel = {})

@@ -79,7 +79,7 @@ TEST_F(InspectorWindowsTest, RedirectChainRowsAndCopy)
         QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
     record->addRedirWithStatusReason(
         QStringLiteral("http://example.test/new"), QStringLiteral("302 Found"), KstvRedirectHop::HttpRedirect);
-    record->setStatus(QStringLiteral("200 OK"));
+    record->setStatusText(QStringLiteral("200 OK"));
     record->setResponseTimeInterval(0.125);
 
     KstvLinkInspectorWindowController* inspector = inspectors->showInspector(record);
@@ -321,7 +321,7 @@ TEST_F(InspectorWindowsTest, MarkAsFixed)
     EXPECT_EQ(fixed, QList<KstvUrl*> { record });
 
     // A recheck made elsewhere changed the record: the open inspector shows it when asked.
-    record->setStatus(QStringLiteral("503 Service Unavailable"));
+    record->setStatusText(QStringLiteral("503 Service Unavailable"));
     inspectors->refreshAll();
     EXPECT_EQ(inspector->statusField()->text(), QStringLiteral("503 Service Unavailable"));
 }

@@ -2,6 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <QSet>
 
@@ -39,7 +40,7 @@ QString step(const KstvLinkInstance& link, const KstvUrl& holder)
 QString detailLine(const KstvUrl& target, const KstvLinkInstance& located, const KstvUrl& page, const QString& kind)
 {
     const QString url = esc(target.getLinkUrl());
-    const QString status = esc(target.getStatus());
+    const QString status = esc(target.getStatus(ModelSettings::current()));
     const QString text = located.linkText();
     if (target.getIsImage()) {
         const QString alt = KstvRouteBuilder::altText(text, altMarkerLength, altMarkerLength + 1);
@@ -129,7 +130,8 @@ std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype
     document.prepend(
         QStringLiteral("<h1>Locating the %1 with target url: \"%2\" on the page: \"%3\". It has status: %4.</h1>"
                        "<p>There may be other routes through to this %5, this is the shortest.</p>")
-            .arg(kind, esc(target.getLinkUrl()), esc(page->getActualLinkUrl()), esc(target.getStatus()), kind));
+            .arg(kind, esc(target.getLinkUrl()), esc(page->getActualLinkUrl()),
+                esc(target.getStatus(ModelSettings::current())), kind));
     document.prepend(appearance == Appearance::Dark
             ? QStringLiteral("<style>li,p,h1{font-family:arial;color:white}h1{font-size:1em;}</style>")
             : QStringLiteral("<style>li,p,h1{font-family:arial}h1{font-size:1em;}</style>"));

@@ -20,7 +20,7 @@ TEST(LinkInspectorRows, RedirectChainOfTwoHops)
         QStringLiteral("301 Moved Permanently"), KstvRedirectHop::HttpRedirect);
     record->addRedirWithStatusReason(
         QStringLiteral("http://example.test/new"), QStringLiteral("302 Found"), KstvRedirectHop::MetaRefresh);
-    record->setStatus(QStringLiteral("200 OK"));
+    record->setStatusText(QStringLiteral("200 OK"));
 
     ASSERT_EQ(Rows::redirectRowCount(*record), 3);
     const QStringList columns = Rows::redirectColumns();

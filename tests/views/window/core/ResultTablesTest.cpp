@@ -71,7 +71,7 @@ TEST(LiveViewRows, CountsVisibleRecordsWhileOn)
     QList<KstvUrl*> made;
     for (int i = 0; i < 4; ++i) {
         KstvUrl* record = scan.page(QStringLiteral("https://s.test/%1").arg(i));
-        record->setStatus(QStringLiteral("200 OK"));
+        record->setStatusText(QStringLiteral("200 OK"));
         records.add(record);
         made.append(record);
     }
