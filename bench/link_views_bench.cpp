@@ -98,9 +98,9 @@ int main(int argc, char** argv)
         if (roll < 3) {
             record->addRedirWithStatusReason(
                 QStringLiteral("https://example.com/moved/%1").arg(i), QStringLiteral("301 Moved Permanently"), 301);
-            record->setStatus(statuses[0]);
+            record->setStatusText(statuses[0]);
         } else {
-            record->setStatus(statuses[roll < 88 ? 0 : 1 + roll % 5]);
+            record->setStatusText(statuses[roll < 88 ? 0 : 1 + roll % 5]);
         }
         record->setIsInBadCollection(!record->shouldBeMemberOfBadCollection(ModelSettings::current()));
         if (!external && i % 10 == 0) {

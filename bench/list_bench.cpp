@@ -115,7 +115,7 @@ int main(int argc, char** argv)
             } else {
                 KstvUrl* url = store.createPlainUrl();
                 url->setLinkUrlTrimQuery(urlFor(i), false);
-                url->setStatus(statusTexts[i % 8]);
+                url->setStatusText(statusTexts[i % 8]);
                 url->setDistanceFromHome((i * 7919) % 40);
                 record = url;
             }
