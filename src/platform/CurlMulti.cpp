@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QThread>
 
 #include <algorithm>
@@ -49,10 +48,24 @@ int httpThreadCount()
     return cores >= 8 ? 3 : cores >= 4 ? 2 : 1;
 }
 
-QPointer<CurlMulti>& theInstance()
+// Read by every thread that starts a request; written once by whichever made the instance, and
+// cleared by the main thread when it is destroyed.
+std::atomic<CurlMulti*>& theInstance()
 {
-    static QPointer<CurlMulti> instance;
+    static std::atomic<CurlMulti*> instance { nullptr };
     return instance;
+}
+
+std::mutex& instanceCreation()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
 }
 
 QEvent::Type deliveryEventType()
@@ -65,23 +78,35 @@ QEvent::Type deliveryEventType()
 
 CurlMulti& CurlMulti::instance()
 {
-    QPointer<CurlMulti>& instance = theInstance();
-    if (!instance) {
-        assert(QCoreApplication::instance() && "CurlMulti needs the application object");
-        assert(QThread::currentThread() == QCoreApplication::instance()->thread()
-            && "CurlMulti is made on the main thread");
-        instance = new CurlMulti(QCoreApplication::instance());
+    if (CurlMulti* made = theInstance().load(std::memory_order_acquire))
+        return *made;
+    const std::lock_guard guard(instanceCreation());
+    if (CurlMulti* made = theInstance().load(std::memory_order_acquire))
+        return *made;
+    QCoreApplication* application = QCoreApplication::instance();
+    assert(application && "CurlMulti needs the application object");
+    CurlMulti* made = nullptr;
+    if (onMainThread()) {
+        made = new CurlMulti(application);
+    } else {
+        // A blocking fetch on a worker may be the first request of the process, while the main
+        // thread is busy or waits for that worker: the instance is made here and handed to the
+        // main thread, which deletes it with the application object, as it would a child.
+        made = new CurlMulti(nullptr);
+        made->moveToThread(application->thread());
+        QObject::connect(application, &QObject::destroyed, [made] { delete made; });
     }
-    return *instance;
+    theInstance().store(made, std::memory_order_release);
+    return *made;
 }
 
 void CurlMulti::setThreadCount(int count)
 {
-    assert(!theInstance() && "the HTTP threads are counted when they start");
+    assert(!theInstance().load() && "the HTTP threads are counted when they start");
     requestedThreadCount() = std::clamp(count, 0, maximumThreadCount);
 }
 
-CurlMulti* CurlMulti::existingInstance() { return theInstance().data(); }
+CurlMulti* CurlMulti::existingInstance() { return theInstance().load(std::memory_order_acquire); }
 
 struct CurlMulti::Lane {
     CURLM* multi = nullptr;
@@ -114,8 +139,9 @@ struct CurlMulti::Lane {
 CurlMulti::CurlMulti(QObject* parent)
     : QObject(parent)
     , m_spareWakeUp(std::make_unique<QEvent>(deliveryEventType()))
-    , m_threadWakeUp(std::make_unique<MainWakeUp>([this] { deliverQueued(); }))
 {
+    if (onMainThread())
+        makeThreadWakeUp();
     static std::once_flag globalInit;
     std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     const int count = httpThreadCount();
@@ -131,6 +157,8 @@ CurlMulti::CurlMulti(QObject* parent)
 
 CurlMulti::~CurlMulti()
 {
+    CurlMulti* self = this;
+    theInstance().compare_exchange_strong(self, nullptr);
     for (auto& lane : m_lanes) {
         {
             const std::lock_guard guard(lane->mutex);
@@ -144,9 +172,15 @@ CurlMulti::~CurlMulti()
     // Transfers still running end without a word: their owners outlive the application object
     // only at shutdown, when nobody listens any more. Commands never run are dropped with them.
     for (auto& lane : m_lanes) {
-        for (CURL* easy : lane->transfers)
+        for (CURL* easy : lane->transfers) {
             curl_multi_remove_handle(lane->multi, easy);
+            void* client = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, &client);
+            abandon(easy, static_cast<Client*>(client));
+        }
         lane->transfers.clear();
+        for (const Command& command : lane->commands)
+            abandon(command.easy, command.client);
         lane->commands.clear();
         curl_multi_cleanup(lane->multi);
         if (lane->wakeFd >= 0)
@@ -157,6 +191,20 @@ CurlMulti::~CurlMulti()
     for (CURL* easy : m_spareEasyHandles)
         curl_easy_cleanup(easy);
     m_spareEasyHandles.clear();
+}
+
+void CurlMulti::makeThreadWakeUp()
+{
+    m_threadWakeUp = std::make_unique<MainWakeUp>([this] { deliverQueued(); });
+}
+
+void CurlMulti::abandon(CURL* easy, Client* client)
+{
+    if (!easy || !client || !client->m_deliversItself)
+        return;
+    client->transferDone(CURLE_ABORTED_BY_CALLBACK);
+    const std::lock_guard guard(m_mutex);
+    client->publish();
 }
 
 CURL* CurlMulti::takeEasyHandle()
@@ -195,6 +243,10 @@ void CurlMulti::add(CURL* easy, Client* client)
             least = load;
         }
     }
+    // Written before the hand-over below, so the HTTP thread that wakes the main thread for this
+    // client sees it.
+    if (!client->m_deliversItself && !m_threadWakeUp)
+        makeThreadWakeUp();
     lane->load.fetch_add(1, std::memory_order_relaxed);
     client->m_lane = lane;
     bool wake = false;
@@ -350,12 +402,19 @@ void CurlMulti::publishTouched(Lane& lane)
     bool wake = false;
     {
         const std::lock_guard guard(m_mutex);
+        bool forMainThread = false;
         for (Client* client : lane.touchedClients) {
             client->m_touched = false;
+            // Read first: once a self-delivering client has published, its thread may end the
+            // request and free the client at any moment.
+            const bool deliversItself = client->m_deliversItself;
             client->publish();
+            if (deliversItself)
+                continue;
             m_published.push_back(client);
+            forMainThread = true;
         }
-        wake = !std::exchange(m_threadWakeUpGiven, true);
+        wake = forMainThread && !std::exchange(m_threadWakeUpGiven, true);
     }
     lane.touchedClients.clear();
     // Given while this object stands: its destructor joins the HTTP threads first. Not a posted

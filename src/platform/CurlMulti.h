@@ -28,6 +28,11 @@ class QEvent;
 /// already waiting), which then calls `deliver` on those clients in the order they were
 /// published. The handle comes back to the main thread after `transferDone` has been published,
 /// or once `remove` has returned.
+///
+/// A client run by a blocking caller delivers to itself instead: its own thread (any thread, with
+/// or without an event loop) adds and removes its transfer, and its `publish` wakes that thread;
+/// it is never queued for the main thread. What is said above of the main thread then holds for
+/// the client's thread.
 class CurlMulti : public QObject {
     Q_OBJECT
 
@@ -52,16 +57,21 @@ public:
 
     protected:
         ~Client() = default;
+        /// Before the first `add`: the client's own thread takes what it publishes (`publish`
+        /// must then wake that thread), and the main thread never calls `deliver`.
+        void setDeliversItself(bool on) { m_deliversItself = on; }
 
     private:
         friend class CurlMulti;
+        bool m_deliversItself = false;
         // The thread of the transfer: set by `add` before the hand-over.
         Lane* m_lane = nullptr;
         // Touched in the pass running now; read and written by the HTTP thread only.
         bool m_touched = false;
     };
 
-    /// The instance, made on first use as a child of the application object.
+    /// The instance, made on first use (from any thread) and destroyed with the application
+    /// object, which must exist.
     static CurlMulti& instance();
     /// How many HTTP threads the instance starts with, before it is made: 0 (the default) lets
     /// the number of cores decide.
@@ -71,14 +81,13 @@ public:
 
     ~CurlMulti() override;
 
-    /// Main thread: hands an easy handle to an HTTP thread, which has the client configure it,
-    /// points its CURLOPT_PRIVATE at the client and starts the transfer; the client hears of
-    /// its end unless it is removed first. When libcurl refuses the handle, the client hears of
-    /// it as a failed transfer.
+    /// Main thread (a self-delivering client's own thread): hands an easy handle to an HTTP thread, which has the
+    /// client configure it, points its CURLOPT_PRIVATE at the client and starts the transfer; the client hears of its
+    /// end unless it is removed first. When libcurl refuses the handle, the client hears of it as a failed transfer.
     void add(CURL* easy, Client* client);
-    /// Main thread: takes the client's transfer off its multi handle before it has ended and
-    /// waits until the HTTP thread has let go of it; after this the client hears nothing more of
-    /// it from the HTTP thread, and what it had published stays for the client to drop.
+    /// Main thread (a self-delivering client's own thread): takes the client's transfer off its multi handle before it
+    /// has ended and waits until the HTTP thread has let go of it; after this the client hears nothing more of it from
+    /// the HTTP thread, and what it had published stays for the client to drop.
     void remove(CURL* easy, Client* client);
 
     /// The number of HTTP threads.
@@ -122,6 +131,10 @@ private:
     void publishTouched(Lane& lane);
     void postWakeUpLocked(std::unique_ptr<QEvent>& wakeUp);
     void deliverQueued();
+    void makeThreadWakeUp();
+    /// At destruction: a self-delivering client whose transfer never ends hears that it failed,
+    /// so the thread waiting for it does not wait for ever.
+    void abandon(CURL* easy, Client* client);
 
     std::vector<std::unique_ptr<Lane>> m_lanes;
 
@@ -136,7 +149,8 @@ private:
     // the loop's other events. Made ahead for the next request.
     bool m_wakeUpPosted = false;
     std::unique_ptr<QEvent> m_spareWakeUp;
-    // How the HTTP threads wake the main thread.
+    // How the HTTP threads wake the main thread. Made on the main thread, with the instance or,
+    // when another thread made that, before the first client the main thread adds.
     std::unique_ptr<MainWakeUp> m_threadWakeUp;
 
     // Main thread only. Clients waiting for `deliver`, each with the number of its request: one

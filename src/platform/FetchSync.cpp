@@ -1,127 +1,29 @@
 #include "platform/FetchSync.h"
 
-#include "platform/CookieJar.h"
-#include "platform/CurlTransferOptions.h"
+#include "platform/UrlConnection.h"
+#include "platform/UrlConnectionDelegate.h"
 #include "platform/UrlError.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
-
-void ensureCurlInitialised()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// One easy handle per thread, kept between fetches: making one costs several allocations and
-// libcurl's setup of its defaults, and the handle keeps the thread's connections for the next
-// fetch of the same server. It is reset after every transfer, so nothing of one request
-// (headers, credentials, body) reaches the next.
-class ThreadEasyHandle {
-public:
-    ~ThreadEasyHandle()
-    {
-        if (m_easy)
-            curl_easy_cleanup(m_easy);
-    }
-
-    CURL* take()
-    {
-        if (!m_easy)
-            m_easy = curl_easy_init();
-        return std::exchange(m_easy, nullptr);
-    }
-
-    void giveBack(CURL* easy)
-    {
-        curl_easy_reset(easy);
-        if (m_easy)
-            curl_easy_cleanup(m_easy);
-        m_easy = easy;
-    }
-
-private:
-    CURL* m_easy = nullptr;
-};
-
-thread_local ThreadEasyHandle threadEasyHandle;
-
-struct EasyHandleLease {
-    CURL* easy = threadEasyHandle.take();
-    ~EasyHandleLease()
-    {
-        if (easy)
-            threadEasyHandle.giveBack(easy);
-    }
-};
-
-struct Transfer {
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-    qint64 maxBodyBytes = 0;
-    bool truncated = false;
-};
-
-size_t writeBody(char* data, size_t size, size_t count, void* userData)
-{
-    auto* transfer = static_cast<Transfer*>(userData);
-    const size_t bytes = size * count;
-    const qint64 room = transfer->maxBodyBytes - transfer->body.size();
-    if (qint64(bytes) > room) {
-        transfer->body.append(data, qsizetype(std::max<qint64>(room, 0)));
-        transfer->truncated = true;
-        return 0; // stops the transfer; the caller turns the write error back into success
-    }
-    transfer->body.append(data, qsizetype(bytes));
-    return bytes;
-}
-
-size_t readHeader(char* data, size_t size, size_t count, void* userData)
-{
-    auto* transfer = static_cast<Transfer*>(userData);
-    const size_t bytes = size * count;
-    const QByteArray line = QByteArray(data, qsizetype(bytes)).trimmed();
-    // A status line starts the headers of a new response (an interim 1xx, or a proxy's answer).
-    if (line.startsWith("HTTP/")) {
-        transfer->headers.clear();
-        return bytes;
-    }
-    const qsizetype colon = line.indexOf(':');
-    if (colon > 0)
-        transfer->headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
-    return bytes;
-}
-
-// libcurl calls this often while data flows and about once a second while it waits; a non-zero
-// answer ends the transfer with CURLE_ABORTED_BY_CALLBACK.
-int checkCancel(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    return static_cast<const std::atomic<bool>*>(userData)->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
-struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-bool isRedirectStatus(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
 
 bool isNetworkScheme(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return scheme == u"http" || scheme == u"https";
+}
+
+bool keepsOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
 }
 
 Result<FetchResponse> fetchFile(const QUrl& url, const FetchRequest& request)
@@ -146,67 +48,91 @@ Result<FetchResponse> fetchFile(const QUrl& url, const FetchRequest& request)
     return response;
 }
 
-Result<FetchResponse> fetchOnce(
-    const QUrl& url, const QByteArray& wireUrl, const FetchRequest& request, const QDeadlineTimer& deadline)
+// Collects one blocking request's answer, and follows its redirects as a scan follows those of
+// its pages: hop by hop through the connection, its own headers kept to their origin.
+class BlockingReceiver final : public UrlConnectionDelegate {
+public:
+    explicit BlockingReceiver(const FetchRequest& request)
+        : m_request(request)
+    {
+    }
+
+    std::optional<UrlRequest> willSendRequest(
+        UrlConnection* connection, const UrlRequest& request, const UrlResponse* redirectResponse) override
+    {
+        if (!redirectResponse)
+            return request;
+        if (m_request.followRedirects == FollowRedirects::No)
+            return std::nullopt;
+        UrlRequest next = request;
+        // A site's own headers (a key, a gate) are meant for the site, not for wherever it sends
+        // the request next; the connection already drops credentials and cookies there.
+        if (!keepsOrigin(QUrl(connection->currentRequest().url()), QUrl(request.url()))) {
+            for (const auto& [name, value] : m_request.headers)
+                next.removeHeader(name);
+        }
+        m_chain.append(request.url());
+        return next;
+    }
+
+    void didReceiveResponse(UrlConnection*, const UrlResponse& response) override
+    {
+        m_response.statusCode = response.statusCode();
+        m_response.headers = response.rawHeaders();
+        m_response.finalUrl = response.url();
+    }
+
+    void didReceiveData(UrlConnection*, const QByteArray& data) override { m_response.body.append(data); }
+
+    void didFinishLoading(UrlConnection* connection) override
+    {
+        m_response.truncated = connection->bodyWasCut();
+        m_response.redirectChain = m_chain;
+        m_finished = true;
+    }
+
+    void didFailWithError(UrlConnection*, const UrlError& error) override { m_error = error; }
+
+    Result<FetchResponse> result(const UrlConnection& connection)
+    {
+        if (m_finished)
+            return std::move(m_response);
+        if (m_error)
+            return m_error->toError();
+        if (connection.state() == UrlConnection::State::Cancelled)
+            return UrlError::withCode(UrlError::Cancelled, connection.currentRequest().url()).toError();
+        return UrlError::withCode(UrlError::Unknown, connection.currentRequest().url()).toError();
+    }
+
+private:
+    const FetchRequest& m_request;
+    FetchResponse m_response;
+    QList<QString> m_chain;
+    std::optional<UrlError> m_error;
+    bool m_finished = false;
+};
+
+UrlRequest connectionRequest(const FetchRequest& request)
 {
-    const EasyHandleLease lease;
-    CURL* curl = lease.easy;
-    if (!curl)
-        return UrlError::withCode(UrlError::Unknown, request.url)
-            .toError(QStringLiteral("Could not start a network transfer."));
-
-    Transfer transfer;
-    transfer.maxBodyBytes = request.maxBodyBytes;
-    char errorText[CURL_ERROR_SIZE] = {};
-
-    curl_slist* rawHeaders = nullptr;
+    const int seconds = std::max(request.timeoutSeconds, 1);
+    UrlRequest wire(request.url, seconds);
+    // The time-out bounds the whole fetch, every hop and the body, as a caller waiting on it
+    // expects; a stall is cut after the same time.
+    wire.setDeadlineSeconds(seconds);
+    // What libcurl sent by itself before this went through the connection; some servers answer
+    // a request without it differently.
+    wire.setHeader("Accept", "*/*");
+    if (!request.userAgent.isEmpty())
+        wire.setHeader("User-Agent", request.userAgent.toUtf8());
     for (const auto& [name, value] : request.headers)
-        rawHeaders = curl_slist_append(rawHeaders, QByteArray(name + ": " + value).constData());
-    if (request.handleCookies == HandleCookies::Yes) {
-        CookieJar& jar = request.cookieJar ? *request.cookieJar : CookieJar::shared();
-        const QByteArray cookies = jar.cookieHeaderFor(url);
-        if (!cookies.isEmpty())
-            rawHeaders = curl_slist_append(rawHeaders, QByteArray("Cookie: " + cookies).constData());
-    }
-    std::unique_ptr<curl_slist, SlistDeleter> headerList(rawHeaders);
-
-    const long remainingMs = long(std::max<qint64>(deadline.remainingTime(), 1));
-    const QByteArray userAgent = request.userAgent.toUtf8();
-
-    CurlTransferOptions::applyCommon(curl, wireUrl);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, remainingMs);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    if (request.certificateCheck == CertificateCheck::TrustInvalid) {
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    }
-    if (!userAgent.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent.constData());
-    if (headerList)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList.get());
-    if (request.cancel) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
-
-    const CURLcode code = curl_easy_perform(curl);
-    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && transfer.truncated))
-        return UrlError::fromCurlCode(code, QString::fromUtf8(wireUrl)).toError(QString::fromUtf8(errorText));
-
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    FetchResponse response;
-    response.statusCode = int(status);
-    response.headers = std::move(transfer.headers);
-    response.body = std::move(transfer.body);
-    response.truncated = transfer.truncated;
-    response.finalUrl = QString::fromUtf8(wireUrl);
-    return response;
+        wire.setHeader(name, value);
+    wire.setHandlesCookies(request.handleCookies == HandleCookies::Yes);
+    wire.setCookieJar(request.cookieJar);
+    wire.setTrustsInvalidCertificate(request.certificateCheck == CertificateCheck::TrustInvalid);
+    wire.setMaximumRedirects(request.maxRedirects);
+    wire.setMaximumBodyBytes(request.maxBodyBytes);
+    wire.setCutsLongBody(true);
+    return wire;
 }
 
 } // namespace
@@ -232,46 +158,18 @@ QList<QByteArray> FetchResponse::headerValues(const QByteArray& name) const
 
 Result<FetchResponse> fetchSync(const FetchRequest& request)
 {
-    QUrl url(request.url);
+    const QUrl url(request.url);
     if (!url.isValid() || url.scheme().isEmpty())
         return UrlError::withCode(UrlError::BadUrl, request.url).toError();
     if (url.scheme().compare(u"file", Qt::CaseInsensitive) == 0)
         return fetchFile(url, request);
     if (!isNetworkScheme(url))
         return UrlError::withCode(UrlError::UnsupportedUrl, request.url).toError();
-    ensureCurlInitialised();
+    if (request.cancel && request.cancel->load())
+        return UrlError::withCode(UrlError::Cancelled, request.url).toError();
 
-    CookieJar& jar = request.cookieJar ? *request.cookieJar : CookieJar::shared();
-    const QDeadlineTimer deadline(qint64(std::max(request.timeoutSeconds, 1)) * 1000);
-    QList<QString> chain;
-    // The first hop goes out exactly as the caller encoded it.
-    QByteArray wireUrl = request.url.toUtf8();
-    for (;;) {
-        if (request.cancel && request.cancel->load())
-            return UrlError::withCode(UrlError::Cancelled, QString::fromUtf8(wireUrl)).toError();
-        Result<FetchResponse> hop = fetchOnce(url, wireUrl, request, deadline);
-        if (!hop)
-            return hop;
-        FetchResponse& response = hop.value();
-        if (request.handleCookies == HandleCookies::Yes)
-            jar.storeFromResponse(url, response.headerValues("Set-Cookie"));
-
-        const QByteArray location = response.header("Location");
-        if (request.followRedirects == FollowRedirects::No || !isRedirectStatus(response.statusCode)
-            || location.isEmpty()) {
-            response.redirectChain = chain;
-            return hop;
-        }
-        if (chain.size() >= request.maxRedirects)
-            return UrlError::withCode(UrlError::TooManyRedirects, QString::fromUtf8(wireUrl)).toError();
-        const QUrl next = url.resolved(QUrl::fromEncoded(location));
-        if (!next.isValid() || !isNetworkScheme(next))
-            return makeError(ErrorKind::Unsupported,
-                QStringLiteral("A redirect leads to an unsupported URL: %1").arg(QString::fromUtf8(location)));
-        if (deadline.hasExpired())
-            return UrlError::withCode(UrlError::TimedOut, QString::fromUtf8(wireUrl)).toError();
-        url = next;
-        wireUrl = url.toEncoded(QUrl::RemoveFragment);
-        chain.append(QString::fromUtf8(wireUrl));
-    }
+    BlockingReceiver receiver(request);
+    UrlConnection connection(connectionRequest(request), &receiver);
+    connection.runOnThisThread(request.cancel);
+    return receiver.result(connection);
 }

@@ -20,6 +20,7 @@ enum class CertificateCheck { Verify, TrustInvalid };
 struct FetchRequest {
     /// The wire form (already percent-encoded, host in IDNA form).
     QString url;
+    /// Bounds connecting, each silence and the whole fetch, every hop included.
     int timeoutSeconds = 60;
     /// Not sent when empty.
     QString userAgent;
@@ -60,8 +61,11 @@ struct FetchResponse {
     QList<QByteArray> headerValues(const QByteArray& name) const;
 };
 
-/// Performs the request on the calling thread and blocks until it ends. Safe on any thread: each
-/// call uses its own transfer. Answers an Error for a failed connection, a time-out (ErrorKind::
-/// Timeout), a cancel (ErrorKind::Cancelled), an unsupported scheme, a missing file (ErrorKind::NotFound) or too many
+/// Runs the request through the application's one HTTP layer (`UrlConnection` on the shared HTTP
+/// threads, redirects followed hop by hop as a scan's are, the request's own headers dropped on a
+/// hop to another origin) and blocks the calling thread until it ends. Any thread, with or
+/// without a running event loop, once the application object exists; "file:" URLs are read
+/// directly. Answers an Error for a failed connection, a time-out (ErrorKind::Timeout), a cancel
+/// (ErrorKind::Cancelled), an unsupported scheme, a missing file (ErrorKind::NotFound) or too many
 /// redirects; an HTTP error status is a normal response.
 Result<FetchResponse> fetchSync(const FetchRequest& request);

@@ -17,7 +17,9 @@
 #include <curl/curl.h>
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -199,9 +201,14 @@ struct UrlConnection::Private final : CurlMulti::Client {
     Queue events;
     // HTTP thread, while the transfer is on it: what this pass of libcurl's callbacks recorded.
     Queue staged;
-    // Guarded by the multi handle's lock: what the HTTP thread has published and the main
-    // thread not yet taken.
+    // Guarded by inboxLock(): what the HTTP thread has published and the main thread not yet
+    // taken.
     Queue inbox;
+    // Run by a blocking caller on its own thread (runOnThisThread): that thread takes the inbox,
+    // under ownLock, woken by ownWake; the main thread has no part in the request.
+    bool ownThread = false;
+    std::mutex ownLock;
+    std::condition_variable ownWake;
     bool deliveryScheduled = false;
     bool delivering = false;
     bool filePiecePending = false;
@@ -237,6 +244,8 @@ struct UrlConnection::Private final : CurlMulti::Client {
     // Body bytes of the current hop, counted after content decoding.
     qint64 bodyBytes = 0;
     bool bodyTooLarge = false;
+    // The request keeps the first part of a body over its limit (copied for the HTTP thread).
+    bool hopCutsLongBody = false;
     qint64 fileBytes = 0;
 
     // The response being read, written from inside libcurl's callbacks on the HTTP thread while
@@ -266,6 +275,12 @@ struct UrlConnection::Private final : CurlMulti::Client {
     ~Private()
     {
         stopTransfer();
+        if (ownThread) {
+            // Its handle and buffers were never the main thread's, and nothing was queued there.
+            if (easy)
+                curl_easy_cleanup(easy);
+            return;
+        }
         // libcurl no longer reads the list: the handle is off the multi handle, and a spare
         // handle is reset before it runs again.
         if (headerText.capacity() > 0 && spareHeaderBuffers().size() < spareHeaderBufferLimit) {
@@ -328,13 +343,32 @@ struct UrlConnection::Private final : CurlMulti::Client {
         stage(Event { Event::Kind::Data, {}, QByteArray(bytes, length) });
     }
 
-    void publish() override { inbox.takeAll(staged); }
+    void publish() override
+    {
+        if (!ownThread) {
+            inbox.takeAll(staged);
+            return;
+        }
+        // Notified under the lock: the waiting thread may free this object as soon as it has
+        // taken the end of the transfer.
+        const std::lock_guard guard(ownLock);
+        inbox.takeAll(staged);
+        ownWake.notify_one();
+    }
 
-    // Main thread: moves what the HTTP thread published behind the events being delivered.
+    // Main thread (or the own thread): moves what the HTTP thread published behind the events
+    // being delivered.
     bool takeInbox()
     {
         if (!inMulti)
             return false;
+        if (ownThread) {
+            const std::lock_guard guard(ownLock);
+            if (inbox.empty())
+                return false;
+            events.takeAll(inbox);
+            return true;
+        }
         CurlMulti* shared = CurlMulti::existingInstance();
         if (!shared)
             return false;
@@ -345,11 +379,14 @@ struct UrlConnection::Private final : CurlMulti::Client {
         return true;
     }
 
-    // Main thread, once the HTTP thread has let go of the transfer.
+    // Main thread (or the own thread), once the HTTP thread has let go of the transfer.
     void dropInbox()
     {
         staged.clear();
-        if (CurlMulti* shared = CurlMulti::existingInstance()) {
+        if (ownThread) {
+            const std::lock_guard guard(ownLock);
+            inbox.clear();
+        } else if (CurlMulti* shared = CurlMulti::existingInstance()) {
             const std::lock_guard guard(shared->lock());
             inbox.clear();
         } else {
@@ -357,8 +394,31 @@ struct UrlConnection::Private final : CurlMulti::Client {
         }
     }
 
+    void takeOwnThread()
+    {
+        ownThread = true;
+        setDeliversItself(true);
+    }
+
+    // The own thread: waits up to `slice` for the HTTP thread to publish.
+    void waitForInbox(std::chrono::milliseconds slice)
+    {
+        std::unique_lock guard(ownLock);
+        ownWake.wait_for(guard, slice, [this] { return !inbox.empty(); });
+    }
+
+    // A spare handle of the shared instance, or one of its own for a request on another thread.
+    CURL* newEasyHandle()
+    {
+        CurlMulti& shared = CurlMulti::instance();
+        return ownThread ? curl_easy_init() : shared.takeEasyHandle();
+    }
+
     void scheduleDelivery()
     {
+        // The own thread's loop delivers what is queued.
+        if (ownThread)
+            return;
         if (deliveryScheduled)
             return;
         deliveryScheduled = true;
@@ -510,7 +570,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
         if (remainingDeadlineMs() < 1000)
             return false;
         if (!easy)
-            easy = CurlMulti::instance().takeEasyHandle();
+            easy = newEasyHandle();
         if (!easy)
             return false;
         startTransfer(url);
@@ -557,7 +617,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     // during the transfer without copying it; it is rebuilt only once the transfer has ended.
     curl_slist* buildHeaderList(const QUrl& url)
     {
-        if (headerText.capacity() == 0 && !spareHeaderBuffers().empty()) {
+        if (!ownThread && headerText.capacity() == 0 && !spareHeaderBuffers().empty()) {
             HeaderBuffers& spare = spareHeaderBuffers().back();
             headerText = std::move(spare.text);
             headerNodes = std::move(spare.nodes);
@@ -617,7 +677,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
     {
         resetResponseState();
         if (!easy)
-            easy = CurlMulti::instance().takeEasyHandle();
+            easy = newEasyHandle();
         headerList = buildHeaderList(url);
         if (!easy) {
             fail(UrlError::withCode(UrlError::Unknown, current.url()));
@@ -645,6 +705,7 @@ struct UrlConnection::Private final : CurlMulti::Client {
 
         hopUrl = current.url();
         hopBodyLimit = current.maximumBodyBytes();
+        hopCutsLongBody = current.cutsLongBody();
         // What a spare handle must not keep once this connection is gone (a user name and
         // password can ride in the URL).
         carriesSecrets = carriesSecrets || credential || !current.body().isEmpty() || hopUrl.contains(QLatin1Char('@'));
@@ -808,6 +869,11 @@ struct UrlConnection::Private final : CurlMulti::Client {
         }
         if (static_cast<qint64>(length) > self->hopBodyLimit - self->bodyBytes) {
             self->bodyTooLarge = true;
+            const qint64 room = self->hopBodyLimit - self->bodyBytes;
+            if (self->hopCutsLongBody && room > 0) {
+                self->bodyBytes += room;
+                self->stageData(buffer, static_cast<qsizetype>(room));
+            }
             return 0; // ends the transfer with CURLE_WRITE_ERROR
         }
         self->bodyBytes += static_cast<qint64>(length);
@@ -824,7 +890,10 @@ struct UrlConnection::Private final : CurlMulti::Client {
             return;
         }
         if (bodyTooLarge) {
-            fail(tooLarge());
+            if (current.cutsLongBody() && headersComplete)
+                finish();
+            else
+                fail(tooLarge());
             return;
         }
         if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && heldBodyCut)) {
@@ -1052,6 +1121,34 @@ void UrlConnection::cancel()
     d->file.reset();
     d->stopTransfer();
 }
+
+void UrlConnection::runOnThisThread(const std::atomic<bool>* cancelFlag)
+{
+    using namespace std::chrono_literals;
+    if (d->state != State::Idle)
+        return;
+    d->takeOwnThread();
+    d->setState(State::Running);
+    d->requestClock.start();
+    if (!d->startAtOnce())
+        d->push(Private::Event { Private::Event::Kind::BeginHop });
+    while (d->state == State::Running) {
+        d->deliver();
+        if (d->state != State::Running)
+            return;
+        // A new hop queued by a callback is delivered on the next turn, without a wait.
+        if (!d->events.empty() || d->filePiecePending)
+            continue;
+        if (cancelFlag && cancelFlag->load(std::memory_order_relaxed)) {
+            cancel();
+            return;
+        }
+        // The slice bounds how late a cancel is seen while the server sends nothing.
+        d->waitForInbox(100ms);
+    }
+}
+
+bool UrlConnection::bodyWasCut() const { return d->state == State::Finished && d->bodyTooLarge; }
 
 UrlConnection::State UrlConnection::state() const { return d->state; }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -19,7 +20,8 @@
 /// names none, "Content-Length" for a body, "Content-Type: application/x-www-form-urlencoded" for a POST body without
 /// one, and "Cookie" from the jar. Bodies arrive decoded whatever "Accept-Encoding" asked for.
 ///
-/// Create, use and delete it on the main thread only; the delegate must outlive it or cancel it.
+/// Create, use and delete it on the main thread only, unless it runs with `runOnThisThread`: then
+/// on that one thread. The delegate must outlive it or cancel it.
 class UrlConnection : public QObject {
     Q_OBJECT
 
@@ -46,6 +48,15 @@ public:
     /// Stops the request and drops callbacks already queued: none arrives after this call.
     /// Safe from inside any callback and more than once.
     void cancel();
+    /// Instead of `start`, for a blocking caller: runs the request to its end on the calling
+    /// thread, any thread, with or without an event loop (a worker, or a headless program's own
+    /// thread), on the same HTTP threads as every other request. Every callback arrives on this
+    /// thread, inside this call, in the order `start` gives them. When `cancelFlag` (may be null)
+    /// turns true the request is cancelled within about a tenth of a second and the call returns.
+    /// The delegate must not delete the connection.
+    void runOnThisThread(const std::atomic<bool>* cancelFlag = nullptr);
+    /// Whether the request finished with a body cut at its limit (`UrlRequest::cutsLongBody`).
+    bool bodyWasCut() const;
 
     State state() const;
     /// The integer the creator gave the connection (the crawl gives 16).

@@ -66,6 +66,10 @@ public:
     /// decoding, so a small compressed body cannot unpack without end); reading stops there.
     qint64 maximumBodyBytes() const { return m_maximumBodyBytes; }
     void setMaximumBodyBytes(qint64 bytes) { m_maximumBodyBytes = bytes > 0 ? bytes : defaultMaximumBodyBytes; }
+    /// Instead of failing, the request keeps the first `maximumBodyBytes` of a longer body and
+    /// finishes (`UrlConnection::bodyWasCut` tells). Off by default.
+    bool cutsLongBody() const { return m_cutLongBody; }
+    void setCutsLongBody(bool on) { m_cutLongBody = on; }
 
     /// Whether the cookie jar adds its cookies and keeps the cookies the server sets (every hop).
     bool handlesCookies() const { return m_handleCookies; }
@@ -99,5 +103,6 @@ private:
     CookieJar* m_cookieJar = nullptr;
     bool m_trustInvalidCertificate = false;
     bool m_allowFileUrls = false;
+    bool m_cutLongBody = false;
     int m_maximumRedirects = 20;
 };

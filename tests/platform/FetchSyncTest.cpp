@@ -1,15 +1,21 @@
 #include "platform/FetchSync.h"
+#include "ScriptedHttpServer.h"
+#include "TestSupport.h"
 #include "platform/CookieJar.h"
+#include "platform/UrlConnection.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -245,4 +251,188 @@ TEST(FetchSync, ReportsRefusedConnection)
     EXPECT_EQ(response.error().kind, ErrorKind::Network);
     EXPECT_TRUE(response.error().message.startsWith(QStringLiteral("Could not connect")))
         << response.error().message.toStdString();
+}
+
+namespace {
+
+// "/hop?n=N&s=S" answers S with a Location to "/hop?n=N-1&s=S" until N is 0, then 200 "end".
+void serveHops(ScriptedHttpServer& server)
+{
+    server.route("/hop", [](ScriptedHttpServer::Exchange& exchange) {
+        const QUrl target(QString::fromLatin1("http://x" + exchange.request.target));
+        const QUrlQuery query(target);
+        const int left = query.queryItemValue(QStringLiteral("n")).toInt();
+        const int status = query.queryItemValue(QStringLiteral("s")).toInt();
+        if (left == 0) {
+            exchange.respond(200, {}, "end");
+            return;
+        }
+        const QByteArray next = "/hop?n=" + QByteArray::number(left - 1) + "&s=" + QByteArray::number(status);
+        exchange.respond(status, { { "Location", next } });
+    });
+}
+
+// How a scan's own request of the same URL ends: its final status, or the error code.
+struct CrawlOutcome {
+    int status = 0;
+    int errorCode = 0;
+    int redirects = 0;
+};
+
+class CrawlLikeDelegate final : public UrlConnectionDelegate {
+public:
+    CrawlOutcome outcome;
+    bool ended = false;
+
+    std::optional<UrlRequest> willSendRequest(UrlConnection*, const UrlRequest& request, const UrlResponse*) override
+    {
+        ++outcome.redirects;
+        return request;
+    }
+    void didReceiveResponse(UrlConnection*, const UrlResponse& response) override
+    {
+        outcome.status = response.statusCode();
+    }
+    void didReceiveData(UrlConnection*, const QByteArray&) override { }
+    void didFinishLoading(UrlConnection*) override { ended = true; }
+    void didFailWithError(UrlConnection*, const UrlError& error) override
+    {
+        outcome.errorCode = error.code;
+        ended = true;
+    }
+};
+
+CrawlOutcome crawlConnectionOutcome(const QString& url)
+{
+    CrawlLikeDelegate delegate;
+    UrlConnection connection(UrlRequest(url, 10), &delegate);
+    connection.start();
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return delegate.ended; }));
+    return delegate.outcome;
+}
+
+} // namespace
+
+// Redirects end as they do for a scan's own requests, through the same connection: each redirect
+// status followed, the same hop limit, a 3xx that is no redirect answered as it is.
+TEST(FetchSyncThroughTheConnection, FollowsRedirectsAsAScanDoes)
+{
+    ScriptedHttpServer server;
+    serveHops(server);
+    ASSERT_TRUE(server.start());
+
+    struct Case {
+        int status;
+        int hops;
+        int expectedStatus; // 0: fails with too many redirects
+        qsizetype expectedChain;
+    };
+    const Case cases[] = {
+        { 301, 2, 200, 2 },
+        { 302, 2, 200, 2 },
+        { 303, 2, 200, 2 },
+        { 307, 2, 200, 2 },
+        { 308, 2, 200, 2 },
+        { 300, 1, 300, 0 },
+        { 302, 20, 200, 20 },
+        { 302, 21, 0, 0 },
+    };
+    for (const Case& test : cases) {
+        const QString url = server.url(QStringLiteral("/hop?n=%1&s=%2").arg(test.hops).arg(test.status));
+        FetchRequest request;
+        request.url = url;
+        request.timeoutSeconds = 10;
+        request.followRedirects = FollowRedirects::Yes;
+        const Result<FetchResponse> fetched = fetchSync(request);
+        const CrawlOutcome crawl = crawlConnectionOutcome(url);
+        const std::string label = url.toStdString();
+        if (test.expectedStatus == 0) {
+            ASSERT_FALSE(fetched.ok()) << label;
+            EXPECT_EQ(fetched.error().kind, ErrorKind::Network) << label;
+            EXPECT_EQ(crawl.errorCode, int(UrlError::TooManyRedirects)) << label;
+            continue;
+        }
+        ASSERT_TRUE(fetched.ok()) << label << " " << fetched.error().message.toStdString();
+        EXPECT_EQ(fetched.value().statusCode, test.expectedStatus) << label;
+        EXPECT_EQ(fetched.value().redirectChain.size(), test.expectedChain) << label;
+        EXPECT_EQ(crawl.status, test.expectedStatus) << label;
+        EXPECT_EQ(crawl.errorCode, 0) << label;
+    }
+}
+
+// The request's own headers go with every hop on its origin and with none elsewhere, as a scan's
+// custom headers do; the time-out holds for a server that stalls after a redirect.
+TEST(FetchSyncThroughTheConnection, KeepsCustomHeadersToTheirOriginAndTheTimeOut)
+{
+    ScriptedHttpServer other;
+    other.route("/echo", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, {}, "gate=" + exchange.request.header("X-Gate"));
+    });
+    ASSERT_TRUE(other.start());
+    ScriptedHttpServer site;
+    site.route("/echo", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(200, {}, "gate=" + exchange.request.header("X-Gate"));
+    });
+    site.route("/to-same", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(302, { { "Location", "/echo" } });
+    });
+    const QByteArray elsewhere = other.url(QStringLiteral("/echo")).toUtf8();
+    site.route("/to-other", [elsewhere](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(302, { { "Location", elsewhere } });
+    });
+    site.route("/to-stall", [](ScriptedHttpServer::Exchange& exchange) {
+        exchange.respond(302, { { "Location", "/stall" } });
+    });
+    site.route("/stall", ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nstart"));
+    ASSERT_TRUE(site.start());
+
+    FetchRequest request;
+    request.timeoutSeconds = 2;
+    request.followRedirects = FollowRedirects::Yes;
+    request.handleCookies = HandleCookies::No;
+    request.headers.append(qMakePair(QByteArray("X-Gate"), QByteArray("open")));
+
+    request.url = site.url(QStringLiteral("/to-same"));
+    Result<FetchResponse> fetched = fetchSync(request);
+    ASSERT_TRUE(fetched.ok()) << fetched.error().message.toStdString();
+    EXPECT_EQ(fetched.value().body, "gate=open");
+
+    request.url = site.url(QStringLiteral("/to-other"));
+    fetched = fetchSync(request);
+    ASSERT_TRUE(fetched.ok()) << fetched.error().message.toStdString();
+    EXPECT_EQ(fetched.value().body, "gate=");
+    EXPECT_EQ(fetched.value().finalUrl, other.url(QStringLiteral("/echo")));
+
+    request.url = site.url(QStringLiteral("/to-stall"));
+    QElapsedTimer clock;
+    clock.start();
+    fetched = fetchSync(request);
+    ASSERT_FALSE(fetched.ok());
+    EXPECT_EQ(fetched.error().kind, ErrorKind::Timeout);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// A cancel ends a fetch whose server says nothing, soon and as a cancel.
+TEST(FetchSyncThroughTheConnection, CancelEndsAStalledFetch)
+{
+    ScriptedHttpServer server;
+    server.route("/stall", ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
+    ASSERT_TRUE(server.start());
+    std::atomic<bool> cancel { false };
+    FetchRequest request;
+    request.url = server.url(QStringLiteral("/stall"));
+    request.timeoutSeconds = 60;
+    request.cancel = &cancel;
+    std::thread canceller([&] {
+        while (server.requestCount("/stall") == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancel = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const Result<FetchResponse> fetched = fetchSync(request);
+    canceller.join();
+    ASSERT_FALSE(fetched.ok());
+    EXPECT_EQ(fetched.error().kind, ErrorKind::Cancelled);
+    EXPECT_LT(clock.elapsed(), 20000);
 }

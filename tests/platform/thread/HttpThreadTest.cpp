@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/CurlMulti.h"
+#include "platform/FetchSync.h"
 #include "platform/UrlConnection.h"
 
 #include <QCoreApplication>
@@ -263,6 +264,75 @@ TEST(HttpThread, ManyInFlightWithMixedOutcomes)
     }
 }
 
+// Blocking fetches on workers wait on the same HTTP threads as the main thread's connections,
+// while the main loop delivers those: each side gets its own whole answers.
+TEST(HttpThread, BlockingFetchesOnWorkersWhileTheMainLoopRuns)
+{
+    ScriptedHttpServer server;
+    server.route("/hop", [](auto& exchange) {
+        exchange.respond(302, { { "Location", "/page?" + exchange.request.target.mid(5) } }, "moved");
+    });
+    server.route("/page", [](auto& exchange) { exchange.respond(200, {}, exchange.request.target); });
+    ASSERT_TRUE(server.start());
+
+    constexpr int workers = 4;
+    constexpr int fetchesEach = 5;
+    std::atomic<int> good { 0 };
+    std::atomic<int> done { 0 };
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < fetchesEach; ++i) {
+                const QByteArray key = "w" + QByteArray::number(w) + "i" + QByteArray::number(i);
+                FetchRequest request;
+                request.url = server.url(QStringLiteral("/hop?") + QString::fromLatin1(key));
+                request.timeoutSeconds = 30;
+                request.followRedirects = FollowRedirects::Yes;
+                request.handleCookies = HandleCookies::No;
+                const Result<FetchResponse> fetched = fetchSync(request);
+                if (fetched.ok() && fetched.value().statusCode == 200 && fetched.value().body == "/page?" + key)
+                    ++good;
+            }
+            ++done;
+        });
+    }
+    constexpr int count = 32;
+    std::vector<Recorder> recorders(count);
+    std::vector<std::unique_ptr<UrlConnection>> connections;
+    for (int i = 0; i < count; ++i) {
+        connections.push_back(
+            std::make_unique<UrlConnection>(UrlRequest(server.url(QStringLiteral("/hop?m%1").arg(i))), &recorders[i]));
+        connections.back()->start();
+    }
+    const bool ended = TestSupport::waitUntil(
+        [&] {
+            return done == workers
+                && std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return r.endings > 0; });
+        },
+        60s);
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(good.load(), workers * fetchesEach);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(joined(recorders[i].events), "redirect, response 200, data, finish") << i;
+        EXPECT_EQ(recorders[i].bodyBytes, QStringLiteral("/page?m%1").arg(i).size()) << i;
+    }
+}
+
+// A headless caller: the main thread never runs its loop and only waits for a worker, whose
+// blocking fetches are the first requests of the process; one of them is still waiting when the
+// application object goes, and ends then instead of waiting for ever. In a child process, so the
+// worker makes the shared HTTP threads itself.
+TEST(HttpThread, BlockingFetchWithoutAMainLoop)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--blocking-fetch-without-main-loop") });
+    ASSERT_TRUE(child.waitForFinished(90000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
 // The application object goes, with it the multi handle and its thread, while transfers are
 // still receiving; the connections are deleted afterwards. Run in a child process, since the
 // test program's own application object must stay.
@@ -315,6 +385,53 @@ int quitWithTransfersRunning(int argc, char** argv)
     return 0;
 }
 
+int blockingFetchWithoutAMainLoop(int argc, char** argv)
+{
+    ScriptedHttpServer server;
+    server.route("/hop", [](auto& exchange) { exchange.respond(302, { { "Location", "/page" } }); });
+    server.route("/page", [](auto& exchange) { exchange.respond(200, {}, "page"); });
+    server.route("/stall", ScriptedHttpServer::stallAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"));
+    if (!server.start())
+        return 2;
+    FetchRequest request;
+    request.url = server.url(QStringLiteral("/hop"));
+    request.timeoutSeconds = 30;
+    request.followRedirects = FollowRedirects::Yes;
+    request.handleCookies = HandleCookies::No;
+    std::thread late;
+    std::atomic<bool> lateEnded { false };
+    {
+        QCoreApplication application(argc, argv);
+        CurlMulti::setThreadCount(2);
+        Result<FetchResponse> fetched = makeError(ErrorKind::Network, {});
+        std::thread worker([&] { fetched = fetchSync(request); });
+        worker.join();
+        if (!fetched.ok() || fetched.value().statusCode != 200 || fetched.value().body != "page")
+            return 3;
+        if (fetched.value().redirectChain != QList<QString> { server.url(QStringLiteral("/page")) })
+            return 4;
+        FetchRequest stalled = request;
+        stalled.url = server.url(QStringLiteral("/stall"));
+        stalled.timeoutSeconds = 60;
+        late = std::thread([&lateEnded, stalled] {
+            const Result<FetchResponse> answer = fetchSync(stalled);
+            lateEnded = !answer.ok();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        while (server.requestCount("/stall") == 0) {
+            if (std::chrono::steady_clock::now() - start > 30s)
+                return 5;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    late.join();
+    if (!lateEnded)
+        return 6;
+    if (CurlMulti::existingInstance())
+        return 7;
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -322,6 +439,8 @@ int main(int argc, char** argv)
     const TestSupport::TemporaryHome home;
     if (argc > 1 && std::strcmp(argv[1], "--quit-with-transfers") == 0)
         return quitWithTransfersRunning(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--blocking-fetch-without-main-loop") == 0)
+        return blockingFetchWithoutAMainLoop(argc, argv);
     QCoreApplication application(argc, argv);
     // Several HTTP threads on any machine, so transfers, and the hops of one connection, are
     // spread over threads whatever the cores.
