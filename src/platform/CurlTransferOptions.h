@@ -4,11 +4,11 @@
 
 #include <curl/curl.h>
 
-/// The options every HTTP transfer of the application sets on its easy handle, whether it runs
-/// on the shared multi handle (UrlConnection) or blocks its thread (fetchSync), so both speak
-/// HTTP the same way: http and https only, no redirect followed by libcurl itself (the callers
-/// follow them hop by hop), never a proxy for loopback addresses, the URL sent exactly as given,
-/// bodies decoded whatever encoding was asked for, HTTP/1.1, no signals.
+/// The options every HTTP transfer of the application sets on its easy handle (each goes through
+/// UrlConnection on the shared multi handle, blocking fetches included), so all speak HTTP the
+/// same way: http and https only, no redirect followed by libcurl itself (the connection follows
+/// them hop by hop), never a proxy for loopback addresses, the URL sent exactly as given, bodies
+/// decoded whatever encoding was asked for, HTTP/1.1, no signals.
 namespace CurlTransferOptions {
 
 /// Sets the options above and `url` (the wire form) on a handle fresh from curl_easy_init or
