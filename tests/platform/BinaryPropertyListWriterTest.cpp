@@ -51,7 +51,7 @@ ObjectRef writeTree(BinaryPropertyListWriter& writer, const QVariant& value)
     }
 }
 
-Result<QByteArray> write(const QVariant& tree, const BinaryPropertyListWriter::Layout& layout = {})
+Result<QByteArray> streamTree(const QVariant& tree, const BinaryPropertyListWriter::Layout& layout = {})
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -71,7 +71,7 @@ quint64 trailerNumber(const QByteArray& bytes, int at, int size)
     return value;
 }
 
-QVariantMap everyType()
+QVariantMap everyStreamedType()
 {
     const QString longAscii = QString(700'000, QLatin1Char('a')) + QStringLiteral("end");
     const QString longWide = QString(600'000, QChar(0x00E9)) + QStringLiteral("\u65E5");
@@ -114,8 +114,8 @@ QVariantMap everyType()
 // Every type written by the stream reads back equal through the library reader.
 TEST(BinaryPropertyListWriter, EveryTypeRoundTrips)
 {
-    const QVariantMap tree = everyType();
-    const Result<QByteArray> bytes = write(tree);
+    const QVariantMap tree = everyStreamedType();
+    const Result<QByteArray> bytes = streamTree(tree);
     ASSERT_TRUE(bytes.ok()) << bytes.error().message.toStdString();
     EXPECT_TRUE(bytes.value().startsWith("bplist00"));
     const Result<QVariant> parsed = PropertyList::parse(bytes.value());
@@ -151,7 +151,7 @@ TEST(BinaryPropertyListWriter, ReferenceAndOffsetWidths)
         QVariantList list;
         for (int i = 0; i < c.items; ++i)
             list.append(QStringLiteral("item %1").arg(i));
-        const Result<QByteArray> bytes = write(list, c.layout);
+        const Result<QByteArray> bytes = streamTree(list, c.layout);
         ASSERT_TRUE(bytes.ok()) << c.name << ": " << bytes.error().message.toStdString();
         EXPECT_EQ(trailerNumber(bytes.value(), 6, 1), quint64(c.offsetSize)) << c.name;
         EXPECT_EQ(trailerNumber(bytes.value(), 7, 1), quint64(c.referenceSize)) << c.name;

@@ -9,7 +9,7 @@
 
 namespace {
 
-QVariant uid(quint64 index) { return QVariant::fromValue(PlistUid { index }); }
+QVariant archiveUid(quint64 index) { return QVariant::fromValue(PlistUid { index }); }
 
 // Builds the "$objects" of an archive the way the archiver lays them out: "$null" first, class
 // descriptions shared, members before or after their containers as they come.
@@ -18,7 +18,7 @@ public:
     QVariant add(const QVariant& object)
     {
         m_objects.append(object);
-        return uid(quint64(m_objects.size() - 1));
+        return archiveUid(quint64(m_objects.size() - 1));
     }
     QVariant classNamed(const QString& name)
     {
@@ -84,13 +84,14 @@ TEST(KeyedArchive, ReadsArchivedScanData)
                            a.add(QStringLiteral("responseTimeInterval")), a.add(QStringLiteral("inboundInstances")) },
             { pageId, status, a.add(qint64(5'000'000'000)), a.add(false), a.add(0.25), a.array({}, "NSMutableArray") });
     const QVariant checked = a.instance(QStringLiteral("NSDate"), { { "NS.time", 728'000'000.5 } });
-    const QVariant root = a.dictionary(
-        { a.add(QStringLiteral("KstvUrls")), a.add(QStringLiteral("orphanCollection")),
-            a.add(QStringLiteral("checked")), a.add(QStringLiteral("thumbnail")), a.add(QStringLiteral("missing")),
-            a.add(QStringLiteral("scanningHttpsSite")) },
-        { a.array({ record, record }),
-            a.instance(QStringLiteral("NSSet"), { { "NS.objects", QVariantList { pageId } } }), checked,
-            a.instance(QStringLiteral("NSData"), { { "NS.data", QByteArray("\x89PNG", 4) } }), uid(0), a.add(true) });
+    const QVariant root
+        = a.dictionary({ a.add(QStringLiteral("KstvUrls")), a.add(QStringLiteral("orphanCollection")),
+                           a.add(QStringLiteral("checked")), a.add(QStringLiteral("thumbnail")),
+                           a.add(QStringLiteral("missing")), a.add(QStringLiteral("scanningHttpsSite")) },
+            { a.array({ record, record }),
+                a.instance(QStringLiteral("NSSet"), { { "NS.objects", QVariantList { pageId } } }), checked,
+                a.instance(QStringLiteral("NSData"), { { "NS.data", QByteArray("\x89PNG", 4) } }), archiveUid(0),
+                a.add(true) });
 
     const Result<QVariant> read = KeyedArchive::decode(a.bytes(root));
     ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
@@ -130,7 +131,7 @@ TEST(KeyedArchive, DecodesEachKind)
             QStringLiteral("café") },
         { "integer", [](ArchiveBuilder& a) { return a.add(qint64(-3)); }, qint64(-3) },
         { "plain data", [](ArchiveBuilder& a) { return a.add(QByteArray("ab")); }, QByteArray("ab") },
-        { "null reference", [](ArchiveBuilder&) { return uid(0); }, QVariant() },
+        { "null reference", [](ArchiveBuilder&) { return archiveUid(0); }, QVariant() },
         { "NSNull", [](ArchiveBuilder& a) { return a.instance(QStringLiteral("NSNull"), {}); }, QVariant() },
         { "ordered set",
             [](ArchiveBuilder& a) {
@@ -157,17 +158,17 @@ TEST(KeyedArchive, RefusesHostileArchives)
         const char* message;
     };
     const Case cases[] = {
-        { "root out of range", [] { return ArchiveBuilder().archive(uid(7)); }, "out of range" },
+        { "root out of range", [] { return ArchiveBuilder().archive(archiveUid(7)); }, "out of range" },
         { "member out of range",
             [] {
                 ArchiveBuilder a;
-                return a.archive(a.array({ uid(1000) }));
+                return a.archive(a.array({ archiveUid(1000) }));
             },
             "object reference 1000 is out of range" },
         { "class out of range",
             [] {
                 ArchiveBuilder a;
-                return a.archive(a.add(QVariantMap { { "$class", uid(99) }, { "NS.objects", QVariantList() } }));
+                return a.archive(a.add(QVariantMap { { "$class", archiveUid(99) }, { "NS.objects", QVariantList() } }));
             },
             "class reference 99" },
         { "array inside itself",
@@ -175,20 +176,20 @@ TEST(KeyedArchive, RefusesHostileArchives)
                 ArchiveBuilder a;
                 const qsizetype slot = a.reserve();
                 a.fill(slot,
-                    QVariantMap {
-                        { "$class", a.classNamed("NSArray") }, { "NS.objects", QVariantList { uid(quint64(slot)) } } });
-                return a.archive(uid(quint64(slot)));
+                    QVariantMap { { "$class", a.classNamed("NSArray") },
+                        { "NS.objects", QVariantList { archiveUid(quint64(slot)) } } });
+                return a.archive(archiveUid(quint64(slot)));
             },
             "contains itself" },
         { "dictionary through an array",
             [] {
                 ArchiveBuilder a;
                 const qsizetype slot = a.reserve();
-                const QVariant list = a.array({ uid(quint64(slot)) });
+                const QVariant list = a.array({ archiveUid(quint64(slot)) });
                 a.fill(slot,
                     QVariantMap { { "$class", a.classNamed("NSDictionary") },
                         { "NS.keys", QVariantList { a.add("k") } }, { "NS.objects", QVariantList { list } } });
-                return a.archive(uid(quint64(slot)));
+                return a.archive(archiveUid(quint64(slot)));
             },
             "contains itself" },
         { "unknown class",
@@ -237,7 +238,7 @@ TEST(KeyedArchive, RefusesHostileArchives)
         { "bare array object",
             [] {
                 ArchiveBuilder a;
-                return a.archive(a.add(QVariantList { uid(0) }));
+                return a.archive(a.add(QVariantList { archiveUid(0) }));
             },
             "stands where" },
         { "date without a time",
@@ -248,14 +249,14 @@ TEST(KeyedArchive, RefusesHostileArchives)
             "no time" },
         { "no root",
             [] {
-                QVariantMap archive = ArchiveBuilder().archive(uid(0));
-                archive.insert(QStringLiteral("$top"), QVariantMap { { "object", uid(0) } });
+                QVariantMap archive = ArchiveBuilder().archive(archiveUid(0));
+                archive.insert(QStringLiteral("$top"), QVariantMap { { "object", archiveUid(0) } });
                 return archive;
             },
             "names no root" },
         { "no objects",
             [] {
-                QVariantMap archive = ArchiveBuilder().archive(uid(0));
+                QVariantMap archive = ArchiveBuilder().archive(archiveUid(0));
                 archive.insert(QStringLiteral("$objects"), QStringLiteral("none"));
                 return archive;
             },
@@ -301,7 +302,7 @@ TEST(KeyedArchive, SharedObjectsAreDecodedOnce)
 TEST(KeyedArchive, RecognisesArchives)
 {
     ArchiveBuilder a;
-    EXPECT_TRUE(KeyedArchive::isKeyedArchive(a.archive(uid(0))));
+    EXPECT_TRUE(KeyedArchive::isKeyedArchive(a.archive(archiveUid(0))));
     EXPECT_FALSE(KeyedArchive::isKeyedArchive(QVariantMap { { "KstvUrls", QVariantList() } }));
     EXPECT_FALSE(KeyedArchive::isKeyedArchive(QVariantList { QStringLiteral("$archiver") }));
     const Result<QByteArray> plain = PropertyList::serialize(QVariantMap { { "KstvUrls", QVariantList() } });
