@@ -111,6 +111,7 @@ void ScanLinkStore::shortenDistance(KstvUrl& record, std::int32_t distance)
 
 void ScanLinkStore::clear()
 {
+    m_list.clear();
     m_lookup.clear();
     m_records.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/CrawlLookup.h"
+#include "lists/qbDataSource.h"
 #include "model/KstvScanStore.h"
 
 #include <QString>
@@ -16,8 +17,9 @@ struct ScanSettings;
 /// normalised URL, kept together so that filing a link is one call: look the URL up under the
 /// duplicate rules, make its record when it is new, add the occurrence and index the new record.
 ///
-/// Records are made for `owner` (the crawl controller), which they still ask their settings
-/// questions; nothing is filed by calling up into it. Main thread only.
+/// It also keeps the scan's list: its records in order of discovery, which is both the frontier
+/// the requests walk and the rows the result views show. Main thread only, apart from what the
+/// list itself allows.
 class ScanLinkStore final {
 public:
     /// A link as the page's walk hands it over: its URL (decoded, resolved against the page) and
@@ -65,6 +67,9 @@ public:
     const KstvScanStore& records() const { return m_records; }
     CrawlLookup& lookup() { return m_lookup; }
     const CrawlLookup& lookup() const { return m_lookup; }
+    /// The records in order of discovery.
+    qbDataSource& list() { return m_list; }
+    const qbDataSource& list() const { return m_list; }
 
     /// The duplicate rules of `settings` without the session-id cutter.
     static CrawlLookup::Options fixedLookupOptions(const ScanSettings& settings);
@@ -120,6 +125,8 @@ private:
 
     KstvScanStore m_records;
     CrawlLookup m_lookup;
+    // Last, so that it goes first: it only points at the records.
+    qbDataSource m_list;
 };
 
 template <typename AdmitNew>

@@ -186,7 +186,7 @@ bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
 {
     QString path = Percent::decode(url.path()).value_or(url.path());
     if (QFileInfo(path).isDir()) {
-        const QString name = m_hub.settings().defaultLocalFileName.trimmed();
+        const QString name = m_session->settings().defaultLocalFileName.trimmed();
         if (!path.endsWith(u'/'))
             path += u'/';
         path += name;
@@ -221,14 +221,13 @@ bool ScanStarter::readLocalFile(Url& url, QByteArray& bytes)
     return true;
 }
 
-void ScanStarter::start()
+void ScanStarter::start(ScanSession& session)
 {
     ++m_generation;
+    m_session = &session;
     ZozoRidazavHub& hub = m_hub;
-    ScanState& state = hub.m_state;
-
-    hub.resetScan();
-    const ScanSettings& settings = hub.settings();
+    ScanState& state = session.state();
+    const ScanSettings& settings = session.settings();
 
     // The starting URL.
     const QString stored = hub.site().startingUrl();
@@ -284,16 +283,17 @@ void ScanStarter::start()
     hub.observer().updateInfoLinksChecked(ProgressCounters::linksCheckedText(0, 0));
 
     // The starting record.
-    KstvUrl* start = hub.createUrl();
-    const QString startKey = start->setLinkUrlTrimQuery(
-        UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown), settings.trimQuery, hub.recordRules());
+    KstvUrl* start = session.links().createRecord();
+    const QString startKey
+        = start->setLinkUrlTrimQuery(UrlStrings::decodedURLString(text, UrlStrings::PasswordDisplay::Shown),
+            settings.trimQuery, session.queries().recordRules());
     if (!startKey.isEmpty())
         hub.addToLookupWithKey(start, startKey);
     start->setIsStartingPoint(true);
     start->setDistanceFromHome(0);
     Log::line(3, QStringLiteral("Go - adding startingUrl  %1").arg(start->getLinkUrl()));
-    hub.add(start);
-    Log::line(3, QStringLiteral("Go - we now have %1 url").arg(hub.getCount()));
+    session.add(start);
+    Log::line(3, QStringLiteral("Go - we now have %1 url").arg(session.recordCount()));
     hub.reloadData();
     state.scanningXMLFile = start->isXML();
     state.startingDir.reset();
@@ -328,7 +328,7 @@ void ScanStarter::start()
                 break;
             }
         }
-        folder = folderScope(text, *url, hub.queries().wordpressUrls());
+        folder = folderScope(text, *url, session.queries().wordpressUrls());
         if (!folder.folderRule.isEmpty()) {
             followBlacklist.append(folder.folderRule);
             if (!singlePage)
@@ -336,7 +336,7 @@ void ScanStarter::start()
         }
         state.startingDir = folder.startingDir;
         if (folder.startingDir)
-            hub.diagnostic().setBase(*folder.startingDir);
+            session.diagnostic().setBase(*folder.startingDir);
     }
 
     // Domains and mode.
@@ -361,7 +361,7 @@ void ScanStarter::start()
     const bool wantsRobots = !local && (settings.sitemapObservesRobotsTxt || scope.robotsBlacklisting);
     if (wantsRobots)
         scope.robots = std::make_shared<RobotsRuleSet>();
-    hub.m_scope = ScopeRules(scope);
+    session.scope() = ScopeRules(scope);
 
     // robots.txt and the starting page, off the main thread.
 
@@ -381,7 +381,7 @@ void ScanStarter::start()
     base.maxBodyBytes = 10 * 1024 * 1024;
     // Every other origin the scan reaches has its file read with the same settings.
     if (wantsRobots)
-        hub.m_robots = std::make_unique<RobotsTxtReader>(scope.robots, hub.m_fetch, base);
+        session.setRobotsReader(std::make_unique<RobotsTxtReader>(scope.robots, hub.fetchFunction(), base));
 
     hub.setRunState(ScanRunState::Starting);
     const quint64 generation = m_generation;
@@ -392,7 +392,7 @@ void ScanStarter::start()
         MainQueue::performLater([this, generation, fetched] { finish(generation, fetched); }, hub.context());
         return;
     }
-    auto fetch = hub.m_fetch;
+    auto fetch = hub.fetchFunction();
     const QString pageUrl = UrlStrings::encodedURLString(startUrl.absoluteString());
     // The weak reference is made here, on the main thread: by the time the fetches end the
     // controller (and this starter with it) may be gone, and only the main thread may find out.
@@ -425,20 +425,21 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     if (generation != m_generation)
         return;
     ZozoRidazavHub& hub = m_hub;
-    ScanState& state = hub.m_state;
+    ScanSession& session = *m_session;
+    ScanState& state = session.state();
     // What the start found out completes the scan's settings before its first request.
-    ScanSettings settings = hub.settings();
+    ScanSettings settings = session.settings();
 
-    if (const std::shared_ptr<RobotsRuleSet>& robots = hub.m_scope.settings().robots) {
+    if (const std::shared_ptr<RobotsRuleSet>& robots = session.scope().settings().robots) {
         for (const RobotsFile& file : fetched.robots)
             robots->add(RobotsRules::parse(file.text.value_or(QString()), file.origin));
     }
 
     // Running state and counters.
-    hub.m_progress.reset();
+    session.progress().reset();
     state.nextUrlToCrawl = 0;
     hub.setRunState(ScanRunState::Running);
-    hub.m_progress.updateCountFields(hub.getCount());
+    session.progress().updateCountFields(session.recordCount());
 
     // The starting page.
     state.detectedEncoding = TextEncodings::None;
@@ -458,21 +459,21 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     else
         Log::line(1, QStringLiteral("unable to detect encoding"));
     {
-        ScopeSettings settings = hub.m_scope.settings();
+        ScopeSettings settings = session.scope().settings();
         settings.encoding = state.detectedEncoding;
-        hub.m_scope = ScopeRules(std::move(settings));
+        session.scope() = ScopeRules(std::move(settings));
     }
 
     // Final set-up.
     state.singlePage = settings.singlePage;
-    settings.parser.checkImages = hub.queries().getCheckImages();
-    hub.m_settings = std::make_shared<const ScanSettings>(std::move(settings));
+    settings.parser.checkImages = session.queries().getCheckImages();
+    session.setSettings(std::make_shared<const ScanSettings>(std::move(settings)));
     state.dataBelongsToID = hub.site().siteId();
     state.carryOnRegardlessOfLowDiscSpace = false;
     state.searchTerms.clear();
     if (state.actionWhenFinished == FinishAction::PageSearch) {
-        const QString terms = hub.settings().filterSitemapByTerm;
-        if (hub.settings().multipleSearchTerms == 1) {
+        const QString terms = session.settings().filterSitemapByTerm;
+        if (session.settings().multipleSearchTerms == 1) {
             static const QRegularExpression newline(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]"));
             for (const QString& term : terms.split(newline, Qt::SkipEmptyParts))
                 state.searchTerms.append(term);
@@ -482,13 +483,13 @@ void ScanStarter::finish(quint64 generation, const Fetched& fetched)
     }
 
     // The first request.
-    KstvUrl* start = hub.urlAt(state.nextUrlToCrawl);
+    KstvUrl* start = session.urlAt(state.nextUrlToCrawl);
     if (!start)
         return;
     const std::optional<Url> startUrl = Url::parse(start->getActualLinkUrl());
     state.numberOfThreadsDetached = 1;
     state.nextUrlToCrawl = 1;
-    if (startUrl && !hub.scope().schemeMayBeRequested(*startUrl)) {
+    if (startUrl && !session.scope().schemeMayBeRequested(*startUrl)) {
         // Only web (and, for a local scan, file) URLs are ever requested.
         state.numberOfThreadsDetached = 0;
         start->setStatus(UrlStatus::of(UrlStatus::Kind::NotChecked));

@@ -11,9 +11,10 @@
 #include <optional>
 #include <vector>
 
+class ScanSession;
 class ZozoRidazavHub;
 
-/// Starts a scan: resets the controller, works out what kind of start it is (web site, local
+/// Starts a scan: fills the new session the controller gives it, works out what kind of start it is (web site, local
 /// page or folder, URL list, XML sitemap), limits the crawl to the starting folder, fills the
 /// domains, reads robots.txt and the starting page off the main thread, and sends the first
 /// request when they are back. Pausing meanwhile cancels the start.
@@ -21,8 +22,9 @@ class ScanStarter {
 public:
     explicit ScanStarter(ZozoRidazavHub& hub);
 
-    /// Runs the start up to the two fetches; the rest follows on a later pass of the main loop.
-    void start();
+    /// Runs the start of `session` (new, and the controller's current one) up to the two fetches;
+    /// the rest follows on a later pass of the main loop.
+    void start(ScanSession& session);
     /// Forgets a start whose fetches are still out.
     void cancel() { ++m_generation; }
 
@@ -72,5 +74,7 @@ private:
     void finish(quint64 generation, const Fetched& fetched);
 
     ZozoRidazavHub& m_hub;
+    /// The session being started; valid while `m_generation` is the start's.
+    ScanSession* m_session = nullptr;
     quint64 m_generation = 0;
 };

@@ -70,15 +70,12 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_freeDiscSpace(services.freeDiscSpace ? services.freeDiscSpace : throttledFreeSpace())
     , m_fetch(services.fetch ? services.fetch : [](const FetchRequest& request) { return fetchSync(request); })
     , m_context(std::make_unique<QObject>())
-    , m_settings(std::make_shared<const ScanSettings>())
-    , m_queries(m_settings, m_state)
-    , m_progress(*m_observer, m_settings)
+    , m_session(std::make_unique<ScanSession>(nullptr, *m_observer))
     , m_starter(std::make_unique<ScanStarter>(*this))
 {
     Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
-    m_recordLookups = std::make_unique<SeoRecordLookups>(*m_seoEngine, [this](const QString& url) {
-        return m_links.lookup().getNnumberOfRedirectsTo(url, m_queries.wordpressUrls());
-    });
+    m_recordLookups = std::make_unique<SeoRecordLookups>(*m_seoEngine,
+        [this](const QString& url) { return lookup().getNnumberOfRedirectsTo(url, queries().wordpressUrls()); });
     ScanSettingsReader::addWindowControls(m_site->form());
     // Questions asked before the first scan (a recheck of loaded results) get the site as it is.
     takeSettings(m_site->currentSettings(*m_defaults));
@@ -86,9 +83,9 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
 
 void ZozoRidazavHub::takeSettings(ScanSettings settings)
 {
-    m_settings = std::make_shared<const ScanSettings>(std::move(settings));
+    m_session->setSettings(std::make_shared<const ScanSettings>(std::move(settings)));
     // The request rate is the scanned site's, whichever site the window shows later.
-    m_site->followLiveSettingsOf(m_site->siteId(), m_settings->live);
+    m_site->followLiveSettingsOf(m_site->siteId(), this->settings().live);
 }
 
 LiveScanSettings ZozoRidazavHub::liveSettings() const { return m_site->liveSettings(); }
@@ -107,7 +104,7 @@ ZozoRidazavHub::~ZozoRidazavHub()
     m_context.reset();
     m_starter->cancel();
     m_hooks->cancelAllRequests();
-    qbDataSource::clear();
+    m_session->list().clear();
 }
 
 SeoEngineHost& ZozoRidazavHub::seoEngineHost() { return *m_seoHost; }
@@ -117,7 +114,7 @@ void ZozoRidazavHub::setHooks(CrawlHooks* hooks) { m_hooks = hooks ? hooks : m_o
 void ZozoRidazavHub::setObserver(ScanObserver* observer)
 {
     m_observer = observer ? observer : m_ownObserver.get();
-    m_progress.setObserver(*m_observer);
+    m_session->progress().setObserver(*m_observer);
 }
 
 void ZozoRidazavHub::setUi(ScanUi* ui) { m_ui = ui ? ui : m_ownUi.get(); }
@@ -180,8 +177,8 @@ void ZozoRidazavHub::go(FinishAction action)
 
 void ZozoRidazavHub::startScan(FinishAction action)
 {
-    m_state.actionWhenFinished = action;
-    m_starter->start();
+    resetScan(action);
+    m_starter->start(*m_session);
 }
 
 void ZozoRidazavHub::stop()
@@ -205,12 +202,12 @@ void ZozoRidazavHub::stop()
 void ZozoRidazavHub::pauseAndDropRequests()
 {
     // A low-disc question not asked yet is dropped with the rest; continuing may ask it again.
-    m_state.requestsHeld = false;
+    state().requestsHeld = false;
     setRunState(ScanRunState::Paused);
     // Answers arriving after the pause must not change records the continue will request again.
     m_hooks->cancelAllRequests();
-    m_state.numberOfThreadsDetached = 0;
-    m_state.nextUrlToCrawl = 0;
+    state().numberOfThreadsDetached = 0;
+    state().nextUrlToCrawl = 0;
 }
 
 void ZozoRidazavHub::failStart(const QString& error)
@@ -242,10 +239,10 @@ void ZozoRidazavHub::fullStop()
         setRunState(ScanRunState::Paused);
     else if (m_runState == ScanRunState::RecheckingChosen)
         setRunState(ScanRunState::Finished);
-    m_state.requestsHeld = false;
+    state().requestsHeld = false;
     m_hooks->cancelAllRequests();
-    m_state.numberOfThreadsDetached = 0;
-    m_state.nextUrlToCrawl = 0;
+    state().numberOfThreadsDetached = 0;
+    state().nextUrlToCrawl = 0;
     m_orphans->stop();
 }
 
@@ -271,39 +268,44 @@ void ZozoRidazavHub::viewPartialResults()
         return;
     }
     const std::int32_t bad = countBadCollection();
-    m_site->setStatusAndDateStampForCurrentSite(ScanFinisher::statusStamp(m_progress.numberDone(), getCount(), bad));
-    if (m_settings->animateDockIcon)
+    m_site->setStatusAndDateStampForCurrentSite(ScanFinisher::statusStamp(progress().numberDone(), getCount(), bad));
+    if (settings().animateDockIcon)
         m_observer->setDockProgress(10, false, 1.0);
     // A paused scan becomes a finished one, without the autosave, archive or help offer of a
     // scan that ran to its end.
     setRunState(ScanRunState::Finished);
     populateDataSources();
     reloadAllData();
-    FinishActionStep::take(m_state.actionWhenFinished, *m_observer);
+    FinishActionStep::take(state().actionWhenFinished, *m_observer);
     updateV7CountFields();
-    m_observer->setLinksPieChart(ScanFinisher::pieChartShares(bad, m_progress.dubiousCollectionCount(), getCount()));
+    m_observer->setLinksPieChart(ScanFinisher::pieChartShares(bad, progress().dubiousCollectionCount(), getCount()));
 }
 
 // Collection and lookups -----------------------------------------------------------------------
 
-void ZozoRidazavHub::resetScan()
+void ZozoRidazavHub::resetScan(FinishAction action)
 {
     m_starter->cancel();
     m_hooks->cancelAllRequests();
-    m_robots.reset();
     m_startError.clear();
-    m_state.requestsHeld = false;
+    state().requestsHeld = false;
     m_observer->setLimitCrawl(QString());
     Log::line(3, QStringLiteral("Go - startingUrl is %1").arg(m_site->startingUrl()));
-    m_state.numberOfThreadsDetached = 0;
+    state().numberOfThreadsDetached = 0;
 
     m_observer->clearResultViews();
     m_seoView->clear();
     m_seoEngine->clear();
     m_spelling->clear();
     m_orphans->clear();
-    m_diagnostic.clear();
 
+    // Nothing may still reach the old scan's records when they go.
+    m_hooks->dropPendingPages();
+    // Request numbers run on through the window's scans.
+    const int nextThreadNumber = state().nextThreadNumber;
+    m_session = std::make_unique<ScanSession>(nullptr, *m_observer);
+    state().nextThreadNumber = nextThreadNumber;
+    state().actionWhenFinished = action;
     // The scan's one reading of its settings; nothing of it goes back into the shared defaults.
     takeSettings(m_site->settingsForNewScan(*m_defaults));
     m_observer->clearInfo();
@@ -311,26 +313,17 @@ void ZozoRidazavHub::resetScan()
     m_observer->setLinksPieChart({});
 
     clear();
-    m_progress.reset();
-    m_state.dataEdited = false;
-
-    m_state.treatStartAsPage = false;
-    m_state.insecureList.clear();
-    m_state.searchTerms.clear();
-    m_state.startingDir.reset();
-    m_state.urlField.reset();
-    m_state.detectedEncoding = TextEncodings::None;
-    m_scope = ScopeRules();
+    progress().reset();
     tellSecrets();
 }
 
 void ZozoRidazavHub::tellSecrets()
 {
     QStringList secrets;
-    const QString password = m_queries.getAuthenticationPassword();
+    const QString password = queries().getAuthenticationPassword();
     if (!password.isEmpty())
         secrets.append(password);
-    m_diagnostic.setSecrets(secrets);
+    diagnostic().setSecrets(secrets);
 }
 
 void ZozoRidazavHub::clear()
@@ -338,79 +331,64 @@ void ZozoRidazavHub::clear()
     m_hooks->cancelAllRequests();
     // Parses of pages of these records are dropped, never filed into the next scan.
     m_hooks->dropPendingPages();
-    qbDataSource::clear();
-    m_links.clear();
-    m_state.insecureList.clear();
-    m_state.dataBelongsToID.clear();
-    m_state.numberOfThreadsDetached = 0;
-    m_state.nextUrlToCrawl = 0;
-    m_state.requestsHeld = false;
+    links().clear();
+    state().insecureList.clear();
+    state().dataBelongsToID.clear();
+    state().numberOfThreadsDetached = 0;
+    state().nextUrlToCrawl = 0;
+    state().requestsHeld = false;
     if (m_runState != ScanRunState::Starting)
         setRunState(ScanRunState::Idle);
 }
 
-void ZozoRidazavHub::add(KstvDataObject* record)
-{
-    if (!record) {
-        Log::line(1, QStringLiteral("*** attempt to add null link ***"));
-        return;
-    }
-    const qint64 limit = m_settings->linksLimit;
-    // Compared as unsigned numbers, as the limit always was: a negative field means no limit.
-    if (quint64(getCount()) < quint64(limit))
-        qbDataSource::add(record);
-}
-
-KstvUrl* ZozoRidazavHub::urlAt(std::int64_t index) const { return static_cast<KstvUrl*>(getnthItem(index)); }
-
 KstvUrl* ZozoRidazavHub::getKstvUrlWithUrl(const QString& url) const
 {
     KstvUrl* found = nullptr;
-    forEachInCollection([&](KstvDataObject* object) {
+    list().forEachInCollection([&](KstvDataObject* object) {
         if (!found && static_cast<KstvUrl*>(object)->getActualLinkUrl() == url)
             found = static_cast<KstvUrl*>(object);
     });
     return found;
 }
 
-CrawlLookup::Options ZozoRidazavHub::lookupOptions() const { return m_links.lookupOptions(*m_settings); }
+CrawlLookup::Options ZozoRidazavHub::lookupOptions() const { return links().lookupOptions(settings()); }
 
 KstvUrl* ZozoRidazavHub::weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal) const
 {
-    return m_links.find(url, ignore, internal, lookupOptions());
+    return links().find(url, ignore, internal, lookupOptions());
 }
 
 bool ZozoRidazavHub::weHaveThisTitleAlready(const KstvUrl& record) const
 {
-    if (!m_queries.isUsingTitles())
+    if (!queries().isUsingTitles())
         return false;
     const QString title = record.getLinkPageTitle();
-    return !title.isEmpty() && m_links.lookup().lcurlForUrl(title);
+    return !title.isEmpty() && links().lookup().lcurlForUrl(title);
 }
 
-void ZozoRidazavHub::addToRedirLookup(const QString& url) { m_links.lookup().addToRedirLookup(url); }
+void ZozoRidazavHub::addToRedirLookup(const QString& url) { links().lookup().addToRedirLookup(url); }
 
 KstvLinkInstance* ZozoRidazavHub::addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
     const QString& rel, const QString& targetAttr, const QString& hreflang)
 {
-    return m_links.records().addInstance(parent, target, linkText, rel, targetAttr, hreflang);
+    return links().records().addInstance(parent, target, linkText, rel, targetAttr, hreflang);
 }
 
 std::int32_t ZozoRidazavHub::countBadCollection()
 {
     std::int32_t count = 0;
-    forEachInCollection([&](KstvDataObject* object) {
+    list().forEachInCollection([&](KstvDataObject* object) {
         if (static_cast<KstvUrl*>(object)->isInBadCollection())
             ++count;
     });
-    m_progress.setBadCollectionCount(count);
+    progress().setBadCollectionCount(count);
     return count;
 }
 
 std::int32_t ZozoRidazavHub::countVisible(bool wholeCollection) const
 {
     std::int32_t count = 0;
-    forEachInCollection([&](KstvDataObject* object) {
+    list().forEachInCollection([&](KstvDataObject* object) {
         const auto* record = static_cast<KstvUrl*>(object);
         if (record->getVisible() && (wholeCollection || record->isInBadCollection()))
             ++count;
@@ -421,7 +399,7 @@ std::int32_t ZozoRidazavHub::countVisible(bool wholeCollection) const
 KstvUrl* ZozoRidazavHub::getfirstBadItem() const
 {
     KstvUrl* found = nullptr;
-    forEachInCollection([&](KstvDataObject* object) {
+    list().forEachInCollection([&](KstvDataObject* object) {
         if (!found && static_cast<KstvUrl*>(object)->isInBadCollection())
             found = static_cast<KstvUrl*>(object);
     });
@@ -434,7 +412,7 @@ QSet<QString> ZozoRidazavHub::getFileExtensionSet() const
 {
     QSet<QString> extensions;
     extensions.reserve(10);
-    forEachInCollection([&](KstvDataObject* object) {
+    list().forEachInCollection([&](KstvDataObject* object) {
         const QString actual = static_cast<KstvUrl*>(object)->getActualLinkUrl();
         const std::optional<Url> url = Url::parse(actual);
         const QString path = url ? url->path() : actual;
@@ -447,11 +425,11 @@ QSet<QString> ZozoRidazavHub::getFileExtensionSet() const
             2, QStringLiteral("at this point, extension set is %1").arg(QStringList(extensions.values()).join(u',')));
     for (const char* extension : { "html", "htm", "php", "asp" })
         extensions.insert(QLatin1String(extension));
-    if (m_settings->checkForOrphanedImages) {
+    if (settings().checkForOrphanedImages) {
         for (const char* extension : { "jpg", "jpeg", "png", "gif" })
             extensions.insert(QLatin1String(extension));
     }
-    if (m_settings->checkForOrphanedPDFs)
+    if (settings().checkForOrphanedPDFs)
         extensions.insert(QStringLiteral("pdf"));
     return extensions;
 }
@@ -472,24 +450,24 @@ qint64 ZozoRidazavHub::getFreeDiskspacePrivate() const { return m_freeDiscSpace(
 
 void ZozoRidazavHub::checkDiscSpace()
 {
-    if (m_state.carryOnRegardlessOfLowDiscSpace)
+    if (state().carryOnRegardlessOfLowDiscSpace)
         return;
     const qint64 free = getFreeDiskspacePrivate();
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("disc space: %1 bytes").arg(free));
     if (free < 0 || free > lowDiscSpaceBytes)
         return;
-    if (m_state.requestsHeld || !scanIsSending(m_runState))
+    if (state().requestsHeld || !scanIsSending(m_runState))
         return;
     // This runs inside the callback of the fetch whose page was just read: a dialog's nested loop
     // here could free that fetch under it, and every other page finishing meanwhile would ask
     // again. The crawl is held instead (answers are still taken, nothing new goes out) and the
     // question is asked once, from the main loop.
-    m_state.requestsHeld = true;
-    const std::weak_ptr<const void> scan = m_links.records().generation();
+    state().requestsHeld = true;
+    const std::weak_ptr<const void> scan = links().records().generation();
     MainQueue::performLater(
         [this, scan] {
-            if (!scan.expired() && m_state.requestsHeld)
+            if (!scan.expired() && state().requestsHeld)
                 askLowDiscSpace();
         },
         m_context.get());
@@ -502,9 +480,9 @@ void ZozoRidazavHub::askLowDiscSpace()
         Log::line(0, QStringLiteral("low disc space: stopping the scan and keeping its results"));
     else
         answer = m_ui->askLowDiscSpace();
-    if (!m_state.requestsHeld)
+    if (!state().requestsHeld)
         return; // a new scan or a stop came while the question was open
-    m_state.requestsHeld = false;
+    state().requestsHeld = false;
     if (!scanIsSending(m_runState))
         return;
     if (isUnattended()) {
@@ -517,18 +495,18 @@ void ZozoRidazavHub::askLowDiscSpace()
         stop();
         return;
     }
-    m_state.carryOnRegardlessOfLowDiscSpace = true;
+    state().carryOnRegardlessOfLowDiscSpace = true;
     // Slots freed while the crawl was held were left empty.
     m_hooks->getNextUrlToCrawl(nullptr);
 }
 
 void ZozoRidazavHub::updateV7CountFields()
 {
-    m_progress.updateCountFields(getCount());
-    if (m_state.actionWhenFinished == FinishAction::PageSearch) {
+    progress().updateCountFields(getCount());
+    if (state().actionWhenFinished == FinishAction::PageSearch) {
         m_observer->setSitemapInfo(
-            ProgressCounters::pageSearchInfoText(m_settings->reverseSearch, m_settings->multipleSearchTerms,
-                m_state.searchTerms, m_settings->filterSitemapByTerm),
+            ProgressCounters::pageSearchInfoText(settings().reverseSearch, settings().multipleSearchTerms,
+                state().searchTerms, settings().filterSitemapByTerm),
             false);
         return;
     }
@@ -549,7 +527,7 @@ void ZozoRidazavHub::populateDataSources()
     m_seoView->setCollection(pages);
     m_seoView->setShortSummary(m_seoEngine->getShortSummary());
     m_seoView->updateStatusFields();
-    if (m_settings->imagesOn)
+    if (settings().imagesOn)
         m_seoView->setImagesCollection(m_seoEngine->getImageCollection());
     m_spelling->clear();
     m_spelling->setCollection(pages);
@@ -579,13 +557,13 @@ void ZozoRidazavHub::reloadAllData()
 
 // What the scan's records are told -----------------------------------------------------------
 
-KstvUrlRules ZozoRidazavHub::recordRules() const { return m_queries.recordRules(); }
+KstvUrlRules ZozoRidazavHub::recordRules() const { return queries().recordRules(); }
 
 const KstvUrlLookups& ZozoRidazavHub::recordLookups() const { return *m_recordLookups; }
 
 void ZozoRidazavHub::addToLookupWithKey(KstvUrl* record, const QString& key)
 {
-    if (!m_links.index(record, key, lookupOptions()))
+    if (!links().index(record, key, lookupOptions()))
         stop();
 }
 
@@ -594,18 +572,18 @@ void ZozoRidazavHub::incNumberDone(KstvUrl* record)
     if (!record)
         return;
     const QString actual = record->getActualLinkUrl();
-    if (m_state.actionWhenFinished != FinishAction::PageSearch && record->getIsPDF() && m_settings->includePdfsInSitemap
-        && m_scope.shouldBeInSitemapCollection(*record)) {
+    if (state().actionWhenFinished != FinishAction::PageSearch && record->getIsPDF() && settings().includePdfsInSitemap
+        && scope().shouldBeInSitemapCollection(*record)) {
         m_seoEngine->add(record);
         if (const std::optional<QVariantMap> rule = m_site->sitemapRuleThatApplies(actual)) {
             const QString update = rule->value(QStringLiteral("update")).toString();
             if (!update.isEmpty())
                 record->setChangeFrequency(update);
         } else {
-            record->setChangeFrequency(m_settings->sitemapChangeFrequency);
+            record->setChangeFrequency(settings().sitemapChangeFrequency);
         }
     }
-    m_progress.incNumberDone(*record, { getCount(), m_seoEngine->getTotalPageCount() });
+    progress().incNumberDone(*record, { getCount(), m_seoEngine->getTotalPageCount() });
     m_seoEngine->incNumberDone();
     if (record->isInternal() && !record->getRedir().isEmpty())
         addToRedirLookup(record->getRedir());
@@ -616,18 +594,18 @@ void ZozoRidazavHub::threadHasFinished(KstvUrl* record) { m_hooks->threadHasFini
 void ZozoRidazavHub::addStringToDiagnosticTrace(const QString& line)
 {
     // A line queued for a scan that has since been thrown away belongs to no trace shown now.
-    const std::weak_ptr<const void> scan = m_links.records().generation();
+    const std::weak_ptr<const void> scan = links().records().generation();
     MainQueue::performLater(
         [this, line, scan] {
             if (!scan.expired())
-                m_diagnostic.addToTrace(line);
+                diagnostic().addToTrace(line);
         },
         m_context.get());
 }
 
 void ZozoRidazavHub::statusHasChangedFordO(KstvUrl& record)
 {
-    m_progress.settleBadFlag(record);
+    progress().settleBadFlag(record);
     if (isRecheckingChosen())
         reloadAllData();
 }
@@ -636,6 +614,6 @@ bool ZozoRidazavHub::isLinkHttpOnHttpsSite(const QString& link, const QString& p
 {
     if (!ScopeRules::isLinkHttpOnHttpsSite(link, page))
         return false;
-    m_state.httpLinkFoundOnHttpsSite = true;
+    state().httpLinkFoundOnHttpsSite = true;
     return true;
 }

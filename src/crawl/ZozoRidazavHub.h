@@ -2,14 +2,8 @@
 
 #include "crawl/CheckListener.h"
 #include "crawl/CrawlLookup.h"
-#include "crawl/CrawlQueries.h"
-#include "crawl/Diagnostic.h"
-#include "crawl/ProgressCounters.h"
-#include "crawl/ScanLinkStore.h"
 #include "crawl/ScanRunState.h"
-#include "crawl/ScanState.h"
-#include "crawl/ScopeRules.h"
-#include "lists/qbDataSource.h"
+#include "crawl/ScanSession.h"
 #include "model/KstvUrlRules.h"
 #include "platform/FetchSync.h"
 
@@ -40,17 +34,17 @@ class SpellingViewService;
 struct LiveScanSettings;
 struct ScanSettings;
 
-/// The crawl controller of one site window: the scan's URL collection (in order of discovery,
-/// both the frontier and the result list), the lookups and the run state.
+/// The crawl controller of one site window: the run state (Go, Pause, Continue, Stop) and the
+/// wiring between the scan and the window.
 ///
-/// Its roles live in objects of their own: `ScopeRules` (scope and link resolution),
-/// `CrawlQueries` (settings questions), `ScanStarter` (starting a scan), `ProgressCounters`,
-/// `CrawlLookup` (duplicate and redirect lookups) and `Diagnostic`. Requests, page processing and
-/// the end of a scan are reached through `CrawlHooks`.
+/// What a scan owns (its settings snapshot, state, scope, records and their list, counters,
+/// diagnostic and robots.txt reader) is its `ScanSession`; each new scan gets a new one, and the
+/// accessors below answer from the current one. `ScanStarter` fills a new session; requests, page
+/// processing and the end of a scan are reached through `CrawlHooks`.
 ///
 /// Main thread only, apart from the start's two fetches, which run on a worker thread, and the
 /// parse of pages, which runs on the page processing's pool and reads only the settings snapshot.
-class ZozoRidazavHub final : public qbDataSource, public CheckListener {
+class ZozoRidazavHub final : public CheckListener {
 public:
     /// What the controller works with. Only `site` is required; every null member takes a
     /// headless stand-in (shared defaults, an answering UI, a silent display, empty managers,
@@ -82,9 +76,9 @@ public:
     /// The defaults a new scan's settings are read from (and the SEO engine's thresholds).
     Defaults& defaults() { return *m_defaults; }
     /// The settings of the current (or last) scan, read once when it started.
-    const ScanSettings& settings() const { return *m_settings; }
+    const ScanSettings& settings() const { return m_session->settings(); }
     /// The same snapshot, shared: what a fetch or a worker keeps while it runs.
-    std::shared_ptr<const ScanSettings> settingsSnapshot() const { return m_settings; }
+    std::shared_ptr<const ScanSettings> settingsSnapshot() const { return m_session->settingsSnapshot(); }
     /// The settings a running scan follows as they change.
     LiveScanSettings liveSettings() const;
     /// Takes the site's settings as they are now, as a scan does when it starts. Ignored while a
@@ -99,18 +93,25 @@ public:
     /// What an SEO engine made elsewhere asks of this controller.
     SeoEngineHost& seoEngineHost();
     OrphanFinderService& orphans() { return *m_orphans; }
-    ScopeRules& scope() { return m_scope; }
-    const ScopeRules& scope() const { return m_scope; }
-    CrawlQueries& queries() { return m_queries; }
-    const CrawlQueries& queries() const { return m_queries; }
-    ProgressCounters& progress() { return m_progress; }
-    Diagnostic& diagnostic() { return m_diagnostic; }
-    ScanState& state() { return m_state; }
-    const ScanState& state() const { return m_state; }
+    /// The current scan (or, before the first, the one the questions are answered from).
+    ScanSession& session() { return *m_session; }
+    const ScanSession& session() const { return *m_session; }
+    ScopeRules& scope() { return m_session->scope(); }
+    const ScopeRules& scope() const { return m_session->scope(); }
+    CrawlQueries& queries() { return m_session->queries(); }
+    const CrawlQueries& queries() const { return m_session->queries(); }
+    ProgressCounters& progress() { return m_session->progress(); }
+    Diagnostic& diagnostic() { return m_session->diagnostic(); }
+    ScanState& state() { return m_session->state(); }
+    const ScanState& state() const { return m_session->state(); }
     /// The scan's records, occurrences and URL index; links are filed through it.
-    ScanLinkStore& links() { return m_links; }
-    KstvScanStore& store() { return m_links.records(); }
-    CrawlLookup& lookup() { return m_links.lookup(); }
+    ScanLinkStore& links() { return m_session->links(); }
+    const ScanLinkStore& links() const { return m_session->links(); }
+    KstvScanStore& store() { return m_session->links().records(); }
+    CrawlLookup& lookup() { return m_session->links().lookup(); }
+    /// The scan's records in order of discovery: the frontier and the result list.
+    qbDataSource& list() { return m_session->list(); }
+    const qbDataSource& list() const { return m_session->list(); }
     void setHooks(CrawlHooks* hooks);
     void setObserver(ScanObserver* observer);
     void setUi(ScanUi* ui);
@@ -119,16 +120,21 @@ public:
     ScanRunState runState() const { return m_runState; }
     /// What the Go button does now (its title is `goButtonTitle` of it).
     GoAction goAction() const;
-    void setActionWhenFinished(FinishAction action) { m_state.actionWhenFinished = action; }
-    FinishAction actionWhenFinished() const { return m_state.actionWhenFinished; }
+    void setActionWhenFinished(FinishAction action) { state().actionWhenFinished = action; }
+    FinishAction actionWhenFinished() const { return state().actionWhenFinished; }
     /// Whether the scan runs unattended (a scan with end-of-scan actions, as a schedule starts
     /// it): questions take their logged defaults.
-    bool isUnattended() const { return m_state.actionWhenFinished == FinishAction::EndOfScanActions; }
+    bool isUnattended() const { return state().actionWhenFinished == FinishAction::EndOfScanActions; }
     /// The Go button: pauses a running scan (or orphan check), resumes a paused one, else starts a
     /// new scan for `action`.
     void go(FinishAction action = FinishAction::PlainScan);
     /// Throws the previous scan away and starts a new one, whatever the state.
     void startScan(FinishAction action = FinishAction::PlainScan);
+    /// Throws the previous scan away: its requests, parses and views go, and a new session with
+    /// the site's settings as they are now takes its place. Nothing is requested.
+    void resetScan(FinishAction action = FinishAction::PlainScan);
+    /// The start failed: the scan ends with `error` (the alert's text) without a request.
+    void failStart(const QString& error);
     /// Pauses a scan that sends requests; during the start, cancels it. Otherwise does nothing.
     void stop();
     void continueCrawl();
@@ -151,13 +157,15 @@ public:
     void setRunState(ScanRunState state);
 
     // The scan URL collection and the lookups.
-    void clear() override;
+    /// Empties the current scan's records, list and lookups (its settings stay).
+    void clear();
     /// Appends within the links limit; a record beyond it is dropped silently.
-    void add(KstvDataObject* record) override;
-    KstvUrl* urlAt(std::int64_t index) const;
+    void add(KstvDataObject* record) { m_session->add(record); }
+    std::int64_t getCount() const { return m_session->recordCount(); }
+    KstvUrl* urlAt(std::int64_t index) const { return m_session->urlAt(index); }
     /// A new record of this scan.
-    KstvUrl* createUrl() { return m_links.createRecord(); }
-    KstvUrl* lcurlForUrl(const QString& key) const { return m_links.lookup().lcurlForUrl(key); }
+    KstvUrl* createUrl() { return links().createRecord(); }
+    KstvUrl* lcurlForUrl(const QString& key) const { return m_session->links().lookup().lcurlForUrl(key); }
     KstvUrl* getKstvUrlWithUrl(const QString& url) const;
     /// The duplicate lookup with the settings as they are now.
     KstvUrl* weHaveThisOneAlready(const QString& url, const KstvUrl* ignore, bool internal) const;
@@ -165,10 +173,7 @@ public:
     CrawlLookup::Options lookupOptions() const;
     bool weHaveThisTitleAlready(const KstvUrl& record) const;
     void addToRedirLookup(const QString& url);
-    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey)
-    {
-        m_links.lookup().addLinkForPage(link, pageKey);
-    }
+    void addLinkForPage(KstvLinkInstance* link, const QString& pageKey) { lookup().addLinkForPage(link, pageKey); }
     KstvLinkInstance* addInstanceWithParent(KstvUrl* parent, KstvUrl* target, const QString& linkText,
         const QString& rel, const QString& targetAttr, const QString& hreflang);
     std::int32_t countBadCollection();
@@ -187,7 +192,7 @@ public:
     /// scan) whether to go on, from the main loop rather than from inside the caller.
     void checkDiscSpace();
     /// Whether the low-disc question is waiting to be asked or answered.
-    bool isAskingAboutDiscSpace() const { return m_state.requestsHeld; }
+    bool isAskingAboutDiscSpace() const { return state().requestsHeld; }
 
     /// The count fields and the sitemap (or page-search) info line from the counters.
     void updateV7CountFields();
@@ -198,7 +203,7 @@ public:
     void weHaveAnImagesArray(const QList<KstvLinkInstance*>& images);
     /// The SEO page collection: the scan's internal pages, one per actual URL.
     QList<KstvUrl*> getInternalPagesCollection() const;
-    void reloadData() override;
+    void reloadData();
     void reloadAllData();
 
     // What the scan's records are told at a call.
@@ -225,19 +230,16 @@ public:
     /// The object delayed calls of this controller are tied to.
     QObject* context() const { return m_context.get(); }
     /// Reads the robots.txt of each origin the scan reaches; null when robots.txt is not observed.
-    RobotsTxtReader* robotsReader() const { return m_robots.get(); }
+    RobotsTxtReader* robotsReader() const { return m_session->robotsReader(); }
+    /// The blocking fetch the start and robots.txt reads go through.
+    const std::function<Result<FetchResponse>(const FetchRequest&)>& fetchFunction() const { return m_fetch; }
 
 private:
-    friend class ScanStarter;
-
-    void resetScan();
     /// The snapshot of the scan (or of the questions before one) from now on.
     void takeSettings(ScanSettings settings);
     /// Pauses: every request in flight or waiting is dropped and its slot given back, so that
     /// continuing requests those records again.
     void pauseAndDropRequests();
-    /// The start failed: the scan ends with `error` (the alert's text) without a request.
-    void failStart(const QString& error);
     void askLowDiscSpace();
     void showRunning();
     void showPaused();
@@ -264,15 +266,8 @@ private:
     std::function<Result<FetchResponse>(const FetchRequest&)> m_fetch;
 
     std::unique_ptr<QObject> m_context;
-    std::shared_ptr<const ScanSettings> m_settings;
-    ScanState m_state;
     ScanRunState m_runState = ScanRunState::Idle;
-    ScopeRules m_scope;
-    CrawlQueries m_queries;
-    ScanLinkStore m_links;
-    ProgressCounters m_progress;
-    Diagnostic m_diagnostic;
+    std::unique_ptr<ScanSession> m_session;
     std::unique_ptr<ScanStarter> m_starter;
-    std::unique_ptr<RobotsTxtReader> m_robots;
     QString m_startError;
 };

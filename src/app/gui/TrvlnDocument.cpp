@@ -612,7 +612,7 @@ void TrvlnDocument::selectNextBadLink()
     }
     LinkResultsPane* pane = m_linkResultsPane;
     KstvUrl* next = KstvNextBadLink::fromSelection(
-        *m_hub, pane->currentRecord(), [pane](const KstvUrl* record) { return pane->showsRecord(record); });
+        m_hub->list(), pane->currentRecord(), [pane](const KstvUrl* record) { return pane->showsRecord(record); });
     if (!next || !pane->selectRecord(next))
         m_inspectors->beep();
 }
@@ -652,9 +652,9 @@ void TrvlnDocument::showKeywordAnalysisOfStartingPage()
 DiagnosticWindow& TrvlnDocument::diagnosisWindow()
 {
     if (!m_diagnosis) {
-        m_diagnosis = new DiagnosticWindow(
-            m_hub->diagnostic(), m_manager->form(), [this] { return m_manager->getStartingUrlForCurrentSite(); },
-            m_window);
+        // Each scan has a diagnostic of its own: the window shows the current scan's.
+        m_diagnosis = new DiagnosticWindow([this]() -> Diagnostic& { return m_hub->diagnostic(); }, m_manager->form(),
+            [this] { return m_manager->getStartingUrlForCurrentSite(); }, m_window);
         m_diagnosis->setPreviewEnabled(m_services.webServices);
     }
     return *m_diagnosis;

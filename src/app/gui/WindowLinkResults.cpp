@@ -10,7 +10,8 @@ WindowLinkResults::WindowLinkResults(ZozoRidazavHub& hub, CrawlEngine& engine, L
     : m_hub(hub)
     , m_engine(engine)
     , m_pane(&pane)
-    , m_occurrences(hub.store())
+    // Each scan has a store of its own: the current one is asked at every read.
+    , m_occurrences([&hub]() -> KstvScanStore& { return hub.store(); })
 {
     connect(&pane, &LinkResultsPane::markAsFixedRequested, this,
         [this](const QList<KstvUrl*>& records) { m_engine.rechecks().markAsFixedMenuItem(records); });

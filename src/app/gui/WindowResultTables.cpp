@@ -25,7 +25,7 @@ WindowResultTables::WindowResultTables(ZozoRidazavHub& hub, v7MainTabView& tabs,
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     m_liveView = new LiveViewTable(
-        hub, [this] { return m_tabs && m_tabs->isLiveview(); }, container);
+        [&hub]() -> qbDataSource& { return hub.list(); }, [this] { return m_tabs && m_tabs->isLiveview(); }, container);
     layout->addWidget(m_liveView);
     // Switched on, the table shows the scan so far at once; switched off, it empties.
     connect(tabs.liveviewButton(), &QPushButton::clicked, this, &WindowResultTables::refreshLiveView);

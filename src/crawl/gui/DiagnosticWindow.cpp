@@ -46,8 +46,14 @@ QCheckBox* readOnlyBox(const QString& title, QWidget* parent)
 
 DiagnosticWindow::DiagnosticWindow(
     Diagnostic& diagnostic, const KstvSettingsForm& form, std::function<QString()> startingUrl, QWidget* parent)
+    : DiagnosticWindow([&diagnostic]() -> Diagnostic& { return diagnostic; }, form, std::move(startingUrl), parent)
+{
+}
+
+DiagnosticWindow::DiagnosticWindow(std::function<Diagnostic&()> diagnostic, const KstvSettingsForm& form,
+    std::function<QString()> startingUrl, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_diagnostic(diagnostic)
+    , m_diagnostic(std::move(diagnostic))
     , m_form(form)
     , m_startingUrl(std::move(startingUrl))
 {
@@ -130,7 +136,7 @@ void DiagnosticWindow::ensurePreview()
 
 void DiagnosticWindow::showDiagnostic()
 {
-    const auto safe = [this](const QString& text) { return masked(m_diagnostic, m_form, text); };
+    const auto safe = [this](const QString& text) { return masked(diagnostic(), m_form, text); };
     const bool runJS = m_form.isOn(QStringLiteral("runJS"));
     const bool cookies = m_form.isOn(QStringLiteral("handleCookies"));
     const bool authentication = m_form.isOn(QStringLiteral("attemptAuthenticate"));
@@ -142,7 +148,7 @@ void DiagnosticWindow::showDiagnostic()
     m_cookieInfo->setText(Diagnostic::cookieSummary(cookies));
     m_authenticationInfo->setText(Diagnostic::authenticationSummary(authentication));
 
-    const QString html = safe(m_diagnostic.getHTMLString());
+    const QString html = safe(diagnostic().getHTMLString());
     m_source->setPlainText(html);
     ensurePreview();
     if (m_preview) {
@@ -153,18 +159,18 @@ void DiagnosticWindow::showDiagnostic()
         if (html.isEmpty())
             m_preview->setHtml(QString());
         else
-            m_preview->setHtml(html, QUrl(m_diagnostic.getBase()));
+            m_preview->setHtml(html, QUrl(diagnostic().getBase()));
     }
 
-    m_request->setPlainText(safe(m_diagnostic.getRequest()));
-    m_response->setPlainText(safe(m_diagnostic.getResponse()));
-    m_titleField->setText(safe(m_diagnostic.getTitle()));
+    m_request->setPlainText(safe(diagnostic().getRequest()));
+    m_response->setPlainText(safe(diagnostic().getResponse()));
+    m_titleField->setText(safe(diagnostic().getTitle()));
 
     const QString startingUrl = m_startingUrl ? safe(m_startingUrl()) : QString();
     m_startingUrlField->setText(startingUrl);
     setWindowTitle(Diagnostic::windowTitle(startingUrl));
 
-    m_trace->setPlainText(safe(m_diagnostic.trace()));
+    m_trace->setPlainText(safe(diagnostic().trace()));
 
     show();
     raise();

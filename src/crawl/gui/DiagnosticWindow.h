@@ -30,6 +30,9 @@ public:
     /// `startingUrl` answers the current site's starting URL ("" when no site is selected).
     DiagnosticWindow(Diagnostic& diagnostic, const KstvSettingsForm& form, std::function<QString()> startingUrl,
         QWidget* parent = nullptr);
+    /// `diagnostic` answers the diagnostic to show (the current scan's) each time it is shown.
+    DiagnosticWindow(std::function<Diagnostic&()> diagnostic, const KstvSettingsForm& form,
+        std::function<QString()> startingUrl, QWidget* parent = nullptr);
     ~DiagnosticWindow() override;
 
     /// Fills every view from the diagnostic and the form and brings the window to the front.
@@ -59,7 +62,9 @@ public:
 private:
     void ensurePreview();
 
-    Diagnostic& m_diagnostic;
+    const Diagnostic& diagnostic() const { return m_diagnostic(); }
+
+    std::function<Diagnostic&()> m_diagnostic;
     const KstvSettingsForm& m_form;
     std::function<QString()> m_startingUrl;
     bool m_previewEnabled = true;

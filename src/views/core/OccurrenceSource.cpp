@@ -2,6 +2,6 @@
 
 #include "model/KstvScanStore.h"
 
-std::size_t ScanStoreOccurrences::occurrenceCount() const { return m_store.instanceCount(); }
+std::size_t ScanStoreOccurrences::occurrenceCount() const { return m_store().instanceCount(); }
 
-KstvLinkInstance* ScanStoreOccurrences::occurrenceAt(std::size_t index) const { return m_store.instanceAt(index); }
+KstvLinkInstance* ScanStoreOccurrences::occurrenceAt(std::size_t index) const { return m_store().instanceAt(index); }

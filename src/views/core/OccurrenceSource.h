@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class KstvLinkInstance;
@@ -19,14 +20,19 @@ public:
 class ScanStoreOccurrences final : public OccurrenceSource {
 public:
     explicit ScanStoreOccurrences(KstvScanStore& store)
-        : m_store(store)
+        : m_store([&store]() -> KstvScanStore& { return store; })
+    {
+    }
+    /// `store` answers the store to read at each call (the current scan's).
+    explicit ScanStoreOccurrences(std::function<KstvScanStore&()> store)
+        : m_store(std::move(store))
     {
     }
     std::size_t occurrenceCount() const override;
     KstvLinkInstance* occurrenceAt(std::size_t index) const override;
 
 private:
-    KstvScanStore& m_store;
+    std::function<KstvScanStore&()> m_store;
 };
 
 /// Occurrences held in a list (tests, saved data).

@@ -40,6 +40,7 @@ KstvInspectors::Services KstvHubInspectorServices::make(ZozoRidazavHub& hub, Cra
         hub.updateV7CountFields();
         hub.reloadAllData();
     };
-    services.nextBadAfter = [&hub](const KstvUrl* current) { return KstvBadLinkWalk::nextBadAfter(hub, current); };
+    services.nextBadAfter
+        = [&hub](const KstvUrl* current) { return KstvBadLinkWalk::nextBadAfter(hub.list(), current); };
     return services;
 }

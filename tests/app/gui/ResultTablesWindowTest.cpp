@@ -142,6 +142,6 @@ TEST_F(AppGuiFixture, LiveViewFollowsTheScanInBatches)
     // The crawl asks at most once per quarter second; the switch and the scan's end add a few.
     EXPECT_LE(refreshes, elapsed / 250 + 4) << refreshes << " refreshes in " << elapsed << " ms";
     live.refresh();
-    EXPECT_EQ(live.rowCount(), document->hub().getNumberVisible());
+    EXPECT_EQ(live.rowCount(), document->hub().list().getNumberVisible());
     EXPECT_EQ(live.rowCount(), 41);
 }

@@ -6,8 +6,13 @@
 #include <algorithm>
 
 LiveViewModel::LiveViewModel(qbDataSource& records, std::function<bool()> isOn, QObject* parent)
+    : LiveViewModel([&records]() -> qbDataSource& { return records; }, std::move(isOn), parent)
+{
+}
+
+LiveViewModel::LiveViewModel(std::function<qbDataSource&()> records, std::function<bool()> isOn, QObject* parent)
     : QAbstractTableModel(parent)
-    , m_records(records)
+    , m_records(std::move(records))
     , m_isOn(std::move(isOn))
     , m_columns(LiveViewRows::columns())
 {
@@ -17,7 +22,7 @@ void LiveViewModel::refresh()
 {
     ++m_refreshCount;
     const bool on = m_isOn && m_isOn();
-    const int rows = int(std::min<std::int64_t>(LiveViewRows::rowCount(on, m_records), INT32_MAX));
+    const int rows = int(std::min<std::int64_t>(LiveViewRows::rowCount(on, records()), INT32_MAX));
     if (rows < m_rows) {
         // A new scan or a stricter filter: the old rows mean nothing any more.
         beginResetModel();
@@ -47,7 +52,7 @@ QVariant LiveViewModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    const QString text = LiveViewRows::cellText(m_records, index.row(), identifier(index.column()));
+    const QString text = LiveViewRows::cellText(records(), index.row(), identifier(index.column()));
     return role == Qt::ToolTipRole ? QVariant(text.toHtmlEscaped()) : QVariant(text);
 }
 
@@ -61,7 +66,7 @@ QVariant LiveViewModel::headerData(int section, Qt::Orientation orientation, int
 void LiveViewModel::sort(int column, Qt::SortOrder order)
 {
     beginResetModel();
-    LiveViewRows::sortByColumn(m_records, identifier(column), order == Qt::AscendingOrder);
+    LiveViewRows::sortByColumn(records(), identifier(column), order == Qt::AscendingOrder);
     endResetModel();
 }
 

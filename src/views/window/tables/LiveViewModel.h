@@ -16,6 +16,8 @@ class LiveViewModel final : public QAbstractTableModel {
 public:
     /// `isOn` answers whether the live view is switched on.
     LiveViewModel(qbDataSource& records, std::function<bool()> isOn, QObject* parent = nullptr);
+    /// `records` answers the current scan's list each time: a new scan brings a new one.
+    LiveViewModel(std::function<qbDataSource&()> records, std::function<bool()> isOn, QObject* parent = nullptr);
 
     /// Takes in the records added since the last refresh and redraws the others' cells.
     void refresh();
@@ -32,7 +34,9 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
-    qbDataSource& m_records;
+    qbDataSource& records() const { return m_records(); }
+
+    std::function<qbDataSource&()> m_records;
     std::function<bool()> m_isOn;
     QList<TableColumn> m_columns;
     int m_rows = 0;

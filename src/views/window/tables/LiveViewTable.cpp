@@ -13,8 +13,13 @@
 #include <QUrl>
 
 LiveViewTable::LiveViewTable(qbDataSource& records, std::function<bool()> isOn, QWidget* parent)
+    : LiveViewTable([&records]() -> qbDataSource& { return records; }, std::move(isOn), parent)
+{
+}
+
+LiveViewTable::LiveViewTable(std::function<qbDataSource&()> records, std::function<bool()> isOn, QWidget* parent)
     : QTreeView(parent)
-    , m_model(new LiveViewModel(records, std::move(isOn), this))
+    , m_model(new LiveViewModel(std::move(records), std::move(isOn), this))
     , m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("liveviewTableView"));

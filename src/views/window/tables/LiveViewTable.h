@@ -14,6 +14,8 @@ class LiveViewTable final : public QTreeView {
     Q_OBJECT
 public:
     LiveViewTable(qbDataSource& records, std::function<bool()> isOn, QWidget* parent = nullptr);
+    /// `records` answers the current scan's list each time.
+    LiveViewTable(std::function<qbDataSource&()> records, std::function<bool()> isOn, QWidget* parent = nullptr);
 
     LiveViewModel* liveModel() const { return m_model; }
     /// Opens web addresses (tests); by default the desktop's browser.
