@@ -4,27 +4,7 @@
 #include "model/UrlStrings.h"
 #include "sites/ScanSettings.h"
 
-bool CrawlQueries::getAuthentication() const { return settings().attemptAuthenticate; }
-
-QString CrawlQueries::getAuthenticationUserName() const { return settings().userName; }
-
-QString CrawlQueries::getAuthenticationPassword() const { return settings().password; }
-
-QString CrawlQueries::getAuthenticationUserNameFieldName() const { return settings().userNameField; }
-
-QString CrawlQueries::getAuthenticationPasswordFieldName() const { return settings().passwordField; }
-
-bool CrawlQueries::getTrustInvalidCertificate() const { return settings().trustInvalidCertificate; }
-
-float CrawlQueries::getTimeoutInterval() const { return float(settings().timeoutSeconds); }
-
-bool CrawlQueries::getIgnoreQS() const { return settings().trimQuery; }
-
 bool CrawlQueries::shouldIgnoreSlash() const { return settings().ignoreSlash; }
-
-bool CrawlQueries::getObserveRobotsTag() const { return settings().sitemapObservesRobotsMetaNoindex; }
-
-bool CrawlQueries::getObserveCanonicalElsewhere() const { return settings().sitemapObservesCanonicalElsewhere; }
 
 bool CrawlQueries::getCheckImages() const
 {
@@ -33,23 +13,7 @@ bool CrawlQueries::getCheckImages() const
     return m_state.actionWhenFinished == FinishAction::OrphanCheck && settings().checkForOrphanedImages;
 }
 
-bool CrawlQueries::shouldLoadImages() const { return settings().loadImages; }
-
-bool CrawlQueries::getCountKeywordsForCurrentSite() const { return settings().countKeywords; }
-
-bool CrawlQueries::shouldArchive() const { return settings().archive; }
-
 bool CrawlQueries::shouldCacheData() const { return settings().checkSpelling || settings().checkGrammar; }
-
-bool CrawlQueries::shouldParsePDFs() const { return settings().parsePDFs; }
-
-bool CrawlQueries::checkErrorPages() const { return settings().checkErrorPages; }
-
-bool CrawlQueries::isUsingTitles() const { return settings().uniqueTitle; }
-
-bool CrawlQueries::shouldIgnoreSessid() const { return settings().ignoreSessid; }
-
-QString CrawlQueries::getSessidParam() const { return settings().sessidParam; }
 
 bool CrawlQueries::shouldShowSearchTermsColumn() const
 {
@@ -61,10 +25,6 @@ bool CrawlQueries::shouldLogModifiedDate(bool lastModifiedColumnShown) const
 {
     return settings().includeLastmod || lastModifiedColumnShown;
 }
-
-bool CrawlQueries::shouldFlagBlacklisted() const { return settings().flagBlacklisted; }
-
-bool CrawlQueries::shouldHighlight() const { return settings().highlight; }
 
 QString CrawlQueries::getChangeFrequencyForTag(int tag)
 {

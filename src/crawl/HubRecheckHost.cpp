@@ -43,8 +43,8 @@ void HubRecheckHost::showRechecking()
 
 void HubRecheckHost::showLinksChecked(const QString& text) { m_hub.observer().updateInfoLinksChecked(text); }
 
-void HubRecheckHost::updateCountFields() { m_hub.updateV7CountFields(); }
+void HubRecheckHost::updateCountFields() { m_hub.publisher().updateV7CountFields(); }
 
 void HubRecheckHost::autosaveData() { Log::line(1, QStringLiteral("autosave skipped: no document store is attached")); }
 
-void HubRecheckHost::reloadAllData() { m_hub.reloadAllData(); }
+void HubRecheckHost::reloadAllData() { m_hub.publisher().reloadAllData(); }

@@ -47,7 +47,7 @@ void HubScanFinishHost::getNextUrlToCrawl() { m_scheduler.getNextUrlToCrawl(null
 
 void HubScanFinishHost::crawlDidStop() { m_hub.setRunState(ScanRunState::Finished); }
 
-bool HubScanFinishHost::archiveOn() const { return m_hub.queries().shouldArchive(); }
+bool HubScanFinishHost::archiveOn() const { return m_hub.settings().archive; }
 
 void HubScanFinishHost::saveArchive()
 {
@@ -60,9 +60,9 @@ std::int64_t HubScanFinishHost::dubiousCollectionCount() const { return m_hub.pr
 
 void HubScanFinishHost::restoreDockIcon() { m_hub.observer().restoreDockIcon(); }
 
-void HubScanFinishHost::populateDataSources() { m_hub.populateDataSources(); }
+void HubScanFinishHost::populateDataSources() { m_hub.publisher().populateDataSources(); }
 
-void HubScanFinishHost::reloadAllData() { m_hub.reloadAllData(); }
+void HubScanFinishHost::reloadAllData() { m_hub.publisher().reloadAllData(); }
 
 Result<void> HubScanFinishHost::autosaveData()
 {
@@ -82,7 +82,7 @@ void HubScanFinishHost::offerHelpLater() { m_hub.ui().offerHelpLater(); }
 
 void HubScanFinishHost::takeAction(FinishAction action) { FinishActionStep::take(action, m_hub.observer()); }
 
-void HubScanFinishHost::updateCountFields() { m_hub.updateV7CountFields(); }
+void HubScanFinishHost::updateCountFields() { m_hub.publisher().updateV7CountFields(); }
 
 void HubScanFinishHost::setLinksPieChart(const QList<float>& percentages)
 {

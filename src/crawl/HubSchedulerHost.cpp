@@ -37,7 +37,7 @@ void HubSchedulerHost::beginRecheckOfChosen()
 
 void HubSchedulerHost::endRecheck()
 {
-    m_hub.reloadAllData();
+    m_hub.publisher().reloadAllData();
     if (m_hub.runState() == ScanRunState::RecheckingChosen)
         m_hub.setRunState(ScanRunState::Finished);
 }

@@ -6,10 +6,7 @@
 
 FinishAction HubSeoEngineHost::getActionWhenFinished() const { return m_hub.actionWhenFinished(); }
 
-bool HubSeoEngineHost::getCountKeywordsForCurrentSite() const
-{
-    return m_hub.queries().getCountKeywordsForCurrentSite();
-}
+bool HubSeoEngineHost::getCountKeywordsForCurrentSite() const { return m_hub.settings().countKeywords; }
 
 bool HubSeoEngineHost::imagesChecked() const { return m_hub.settings().parser.checkImages; }
 

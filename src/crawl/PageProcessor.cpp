@@ -154,7 +154,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
         tail(page);
         return Outcome::Read;
     }
-    const bool givesLinks = !page.isErrorPage() || m_host.queries().checkErrorPages();
+    const bool givesLinks = !page.isErrorPage() || m_host.settings().checkErrorPages;
     // A page without a title is like no other: the lookup takes no empty key, and a refused
     // entry would pause the scan.
     if (settings.uniqueTitle && !page.getLinkPageTitle().isEmpty())

@@ -294,7 +294,7 @@ void ScanStarter::start(ScanSession& session)
     Log::line(3, QStringLiteral("Go - adding startingUrl  %1").arg(start->getLinkUrl()));
     session.add(start);
     Log::line(3, QStringLiteral("Go - we now have %1 url").arg(session.recordCount()));
-    hub.reloadData();
+    hub.publisher().reloadData();
     state.scanningXMLFile = start->isXML();
     state.startingDir.reset();
 

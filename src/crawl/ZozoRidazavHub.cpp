@@ -71,6 +71,9 @@ ZozoRidazavHub::ZozoRidazavHub(const Services& services)
     , m_fetch(services.fetch ? services.fetch : [](const FetchRequest& request) { return fetchSync(request); })
     , m_context(std::make_unique<QObject>())
     , m_session(std::make_unique<ScanSession>(nullptr, *m_observer))
+    , m_publisher(std::make_unique<ScanResultsPublisher>(
+          ScanResultsPublisher::Views { m_observer, m_seoEngine, m_seoView, m_spelling, m_sitemap },
+          [this]() -> ScanSession& { return *m_session; }, m_context.get()))
     , m_starter(std::make_unique<ScanStarter>(*this))
 {
     Q_ASSERT_X(m_site, "ZozoRidazavHub", "a crawl needs a site");
@@ -115,6 +118,7 @@ void ZozoRidazavHub::setObserver(ScanObserver* observer)
 {
     m_observer = observer ? observer : m_ownObserver.get();
     m_session->progress().setObserver(*m_observer);
+    m_publisher->setObserver(*m_observer);
 }
 
 void ZozoRidazavHub::setUi(ScanUi* ui) { m_ui = ui ? ui : m_ownUi.get(); }
@@ -195,7 +199,7 @@ void ZozoRidazavHub::stop()
         return;
     }
     pauseAndDropRequests();
-    reloadData();
+    m_publisher->reloadData();
     m_observer->crawlHasPaused();
 }
 
@@ -274,10 +278,10 @@ void ZozoRidazavHub::viewPartialResults()
     // A paused scan becomes a finished one, without the autosave, archive or help offer of a
     // scan that ran to its end.
     setRunState(ScanRunState::Finished);
-    populateDataSources();
-    reloadAllData();
+    m_publisher->populateDataSources();
+    m_publisher->reloadAllData();
     FinishActionStep::take(state().actionWhenFinished, *m_observer);
-    updateV7CountFields();
+    m_publisher->updateV7CountFields();
     m_observer->setLinksPieChart(ScanFinisher::pieChartShares(bad, progress().dubiousCollectionCount(), getCount()));
 }
 
@@ -320,7 +324,7 @@ void ZozoRidazavHub::resetScan(FinishAction action)
 void ZozoRidazavHub::tellSecrets()
 {
     QStringList secrets;
-    const QString password = queries().getAuthenticationPassword();
+    const QString password = settings().password;
     if (!password.isEmpty())
         secrets.append(password);
     diagnostic().setSecrets(secrets);
@@ -360,7 +364,7 @@ KstvUrl* ZozoRidazavHub::weHaveThisOneAlready(const QString& url, const KstvUrl*
 
 bool ZozoRidazavHub::weHaveThisTitleAlready(const KstvUrl& record) const
 {
-    if (!queries().isUsingTitles())
+    if (!settings().uniqueTitle)
         return false;
     const QString title = record.getLinkPageTitle();
     return !title.isEmpty() && links().lookup().lcurlForUrl(title);
@@ -500,61 +504,6 @@ void ZozoRidazavHub::askLowDiscSpace()
     m_hooks->getNextUrlToCrawl(nullptr);
 }
 
-void ZozoRidazavHub::updateV7CountFields()
-{
-    progress().updateCountFields(getCount());
-    if (state().actionWhenFinished == FinishAction::PageSearch) {
-        m_observer->setSitemapInfo(
-            ProgressCounters::pageSearchInfoText(settings().reverseSearch, settings().multipleSearchTerms,
-                state().searchTerms, settings().filterSitemapByTerm),
-            false);
-        return;
-    }
-    const int canonical = m_sitemap->getExcludedFromSitemapBecauseCanonical();
-    const int noIndex = m_sitemap->getExcludedFromSitemapBecauseNoIndex();
-    m_observer->setSitemapInfo(ProgressCounters::sitemapInfoText(canonical, noIndex), canonical > 0 || noIndex > 0);
-}
-
-// Result views -----------------------------------------------------------------------------------
-
-void ZozoRidazavHub::populateDataSources()
-{
-    m_observer->populateResultViews();
-    const QList<KstvUrl*> pages = m_seoEngine->getCollection();
-    m_sitemap->setCollection(pages);
-    m_sitemap->reloadAllData();
-    m_seoView->clear();
-    m_seoView->setCollection(pages);
-    m_seoView->setShortSummary(m_seoEngine->getShortSummary());
-    m_seoView->updateStatusFields();
-    if (settings().imagesOn)
-        m_seoView->setImagesCollection(m_seoEngine->getImageCollection());
-    m_spelling->clear();
-    m_spelling->setCollection(pages);
-    m_spelling->setMisspelledWordDictionary(
-        m_seoEngine->getMisspelledWordDictionary().value_or(MisspelledWordDictionary()));
-}
-
-void ZozoRidazavHub::weHaveAnImagesArray(const QList<KstvLinkInstance*>& images)
-{
-    m_seoView->setImagesCollection(images);
-    m_seoView->updateStatusFields();
-}
-
-QList<KstvUrl*> ZozoRidazavHub::getInternalPagesCollection() const { return m_seoEngine->getCollection(); }
-
-void ZozoRidazavHub::reloadData()
-{
-    ScanObserver* observer = m_observer;
-    MainQueue::performLater([observer] { observer->reloadFrontView(); }, m_context.get());
-}
-
-void ZozoRidazavHub::reloadAllData()
-{
-    ScanObserver* observer = m_observer;
-    MainQueue::performLater([observer] { observer->reloadAllViews(); }, m_context.get());
-}
-
 // What the scan's records are told -----------------------------------------------------------
 
 KstvUrlRules ZozoRidazavHub::recordRules() const { return queries().recordRules(); }
@@ -607,7 +556,7 @@ void ZozoRidazavHub::statusHasChangedFordO(KstvUrl& record)
 {
     progress().settleBadFlag(record);
     if (isRecheckingChosen())
-        reloadAllData();
+        m_publisher->reloadAllData();
 }
 
 bool ZozoRidazavHub::isLinkHttpOnHttpsSite(const QString& link, const QString& page)

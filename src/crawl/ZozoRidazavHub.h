@@ -2,6 +2,7 @@
 
 #include "crawl/CheckListener.h"
 #include "crawl/CrawlLookup.h"
+#include "crawl/ScanResultsPublisher.h"
 #include "crawl/ScanRunState.h"
 #include "crawl/ScanSession.h"
 #include "model/KstvUrlRules.h"
@@ -194,17 +195,8 @@ public:
     /// Whether the low-disc question is waiting to be asked or answered.
     bool isAskingAboutDiscSpace() const { return state().requestsHeld; }
 
-    /// The count fields and the sitemap (or page-search) info line from the counters.
-    void updateV7CountFields();
-
-    // Result views.
-    void populateDataSources();
-    /// An image list made elsewhere (loaded scan data): the SEO view shows it and its counts.
-    void weHaveAnImagesArray(const QList<KstvLinkInstance*>& images);
-    /// The SEO page collection: the scan's internal pages, one per actual URL.
-    QList<KstvUrl*> getInternalPagesCollection() const;
-    void reloadData();
-    void reloadAllData();
+    /// What hands the current scan's results to the views.
+    ScanResultsPublisher& publisher() { return *m_publisher; }
 
     // What the scan's records are told at a call.
     /// The scan's rules for its records' own operations.
@@ -268,6 +260,7 @@ private:
     std::unique_ptr<QObject> m_context;
     ScanRunState m_runState = ScanRunState::Idle;
     std::unique_ptr<ScanSession> m_session;
+    std::unique_ptr<ScanResultsPublisher> m_publisher;
     std::unique_ptr<ScanStarter> m_starter;
     QString m_startError;
 };

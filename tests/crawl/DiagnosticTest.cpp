@@ -49,20 +49,20 @@ TEST_F(CrawlFixture, ControllerTraceHidesThePassword)
 TEST_F(CrawlFixture, QueriesAnswerFromTheSettingsRead)
 {
     const CrawlQueries& queries = hub->queries();
-    EXPECT_EQ(queries.getSessidParam(), QStringLiteral("sid="));
+    EXPECT_EQ(hub->settings().sessidParam, QStringLiteral("sid="));
     form().setText(QStringLiteral("sessidParam"), QStringLiteral("PHPSESSID"));
-    EXPECT_EQ(queries.getSessidParam(), QStringLiteral("sid="));
+    EXPECT_EQ(hub->settings().sessidParam, QStringLiteral("sid="));
     hub->readSettings();
-    EXPECT_EQ(queries.getSessidParam(), QStringLiteral("PHPSESSID="));
+    EXPECT_EQ(hub->settings().sessidParam, QStringLiteral("PHPSESSID="));
     form().setOn(QStringLiteral("loadImgButton"), true);
     hub->readSettings();
-    EXPECT_FALSE(queries.shouldLoadImages());
+    EXPECT_FALSE(hub->settings().loadImages);
     form().setOn(QStringLiteral("imgButton"), true);
     form().setOn(QStringLiteral("countKeywords"), true);
     form().setState(QStringLiteral("slashButton"), 2);
     hub->readSettings();
-    EXPECT_TRUE(queries.shouldLoadImages());
-    EXPECT_TRUE(queries.shouldArchive());
+    EXPECT_TRUE(hub->settings().loadImages);
+    EXPECT_TRUE(hub->settings().archive);
     EXPECT_FALSE(queries.shouldIgnoreSlash());
     EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(8), QString());
     EXPECT_EQ(CrawlQueries::getChangeFrequencyForTag(4), QStringLiteral("weekly"));

@@ -66,7 +66,7 @@ TEST(ProgressCounters, InfoTexts)
 // its terms instead.
 TEST_F(CrawlFixture, CountFieldsInfoLine)
 {
-    hub->updateV7CountFields();
+    hub->publisher().updateV7CountFields();
     EXPECT_EQ(observer.sitemapInfo, QString());
     EXPECT_FALSE(observer.sitemapButtonShown);
 
@@ -77,6 +77,6 @@ TEST_F(CrawlFixture, CountFieldsInfoLine)
     form().selectItemAtIndex(QStringLiteral("multipleSearchTerms"), 1);
     form().setOn(QStringLiteral("reverseSearch"), true);
     hub->readSettings();
-    hub->updateV7CountFields();
+    hub->publisher().updateV7CountFields();
     EXPECT_EQ(observer.sitemapInfo, QStringLiteral("Showing pages that don't contain 'a OR b'"));
 }

@@ -132,7 +132,7 @@ TEST_F(CrawlFixture, ImagesResultsFollowTheScanNotTheSiteShown)
 
         form().setOn(QStringLiteral("imgButton"), !scanned);
         site.shownId = QStringLiteral("another");
-        hub->populateDataSources();
+        hub->publisher().populateDataSources();
         EXPECT_EQ(seoView.imageLists, scanned ? 1 : 0);
         hub.reset();
         site.shownId = scannedSite;

@@ -68,7 +68,7 @@ void WindowResultTables::filterRogueHttp()
 {
     if (m_links)
         m_links->filterRogueHttp();
-    m_hub.reloadAllData();
+    m_hub.publisher().reloadAllData();
 }
 
 bool WindowResultTables::canExportLinks() const

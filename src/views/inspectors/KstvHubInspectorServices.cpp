@@ -31,14 +31,14 @@ KstvInspectors::Services KstvHubInspectorServices::make(ZozoRidazavHub& hub, Cra
         = [&hub](KstvUrl* page) { return page->getUrlsWithDuplicatesRefresh(hub.recordLookups(), false); };
     services.markAsFixed = [&hub, &engine](KstvUrl* record) {
         engine.rechecks().markThisUrlAsFixed(record);
-        hub.reloadAllData();
+        hub.publisher().reloadAllData();
     };
     services.recheckAnswered = [&hub](KstvUrl* record) {
         if (!record)
             return;
         rederiveBadFlag(hub, *record);
-        hub.updateV7CountFields();
-        hub.reloadAllData();
+        hub.publisher().updateV7CountFields();
+        hub.publisher().reloadAllData();
     };
     services.nextBadAfter
         = [&hub](const KstvUrl* current) { return KstvBadLinkWalk::nextBadAfter(hub.list(), current); };

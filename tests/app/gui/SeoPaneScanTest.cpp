@@ -84,11 +84,11 @@ TEST_F(AppGuiFixture, SeoPaneAfterAScan)
     EXPECT_EQ(pane.pagesIncludedField()->text(), "5");
 
     // An image list handed over by the crawl controller reaches the images tab.
-    const QList<KstvUrl*> internal = document->hub().getInternalPagesCollection();
+    const QList<KstvUrl*> internal = document->hub().publisher().getInternalPagesCollection();
     ASSERT_EQ(internal.size(), 5);
     const QList<KstvLinkInstance*> occurrences = internal.first()->getOutboundInstances().toList();
     ASSERT_FALSE(occurrences.isEmpty());
-    document->hub().weHaveAnImagesArray({ occurrences.first() });
+    document->hub().publisher().weHaveAnImagesArray({ occurrences.first() });
     EXPECT_EQ(pane.table(SEOManager::Table::Images)->model()->rowCount(), 1);
     EXPECT_TRUE(pane.imagesInfoField()->text().isEmpty());
 
