@@ -40,7 +40,6 @@
 #include "sites/KstvHeadlessSiteManagerUi.h"
 #include "sites/KstvOpenSettingsOutcome.h"
 #include "sites/KstvSitesCollection.h"
-#include "sites/ModelSettingsBinding.h"
 #include "sites/ScanSettings.h"
 
 #include <QCoreApplication>
@@ -173,7 +172,7 @@ public:
     const QString& url() const { return m_url; }
     const QString& referrer() const { return m_referrer; }
 
-    QString getFieldByName(const QString& key) const override
+    QString getFieldByName(const QString& key, const ModelSettings&) const override
     {
         if (key == QLatin1String("url"))
             return m_url;
@@ -208,7 +207,6 @@ public:
         Log::setDefaults(m_defaults);
         Log::setFilePath({});
         m_collection = std::make_unique<KstvSitesCollection>(*m_defaults, m_credentials);
-        m_modelSettings = std::make_unique<ModelSettingsBinding>(*m_defaults);
 
         QString settingsFile = options.settingsFile;
         if (settingsFile.isEmpty()) {
@@ -256,7 +254,6 @@ public:
         m_site.reset();
         m_manager.reset();
         m_collection.reset();
-        m_modelSettings.reset();
         Log::setDefaults(nullptr);
     }
 
@@ -270,13 +267,20 @@ private:
     KstvFixedSpellLanguages m_languages { { QStringLiteral("en_US") } };
     KstvHeadlessSiteManagerUi m_ui;
     std::unique_ptr<KstvSitesCollection> m_collection;
-    std::unique_ptr<ModelSettingsBinding> m_modelSettings;
     std::unique_ptr<KstvConfigManager> m_manager;
     std::unique_ptr<ConfigManagerCrawlSite> m_site;
 };
 
+// The scan's own settings decide how a record answers, as they did while it ran.
+ModelSettings scanModelSettings(const ZozoRidazavHub& hub)
+{
+    const std::shared_ptr<const ScanSettings> settings = hub.settingsSnapshot();
+    return settings ? settings->modelSettings() : ModelSettings {};
+}
+
 Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& brokenUrls, qint64& rows)
 {
+    const ModelSettings model = scanModelSettings(hub);
     std::vector<std::unique_ptr<BrokenLinkRow>> owned;
     qbDataSource table;
     for (std::int64_t i = 0; i < hub.getCount(); ++i) {
@@ -285,7 +289,7 @@ Result<void> writeBrokenLinks(ZozoRidazavHub& hub, const QString& path, qint64& 
             continue;
         ++brokenUrls;
         const QString url = record->getActualLinkUrl();
-        const QString status = record->getStatus(ModelSettings::current());
+        const QString status = record->getStatus(model);
         const OccurrenceArray& inbound = record->getInboundInstances();
         if (inbound.isEmpty())
             owned.push_back(std::make_unique<BrokenLinkRow>(url, status, QString()));
@@ -482,6 +486,7 @@ int main(int argc, char** argv)
     const double cpu = cpuSeconds() - cpuBefore;
     // The main thread files every result and starts every request: the scan's one serial stage.
     const double mainCpu = threadCpuSeconds() - mainCpuBefore;
+    const ModelSettings model = scanModelSettings(hub);
     std::int64_t occurrences = 0;
     std::int64_t pages = 0;
     std::int64_t statusSaysBad = 0;
@@ -496,7 +501,7 @@ int main(int argc, char** argv)
         spellingPages += record->getSpellingCount() > 0;
         grammarPages += record->getGrammarCount() > 0;
         grammarPartialPages += record->isGrammarCountPartial();
-        if (!record->shouldBeMemberOfBadCollection(ModelSettings::current()) && !record->isInBadCollection())
+        if (!record->shouldBeMemberOfBadCollection(model) && !record->isInBadCollection())
             ++statusSaysBad;
     }
     const double summaryStart = threadCpuSeconds();

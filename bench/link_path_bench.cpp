@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     for (int page = 0; page < pageCount; ++page) {
         const std::size_t offset = std::size_t(page % 64) * std::size_t(linksPerPage);
         // Every page of the scan lies in the same folder, so each prepared list suits every page.
-        const ScopeRules::PageBase base(hub.urlAt(page % recordCount)->getActualLinkUrl());
+        const ScopeRules::PageBase base = hub.scope().pageBase(hub.urlAt(page % recordCount)->getActualLinkUrl());
         std::vector<PreparedLink> list;
         list.reserve(std::size_t(linksPerPage));
         for (int k = 0; k < linksPerPage; ++k) {

@@ -12,7 +12,6 @@
 #include "model/KstvUrl.h"
 #include "model/ModelSettings.h"
 #include "platform/Defaults.h"
-#include "sites/ModelSettingsBinding.h"
 #include "views/core/OccurrenceSource.h"
 #include "views/links/ByLinkModel.h"
 #include "views/links/ByPageModel.h"
@@ -77,7 +76,7 @@ int main(int argc, char** argv)
     const long recordCount = argc > 1 ? std::atol(argv[1]) : 200000;
     const long occurrenceCount = argc > 2 ? std::atol(argv[2]) : 2000000;
     Defaults defaults;
-    ModelSettingsBinding modelSettings(defaults);
+    const ModelSettings display = ModelSettings::fromDefaults(defaults);
 
     std::mt19937 random(42);
     KstvScanStore store;
@@ -102,7 +101,7 @@ int main(int argc, char** argv)
         } else {
             record->setStatusText(statuses[roll < 88 ? 0 : 1 + roll % 5]);
         }
-        record->setIsInBadCollection(!record->shouldBeMemberOfBadCollection(ModelSettings::current()));
+        record->setIsInBadCollection(!record->shouldBeMemberOfBadCollection(display));
         if (!external && i % 10 == 0) {
             record->setLinkPageTitle(QStringLiteral("Page %1 of the example site").arg(i));
             pages.push_back(record);
@@ -136,7 +135,7 @@ int main(int argc, char** argv)
     timed("flat", [&] { flat.setOccurrences(&occurrences); });
     const long rssBuilt = statusKilobytes("VmRSS:");
 
-    const LinkFilter search { QStringLiteral("section7/"), 0, false };
+    const LinkFilter search { QStringLiteral("section7/"), 0, false, display };
     std::printf("filter by the search term \"%s\"\n", qPrintable(search.searchText));
     timed("by link", [&] { byLink.applyFilter(search); });
     timed("by page", [&] { byPage.applyFilter(search); });
@@ -146,7 +145,7 @@ int main(int argc, char** argv)
         byStatus.rowCount(), flat.rowCount());
 
     std::printf("filter: bad links only\n");
-    const LinkFilter bad { QString(), 0, true };
+    const LinkFilter bad { QString(), 0, true, display };
     timed("flat", [&] { flat.applyFilter(bad); });
     timed("by status", [&] { byStatus.applyFilter(bad); });
 

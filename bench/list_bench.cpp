@@ -11,6 +11,7 @@
 #include "model/KstvDataObject.h"
 #include "model/KstvScanStore.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ public:
     QString status;
     int distance = 0;
 
-    QString getFieldByName(const QString& key) const override
+    QString getFieldByName(const QString& key, const ModelSettings&) const override
     {
         if (key == QLatin1String("linkurl"))
             return url;
@@ -135,7 +136,8 @@ int main(int argc, char** argv)
     std::int64_t visible = 0;
     timed("filter (status contains \"404\")", [&] {
         model.forEachInCollection([](KstvDataObject* record) {
-            record->setVisible(record->getFieldByName(QStringLiteral("status")).contains(QLatin1String("404")));
+            record->setVisible(
+                record->getFieldByName(QStringLiteral("status"), ModelSettings {}).contains(QLatin1String("404")));
         });
         model.invalidateSortedAndFilteredArray();
         visible = model.getNumberVisible();

@@ -50,6 +50,7 @@ KstvUrlRules CrawlQueries::recordRules() const
     rules.sessidParam = settings().sessidParam;
     rules.pathAllowed = UrlStrings::qbURLPathAllowedCharacterSet();
     rules.startedFromXml = m_state.scanningXMLFile;
+    rules.compatibilityMapping = settings().compatibilityMapping;
     return rules;
 }
 

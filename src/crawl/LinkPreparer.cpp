@@ -67,12 +67,13 @@ std::shared_ptr<const LinkPreparer::Rules> LinkPreparer::rulesFor(
     return rules;
 }
 
-QString LinkPreparer::baseUrlFor(const QString& actual, const std::optional<QString>& baseHref)
+QString LinkPreparer::baseUrlFor(
+    const QString& actual, const std::optional<QString>& baseHref, UrlStrings::Compatibility compatibility)
 {
     if (!baseHref)
-        return Url::parse(actual) ? actual : UrlStrings::encodedURLString(actual);
+        return Url::parse(actual) ? actual : UrlStrings::encodedURLString(actual, compatibility);
     if (*baseHref == QLatin1String("/")) {
-        const std::optional<Url> url = Url::parse(UrlStrings::encodedURLString(actual));
+        const std::optional<Url> url = Url::parse(UrlStrings::encodedURLString(actual, compatibility));
         if (!url) {
             Log::line(0, QStringLiteral("unable to make a base URL while parsing page %1").arg(actual));
             return actual;
@@ -84,7 +85,7 @@ QString LinkPreparer::baseUrlFor(const QString& actual, const std::optional<QStr
         return base;
     }
     if (const std::optional<Url> url
-        = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*baseHref, ScopeRules::PageBase(actual)))
+        = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*baseHref, ScopeRules::PageBase(actual, compatibility)))
         return url->absoluteString();
     return actual;
 }

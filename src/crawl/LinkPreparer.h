@@ -91,7 +91,8 @@ public:
 
     /// The URL a page's links are resolved against: its base href made absolute ("/" alone names
     /// the scheme, host and any port other than 80), else the page's own URL.
-    static QString baseUrlFor(const QString& pageUrl, const std::optional<QString>& baseHref);
+    static QString baseUrlFor(
+        const QString& pageUrl, const std::optional<QString>& baseHref, UrlStrings::Compatibility compatibility);
 
     /// Every link `parser` hands out from `firstHref` on (none: from its next one).
     static std::vector<PreparedLink> prepareAll(KstvParser& parser, const ScopeRules::PageBase& base,

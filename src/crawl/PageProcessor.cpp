@@ -44,9 +44,10 @@ QString PageProcessor::stringByDeletingLastPathComponent(const QString& text)
     return slash > 0 ? text.left(slash) : text;
 }
 
-QString PageProcessor::baseUrlFor(const KstvUrl& page, const std::optional<QString>& baseHref)
+QString PageProcessor::baseUrlFor(
+    const KstvUrl& page, const std::optional<QString>& baseHref, UrlStrings::Compatibility compatibility)
 {
-    return LinkPreparer::baseUrlFor(page.getActualLinkUrl(), baseHref);
+    return LinkPreparer::baseUrlFor(page.getActualLinkUrl(), baseHref, compatibility);
 }
 
 void PageProcessor::cancelPendingReload()
@@ -165,8 +166,10 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
             page.setcrawlStatus(CrawlStep::LinkWalkRuns);
             if (givesLinks && parser->getLength() > 0) {
                 PageLinkWalker walker(m_host, settings);
+                const ScopeRules& scope = m_host.scope();
+                const UrlStrings::Compatibility mapping = scope.compatibility();
                 if (!parsed.links) {
-                    walker.walk(page, *parser, ScopeRules::PageBase(baseUrlFor(page, parser->getBaseHref())));
+                    walker.walk(page, *parser, scope.pageBase(baseUrlFor(page, parser->getBaseHref(), mapping)));
                 } else if (parsed.links->pageUrl == page.getActualLinkUrl() && parsed.links->xmlMode == xmlMode) {
                     walker.walk(page, parsed.links->links);
                 } else if (ParsedPage again = makeParser(page); again.parser) {
@@ -175,7 +178,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
                     if (xmlMode)
                         again.parser->setXMLMode();
                     walker.walk(
-                        page, *again.parser, ScopeRules::PageBase(baseUrlFor(page, again.parser->getBaseHref())));
+                        page, *again.parser, scope.pageBase(baseUrlFor(page, again.parser->getBaseHref(), mapping)));
                 }
                 m_host.seoEngine().linksWereWalked(&page);
             }
@@ -280,8 +283,8 @@ bool PageProcessor::followMetaRefresh(KstvUrl& page, KstvParser& parser)
         return false;
     const QString actual = page.getActualLinkUrl();
     const std::optional<Url> target
-        = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*href, ScopeRules::PageBase(actual));
-    if (!target || target->absoluteString() == UrlStrings::encodedURLString(actual))
+        = ScopeRules::makeNSURLFromStringRelativeToStrUrl(*href, m_host.scope().pageBase(actual));
+    if (!target || target->absoluteString() == UrlStrings::encodedURLString(actual, m_host.scope().compatibility()))
         return false;
     page.addRedirWithStatusReason(
         textOf(*target), page.getFinalStatus(), KstvRedirectHop::MetaRefresh, m_host.queries().recordRules());
@@ -371,7 +374,7 @@ void PageProcessor::feedSitemapAndSeo(KstvUrl& page, KstvParser* parser)
 void PageProcessor::addCanonical(KstvUrl& page, const QString& written, const PageSettings& settings)
 {
     const QString actual = page.getActualLinkUrl();
-    const ScopeRules::PageBase pageBase(actual);
+    const ScopeRules::PageBase pageBase = m_host.scope().pageBase(actual);
     QString canonical = written;
     if (canonical == QLatin1String("http://") || canonical == QLatin1String("https://")) {
         canonical = QStringLiteral("./");

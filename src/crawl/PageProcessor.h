@@ -57,7 +57,8 @@ public:
     static QString stringByDeletingLastPathComponent(const QString& text);
     /// The URL a page's links are resolved against: its base href made absolute ("/" alone names
     /// the scheme, host and any port other than 80), else the page's actual URL.
-    static QString baseUrlFor(const KstvUrl& page, const std::optional<QString>& baseHref);
+    static QString baseUrlFor(
+        const KstvUrl& page, const std::optional<QString>& baseHref, UrlStrings::Compatibility compatibility);
 
     /// Drops a pending live-view reload (the scan is being thrown away).
     void cancelPendingReload();

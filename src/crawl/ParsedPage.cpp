@@ -17,7 +17,9 @@ ParsedPage ParsedPage::parse(const PageParseJob& job)
     if (job.linkRules && !job.isPDF && parser && !parser->isMetaRefresh() && parser->getLength() > 0) {
         if (job.xmlMode)
             parser->setXMLMode();
-        const ScopeRules::PageBase base(LinkPreparer::baseUrlFor(job.pageUrl, parser->getBaseHref()));
+        const ScopeRules& scope = job.linkRules->scope;
+        const ScopeRules::PageBase base
+            = scope.pageBase(LinkPreparer::baseUrlFor(job.pageUrl, parser->getBaseHref(), scope.compatibility()));
         page.links
             = PreparedLinks { job.pageUrl, job.xmlMode, LinkPreparer::prepareAll(*parser, base, *job.linkRules) };
     }

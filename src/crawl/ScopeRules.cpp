@@ -113,8 +113,9 @@ ScopeRules::ScopeRules(ScopeSettings settings)
 {
 }
 
-ScopeRules::PageBase::PageBase(const QString& text)
+ScopeRules::PageBase::PageBase(const QString& text, UrlStrings::Compatibility compatibility)
     : m_text(text)
+    , m_compatibility(compatibility)
     , m_url(Url::parse(text))
 {
 }
@@ -122,7 +123,7 @@ ScopeRules::PageBase::PageBase(const QString& text)
 const std::optional<Url>& ScopeRules::PageBase::encodedUrl() const
 {
     if (!m_encoded)
-        m_encoded = Url::parse(UrlStrings::encodedURLString(m_text));
+        m_encoded = Url::parse(UrlStrings::encodedURLString(m_text, m_compatibility));
     return *m_encoded;
 }
 
@@ -137,7 +138,8 @@ std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(const QString
 {
     if (std::optional<Url> url = resolveAgainst(link, base.url()))
         return url;
-    if (std::optional<Url> url = resolveAgainst(UrlStrings::encodedURLString(link), base.encodedUrl()))
+    if (std::optional<Url> url
+        = resolveAgainst(UrlStrings::encodedURLString(link, base.compatibility()), base.encodedUrl()))
         return url;
     const QString escapedLink = escaped(link);
     if (std::optional<Url> url = resolveAgainst(escapedLink, base.encodedUrl()))
@@ -145,16 +147,17 @@ std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(const QString
     return resolveAgainst(escapedLink, base.escapedUrl());
 }
 
-std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(const QString& link, const QString& base)
+std::optional<Url> ScopeRules::makeNSURLFromStringRelativeToStrUrl(
+    const QString& link, const QString& base, UrlStrings::Compatibility compatibility)
 {
-    return makeNSURLFromStringRelativeToStrUrl(link, PageBase(base));
+    return makeNSURLFromStringRelativeToStrUrl(link, PageBase(base, compatibility));
 }
 
 std::optional<Url> ScopeRules::resolveLink(const QString& link, const PageBase& base) const
 {
     if (m_settings.localScan && !m_settings.localRoot.isEmpty() && link.startsWith(u'/')
         && !link.startsWith(QLatin1String("//")) && base.text().startsWith(QLatin1String("file:"))) {
-        if (std::optional<Url> url = makeNSURLFromStringRelativeToStrUrl(link.mid(1), PageBase(m_settings.localRoot)))
+        if (std::optional<Url> url = makeNSURLFromStringRelativeToStrUrl(link.mid(1), pageBase(m_settings.localRoot)))
             return url;
     }
     return makeNSURLFromStringRelativeToStrUrl(link, base);
@@ -196,7 +199,7 @@ bool ScopeRules::compareHostWithDomain(QStringView host, int port, const QString
         return false;
     QString idnaHost;
     if (!isAscii(host))
-        idnaHost = UrlStrings::IDNAEncodedString(host.toString());
+        idnaHost = UrlStrings::IDNAEncodedString(host.toString(), compatibility());
     for (const QString& entry : domains) {
         const DomainEntry site = splitDomainEntry(entry);
         // Another port is another server, even on the same host.
@@ -271,7 +274,7 @@ void ScopeRules::resetDomain(const KstvUrl& record)
     const QString actual = record.getActualLinkUrl();
     std::optional<Url> url = Url::parse(actual);
     if (!url)
-        url = Url::parse(UrlStrings::encodedURLString(actual));
+        url = Url::parse(UrlStrings::encodedURLString(actual, compatibility()));
     if (url)
         addToDomainsList(domainEntryFor(*url));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crawl/ScopeSettings.h"
+#include "model/UrlStrings.h"
 #include "platform/Url.h"
 
 #include <QString>
@@ -24,8 +25,10 @@ public:
     /// A page's URL prepared once for resolving every link on it.
     class PageBase {
     public:
-        explicit PageBase(const QString& text);
+        /// `compatibility` is the scan's choice for the host names of the base and its links.
+        PageBase(const QString& text, UrlStrings::Compatibility compatibility);
         const QString& text() const { return m_text; }
+        UrlStrings::Compatibility compatibility() const { return m_compatibility; }
         const std::optional<Url>& url() const { return m_url; }
         /// The base in wire form (IDNA host, escaped path).
         const std::optional<Url>& encodedUrl() const;
@@ -34,6 +37,7 @@ public:
 
     private:
         QString m_text;
+        UrlStrings::Compatibility m_compatibility;
         std::optional<Url> m_url;
         mutable std::optional<std::optional<Url>> m_encoded;
         mutable std::optional<std::optional<Url>> m_escaped;
@@ -43,7 +47,15 @@ public:
     /// percent-encoded against the wire-form base, then both percent-encoded. A ".." that climbs
     /// above the root is kept so `dealWithUpADirectory` can see it.
     static std::optional<Url> makeNSURLFromStringRelativeToStrUrl(const QString& link, const PageBase& base);
-    static std::optional<Url> makeNSURLFromStringRelativeToStrUrl(const QString& link, const QString& base);
+    static std::optional<Url> makeNSURLFromStringRelativeToStrUrl(
+        const QString& link, const QString& base, UrlStrings::Compatibility compatibility);
+
+    /// The scan's compatibility-mapping choice, and a page base that follows it.
+    UrlStrings::Compatibility compatibility() const
+    {
+        return UrlStrings::compatibilityFor(m_settings.model.compatibilityMapping);
+    }
+    PageBase pageBase(const QString& text) const { return PageBase(text, compatibility()); }
 
     /// A link of a page of this scan made absolute. In a local scan a link from the site's root
     /// ("/x") names a file of the scanned folder, as it does once the site is served.

@@ -80,11 +80,12 @@ template <typename Key, typename Less> void sortDecorated(std::vector<Key>& keys
 }
 
 void RecordSorter::sort(std::vector<KstvDataObject*>& rows, const QString& key, bool ascending, Comparison comparison,
-    const SortValue& value)
+    const ModelSettings& display, const SortValue& value)
 {
     if (rows.size() < 2)
         return;
-    auto sortValue = [&](const KstvDataObject& row) { return value ? value(row, key) : row.getSortValueByName(key); };
+    auto sortValue
+        = [&](const KstvDataObject& row) { return value ? value(row, key) : row.getSortValueByName(key, display); };
 
     if (comparison == Comparison::CaseInsensitiveText) {
         std::vector<TextKey> keys;

@@ -357,6 +357,7 @@ Result<void> TableWriter::writeHtmlForTable(qbDataSource& model, const TableLayo
     const QList<TableColumn> columns = visibleColumns(table);
     const LinkForm linkForm
         = table.getQBIdentifier() == QLatin1StringView("validator") ? LinkForm::Validator : LinkForm::Plain;
+    const ModelSettings display = model.writerOptions().display;
     writeHtmlHeader(out, columns);
 
     const std::int64_t rowCount = model.numberOfRowsInTableView(table);
@@ -370,7 +371,7 @@ Result<void> TableWriter::writeHtmlForTable(qbDataSource& model, const TableLayo
         out.write(QLatin1StringView("<tr>"));
         for (const TableColumn& column : columns) {
             writeCellStart(out, column.identifier, altRow, colour);
-            writeCellText(out, model, model.tableViewCellText(table, *record, column.identifier), linkForm);
+            writeCellText(out, model, model.tableViewCellText(table, *record, column.identifier, display), linkForm);
             out.write(QLatin1StringView("</td>"));
         }
         out.write(QLatin1StringView("</tr>"));
@@ -415,12 +416,13 @@ Result<void> TableWriter::writeCsvForTable(
 {
     ChunkedWriter out(device);
     const QList<TableColumn> columns = visibleColumns(table);
+    const TableWriterOptions options = model.writerOptions();
     // The gate is the writer's own verbosity setting, so the lines themselves go out unconditionally.
-    const bool logGaps = model.writerOptions().verbosity > 0;
+    const bool logGaps = options.verbosity > 0;
     writeCsvHeader(out, columns);
 
     std::int64_t rowCount = model.numberOfRowsInTableView(table);
-    if (rows == CsvRows::SampleWhenAsked && model.writerOptions().sampleReports)
+    if (rows == CsvRows::SampleWhenAsked && options.sampleReports)
         rowCount = std::min<std::int64_t>(rowCount, 10);
     for (std::int64_t row = 0; row < rowCount; ++row) {
         const KstvDataObject* record = model.getnthVisibleItem(row);
@@ -432,7 +434,7 @@ Result<void> TableWriter::writeCsvForTable(
         for (qsizetype i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 out.write(',');
-            const QString text = record->getFieldByName(columns[i].identifier);
+            const QString text = record->getFieldByName(columns[i].identifier, options.display);
             if (text.isNull() && logGaps)
                 Log::line(0, QStringLiteral("nil data for field %1").arg(columns[i].identifier));
             writeCsvField(out, text);

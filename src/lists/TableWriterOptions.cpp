@@ -13,5 +13,6 @@ TableWriterOptions TableWriterOptions::fromUserDefaults(const Defaults& defaults
     options.verbosity = int(std::clamp<qint64>(defaults.integer(QStringLiteral("verbosity")),
         std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     options.progressLabel = localised(QStringLiteral("Exporting"));
+    options.display = ModelSettings::fromDefaults(defaults);
     return options;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ModelSettings.h"
+
 #include <QString>
 
 class Defaults;
@@ -15,4 +17,6 @@ struct TableWriterOptions {
     int verbosity = 0;
     /// The localised "Exporting" shown by the progress window of outline exports.
     QString progressLabel = QStringLiteral("Exporting");
+    /// How the rows answer their texts (the status shown, the page a link is on).
+    ModelSettings display;
 };

@@ -206,7 +206,7 @@ void qbDataSource::sortByColumnAscendingWithOptions(const QString& key, bool asc
         generation = m_viewGeneration;
     }
     const std::size_t sortedCount = rows.size();
-    RecordSorter::sort(rows, key, ascending, comparison);
+    RecordSorter::sort(rows, key, ascending, comparison, writerOptions().display);
 
     std::lock_guard lock(m_lock);
     if (!m_view || generation != m_viewGeneration)
@@ -255,9 +255,9 @@ std::optional<QColor> qbDataSource::tableViewLabelColorForRow(const TableLayout&
 std::int64_t qbDataSource::numberOfRowsInTableView(const TableLayout&) { return getNumberVisible(); }
 
 QString qbDataSource::tableViewCellText(
-    const TableLayout&, const KstvDataObject& record, const QString& identifier) const
+    const TableLayout&, const KstvDataObject& record, const QString& identifier, const ModelSettings& display) const
 {
-    return record.getFieldByName(identifier);
+    return record.getFieldByName(identifier, display);
 }
 
 bool qbDataSource::tableViewShowsRecord(const KstvDataObject& record) const { return record.getVisible(); }

@@ -143,8 +143,8 @@ public:
 
     /// The text a flat table shows in a cell, which its HTML export writes: the record's column-key
     /// text unless a model shows something else there.
-    virtual QString tableViewCellText(
-        const TableLayout& table, const KstvDataObject& record, const QString& identifier) const;
+    virtual QString tableViewCellText(const TableLayout& table, const KstvDataObject& record, const QString& identifier,
+        const ModelSettings& display) const;
     /// Whether a flat table's HTML export writes the record's row: by default while the record's
     /// visibility flag is on. A model whose rows are its own list (not filtered by that flag)
     /// answers YES.

@@ -9,15 +9,15 @@ KstvDataObject::~KstvDataObject() = default;
 
 bool KstvDataObject::contains(const QString&) const { return true; }
 
-QString KstvDataObject::getFieldByName(const QString&) const { return QString(); }
+QString KstvDataObject::getFieldByName(const QString&, const ModelSettings&) const { return QString(); }
 
 double KstvDataObject::getFieldAsNumberByName(const QString&) const { return 0; }
 
-QVariant KstvDataObject::getSortValueByName(const QString& key) const
+QVariant KstvDataObject::getSortValueByName(const QString& key, const ModelSettings& display) const
 {
     if (keyIsNumber(key))
         return QVariant(getFieldAsNumberByName(key));
-    return QVariant(getFieldByName(key));
+    return QVariant(getFieldByName(key, display));
 }
 
 bool KstvDataObject::keyIsNumber(const QString& key) const { return isNumber(key); }

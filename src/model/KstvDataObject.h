@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ModelSettings;
+
 /// The base of every record a table shows as a row. Views, list models and writers read a row only
 /// through column keys, so they never need to know the row's class.
 ///
@@ -21,7 +23,8 @@ public:
     virtual bool contains(const QString& text) const;
 
     /// The display text of a column key for cells, exports and filters; "" for an unknown key.
-    virtual QString getFieldByName(const QString& key) const;
+    /// `display` is what the caller shows: a view's preferences, or the scan's snapshot.
+    virtual QString getFieldByName(const QString& key, const ModelSettings& display) const;
 
     /// The numeric value of a column key; 0 for an unknown key.
     virtual double getFieldAsNumberByName(const QString& key) const;
@@ -29,7 +32,7 @@ public:
     /// The value the list model compares when sorting by a column key: a double for keys the
     /// row's class calls numeric, else the display text. Subclasses with typed accessors answer
     /// those accessors' values instead.
-    virtual QVariant getSortValueByName(const QString& key) const;
+    virtual QVariant getSortValueByName(const QString& key, const ModelSettings& display) const;
 
     /// The row class's answer to isNumber(): lets a list model ask a row's own class, since a
     /// subclass may number other keys than the base.

@@ -77,13 +77,13 @@ void KstvLinkInstance::setConnectionColour(const QString& colour)
 
 QString KstvLinkInstance::connectionColour() const { return m_attributes ? m_attributes->connectionColour : QString(); }
 
-bool KstvLinkInstance::contains(const QString& text) const
+bool KstvLinkInstance::contains(const QString& text, const ModelSettings& display) const
 {
     if (text.isEmpty())
         return true;
-    return getStatus(ModelSettings::current()).contains(text, Qt::CaseInsensitive)
-        || getLinkUrl().contains(text, Qt::CaseInsensitive) || getOnPageUrl().contains(text, Qt::CaseInsensitive)
-        || getRedir().contains(text, Qt::CaseInsensitive) || m_linkText.contains(text, Qt::CaseInsensitive);
+    return getStatus(display).contains(text, Qt::CaseInsensitive) || getLinkUrl().contains(text, Qt::CaseInsensitive)
+        || getOnPageUrl().contains(text, Qt::CaseInsensitive) || getRedir().contains(text, Qt::CaseInsensitive)
+        || m_linkText.contains(text, Qt::CaseInsensitive);
 }
 
 QString KstvLinkInstance::getStatus(const ModelSettings& display) const
@@ -93,7 +93,8 @@ QString KstvLinkInstance::getStatus(const ModelSettings& display) const
 
 QString KstvLinkInstance::getTimestamp() const
 {
-    return m_target ? m_target->getFieldByName(QStringLiteral("timestamp")) : QStringLiteral("");
+    const QString text = m_target ? m_target->getTimestampText() : QString();
+    return text.isNull() ? QStringLiteral("") : text;
 }
 
 QString KstvLinkInstance::getLinkUrl() const { return m_target ? m_target->getLinkUrl() : QStringLiteral(""); }
@@ -120,12 +121,12 @@ QString KstvLinkInstance::getOnPageTitle() const
 
 int KstvLinkInstance::getDistance() const { return m_parent ? m_parent->getDistance() : 0; }
 
-QVariant KstvLinkInstance::getSortValueByName(const QString& key) const
+QVariant KstvLinkInstance::getSortValueByName(const QString& key, const ModelSettings& display) const
 {
+    if (key == QLatin1String("status"))
+        return QVariant(getStatus(display));
     using Accessor = std::function<QVariant(const KstvLinkInstance&)>;
     static const QHash<QString, Accessor> accessors {
-        { QStringLiteral("status"),
-            [](const KstvLinkInstance& o) { return QVariant(o.getStatus(ModelSettings::current())); } },
         { QStringLiteral("timestamp"), [](const KstvLinkInstance& o) { return QVariant(o.getTimestamp()); } },
         { QStringLiteral("linkUrl"), [](const KstvLinkInstance& o) { return QVariant(o.getLinkUrl()); } },
         { QStringLiteral("redir"), [](const KstvLinkInstance& o) { return QVariant(o.getRedir()); } },

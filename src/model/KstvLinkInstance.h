@@ -57,7 +57,7 @@ public:
 
     /// YES for an empty text; otherwise whether the status, link URL, on-page URL, redirect
     /// target or link text contains it, ignoring case.
-    bool contains(const QString& text) const;
+    bool contains(const QString& text, const ModelSettings& display) const;
 
     // Values read through the other end; each answers "" or 0 when that end is absent.
 
@@ -80,7 +80,7 @@ public:
 
     /// The sort value of a column key ("status", "nofollow", "linkText"...); invalid for a key
     /// without one.
-    QVariant getSortValueByName(const QString& key) const;
+    QVariant getSortValueByName(const QString& key, const ModelSettings& display) const;
 
 private:
     enum Flag : std::uint8_t { Nofollow = 1, Noreferrer = 2, Noopener = 4, Author = 8, Alternate = 16 };

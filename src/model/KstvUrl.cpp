@@ -255,8 +255,9 @@ std::optional<Url> KstvUrl::makeNSURLFromStringRelativeToStrUrl(
 {
     if (std::optional<Url> url = Url::resolve(link, Url::parse(base)))
         return url;
-    const std::optional<Url> wireBase = Url::parse(UrlStrings::encodedURLString(base));
-    if (std::optional<Url> url = Url::resolve(UrlStrings::encodedURLString(link), wireBase))
+    const UrlStrings::Compatibility compatibility = UrlStrings::compatibilityFor(rules.compatibilityMapping);
+    const std::optional<Url> wireBase = Url::parse(UrlStrings::encodedURLString(base, compatibility));
+    if (std::optional<Url> url = Url::resolve(UrlStrings::encodedURLString(link, compatibility), wireBase))
         return url;
     const std::optional<Percent::CharacterSet>& allowed = rules.pathAllowed;
     if (!allowed)

@@ -313,8 +313,9 @@ public:
     /// count is the limit plus one, and more were found than kept.
     void setOccurrencesOverLimit(bool on) { m_occurrencesOverLimit = on; }
     bool occurrencesOverLimit() const { return m_occurrencesOverLimit; }
-    /// The page linking here, or how many pages do (over the limit: more than the limit).
-    QString getOnPageUrl() const;
+    /// The page linking here (its title when `display` asks for page titles), or how many pages
+    /// do (over the limit: more than the limit).
+    QString getOnPageUrl(const ModelSettings& display) const;
 
     // Page data.
 
@@ -450,10 +451,10 @@ public:
 
     /// The display text of a column key; "" for a key not known, and a null text ("no value")
     /// for "keywordStuffed" when the page is not flagged.
-    QString getFieldByName(const QString& key) const override;
+    QString getFieldByName(const QString& key, const ModelSettings& display) const override;
     double getFieldAsNumberByName(const QString& key) const override;
     /// The typed sort value of a key; keys without an accessor of their own sort by their text.
-    QVariant getSortValueByName(const QString& key) const override;
+    QVariant getSortValueByName(const QString& key, const ModelSettings& display) const override;
     /// The display text of the columns read from the scan's lookups ("possibleduplicates",
     /// "numberOfRedirectsToHere"); nothing for any other key.
     std::optional<QString> lookupFieldText(const QString& key, const KstvUrlLookups& lookups) const;
@@ -552,7 +553,7 @@ private:
     QString metaContent(const QString KstvMetaTag::*attribute, const QString& value) const;
     QString headingsOfLevel(bool (*isLevel)(const QString&)) const;
     QList<KstvLinkInstance*> linkedMedia(bool (KstvUrl::*isKind)() const) const;
-    std::optional<QString> fieldText(const QString& key) const;
+    std::optional<QString> fieldText(const QString& key, const ModelSettings& display) const;
     QString pathExtension() const;
     std::int32_t counter(Counter which) const;
 

@@ -75,7 +75,6 @@ const QHash<QString, TextAccessor>& textAccessors()
         add({ "headings" }, [](const KstvUrl& u) { return u.getHeadingsAsSummary(); });
         add({ "keywords" }, [](const KstvUrl& u) { return u.getKeywords(); });
         add({ "onPageCount", "onpagecount" }, [](const KstvUrl& u) { return integerText(u.occurrencesCount()); });
-        add({ "onPageUrl" }, [](const KstvUrl& u) { return u.getOnPageUrl(); });
         add({ "linkpagetitle" }, [](const KstvUrl& u) { return u.getLinkPageTitle(); });
         add({ "linkUrl", "linkurl" }, [](const KstvUrl& u) { return u.getLinkUrl(); });
         add({ "actualUrl", "actualurl" }, [](const KstvUrl& u) { return u.getActualLinkUrl(); });
@@ -90,7 +89,6 @@ const QHash<QString, TextAccessor>& textAccessors()
         add({ "descriptionlength" }, [](const KstvUrl& u) { return integerText(u.getDescriptionlength()); });
         add({ "nofollow" },
             [](const KstvUrl& u) { return u.isNofollow() ? QStringLiteral("YES") : QStringLiteral("NO"); });
-        add({ "status" }, [](const KstvUrl& u) { return u.getStatus(ModelSettings::current()); });
         add({ "redir" }, [](const KstvUrl& u) { return u.getRedir(); });
         add({ "timeStamp", "timestamp" }, [](const KstvUrl& u) { return u.getTimestampText(); });
         add({ "wordcount" }, [](const KstvUrl& u) {
@@ -152,11 +150,8 @@ const QHash<QString, SortAccessor>& sortAccessors()
         auto text = [&map](const char* key, QString (KstvUrl::*getter)() const) {
             map.insert(QString::fromLatin1(key), [getter](const KstvUrl& u) { return QVariant((u.*getter)()); });
         };
-        map.insert(
-            QStringLiteral("status"), [](const KstvUrl& u) { return QVariant(u.getStatus(ModelSettings::current())); });
         text("linkUrl", &KstvUrl::getLinkUrl);
         text("actualurl", &KstvUrl::getActualurl);
-        text("onPageUrl", &KstvUrl::getOnPageUrl);
         text("redir", &KstvUrl::getRedir);
         text("canonical", &KstvUrl::getCanonical);
         text("keywords", &KstvUrl::getKeywords);
@@ -207,8 +202,13 @@ const QHash<QString, SortAccessor>& sortAccessors()
 
 }
 
-std::optional<QString> KstvUrl::fieldText(const QString& key) const
+std::optional<QString> KstvUrl::fieldText(const QString& key, const ModelSettings& display) const
 {
+    // The two texts that follow the caller's display settings.
+    if (key == QLatin1String("status"))
+        return getStatus(display);
+    if (key == QLatin1String("onPageUrl"))
+        return getOnPageUrl(display);
     const auto& accessors = textAccessors();
     const auto it = accessors.constFind(key);
     if (it == accessors.constEnd())
@@ -238,9 +238,9 @@ std::optional<QVariant> KstvUrl::lookupSortValue(const QString& key, const KstvU
     return std::nullopt;
 }
 
-QString KstvUrl::getFieldByName(const QString& key) const
+QString KstvUrl::getFieldByName(const QString& key, const ModelSettings& display) const
 {
-    const std::optional<QString> text = fieldText(key);
+    const std::optional<QString> text = fieldText(key, display);
     if (!text)
         return QStringLiteral("");
     // Only "keywordStuffed" answers no value; every other key gives at least the empty text.
@@ -282,12 +282,16 @@ double KstvUrl::getFieldAsNumberByName(const QString& key) const
     return 0;
 }
 
-QVariant KstvUrl::getSortValueByName(const QString& key) const
+QVariant KstvUrl::getSortValueByName(const QString& key, const ModelSettings& display) const
 {
+    if (key == QLatin1String("status"))
+        return QVariant(getStatus(display));
+    if (key == QLatin1String("onPageUrl"))
+        return QVariant(getOnPageUrl(display));
     const auto& accessors = sortAccessors();
     const auto it = accessors.constFind(key);
     if (it == accessors.constEnd())
-        return KstvDataObject::getSortValueByName(key);
+        return KstvDataObject::getSortValueByName(key, display);
     return (*it)(*this);
 }
 

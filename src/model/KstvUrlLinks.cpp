@@ -95,17 +95,16 @@ bool KstvUrl::appearsOn(const KstvUrl* page) const
         [page](const KstvLinkInstance* occurrence) { return occurrence->parent() == page; });
 }
 
-QString KstvUrl::getOnPageUrl() const
+QString KstvUrl::getOnPageUrl(const ModelSettings& display) const
 {
     const qsizetype count = m_inbound.size();
     if (count == 0)
         return QStringLiteral("");
-    const ModelSettings settings = ModelSettings::current();
     if (count == 1) {
         const KstvUrl* parent = m_inbound.first()->parent();
         if (!parent)
             return QStringLiteral("");
-        if (settings.displayPageTitle)
+        if (display.displayPageTitle)
             return parent->getLinkPageTitle();
         return parent->getActualLinkUrl();
     }

@@ -19,4 +19,6 @@ struct KstvUrlRules {
     std::optional<Percent::CharacterSet> pathAllowed;
     /// The scan started from an XML sitemap.
     bool startedFromXml = false;
+    /// Host names are mapped to their compatibility-precomposed form before IDNA encoding.
+    bool compatibilityMapping = false;
 };

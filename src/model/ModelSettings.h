@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class Defaults;
+
 /// What the URL model is told by its caller about how to answer (how a status, its colour and
 /// the page a link is on are shown, how host names are encoded), as typed values. The crawl
 /// passes its scan's snapshot; the views pass their display preferences. The model keeps none.
@@ -17,7 +19,7 @@ struct ModelSettings {
 
     bool operator==(const ModelSettings&) const = default;
 
-    /// The application's display preferences, for the row texts that no caller passes yet.
-    static ModelSettings current();
-    static void setCurrent(const ModelSettings& values);
+    /// The display preferences as a defaults instance holds them now. A view reads them again
+    /// when a key changes, so a preference takes effect on its next paint.
+    static ModelSettings fromDefaults(const Defaults& defaults);
 };

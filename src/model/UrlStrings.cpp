@@ -1,6 +1,5 @@
 #include "model/UrlStrings.h"
 
-#include "model/ModelSettings.h"
 #include "platform/Idna.h"
 
 namespace UrlStrings {
@@ -11,12 +10,7 @@ namespace {
         = Percent::CharacterSet("!$&'()*+,-./0123456789:=@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz~")
               .with("%?");
 
-    bool compatibilityOn(Compatibility compatibility)
-    {
-        if (compatibility == Compatibility::AsConfigured)
-            return ModelSettings::current().compatibilityMapping;
-        return compatibility == Compatibility::On;
-    }
+    bool compatibilityOn(Compatibility compatibility) { return compatibility == Compatibility::On; }
 
     Idna::CompatibilityMapping idnaMapping(Compatibility compatibility)
     {

@@ -11,12 +11,16 @@
 #include <vector>
 
 /// URL texts between the form people write (Unicode hosts, unescaped paths), the wire form
-/// (ASCII hosts, percent-encoded paths) and back for display. Pure functions of their input
-/// and of the compatibility-mapping preference (`ModelSettings`).
+/// (ASCII hosts, percent-encoded paths) and back for display. Pure functions of their input; the
+/// compatibility mapping is the caller's choice (a scan's `compatibilityMapping`, or a window's
+/// display preference), off unless asked for.
 namespace UrlStrings {
 
-/// Whether normal form KC is applied first (the preference or an explicit choice).
-enum class Compatibility { AsConfigured, Off, On };
+/// Whether normal form KC is applied first.
+enum class Compatibility { Off, On };
+
+/// The choice that a compatibility-mapping setting makes.
+constexpr Compatibility compatibilityFor(bool mapping) { return mapping ? Compatibility::On : Compatibility::Off; }
 
 /// Whether the display form shows a password of the URL or masks it as "***".
 enum class PasswordDisplay { Masked, Shown };
@@ -41,21 +45,21 @@ std::optional<QString> punycodeEncodedString(const QString& text);
 /// `text` (the part after "xn--") decoded from Punycode; no result on bad input or overflow.
 std::optional<QString> punycodeDecodedString(const QString& text);
 /// The host name (or e-mail address) with every non-ASCII label in its "xn--" form.
-QString IDNAEncodedString(const QString& host, Compatibility compatibility = Compatibility::AsConfigured);
+QString IDNAEncodedString(const QString& host, Compatibility compatibility = Compatibility::Off);
 /// The host name with every "xn--" label decoded; labels that do not decode stay as written.
 QString IDNADecodedString(const QString& host);
 
-UrlParts URLParts(const QString& url, Compatibility compatibility = Compatibility::AsConfigured);
+UrlParts URLParts(const QString& url, Compatibility compatibility = Compatibility::Off);
 /// `text` percent-encoded for a URL path with query (existing escapes and "?" survive).
 QString encodedPath(QStringView text);
 /// The whole URL in wire form: ASCII host, escaped user information, path, query, fragment.
-QString encodedURLString(const QString& url, Compatibility compatibility = Compatibility::AsConfigured);
+QString encodedURLString(const QString& url, Compatibility compatibility = Compatibility::Off);
 /// `url` as an address a browser can open: as written when it parses with a scheme, else in wire
 /// form; invalid when neither does.
 QUrl addressToOpen(const QString& url);
 /// The whole URL in display form: Unicode host, unescaped path; a password shows as "***".
 QString decodedURLString(const QString& url, PasswordDisplay passwordDisplay = PasswordDisplay::Masked,
-    Compatibility compatibility = Compatibility::AsConfigured);
+    Compatibility compatibility = Compatibility::Off);
 /// The display form rebuilt from split pieces (what `decodedURLString` does for any text it
 /// cannot prove to be shown as written).
 QString decodedURLStringFromParts(const UrlParts& parts, PasswordDisplay passwordDisplay);

@@ -49,7 +49,7 @@ Result<void> CsvSitemapWriter::write(
             if (identifier == QLatin1String("priority"))
                 appendField(file, priorities == Priorities::Shown ? sitemap.priorityOf(*page) : QString());
             else
-                appendField(file, page->getFieldByName(identifier));
+                appendField(file, page->getFieldByName(identifier, sitemap.modelSettings()));
             endField(column);
         }
     }

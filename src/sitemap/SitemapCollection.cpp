@@ -14,9 +14,9 @@ namespace {
 
 // Success and redirect statuses; failures, unchecked pages and the fixed texts (which begin with a
 // letter) have no place in a sitemap, nor among the pages it leaves out for a reason of its own.
-bool hasSitemapStatus(const KstvUrl& page)
+bool hasSitemapStatus(const KstvUrl& page, const ModelSettings& display)
 {
-    const QString status = page.getStatus(ModelSettings::current());
+    const QString status = page.getStatus(display);
     return !status.isEmpty() && (status.front() == u'2' || status.front() == u'3');
 }
 
@@ -75,6 +75,14 @@ void SitemapCollection::setOptions(const Options& options)
     clearSitemapCollection();
 }
 
+void SitemapCollection::setModelSettings(const ModelSettings& display)
+{
+    if (display == m_display)
+        return;
+    m_display = display;
+    clearSitemapCollection();
+}
+
 void SitemapCollection::setSortOrder(const SortOrder& order)
 {
     if (order == m_sortOrder)
@@ -125,7 +133,7 @@ void SitemapCollection::build()
     for (KstvUrl* page : m_collection) {
         // The status is asked first so that a page that failed, for example on a recheck, stands
         // in no list at all rather than among the pages left out on purpose.
-        if (!hasSitemapStatus(*page))
+        if (!hasSitemapStatus(*page, m_display))
             continue;
         if (!m_options.includePdfs && isPdfFile(*page))
             continue;
@@ -151,7 +159,7 @@ void SitemapCollection::sort(QList<KstvUrl*>& pages) const
     std::vector<QVariant> keys;
     keys.reserve(size_t(pages.size()));
     for (const KstvUrl* page : pages)
-        keys.push_back(page->getSortValueByName(m_sortOrder.key));
+        keys.push_back(page->getSortValueByName(m_sortOrder.key, m_display));
     std::vector<qsizetype> order(size_t(pages.size()));
     std::iota(order.begin(), order.end(), 0);
     const bool ascending = m_sortOrder.direction == Qt::AscendingOrder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ModelSettings.h"
 #include "sitemap/SitemapPageSource.h"
 #include "sitemap/SitemapRules.h"
 
@@ -60,6 +61,9 @@ public:
 
     void setOptions(const Options& options);
     const Options& options() const { return m_options; }
+    /// How the pages answer their status and column texts: the scan's own settings.
+    void setModelSettings(const ModelSettings& display);
+    const ModelSettings& modelSettings() const { return m_display; }
     void setRules(SitemapRules rules) { m_rules = std::move(rules); }
     const SitemapRules& rules() const { return m_rules; }
     void setSortOrder(const SortOrder& order);
@@ -96,6 +100,7 @@ private:
 
     QList<KstvUrl*> m_collection;
     Options m_options;
+    ModelSettings m_display;
     SitemapRules m_rules;
     SortOrder m_sortOrder;
 

@@ -112,6 +112,8 @@ struct ScanSettings {
     // Results and display.
     bool dontReportRedirects = false;
     bool flagBlacklisted = false;
+    /// Host names are mapped to their compatibility-precomposed form before IDNA encoding.
+    bool compatibilityMapping = false;
     bool limitOccurrences = false;
     std::int64_t occurrencesLimit = 0;
     bool checkForOrphanedImages = false;
@@ -136,6 +138,7 @@ struct ScanSettings {
         ModelSettings model;
         model.dontReportRedirects = dontReportRedirects;
         model.flagBlacklisted = flagBlacklisted;
+        model.compatibilityMapping = compatibilityMapping;
         return model;
     }
 

@@ -81,16 +81,6 @@ KstvParser::Settings ScanSettingsReader::parserSettings(const Defaults& defaults
     return settings;
 }
 
-ModelSettings ScanSettingsReader::modelSettings(const Defaults& defaults)
-{
-    ModelSettings values;
-    values.dontReportRedirects = key(defaults, "dontReportRedirects");
-    values.flagBlacklisted = key(defaults, "flagBlacklisted");
-    values.displayPageTitle = key(defaults, "displayPageTitle");
-    values.compatibilityMapping = key(defaults, "precomposedStringWithCompatibilityMapping");
-    return values;
-}
-
 LiveScanSettings ScanSettingsReader::readLive(const KstvSettingsForm& form)
 {
     LiveScanSettings live;
@@ -183,6 +173,7 @@ ScanSettings ScanSettingsReader::read(const KstvSettingsForm& form, const Defaul
 
     settings.dontReportRedirects = key(defaults, "dontReportRedirects");
     settings.flagBlacklisted = key(defaults, "flagBlacklisted");
+    settings.compatibilityMapping = key(defaults, "precomposedStringWithCompatibilityMapping");
     settings.limitOccurrences = formOn(form, "limitOccurrencesCheckbox");
     const QString occurrencesField = QStringLiteral("occurrencesLimitField");
     settings.occurrencesLimit = form.hasControl(occurrencesField) ? form.integerValue(occurrencesField) : 0;

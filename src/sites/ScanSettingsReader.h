@@ -29,6 +29,4 @@ public:
     static LiveScanSettings readLive(const KstvSettingsForm& form);
     /// The page parser's settings that come from the defaults (the per-site switches off).
     static KstvParser::Settings parserSettings(const Defaults& defaults);
-    /// The display preferences of the URL model.
-    static ModelSettings modelSettings(const Defaults& defaults);
 };

@@ -57,8 +57,8 @@ protected:
             const KstvUrl* url = hub->urlAt(i);
             const QString expected = url->getActualLinkUrl().endsWith(QStringLiteral("c.html")) ? QStringLiteral("404")
                                                                                                 : QStringLiteral("200");
-            EXPECT_TRUE(url->getStatus(ModelSettings::current()).startsWith(expected))
-                << qPrintable(url->getActualLinkUrl()) << ": " << qPrintable(url->getStatus(ModelSettings::current()));
+            EXPECT_TRUE(url->getStatus(ModelSettings {}).startsWith(expected))
+                << qPrintable(url->getActualLinkUrl()) << ": " << qPrintable(url->getStatus(ModelSettings {}));
         }
         for (const QString& path : { QStringLiteral("/a.html"), QStringLiteral("/b.html"), QStringLiteral("/c.html"),
                  QStringLiteral("/ext.html") }) {
@@ -121,16 +121,14 @@ TEST_F(CrawlEngineTest, RecheckOfBadItemsRequestsTheMissingPageAgain)
     site.url = startUrl();
     hub->startScan();
     ASSERT_TRUE(waitForFinish());
-    ASSERT_TRUE(
-        record(QStringLiteral("/c.html"))->getStatus(ModelSettings::current()).startsWith(QStringLiteral("404")));
+    ASSERT_TRUE(record(QStringLiteral("/c.html"))->getStatus(ModelSettings {}).startsWith(QStringLiteral("404")));
     const int requestsBefore = int(server.requests().size());
 
     server.put(QStringLiteral("c.html"), "<html><body>Back</body></html>");
     engine->rechecks().reCheckBadItems();
     ASSERT_TRUE(waitForFinish()) << "run state " << qPrintable(scanRunStateName(hub->runState()));
     EXPECT_EQ(finishes(), 2);
-    EXPECT_TRUE(
-        record(QStringLiteral("/c.html"))->getStatus(ModelSettings::current()).startsWith(QStringLiteral("200")));
+    EXPECT_TRUE(record(QStringLiteral("/c.html"))->getStatus(ModelSettings {}).startsWith(QStringLiteral("200")));
     EXPECT_EQ(server.requests().mid(requestsBefore), QStringList { QStringLiteral("/c.html") });
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }

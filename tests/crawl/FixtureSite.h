@@ -167,7 +167,7 @@ protected:
             const KstvUrl* record = hub->urlAt(i);
             // "200 OK < 301 Moved Permanently" becomes "200 < 301".
             static const QRegularExpression reason(QStringLiteral("(\\d{3}) [^<]*?(?= <|$)"));
-            QString status = record->getStatus(ModelSettings::current());
+            QString status = record->getStatus(ModelSettings {});
             status.replace(reason, QStringLiteral("\\1"));
             table[shortName(record->getLinkUrl())]
                 = Row { status, record->getDistanceFromHome(), record->occurrencesCount() };

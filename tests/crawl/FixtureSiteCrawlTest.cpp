@@ -201,8 +201,7 @@ TEST_F(ScopeTest, SettingsDecideWhichPagesAreRead)
             const QString own
                 = name == QLatin1String("x") ? QStringLiteral("ext:/x.html") : QStringLiteral("/%1.html").arg(name);
             ASSERT_NE(record(own), nullptr) << qPrintable(own);
-            EXPECT_TRUE(record(own)->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-                << qPrintable(own);
+            EXPECT_TRUE(record(own)->getStatus(ModelSettings {}).startsWith(QLatin1String("200"))) << qPrintable(own);
             const QString child = QStringLiteral("/child-%1.html").arg(name.section(u'/', -1));
             EXPECT_EQ(record(child), nullptr) << qPrintable(child);
             EXPECT_FALSE(requested.contains(child)) << qPrintable(child);
@@ -257,8 +256,8 @@ TEST_F(FixtureSiteTest, LinksSettledWithoutARequest)
                 continue;
             }
             ASSERT_NE(found, nullptr) << qPrintable(c.name);
-            EXPECT_TRUE(found->getStatus(ModelSettings::current()).startsWith(status))
-                << qPrintable(c.name) << ": " << qPrintable(found->getStatus(ModelSettings::current()));
+            EXPECT_TRUE(found->getStatus(ModelSettings {}).startsWith(status))
+                << qPrintable(c.name) << ": " << qPrintable(found->getStatus(ModelSettings {}));
         }
         const QStringList requested = pathsRequestedSince(before);
         EXPECT_EQ(requested.contains(QStringLiteral("/secret/s.html")), !robots);
@@ -284,7 +283,7 @@ TEST_F(FixtureSiteTest, HashAndEmptyLinksAreMissingLinkUrlsWhenAsked)
         QStringList missing;
         for (std::int64_t i = 0; i < hub->getCount(); ++i) {
             const KstvUrl* found = hub->urlAt(i);
-            if (found->getStatus(ModelSettings::current()) == QLatin1String("missing link url")) {
+            if (found->getStatus(ModelSettings {}) == QLatin1String("missing link url")) {
                 missing.append(found->getLinkUrl());
                 EXPECT_EQ(found->occurrencesCount(), 1);
             }
@@ -336,8 +335,8 @@ TEST_F(FixtureSiteTest, MetaRefreshIsFollowedAndACircleEnds)
     const KstvUrl* self = record(QStringLiteral("/self.html"));
     ASSERT_NE(self, nullptr);
     EXPECT_EQ(self->getRedirectCount(), 0);
-    EXPECT_TRUE(self->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(self->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(self->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(self->getStatus(ModelSettings {}));
     EXPECT_EQ(server.requestCount("/self.html"), 1);
 
     const KstvUrl* loop = record(QStringLiteral("/loop1.html"));
@@ -373,8 +372,8 @@ TEST_F(FixtureSiteTest, CanonicalLinkIsRecorded)
     ASSERT_EQ(canonical->occurrencesCount(), 1);
     EXPECT_EQ(canonical->getInboundInstances().first()->linkText(), QStringLiteral("canonical"));
     EXPECT_EQ(canonical->getInboundInstances().first()->parent(), page);
-    EXPECT_TRUE(canonical->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(canonical->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(canonical->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(canonical->getStatus(ModelSettings {}));
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }
 
@@ -402,9 +401,8 @@ TEST_F(FixtureSiteTest, EndWaitsForARateLimitedRetry)
         ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 60s));
         EXPECT_GE(clock.elapsed(), seconds * 1000 - 100);
         EXPECT_EQ(calls->load(), 2);
-        EXPECT_TRUE(
-            record(QString::fromLatin1(path))->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-            << qPrintable(record(QString::fromLatin1(path))->getStatus(ModelSettings::current()));
+        EXPECT_TRUE(record(QString::fromLatin1(path))->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+            << qPrintable(record(QString::fromLatin1(path))->getStatus(ModelSettings {}));
         // Nothing fires a second end later.
         settle(300);
         EXPECT_EQ(finishes(), finishedBefore + 1);
@@ -422,10 +420,9 @@ TEST_F(FixtureSiteTest, SilentServerTimesOutAndTheScanEnds)
     page("/a.html", htmlPage(QStringLiteral("A"), QString()));
     server.route("/silent.html", [](ScriptedHttpServer::Exchange& exchange) { exchange.pause(60s); });
     ASSERT_TRUE(crawl(QStringLiteral("/index.html"), 60s));
-    EXPECT_EQ(record(QStringLiteral("/silent.html"))->getStatus(ModelSettings::current()),
-        QStringLiteral("The request timed out"));
-    EXPECT_TRUE(
-        record(QStringLiteral("/a.html"))->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")));
+    EXPECT_EQ(
+        record(QStringLiteral("/silent.html"))->getStatus(ModelSettings {}), QStringLiteral("The request timed out"));
+    EXPECT_TRUE(record(QStringLiteral("/a.html"))->getStatus(ModelSettings {}).startsWith(QLatin1String("200")));
     settle(300);
     EXPECT_EQ(finishes(), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
@@ -444,10 +441,8 @@ TEST_F(FixtureSiteTest, SoftNotFoundTitle)
         htmlPage(QStringLiteral("Page not found"), QStringLiteral("Sorry. <a href=\"index.html\">Home</a>")));
     page("/fine.html", htmlPage(QStringLiteral("Fine"), QStringLiteral("Here")));
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
-    EXPECT_EQ(
-        record(QStringLiteral("/soft.html"))->getStatus(ModelSettings::current()), QStringLiteral("404 'soft 404'"));
-    EXPECT_TRUE(
-        record(QStringLiteral("/fine.html"))->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")));
+    EXPECT_EQ(record(QStringLiteral("/soft.html"))->getStatus(ModelSettings {}), QStringLiteral("404 'soft 404'"));
+    EXPECT_TRUE(record(QStringLiteral("/fine.html"))->getStatus(ModelSettings {}).startsWith(QLatin1String("200")));
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }
 
@@ -467,14 +462,14 @@ TEST_F(FixtureSiteTest, MarkAsFixedThenRecheckOnlyTheBad)
 
     KstvUrl* fixed = record(QStringLiteral("/gone1.html"));
     engine->rechecks().markThisUrlAsFixed(fixed);
-    EXPECT_EQ(fixed->getStatus(ModelSettings::current()), QStringLiteral("200 user marked fixed"));
+    EXPECT_EQ(fixed->getStatus(ModelSettings {}), QStringLiteral("200 user marked fixed"));
     EXPECT_EQ(hub->progress().badCollectionCount(), 1);
 
     const int before = int(server.requests().size());
     engine->rechecks().reCheckBadItems();
     ASSERT_TRUE(waitForFinish());
     EXPECT_EQ(pathsRequestedSince(before), QStringList { QStringLiteral("/gone2.html") });
-    EXPECT_EQ(fixed->getStatus(ModelSettings::current()), QStringLiteral("200 user marked fixed"));
+    EXPECT_EQ(fixed->getStatus(ModelSettings {}), QStringLiteral("200 user marked fixed"));
     EXPECT_EQ(hub->progress().badCollectionCount(), 1);
     EXPECT_EQ(finishes(), 2);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));

@@ -120,7 +120,7 @@ TEST(KstvRechecker, StatusFromAnswerAndRedirectLimit)
         RecheckRun run;
         recheck(record, settings, run, c.url.startsWith(QLatin1String("feed")));
         ASSERT_TRUE(run.ended) << qPrintable(c.url);
-        EXPECT_EQ(record->getStatus(ModelSettings::current()), c.status) << qPrintable(c.url);
+        EXPECT_EQ(record->getStatus(ModelSettings {}), c.status) << qPrintable(c.url);
         EXPECT_EQ(run.notified, c.notified) << qPrintable(c.url);
         if (!c.url.startsWith(QLatin1String("feed")))
             EXPECT_EQ(run.spins, (QList<bool> { true, false })) << qPrintable(c.url);
@@ -170,9 +170,9 @@ TEST(KstvRechecker, AsksWithTheScansSettings)
         RecheckRun run;
         recheck(record, settings, run);
         ASSERT_TRUE(run.ended) << c.path;
-        EXPECT_TRUE(record->getStatus(ModelSettings::current()).startsWith(QLatin1String(c.status)))
+        EXPECT_TRUE(record->getStatus(ModelSettings {}).startsWith(QLatin1String(c.status)))
             << c.path << (c.internal ? " internal: " : " external: ")
-            << qPrintable(record->getStatus(ModelSettings::current()));
+            << qPrintable(record->getStatus(ModelSettings {}));
     }
 
     // The platform's own time-out is a minute: a recheck that waited for it would miss this bound.
@@ -241,7 +241,7 @@ TEST(RecheckQueue, MarkAsFixed)
 
     queue.markAsFixedMenuItem({ good, broken });
     EXPECT_EQ(host.bad, 1);
-    EXPECT_EQ(broken->getStatus(ModelSettings::current()), QStringLiteral("200 user marked fixed"));
+    EXPECT_EQ(broken->getStatus(ModelSettings {}), QStringLiteral("200 user marked fixed"));
     EXPECT_FALSE(broken->isInBadCollection());
     EXPECT_EQ(host.autosaves, 1);
     EXPECT_TRUE(host.state.dataEdited);

@@ -36,7 +36,7 @@ struct PreparedCase {
 TEST(LinkPreparer, ResolvesDropsAndKeysLinks)
 {
     const LinkPreparer::Rules rules = preparerRules();
-    const ScopeRules::PageBase base(preparedPage);
+    const ScopeRules::PageBase base(preparedPage, UrlStrings::Compatibility::Off);
     const PreparedCase cases[] = {
         { "./", "http://site.test/dir/page.html" },
         { "./a.html", "http://site.test/dir/a.html" },
@@ -81,7 +81,7 @@ TEST(LinkPreparer, ResolvesDropsAndKeysLinks)
 // a session id to cut is left for the main thread to key.
 TEST(LinkPreparer, KeysFollowTheDuplicateRules)
 {
-    const ScopeRules::PageBase base(preparedPage);
+    const ScopeRules::PageBase base(preparedPage, UrlStrings::Compatibility::Off);
     const LinkPreparer::Rules trimming = preparerRules([](ScanSettings& s) {
         s.trimQuery = true;
         s.ignoreSlash = true;

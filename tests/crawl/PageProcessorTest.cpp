@@ -152,10 +152,10 @@ TEST_F(PageProcessorTest, UnrequestedUrlsAreSettledAndCountedOnce)
     const KstvUrl* disallowed = host.find(QStringLiteral("http://site.test/private/x"));
     const KstvUrl* ftp = host.find(QStringLiteral("ftp://site.test/f"));
     ASSERT_TRUE(skipped && disallowed && ftp);
-    EXPECT_EQ(skipped->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
+    EXPECT_EQ(skipped->getStatus(ModelSettings {}), QStringLiteral("Not checked"));
     EXPECT_TRUE(skipped->isBlacklisted());
-    EXPECT_EQ(disallowed->getStatus(ModelSettings::current()), QStringLiteral("Disallowed by robots.txt"));
-    EXPECT_EQ(ftp->getStatus(ModelSettings::current()), QString())
+    EXPECT_EQ(disallowed->getStatus(ModelSettings {}), QStringLiteral("Disallowed by robots.txt"));
+    EXPECT_EQ(ftp->getStatus(ModelSettings {}), QString())
         << "ftp is only settled while robots.txt blacklisting is off";
     EXPECT_EQ(host.done.size(), 3);
     EXPECT_EQ(host.done.count(host.find(QStringLiteral("http://site.test/both/skip"))), 1);
@@ -169,7 +169,7 @@ TEST_F(PageProcessorTest, UnrequestedUrlsAreSettledAndCountedOnce)
     limitedProcessor.extractLinks(*start);
     EXPECT_EQ(limited.collection.size(), 2);
     EXPECT_EQ(limited.done.size(), 1);
-    EXPECT_EQ(limited.collection.at(1)->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
+    EXPECT_EQ(limited.collection.at(1)->getStatus(ModelSettings {}), QStringLiteral("Not checked"));
 }
 
 // "#" and empty links are errors only when asked; each is then a record of its own.
@@ -190,7 +190,7 @@ TEST_F(PageProcessorTest, MissingLinkUrls)
     EXPECT_EQ(bad.collection.at(2)->getLinkUrl(), QStringLiteral("empty quotes"));
     EXPECT_EQ(bad.collection.at(3)->getLinkUrl(), QStringLiteral("#"));
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(bad.collection.at(i)->getStatus(ModelSettings::current()), QStringLiteral("missing link url"));
+        EXPECT_EQ(bad.collection.at(i)->getStatus(ModelSettings {}), QStringLiteral("missing link url"));
     EXPECT_EQ(bad.done.size(), 3);
 }
 
@@ -206,7 +206,7 @@ TEST_F(PageProcessorTest, OccurrenceLimit)
     processor.extractLinks(*page);
     ASSERT_TRUE(host.find(QStringLiteral("http://site.test/x")));
     EXPECT_EQ(host.find(QStringLiteral("http://site.test/x"))->getOnpagecount(), 2);
-    EXPECT_EQ(host.find(QStringLiteral("http://site.test/x"))->getOnPageUrl(),
+    EXPECT_EQ(host.find(QStringLiteral("http://site.test/x"))->getOnPageUrl(ModelSettings {}),
         QStringLiteral(">1 instances over more than one page"));
 }
 
@@ -269,7 +269,8 @@ TEST_F(PageProcessorTest, InsecureContentEntries)
         { QStringLiteral("https://site.test/new"), QStringLiteral("new") } });
     const PageSettings settings = PageSettings::read(host);
     PageLinkWalker walker(host, settings);
-    walker.walk(*page, parser, ScopeRules::PageBase(page->getActualLinkUrl()), parser.getNextHref());
+    walker.walk(*page, parser, ScopeRules::PageBase(page->getActualLinkUrl(), UrlStrings::Compatibility::Off),
+        parser.getNextHref());
 
     ASSERT_EQ(host.state.insecureList.size(), 2);
     const QVariantMap mixed = host.state.insecureList.at(0);
@@ -305,7 +306,8 @@ TEST_F(PageProcessorTest, ListedHostsJoinTheDomains)
     KstvUrl* page = host.page(site, "", true);
     ScriptedParser parser({ { QStringLiteral("http://elsewhere.test/a"), {} } });
     const PageSettings settings = PageSettings::read(host);
-    PageLinkWalker(host, settings).walk(*page, parser, ScopeRules::PageBase(site), parser.getNextHref());
+    PageLinkWalker(host, settings)
+        .walk(*page, parser, ScopeRules::PageBase(site, UrlStrings::Compatibility::Off), parser.getNextHref());
     EXPECT_TRUE(host.scopeRules.domains().contains(QStringLiteral("elsewhere.test")));
     EXPECT_TRUE(host.find(QStringLiteral("http://elsewhere.test/a"))->isInternal());
 }
@@ -360,7 +362,9 @@ TEST(PageProcessorBase, BaseUrlFor)
     for (const Case& c : cases) {
         KstvUrl page;
         page.setLinkUrlTrimQuery(QString::fromLatin1(c.page), false);
-        EXPECT_EQ(PageProcessor::baseUrlFor(page, c.baseHref), QString::fromLatin1(c.expected)) << c.page;
+        EXPECT_EQ(PageProcessor::baseUrlFor(page, c.baseHref, UrlStrings::Compatibility::Off),
+            QString::fromLatin1(c.expected))
+            << c.page;
     }
     EXPECT_EQ(PageProcessor::stringByDeletingLastPathComponent(QStringLiteral("a/b/c")), QStringLiteral("a/b"));
     EXPECT_EQ(PageProcessor::stringByDeletingLastPathComponent(QStringLiteral("/abc")), QStringLiteral("/abc"));
@@ -387,8 +391,7 @@ QStringList filedRecords(const FakePageHost& host)
         QStringList texts;
         for (const KstvLinkInstance* link : record->getInboundInstances())
             texts.append(link->linkText());
-        filed.append(
-            record->getLinkUrl() + u' ' + record->getStatus(ModelSettings::current()) + u' ' + texts.join(u'|'));
+        filed.append(record->getLinkUrl() + u' ' + record->getStatus(ModelSettings {}) + u' ' + texts.join(u'|'));
     }
     return filed;
 }

@@ -47,8 +47,8 @@ TEST_F(FixtureSiteTest, RetryWaitingAtAPauseIsRequestedOnContinue)
             [&] {
                 const KstvUrl* busy = record(QString::fromLatin1(path));
                 const KstvUrl* other = record(QStringLiteral("/a.html"));
-                return busy && other && busy->getStatus(ModelSettings::current()).startsWith(QLatin1String("429"))
-                    && !other->getStatus(ModelSettings::current()).isEmpty();
+                return busy && other && busy->getStatus(ModelSettings {}).startsWith(QLatin1String("429"))
+                    && !other->getStatus(ModelSettings {}).isEmpty();
             },
             30s));
         EXPECT_EQ(engine->finisher().isFinished(), false) << "a retry still to come keeps the scan open";
@@ -56,15 +56,14 @@ TEST_F(FixtureSiteTest, RetryWaitingAtAPauseIsRequestedOnContinue)
         stopCase.stop(*hub);
         ASSERT_EQ(hub->runState(), ScanRunState::Paused);
         KstvUrl* busy = record(QString::fromLatin1(path));
-        EXPECT_TRUE(busy->getStatus(ModelSettings::current()).isEmpty())
-            << qPrintable(busy->getStatus(ModelSettings::current()));
+        EXPECT_TRUE(busy->getStatus(ModelSettings {}).isEmpty()) << qPrintable(busy->getStatus(ModelSettings {}));
         EXPECT_EQ(hub->state().numberOfThreadsDetached, 0);
 
         hub->continueCrawl();
         ASSERT_TRUE(waitForFinish(30s));
         EXPECT_EQ(calls->load(), 2);
-        EXPECT_TRUE(busy->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-            << qPrintable(busy->getStatus(ModelSettings::current()));
+        EXPECT_TRUE(busy->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+            << qPrintable(busy->getStatus(ModelSettings {}));
         EXPECT_FALSE(busy->isInBadCollection());
         settle(200);
         EXPECT_EQ(finishes(), finishedBefore + 1);
@@ -149,7 +148,7 @@ TEST_F(FixtureSiteTest, LowDiscQuestionHoldsTheCrawl)
     for (const QString& child : children) {
         const KstvUrl* found = record(QLatin1Char('/') + child);
         ASSERT_NE(found, nullptr) << qPrintable(child);
-        EXPECT_TRUE(found->getStatus(ModelSettings::current()).startsWith(QLatin1String("200"))) << qPrintable(child);
+        EXPECT_TRUE(found->getStatus(ModelSettings {}).startsWith(QLatin1String("200"))) << qPrintable(child);
     }
     EXPECT_EQ(finishes(), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));

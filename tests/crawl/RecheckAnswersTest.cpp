@@ -31,8 +31,8 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
         },
         30s));
     EXPECT_LE(highest, 2);
-    EXPECT_TRUE(fixed->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(fixed->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(fixed->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(fixed->getStatus(ModelSettings {}));
     EXPECT_FALSE(fixed->isInBadCollection());
     EXPECT_TRUE(later->isInBadCollection());
     EXPECT_EQ(hub->progress().badCollectionCount(), 1);
@@ -45,8 +45,8 @@ TEST_F(FixtureSiteTest, RecheckOfAFixedPageLeavesTheBadList)
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));
-    EXPECT_TRUE(later->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(later->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(later->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(later->getStatus(ModelSettings {}));
     EXPECT_FALSE(later->isInBadCollection());
     EXPECT_EQ(hub->progress().badCollectionCount(), 0);
     EXPECT_EQ(hub->getfirstBadItem(), nullptr);
@@ -67,14 +67,14 @@ TEST_F(FixtureSiteTest, RecheckRequestsWebPagesOnly)
     engine->rechecks().recheckMenuItem({ ftp });
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return !hub->isRecheckingChosen() && hub->state().numberOfThreadsDetached == 0; }, 30s));
-    EXPECT_EQ(ftp->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
+    EXPECT_EQ(ftp->getStatus(ModelSettings {}), QStringLiteral("Not checked"));
 
     bool ended = false;
     KstvRechecker rechecker(ftp, {}, hub->settings());
     rechecker.setOnEnded([&](KstvRechecker*) { ended = true; });
     rechecker.go();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return ended; }, 30s));
-    EXPECT_EQ(ftp->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
+    EXPECT_EQ(ftp->getStatus(ModelSettings {}), QStringLiteral("Not checked"));
     EXPECT_FALSE(rechecker.request().has_value());
     EXPECT_EQ(int(server.requests().size()), before);
 }
@@ -97,8 +97,8 @@ TEST_F(FixtureSiteTest, RecheckOfChosenRecordsKeepsTheScanFinished)
     EXPECT_TRUE(hub->crawlFinished());
     EXPECT_EQ(hub->goAction(), GoAction::Start);
     ASSERT_TRUE(waitForFinish());
-    EXPECT_TRUE(gone->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(gone->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(gone->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(gone->getStatus(ModelSettings {}));
     EXPECT_FALSE(gone->isInBadCollection());
     EXPECT_EQ(record(QStringLiteral("/new.html")), nullptr);
     EXPECT_EQ(server.requestCount("/new.html"), 0);

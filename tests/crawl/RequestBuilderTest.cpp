@@ -197,7 +197,7 @@ TEST(RequestBuilder, PreparesRetriesAndRepeats)
     Record failed(QStringLiteral("http://other.example/x.css"), false);
     failed.url.setStatusText(QStringLiteral("404 Not Found"));
     ASSERT_TRUE(RequestBuilder::prepareRecord(failed.url, ModelSettings()));
-    EXPECT_EQ(failed.url.getStatus(ModelSettings::current()), QString());
+    EXPECT_EQ(failed.url.getStatus(ModelSettings {}), QString());
     const UrlRequest retry = RequestBuilder::build(failed.url, plainSettings(), true).request;
     EXPECT_EQ(retry.method(), QByteArray("GET"));
     EXPECT_TRUE(retry.handlesCookies());

@@ -119,8 +119,8 @@ TEST_F(RobotsOriginsTest, EachOriginIsJudgedByItsOwnFile)
     for (const Case& c : cases) {
         const KstvUrl* found = recordAt(c.url);
         ASSERT_NE(found, nullptr) << qPrintable(c.url);
-        EXPECT_TRUE(found->getStatus(ModelSettings::current()).startsWith(c.status))
-            << qPrintable(c.url) << ": " << qPrintable(found->getStatus(ModelSettings::current()));
+        EXPECT_TRUE(found->getStatus(ModelSettings {}).startsWith(c.status))
+            << qPrintable(c.url) << ": " << qPrintable(found->getStatus(ModelSettings {}));
     }
     EXPECT_EQ(settled.requestCount("/private/p.html"), 0);
     EXPECT_EQ(settled.requestCount("/private/q.html"), 0);
@@ -144,8 +144,8 @@ TEST_F(RobotsOriginsTest, MissingFileOfAnotherOriginBlocksNothing)
     ASSERT_TRUE(crawl(QStringLiteral("/index.html")));
     const KstvUrl* secret = recordAt(wwwAt(QStringLiteral("/secret/s.html")));
     ASSERT_NE(secret, nullptr);
-    EXPECT_TRUE(secret->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(secret->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(secret->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(secret->getStatus(ModelSettings {}));
     EXPECT_EQ(requestsOf("/robots.txt", true), 1);
     EXPECT_EQ(hub->progress().numberDone(), std::uint64_t(hub->getCount()));
 }

@@ -143,12 +143,12 @@ TEST(ScanFinisher, SilentRequestTimesOutInTheWalk)
     ScanFinisher finisher(host);
 
     EXPECT_FALSE(finisher.isFinished());
-    EXPECT_EQ(silent->getStatus(ModelSettings::current()), QString());
+    EXPECT_EQ(silent->getStatus(ModelSettings {}), QString());
     EXPECT_EQ(host.done, 5u);
 
     host.timeout = 4;
     EXPECT_FALSE(finisher.isFinished());
-    EXPECT_EQ(silent->getStatus(ModelSettings::current()), QStringLiteral("The request timed out"));
+    EXPECT_EQ(silent->getStatus(ModelSettings {}), QStringLiteral("The request timed out"));
     EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
     EXPECT_TRUE(finisher.isFinished());
     EXPECT_EQ(host.done, 6u);
@@ -170,8 +170,8 @@ TEST(ScanFinisher, TimerPerRequest)
     EXPECT_EQ(finisher.watchedRequests(), 1);
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return host.fills > 0; }));
-    EXPECT_EQ(silent->getStatus(ModelSettings::current()), QStringLiteral("The request timed out"));
-    EXPECT_EQ(answered->getStatus(ModelSettings::current()), QString());
+    EXPECT_EQ(silent->getStatus(ModelSettings {}), QStringLiteral("The request timed out"));
+    EXPECT_EQ(answered->getStatus(ModelSettings {}), QString());
     EXPECT_EQ(host.state.numberOfThreadsDetached, 1);
     EXPECT_EQ(host.done, 1u);
     EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
@@ -200,8 +200,8 @@ TEST(ScanFinisher, DroppedAndRestartedWatchesKeepNoOldDeadline)
 
     ASSERT_TRUE(TestSupport::waitUntil([&] { return host.fills > 0; }));
     EXPECT_EQ(host.cancelled, QList<KstvUrl*> { silent });
-    EXPECT_EQ(dropped->getStatus(ModelSettings::current()), QString());
-    EXPECT_EQ(restarted->getStatus(ModelSettings::current()), QString());
+    EXPECT_EQ(dropped->getStatus(ModelSettings {}), QString());
+    EXPECT_EQ(restarted->getStatus(ModelSettings {}), QString());
     EXPECT_EQ(finisher.watchedRequests(), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "sites/ScanSettings.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ TEST(ScanLinkStore, OnPageTextFollowsTheScansOwnLimit)
         const KstvUrl* record
             = windows[i]->store.find(QStringLiteral("http://a.test/x"), nullptr, true, windows[i]->rules().lookup);
         ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->getOnPageUrl(), QLatin1String(cases[i].text)) << i;
+        EXPECT_EQ(record->getOnPageUrl(ModelSettings {}), QLatin1String(cases[i].text)) << i;
     }
 }
 

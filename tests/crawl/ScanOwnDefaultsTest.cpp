@@ -76,8 +76,8 @@ TEST_F(ScanOwnDefaultsTest, ImagesFollowTheScansOwnSetting)
             continue;
         }
         ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(image->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-            << qPrintable(image->getStatus(ModelSettings::current()));
+        EXPECT_TRUE(image->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+            << qPrintable(image->getStatus(ModelSettings {}));
         ASSERT_EQ(image->getInboundInstances().size(), 1);
         const KstvUrl* home = recordEndingWith(QStringLiteral("/index.html"));
         ASSERT_NE(home, nullptr);

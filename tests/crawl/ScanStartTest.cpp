@@ -102,7 +102,7 @@ TEST_F(CrawlFixture, LocalFolderStartsFromIndex)
     EXPECT_EQ(hooks.sent.first(), folder + QStringLiteral("index.html"));
     EXPECT_FALSE(hub->state().plainTextMode);
     EXPECT_EQ(hub->scope().domains(), QStringList { folder });
-    const ScopeRules::PageBase page(folder + QStringLiteral("index.html"));
+    const ScopeRules::PageBase page(folder + QStringLiteral("index.html"), UrlStrings::Compatibility::Off);
     const std::optional<Url> x = hub->scope().resolveLink(QStringLiteral("/x.html"), page);
     ASSERT_TRUE(x);
     EXPECT_EQ(x->absoluteString(), folder + QStringLiteral("x.html"));
@@ -207,7 +207,7 @@ TEST_F(CrawlFixture, OtherSchemesAreNotRequested)
     hub->startScan();
     ASSERT_TRUE(TestSupport::waitUntil([this] { return hub->progress().numberDone() == 1; }));
     EXPECT_TRUE(hooks.sent.isEmpty());
-    EXPECT_EQ(hub->urlAt(0)->getStatus(ModelSettings::current()), QStringLiteral("Not checked"));
+    EXPECT_EQ(hub->urlAt(0)->getStatus(ModelSettings {}), QStringLiteral("Not checked"));
 }
 
 // A window closed while its scan is starting: the start's fetches end after the controller is

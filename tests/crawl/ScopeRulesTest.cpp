@@ -128,7 +128,7 @@ TEST(ScopeRules, RequestableSchemes)
 // Links resolve against their page; a climb above the top keeps "/../" unless tolerated.
 TEST(ScopeRules, ResolvesLinksAgainstThePage)
 {
-    const ScopeRules::PageBase page(QStringLiteral("http://a.test/dir/page.html"));
+    const ScopeRules::PageBase page(QStringLiteral("http://a.test/dir/page.html"), UrlStrings::Compatibility::Off);
     EXPECT_EQ(ScopeRules::makeNSURLFromStringRelativeToStrUrl(QStringLiteral("other.html"), page)->absoluteString(),
         QStringLiteral("http://a.test/dir/other.html"));
     EXPECT_EQ(ScopeRules::makeNSURLFromStringRelativeToStrUrl(QStringLiteral("a b.html"), page)->absoluteString(),
@@ -171,4 +171,21 @@ TEST(ScopeRules, RedirectScope)
     settings.httpIsExternal = true;
     EXPECT_EQ(
         ScopeRules(settings).redirectScope(QStringLiteral("http://a.test/x")), ScopeRules::RedirectScope::InsecureHttp);
+}
+
+// A link with a full-width host resolves to the plain host only when the scan's own settings ask
+// for the compatibility mapping; nothing process-wide decides it.
+TEST(ScopeRules, CompatibilityMappingFollowsTheScan)
+{
+    const QString link = QString::fromUtf8("http://\uFF45\uFF58.test/a b.html");
+    for (const bool mapping : { false, true }) {
+        ScopeSettings settings;
+        settings.model.compatibilityMapping = mapping;
+        const ScopeRules scope(settings);
+        const std::optional<Url> resolved
+            = scope.resolveLink(link, scope.pageBase(QStringLiteral("http://a.test/dir/page.html")));
+        ASSERT_TRUE(resolved) << mapping;
+        EXPECT_EQ(resolved->absoluteString() == QLatin1String("http://ex.test/a%20b.html"), mapping)
+            << qPrintable(resolved->absoluteString());
+    }
 }

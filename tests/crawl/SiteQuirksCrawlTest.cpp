@@ -149,8 +149,8 @@ TEST_F(SiteQuirksTest, PagesInOtherEncodingsGiveTheirTitlesAndLinks)
         EXPECT_EQ(server.requestCount(target), 1) << names();
         const KstvUrl* linked = record(QStringLiteral("/%1/%2.html").arg(QLatin1String(c.name), c.words));
         ASSERT_TRUE(linked) << names();
-        EXPECT_TRUE(linked->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-            << qPrintable(linked->getStatus(ModelSettings::current()));
+        EXPECT_TRUE(linked->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+            << qPrintable(linked->getStatus(ModelSettings {}));
     }
 }
 
@@ -184,12 +184,10 @@ TEST_F(SiteQuirksTest, EndlessBodiesStopAtTheLimit)
     for (const char* path : { "/bomb.html", "/endless.html" }) {
         const KstvUrl* cut = record(QString::fromLatin1(path));
         ASSERT_TRUE(cut) << path;
-        EXPECT_EQ(cut->getStatus(ModelSettings::current()), QStringLiteral("Resource exceeds maximum size (2 MB)"))
-            << path;
+        EXPECT_EQ(cut->getStatus(ModelSettings {}), QStringLiteral("Resource exceeds maximum size (2 MB)")) << path;
         EXPECT_FALSE(cut->hasData()) << path;
     }
-    EXPECT_TRUE(
-        record(QStringLiteral("/fine.html"))->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")));
+    EXPECT_TRUE(record(QStringLiteral("/fine.html"))->getStatus(ModelSettings {}).startsWith(QLatin1String("200")));
     EXPECT_LT(peakMemory() - peakBefore, qint64(512) * 1024 * 1024);
 }
 
@@ -248,8 +246,8 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootAreRequestedAsWritten)
     EXPECT_EQ(server.requestCount("/up.html"), 0);
     const KstvUrl* above = record(QStringLiteral("/../up.html"));
     ASSERT_TRUE(above) << names();
-    EXPECT_TRUE(above->getStatus(ModelSettings::current()).startsWith(QLatin1String("400")))
-        << qPrintable(above->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(above->getStatus(ModelSettings {}).startsWith(QLatin1String("400")))
+        << qPrintable(above->getStatus(ModelSettings {}));
     EXPECT_EQ(hub->getCount(), 3) << names();
 }
 
@@ -322,12 +320,12 @@ TEST_F(SiteQuirksTest, LinksAboveTheRootOnAServerThatRemovesDotSegments)
     };
     const KstvUrl* climbing = recordAt(QStringLiteral("/../de/index.html"));
     ASSERT_TRUE(climbing) << names();
-    EXPECT_TRUE(climbing->getStatus(ModelSettings::current()).startsWith(QLatin1String("200")))
-        << qPrintable(climbing->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(climbing->getStatus(ModelSettings {}).startsWith(QLatin1String("200")))
+        << qPrintable(climbing->getStatus(ModelSettings {}));
     EXPECT_TRUE(climbing->getOutboundInstances().isEmpty());
     const KstvUrl* disallowed = recordAt(QStringLiteral("/../it/index.html"));
     ASSERT_TRUE(disallowed) << names();
-    EXPECT_EQ(disallowed->getStatus(ModelSettings::current()), QStringLiteral("Disallowed by robots.txt"));
+    EXPECT_EQ(disallowed->getStatus(ModelSettings {}), QStringLiteral("Disallowed by robots.txt"));
 }
 
 // A missing image answered with an HTML error page is still an image: it shows under "Images
@@ -352,7 +350,7 @@ TEST_F(SiteQuirksTest, BrokenImagesAreListedAsImages)
     QStringList shown;
     for (std::int64_t i = 0; i < hub->getCount(); ++i) {
         const KstvUrl* record = hub->urlAt(i);
-        if (imagesOnly.recordPasses(*record) && LinkFilter::isBad(*record))
+        if (imagesOnly.recordPasses(*record) && LinkFilter::isBad(*record, ModelSettings {}))
             shown.append(record->getLinkUrl().mid(server.url(QString()).size()));
     }
     shown.sort();

@@ -292,7 +292,7 @@ TEST(TableWriter, CsvForOutline)
         int expectedLines;
     };
     for (const Case c : { Case { 3, true, 4 }, Case { 500, true, 11 }, Case { 500, false, 501 } }) {
-        model.setWriterOptions({ c.sample, 0, QStringLiteral("Exporting") });
+        model.setWriterOptions({ c.sample, 0, QStringLiteral("Exporting"), ModelSettings {} });
         const QString csv = model.getDataAsCSVusingOutlineView(FakeOutline(plainOutlineRows(c.rows)));
         EXPECT_EQ(csv.count(u'\n'), c.expectedLines) << c.rows << " rows, sample " << c.sample;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KstvDataObject.h"
+#include "model/ModelSettings.h"
 
 #include <QHash>
 #include <QString>
@@ -28,12 +29,12 @@ public:
         return *this;
     }
 
-    QString getFieldByName(const QString& key) const override { return m_texts.value(key); }
+    QString getFieldByName(const QString& key, const ModelSettings&) const override { return m_texts.value(key); }
     double getFieldAsNumberByName(const QString& key) const override { return m_numbers.value(key); }
-    QVariant getSortValueByName(const QString& key) const override
+    QVariant getSortValueByName(const QString& key, const ModelSettings& display) const override
     {
         const auto found = m_sortValues.constFind(key);
-        return found != m_sortValues.constEnd() ? *found : KstvDataObject::getSortValueByName(key);
+        return found != m_sortValues.constEnd() ? *found : KstvDataObject::getSortValueByName(key, display);
     }
 
 private:

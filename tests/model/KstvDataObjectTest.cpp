@@ -1,4 +1,5 @@
 #include "model/KstvDataObject.h"
+#include "model/ModelSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace {
 // A row whose class numbers one key of its own, as the page-speed record does.
 class NumberedRow : public KstvDataObject {
 public:
-    QString getFieldByName(const QString& key) const override
+    QString getFieldByName(const QString& key, const ModelSettings&) const override
     {
         return key == QLatin1String("size") ? QStringLiteral("12 KB") : QString();
     }
@@ -31,7 +32,7 @@ TEST(KstvDataObject, NewRowDefaults)
     EXPECT_TRUE(row.getVisible2());
     EXPECT_EQ(row.getID(), 0);
     EXPECT_TRUE(row.contains(QStringLiteral("anything")));
-    EXPECT_EQ(row.getFieldByName(QStringLiteral("status")), QString());
+    EXPECT_EQ(row.getFieldByName(QStringLiteral("status"), ModelSettings {}), QString());
     EXPECT_EQ(row.getFieldAsNumberByName(QStringLiteral("status")), 0);
 }
 
@@ -84,9 +85,11 @@ TEST(KstvDataObject, KeyClassification)
 TEST(KstvDataObject, SortValueUsesRowClass)
 {
     NumberedRow row;
-    const QVariant size = row.getSortValueByName(QStringLiteral("size"));
+    const QVariant size = row.getSortValueByName(QStringLiteral("size"), ModelSettings {});
     EXPECT_EQ(size.typeId(), QMetaType::Double);
     EXPECT_EQ(size.toDouble(), 12288);
-    EXPECT_EQ(KstvDataObject().getSortValueByName(QStringLiteral("size")).typeId(), QMetaType::QString);
-    EXPECT_EQ(KstvDataObject().getSortValueByName(QStringLiteral("distance")).typeId(), QMetaType::Double);
+    EXPECT_EQ(
+        KstvDataObject().getSortValueByName(QStringLiteral("size"), ModelSettings {}).typeId(), QMetaType::QString);
+    EXPECT_EQ(
+        KstvDataObject().getSortValueByName(QStringLiteral("distance"), ModelSettings {}).typeId(), QMetaType::Double);
 }

@@ -51,15 +51,15 @@ TEST(KstvLinkInstance, ValuesReadThroughTheEnds)
 {
     DefaultsScope scope;
     KstvLinkInstance loose;
-    EXPECT_EQ(loose.getStatus(ModelSettings::current()), "");
+    EXPECT_EQ(loose.getStatus(ModelSettings {}), "");
     EXPECT_EQ(loose.getLinkUrl(), "");
     EXPECT_EQ(loose.getTargetInternal(), "");
     EXPECT_EQ(loose.getRedirectCount(), 0);
     EXPECT_EQ(loose.getTargetsize(), 0);
     EXPECT_EQ(loose.getOnPageUrl(), "");
     EXPECT_EQ(loose.getDistance(), 0);
-    EXPECT_TRUE(loose.contains(QString()));
-    EXPECT_FALSE(loose.contains(QStringLiteral("x")));
+    EXPECT_TRUE(loose.contains(QString(), ModelSettings {}));
+    EXPECT_FALSE(loose.contains(QStringLiteral("x"), ModelSettings {}));
 
     FakeOwner owner;
     KstvScanStore store;
@@ -73,17 +73,18 @@ TEST(KstvLinkInstance, ValuesReadThroughTheEnds)
     target->setFileSize(4096);
     KstvLinkInstance* occurrence
         = store.addInstance(page, target, QStringLiteral("Read more"), QStringLiteral("nofollow"), {}, {});
-    EXPECT_EQ(occurrence->getStatus(ModelSettings::current()), "404 Not Found");
+    EXPECT_EQ(occurrence->getStatus(ModelSettings {}), "404 Not Found");
     EXPECT_EQ(occurrence->getTargetInternal(), "External");
     EXPECT_EQ(occurrence->getTargetsize(), 4);
     EXPECT_EQ(occurrence->getOnPageUrl(), "http://a.com/page");
     EXPECT_EQ(occurrence->getDistance(), 2);
-    EXPECT_TRUE(occurrence->contains(QStringLiteral("READ MORE")));
-    EXPECT_TRUE(occurrence->contains(QStringLiteral("a.com/page")));
-    EXPECT_FALSE(occurrence->contains(QStringLiteral("elsewhere")));
-    EXPECT_EQ(occurrence->getSortValueByName(QStringLiteral("nofollow")), QVariant(true));
-    EXPECT_EQ(occurrence->getSortValueByName(QStringLiteral("linkText")), QVariant(QStringLiteral("Read more")));
-    EXPECT_FALSE(occurrence->getSortValueByName(QStringLiteral("bogus")).isValid());
+    EXPECT_TRUE(occurrence->contains(QStringLiteral("READ MORE"), ModelSettings {}));
+    EXPECT_TRUE(occurrence->contains(QStringLiteral("a.com/page"), ModelSettings {}));
+    EXPECT_FALSE(occurrence->contains(QStringLiteral("elsewhere"), ModelSettings {}));
+    EXPECT_EQ(occurrence->getSortValueByName(QStringLiteral("nofollow"), ModelSettings {}), QVariant(true));
+    EXPECT_EQ(occurrence->getSortValueByName(QStringLiteral("linkText"), ModelSettings {}),
+        QVariant(QStringLiteral("Read more")));
+    EXPECT_FALSE(occurrence->getSortValueByName(QStringLiteral("bogus"), ModelSettings {}).isValid());
 }
 
 // Joining records fills both lists, the flat list and the parent's internal or external count by
@@ -135,10 +136,10 @@ TEST(KstvLinkInstance, NofollowOfARecord)
     KstvUrl* page = store.createUrl();
     KstvUrl* target = store.createUrl();
     EXPECT_FALSE(target->isNofollow());
-    EXPECT_EQ(target->getFieldByName(QStringLiteral("nofollow")), "NO");
+    EXPECT_EQ(target->getFieldByName(QStringLiteral("nofollow"), ModelSettings {}), "NO");
     store.addInstance(page, target, {}, QStringLiteral("nofollow"), {}, {});
     EXPECT_TRUE(target->isNofollow());
-    EXPECT_EQ(target->getFieldByName(QStringLiteral("nofollow")), "YES");
+    EXPECT_EQ(target->getFieldByName(QStringLiteral("nofollow"), ModelSettings {}), "YES");
     store.addInstance(page, target, {}, QStringLiteral("noopener"), {}, {});
     EXPECT_FALSE(target->isNofollow());
 }
@@ -150,7 +151,7 @@ TEST(KstvLinkInstance, OnPageText)
     FakeOwner owner;
     KstvScanStore store;
     KstvUrl* target = store.createUrl();
-    EXPECT_EQ(target->getOnPageUrl(), "");
+    EXPECT_EQ(target->getOnPageUrl(scope.values()), "");
     KstvUrl* pages[3];
     for (int i = 0; i < 3; ++i) {
         pages[i] = store.createUrl();
@@ -158,18 +159,18 @@ TEST(KstvLinkInstance, OnPageText)
         pages[i]->setLinkPageTitle(QStringLiteral("Page %1").arg(i));
     }
     store.addInstance(pages[0], target, {}, {}, {}, {});
-    EXPECT_EQ(target->getOnPageUrl(), "http://a.com/0");
+    EXPECT_EQ(target->getOnPageUrl(scope.values()), "http://a.com/0");
     scope.set([](ModelSettings& values) { values.displayPageTitle = true; });
-    EXPECT_EQ(target->getOnPageUrl(), "Page 0");
+    EXPECT_EQ(target->getOnPageUrl(scope.values()), "Page 0");
 
     store.addInstance(pages[1], target, {}, {}, {}, {});
     store.addInstance(pages[2], target, {}, {}, {}, {});
-    EXPECT_EQ(target->getOnPageUrl(), "3 instances over more than one page");
+    EXPECT_EQ(target->getOnPageUrl(scope.values()), "3 instances over more than one page");
     // A scan whose limit was 2 stopped filing at the third.
     target->setOccurrencesOverLimit(true);
-    EXPECT_EQ(target->getOnPageUrl(), ">2 instances over more than one page");
+    EXPECT_EQ(target->getOnPageUrl(scope.values()), ">2 instances over more than one page");
     target->setOccurrencesOverLimit(false);
-    EXPECT_EQ(target->getOnPageUrl(), "3 instances over more than one page");
+    EXPECT_EQ(target->getOnPageUrl(scope.values()), "3 instances over more than one page");
 }
 
 // Media lists are cached and dropped when a linked record turns out to be media, and the link

@@ -18,10 +18,10 @@ TEST(KstvUrlColumns, UnknownAndWrongCaseKeys)
     KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/p"), false);
     record.setStatusText(QStringLiteral("200 OK"));
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrl")), "http://a.com/p");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkurl")), "http://a.com/p");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrl"), ModelSettings {}), "http://a.com/p");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkurl"), ModelSettings {}), "http://a.com/p");
     for (const char* key : { "LinkUrl", "STATUS", "Status", "bogus", "" }) {
-        const QString text = record.getFieldByName(QString::fromUtf8(key));
+        const QString text = record.getFieldByName(QString::fromUtf8(key), ModelSettings {});
         EXPECT_TRUE(text.isEmpty() && !text.isNull()) << key;
         EXPECT_EQ(record.getFieldAsNumberByName(QString::fromUtf8(key)), 0) << key;
     }
@@ -58,14 +58,14 @@ TEST(KstvUrlColumns, TextsOfAnUnmeasuredRecord)
         { "numberofredirectstohere", "0" },
     };
     for (const Case& c : cases) {
-        const QString text = record.getFieldByName(QString::fromUtf8(c.key));
+        const QString text = record.getFieldByName(QString::fromUtf8(c.key), ModelSettings {});
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.key;
         EXPECT_FALSE(text.isNull()) << c.key;
     }
     // A page that was not flagged has no value here rather than "NO".
-    EXPECT_TRUE(record.getFieldByName(QStringLiteral("keywordStuffed")).isNull());
+    EXPECT_TRUE(record.getFieldByName(QStringLiteral("keywordStuffed"), ModelSettings {}).isNull());
     record.setKeywordStuffed(true);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("keywordStuffed")), "YES");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("keywordStuffed"), ModelSettings {}), "YES");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("wordcount")), -1);
 }
 
@@ -106,7 +106,8 @@ TEST(KstvUrlColumns, CrawlStepTexts)
     };
     for (const auto& [step, text] : cases) {
         record.setcrawlStatus(step);
-        EXPECT_EQ(record.getFieldByName(QStringLiteral("crawlstatus")), QString::fromLatin1(text)) << text;
+        EXPECT_EQ(record.getFieldByName(QStringLiteral("crawlstatus"), ModelSettings {}), QString::fromLatin1(text))
+            << text;
     }
 }
 
@@ -120,10 +121,10 @@ TEST(KstvUrlColumns, MeasuredValues)
     record.setLoadTimeInterval(1.5);
     record.setWordCount(0x100000005LL);
     record.setDistanceFromHome(4);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("responsetime")), "0.25");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("loadTime")), "1.5");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("wordcount")), "5");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("distanceFromHome")), "4");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("responsetime"), ModelSettings {}), "0.25");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("loadTime"), ModelSettings {}), "1.5");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("wordcount"), ModelSettings {}), "5");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("distanceFromHome"), ModelSettings {}), "4");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("distancefromhome")), 4);
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("responsetime")), 0.25);
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("loadtime")), 1.5);
@@ -136,16 +137,16 @@ TEST(KstvUrlColumns, SizeTexts)
     FakeOwner owner;
     KstvUrl record;
     record.setFileSizeCompressed(3 * 1024);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize"), ModelSettings {}), "");
     record.setStatusText(QStringLiteral("200 OK"));
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "?3kb");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize"), ModelSettings {}), "?3kb");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("filesize")), 3);
     record.setFileSize(10 * 1024 + 5);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "10kb");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesizeCompressed")), "3kb");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize"), ModelSettings {}), "10kb");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesizeCompressed"), ModelSettings {}), "3kb");
     EXPECT_EQ(record.getFieldAsNumberByName(QStringLiteral("filesize")), 10);
     record.setStatusText(QStringLiteral("404 Not Found"));
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize")), "");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("filesize"), ModelSettings {}), "");
 }
 
 // Last-Modified shows the server's calendar day; a text that is no date shows nothing.
@@ -170,7 +171,8 @@ TEST(KstvUrlColumns, LastModifiedDates)
         const QString text = record.getLastModified();
         EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.header;
         EXPECT_EQ(text.isNull(), c.isNull) << c.header;
-        EXPECT_EQ(record.getFieldByName(QStringLiteral("lastmodified")), QString::fromUtf8(c.text)) << c.header;
+        EXPECT_EQ(record.getFieldByName(QStringLiteral("lastmodified"), ModelSettings {}), QString::fromUtf8(c.text))
+            << c.header;
     }
 }
 
@@ -188,7 +190,7 @@ TEST(KstvUrlColumns, ShorteningAndHtmlLinks)
     FakeOwner owner;
     KstvUrl record;
     record.setLinkUrlTrimQuery(QStringLiteral("http://a.com/?a=1&b=\"<2>\""), false);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrlHtml")),
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("linkUrlHtml"), ModelSettings {}),
         "<a href=\"http://a.com/?a=1&amp;b=&quot;&lt;2&gt;&quot;\" "
         "target=\"_blank\">http://a.com/?a=1&amp;b=&quot;&lt;2&gt;&quot;</a>");
     EXPECT_EQ(record.getLinkRedirHTML(), "<a href=\"\" target=\"_blank\"></a>");
@@ -203,19 +205,20 @@ TEST(KstvUrlColumns, SortValues)
     KstvUrl far;
     near.setDistanceFromHome(2);
     far.setDistanceFromHome(10);
-    const QVariant a = near.getSortValueByName(QStringLiteral("distancefromhome"));
-    const QVariant b = far.getSortValueByName(QStringLiteral("distancefromhome"));
+    const QVariant a = near.getSortValueByName(QStringLiteral("distancefromhome"), ModelSettings {});
+    const QVariant b = far.getSortValueByName(QStringLiteral("distancefromhome"), ModelSettings {});
     EXPECT_EQ(QVariant::compare(a, b), QPartialOrdering::Less);
     EXPECT_TRUE(KstvDataObject::isNumber(QStringLiteral("distancefromhome")));
 
     near.setLinkUrlTrimQuery(QStringLiteral("http://a.com/dir/"), false);
-    EXPECT_EQ(near.getSortValueByName(QStringLiteral("actualurl")), QVariant(QStringLiteral("http://a.com/dir/")));
-    EXPECT_FALSE(near.getSortValueByName(QStringLiteral("numberOfRedirectsToHere")).isValid());
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("actualurl"), ModelSettings {}),
+        QVariant(QStringLiteral("http://a.com/dir/")));
+    EXPECT_FALSE(near.getSortValueByName(QStringLiteral("numberOfRedirectsToHere"), ModelSettings {}).isValid());
     near.setSentRequest(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-    EXPECT_EQ(near.getSortValueByName(QStringLiteral("timestamp")).toDateTime(),
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("timestamp"), ModelSettings {}).toDateTime(),
         QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-    EXPECT_EQ(near.getSortValueByName(QStringLiteral("internal")), QVariant(true));
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("internal"), ModelSettings {}), QVariant(true));
     // A key without its own accessor sorts by its number or text.
-    EXPECT_EQ(near.getSortValueByName(QStringLiteral("totalocurrences")), QVariant(0.0));
-    EXPECT_EQ(near.getSortValueByName(QStringLiteral("h1")), QVariant(QStringLiteral("")));
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("totalocurrences"), ModelSettings {}), QVariant(0.0));
+    EXPECT_EQ(near.getSortValueByName(QStringLiteral("h1"), ModelSettings {}), QVariant(QStringLiteral("")));
 }

@@ -58,7 +58,7 @@ TEST(KstvUrlPageData, MetaTags)
     EXPECT_EQ(record.getTwittercard(), "summary");
     EXPECT_EQ(record.getItempropName(), "Item");
     EXPECT_EQ(record.getOgtype(), "");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("ogtitle")), "First OG");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("ogtitle"), ModelSettings {}), "First OG");
     EXPECT_EQ(record.getMetaData().size(), 11);
 
     // The scan file's dictionaries give the same answers.
@@ -161,7 +161,7 @@ TEST(KstvUrlPageData, KeywordCountsWithAndWithoutArchive)
     EXPECT_TRUE(record.countSEOTerm(QStringLiteral("alpha")));
     EXPECT_EQ(record.getOcurrencesInArchive(), 6);
     EXPECT_EQ(record.getTotalOccurrences(), 11);
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("ocurrencesInArchive")), "6");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("ocurrencesInArchive"), ModelSettings {}), "6");
     EXPECT_TRUE(record.archiveContainsOneOfTheseTerms({ QStringLiteral("zzz"), QStringLiteral("ALPHA") }));
     EXPECT_FALSE(record.archiveContainsOneOfTheseTerms({ QStringLiteral("zzz") }));
 }
@@ -202,13 +202,13 @@ TEST(KstvUrlPageData, ExtrasReadTheLookupsPassedIn)
     KstvUrl second;
     first.setLinkPageTitle(QStringLiteral("b"));
     second.setLinkPageTitle(QStringLiteral("A"));
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates")), "");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates"), ModelSettings {}), "");
     EXPECT_EQ(record.lookupFieldText(QStringLiteral("possibleduplicates"), owner), "");
     owner.duplicates = { &first, &second };
     EXPECT_EQ(record.getPossibleduplicates(owner), 2);
     EXPECT_EQ(record.lookupFieldText(QStringLiteral("possibleduplicates"), owner), "2");
     EXPECT_EQ(record.lookupSortValue(QStringLiteral("possibleduplicates"), owner), QVariant(2));
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates")), "");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("possibleduplicates"), ModelSettings {}), "");
     EXPECT_FALSE(record.lookupFieldText(QStringLiteral("title"), owner).has_value());
     EXPECT_EQ(record.getUrlsWithDuplicatesRefresh(owner, false).size(), 2);
     owner.duplicates = {};
@@ -224,5 +224,5 @@ TEST(KstvUrlPageData, ExtrasReadTheLookupsPassedIn)
     owner.redirectsTo_.insert(record.getActualLinkUrl(), 3);
     EXPECT_EQ(record.getNumberOfRedirectsToHere(owner), 3);
     EXPECT_EQ(record.lookupFieldText(QStringLiteral("numberOfRedirectsToHere"), owner), "3");
-    EXPECT_EQ(record.getFieldByName(QStringLiteral("numberOfRedirectsToHere")), "0");
+    EXPECT_EQ(record.getFieldByName(QStringLiteral("numberOfRedirectsToHere"), ModelSettings {}), "0");
 }

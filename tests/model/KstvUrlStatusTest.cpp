@@ -76,13 +76,13 @@ TEST(KstvUrlStatus, CategoriesAndColourClasses)
             record.addRedirWithStatusReason(QStringLiteral("http://a.com/b"), QString::fromUtf8(c.hopStatus), 0);
         if (c.status)
             record.setStatusText(QString::fromUtf8(c.status));
-        EXPECT_EQ(record.getStatus(ModelSettings::current()), QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(record.getStatus(scope.values()), QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(record.isGoodLink(), c.good) << c.name;
         EXPECT_EQ(record.isErrorPage(), c.errorPage) << c.name;
-        EXPECT_EQ(record.shouldBeMemberOfBadCollection(ModelSettings::current()), c.notBad) << c.name;
-        EXPECT_EQ(record.isExempt(ModelSettings::current()), c.exempt) << c.name;
-        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record, ModelSettings::current()), c.colour) << c.name;
-        EXPECT_EQ(record.shouldBeMemberOfDubiusCollection(ModelSettings::current()), c.colour == 2) << c.name;
+        EXPECT_EQ(record.shouldBeMemberOfBadCollection(scope.values()), c.notBad) << c.name;
+        EXPECT_EQ(record.isExempt(scope.values()), c.exempt) << c.name;
+        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record, scope.values()), c.colour) << c.name;
+        EXPECT_EQ(record.shouldBeMemberOfDubiusCollection(scope.values()), c.colour == 2) << c.name;
     }
 }
 
@@ -98,15 +98,15 @@ TEST(KstvUrlStatus, ShownStatusFollowsTheSettingAndTheTable)
     record.setStatusText(QStringLiteral("302 Found"));
     record.addRedirWithStatusReason(QStringLiteral("http://a.com/c"), QStringLiteral("302 Found"), 0);
     record.setStatusText(QStringLiteral("200 OK"));
-    EXPECT_EQ(record.getStatus(ModelSettings::current()), "200 OK < 301 Moved Permanently");
+    EXPECT_EQ(record.getStatus(scope.values()), "200 OK < 301 Moved Permanently");
     EXPECT_EQ(record.getInitialStatus(), "301 Moved Permanently");
     EXPECT_EQ(record.getFinalStatus(), "200 OK");
     EXPECT_EQ(record.getRedirectCount(), 2);
     scope.set([](ModelSettings& values) { values.dontReportRedirects = true; });
-    EXPECT_EQ(record.getStatus(ModelSettings::current()), "200 OK");
+    EXPECT_EQ(record.getStatus(scope.values()), "200 OK");
     scope.set([](ModelSettings& values) { values.dontReportRedirects = false; });
     record.setStatusText(QStringLiteral("404 Not Found"));
-    EXPECT_EQ(record.getStatus(ModelSettings::current()), "404 Not Found < 301 Moved Permanently");
+    EXPECT_EQ(record.getStatus(scope.values()), "404 Not Found < 301 Moved Permanently");
     record.setStatusText(QString());
     EXPECT_EQ(record.getFinalStatus(), "404 Not Found");
 }

@@ -18,7 +18,7 @@ TEST(KstvUrl, NewRecordHasScanDefaults)
     KstvUrl record;
     EXPECT_EQ(record.getLinkUrl(), "");
     EXPECT_EQ(record.getActualLinkUrl(), "");
-    EXPECT_EQ(record.getStatus(ModelSettings::current()), "");
+    EXPECT_EQ(record.getStatus(ModelSettings {}), "");
     EXPECT_TRUE(record.getIsHTML());
     EXPECT_TRUE(record.isInternal());
     EXPECT_EQ(record.getWordCount(), -1);
@@ -41,7 +41,7 @@ TEST(KstvUrl, PlainRecordWorksWithoutOwner)
     EXPECT_EQ(record->getLinkUrl(), "http://a.com/dir/");
     EXPECT_FALSE(record->hasHadSlashTrimmed());
     record->setStatusText(QStringLiteral("200 OK"));
-    EXPECT_EQ(record->getStatus(ModelSettings::current()), "200 OK");
+    EXPECT_EQ(record->getStatus(ModelSettings {}), "200 OK");
     KstvUrl* target = store.createPlainUrl();
     store.addInstance(record, target, QStringLiteral("x"), {}, {}, {});
     EXPECT_TRUE(record->getOutboundInstances().isEmpty());
@@ -156,8 +156,7 @@ TEST(KstvUrl, UrlComparisonAndTripleSlashFolding)
             << c.candidate;
         EXPECT_EQ(record.getRecursion(), c.recursion) << c.candidate;
         record.setStatusText(QStringLiteral("200 OK"));
-        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record, ModelSettings::current()), c.recursion ? 2 : 0)
-            << c.candidate;
+        EXPECT_EQ(CommonFunctions::getColourForKstvUrl(record, ModelSettings {}), c.recursion ? 2 : 0) << c.candidate;
     }
 }
 

@@ -53,22 +53,19 @@ public:
     QHash<QString, int> redirectsTo_;
 };
 
-/// Gives the model its default display preferences for the life of the object; `set` changes
-/// them.
+/// The display preferences a test hands to the model: the defaults until `set` changes them.
 class DefaultsScope {
 public:
-    DefaultsScope() { ModelSettings::setCurrent({}); }
-    ~DefaultsScope() { ModelSettings::setCurrent({}); }
+    DefaultsScope() = default;
     DefaultsScope(const DefaultsScope&) = delete;
     DefaultsScope& operator=(const DefaultsScope&) = delete;
 
     /// Changes the preferences through `change`.
-    template <typename Change> void set(Change change)
-    {
-        ModelSettings values = ModelSettings::current();
-        change(values);
-        ModelSettings::setCurrent(values);
-    }
+    template <typename Change> void set(Change change) { change(m_values); }
+    const ModelSettings& values() const { return m_values; }
+
+private:
+    ModelSettings m_values;
 };
 
 /// Sends log lines of every level to a private file for the life of the object.

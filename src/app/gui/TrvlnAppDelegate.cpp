@@ -11,7 +11,6 @@
 #include "platform/PropertyList.h"
 #include "sites/KstvConfigManager.h"
 #include "sites/KstvSiteManagerUi.h"
-#include "sites/ModelSettingsBinding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,10 +45,8 @@ TrvlnAppDelegate::~TrvlnAppDelegate()
 
 void TrvlnAppDelegate::applicationDidFinishLaunching(const QStringList& files)
 {
-    if (m_services.defaults) {
+    if (m_services.defaults)
         StartupDefaults::registerAtLaunch(*m_services.defaults);
-        m_modelSettings = std::make_unique<ModelSettingsBinding>(*m_services.defaults);
-    }
     m_loaded = true;
     restoreWindows();
     if (!m_autoStart.isEmpty()) {

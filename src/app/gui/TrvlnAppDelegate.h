@@ -10,7 +10,6 @@
 #include <memory>
 
 class Defaults;
-class ModelSettingsBinding;
 struct KstvAlert;
 
 /// The application's delegate: launch, the files it is asked to open, the site windows (one
@@ -81,6 +80,4 @@ private:
     bool m_quitting = false;
     QList<QPointer<TrvlnDocument>> m_documents;
     QPointer<TrvlnDocument> m_front;
-    /// The display preferences of the URL model follow the application's defaults.
-    std::unique_ptr<ModelSettingsBinding> m_modelSettings;
 };

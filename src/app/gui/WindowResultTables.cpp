@@ -17,6 +17,7 @@ WindowResultTables::WindowResultTables(ZozoRidazavHub& hub, v7MainTabView& tabs,
     , m_tabs(&tabs)
     , m_links(&links)
     , m_services(std::move(services))
+    , m_display(defaults)
 {
     m_insecure = new InsecureContentPane;
     tabs.setPane(MainPane::InsecureContent, m_insecure);
@@ -24,8 +25,8 @@ WindowResultTables::WindowResultTables(ZozoRidazavHub& hub, v7MainTabView& tabs,
     QWidget* container = tabs.liveviewContainer();
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_liveView = new LiveViewTable(
-        [&hub]() -> qbDataSource& { return hub.list(); }, [this] { return m_tabs && m_tabs->isLiveview(); }, container);
+    m_liveView = new LiveViewTable([&hub]() -> qbDataSource& { return hub.list(); },
+        [this] { return m_tabs && m_tabs->isLiveview(); }, m_display, container);
     layout->addWidget(m_liveView);
     // Switched on, the table shows the scan so far at once; switched off, it empties.
     connect(tabs.liveviewButton(), &QPushButton::clicked, this, &WindowResultTables::refreshLiveView);

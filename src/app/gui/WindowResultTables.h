@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ModelSettingsBinding.h"
 #include "views/core/LinkExportRules.h"
 
 #include <QObject>
@@ -56,6 +57,8 @@ private:
     QPointer<LinkResultsPane> m_links;
     Services m_services;
     QPointer<InsecureContentPane> m_insecure;
+    // The window's display preferences; the live view reads them at each paint.
+    ModelSettingsBinding m_display;
     QPointer<LiveViewTable> m_liveView;
     QPointer<LinkExportPreviewer> m_export;
 };

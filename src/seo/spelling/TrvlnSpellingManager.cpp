@@ -134,7 +134,7 @@ void TrvlnSpellingManager::sortPageList()
     const bool numeric
         = rows.front()->keyIsNumber(m_pageSort->key) || m_pageSort->key == u"spelling" || m_pageSort->key == u"grammar";
     RecordSorter::sort(rows, m_pageSort->key, m_pageSort->ascending,
-        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText);
+        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText, display());
     for (qsizetype i = 0; i < m_pageList->size(); ++i)
         (*m_pageList)[i] = static_cast<KstvUrl*>(rows[std::size_t(i)]);
 }
@@ -162,10 +162,21 @@ KstvUrl* TrvlnSpellingManager::pageAtRow(int row)
 
 QString TrvlnSpellingManager::pageCellText(const KstvUrl& page, const QString& identifier) const
 {
+    return pageCellText(page, identifier, display());
+}
+
+QString TrvlnSpellingManager::pageCellText(
+    const KstvUrl& page, const QString& identifier, const ModelSettings& display) const
+{
     const Checks now = checks();
     if ((identifier == u"spelling" && !now.spelling) || (identifier == u"grammar" && !now.grammar))
         return QString();
-    return page.getFieldByName(identifier);
+    return page.getFieldByName(identifier, display);
+}
+
+ModelSettings TrvlnSpellingManager::display() const
+{
+    return ModelSettings::fromDefaults(m_defaults ? *m_defaults : Defaults::shared());
 }
 
 std::int64_t TrvlnSpellingManager::numberOfRowsInTableView(const TableLayout&) { return pageRowCount(); }
@@ -173,9 +184,9 @@ std::int64_t TrvlnSpellingManager::numberOfRowsInTableView(const TableLayout&) {
 KstvDataObject* TrvlnSpellingManager::getnthVisibleItem(std::int64_t index) { return pageAtRow(int(index)); }
 
 QString TrvlnSpellingManager::tableViewCellText(
-    const TableLayout&, const KstvDataObject& record, const QString& identifier) const
+    const TableLayout&, const KstvDataObject& record, const QString& identifier, const ModelSettings& display) const
 {
-    return pageCellText(static_cast<const KstvUrl&>(record), identifier);
+    return pageCellText(static_cast<const KstvUrl&>(record), identifier, display);
 }
 
 bool TrvlnSpellingManager::tableViewShowsRecord(const KstvDataObject&) const { return true; }

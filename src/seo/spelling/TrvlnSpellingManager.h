@@ -161,8 +161,8 @@ public:
     // qbDataSource: the by-page table's rows are the page list.
     std::int64_t numberOfRowsInTableView(const TableLayout& table) override;
     KstvDataObject* getnthVisibleItem(std::int64_t index) override;
-    QString tableViewCellText(
-        const TableLayout& table, const KstvDataObject& record, const QString& identifier) const override;
+    QString tableViewCellText(const TableLayout& table, const KstvDataObject& record, const QString& identifier,
+        const ModelSettings& display) const override;
     bool tableViewShowsRecord(const KstvDataObject& record) const override;
 
 Q_SIGNALS:
@@ -173,6 +173,9 @@ Q_SIGNALS:
     void infoFieldsChanged();
 
 private:
+    QString pageCellText(const KstvUrl& page, const QString& identifier, const ModelSettings& display) const;
+    /// The display preferences of the defaults this manager reads, as they are now.
+    ModelSettings display() const;
     class WordOutline final : public OutlineExportSource {
     public:
         explicit WordOutline(TrvlnSpellingManager& manager)

@@ -144,6 +144,7 @@ std::optional<std::int32_t> occurrencesInColumn(const KstvUrl& page, const QStri
 SEOManager::SEOManager(Defaults& defaults, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_display(defaults)
     , m_mainLayout(mainColumns(), QStringLiteral("seo"))
     , m_metaLayout(metaDataColumns(), QStringLiteral("metadata"))
     , m_imagesLayout(imageColumns(), QStringLiteral("images"))
@@ -300,12 +301,13 @@ void SEOManager::SEOfilter()
         m_visible.push_back(page);
     }
     if (!m_term.isEmpty()) {
-        RecordSorter::sort(m_visible, QStringLiteral("totalocurrences"), false, RecordSorter::Comparison::Natural);
+        RecordSorter::sort(
+            m_visible, QStringLiteral("totalocurrences"), false, RecordSorter::Comparison::Natural, m_display.values());
     } else if (m_pageSort) {
         RecordSorter::sort(m_visible, m_pageSort->key, m_pageSort->ascending,
             m_pageSort->comparison == SortNatural ? RecordSorter::Comparison::Natural
                                                   : RecordSorter::Comparison::CaseInsensitiveText,
-            pageSortValue());
+            m_display.values(), pageSortValue());
     }
     applyImageSort();
     Q_EMIT pagesChanged();
@@ -353,7 +355,7 @@ QString SEOManager::pageFieldText(const KstvUrl& page, const QString& key) const
         if (std::optional<QString> text = page.lookupFieldText(key, *m_lookups))
             return *text;
     }
-    return page.getFieldByName(key);
+    return page.getFieldByName(key, m_display.values());
 }
 
 RecordSorter::SortValue SEOManager::pageSortValue() const
@@ -361,9 +363,9 @@ RecordSorter::SortValue SEOManager::pageSortValue() const
     if (!m_lookups)
         return {};
     const SeoRecordLookups* lookups = m_lookups.get();
-    return [lookups](const KstvDataObject& row, const QString& key) {
+    return [lookups, display = m_display.values()](const KstvDataObject& row, const QString& key) {
         const auto& page = static_cast<const KstvUrl&>(row);
-        return page.lookupSortValue(key, *lookups).value_or(page.getSortValueByName(key));
+        return page.lookupSortValue(key, *lookups).value_or(page.getSortValueByName(key, display));
     };
 }
 
@@ -378,7 +380,7 @@ QString SEOManager::pageCellText(const KstvUrl& page, const QString& key) const
     if (m_countInContent && (key == QLatin1String("filesize") || key == QLatin1String("fileSize"))) {
         return QStringLiteral("(%1) %2")
             .arg(page.getOcurrencesInArchive())
-            .arg(page.getFieldByName(QStringLiteral("filesize")));
+            .arg(page.getFieldByName(QStringLiteral("filesize"), m_display.values()));
     }
     return text;
 }
@@ -449,7 +451,8 @@ void SEOManager::sortTable(Table table, const QString& key, bool ascending)
     const bool numeric = sample ? sample->keyIsNumber(key) : KstvDataObject::isNumber(key);
     m_pageSort = SortDescriptor { key, ascending, numeric ? SortNatural : SortCaseInsensitive };
     RecordSorter::sort(m_visible, key, ascending,
-        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText, pageSortValue());
+        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText, m_display.values(),
+        pageSortValue());
     Q_EMIT pagesChanged();
 }
 
@@ -615,7 +618,7 @@ QString SEOManager::getImagesWithoutAltTextCSV()
                 // The image record knows nothing of the page it is on; the occurrence does.
                 if (key == QLatin1String("onpageurl"))
                     return image.getOnPageUrl();
-                return image.target() ? image.target()->getFieldByName(key) : QString();
+                return image.target() ? image.target()->getFieldByName(key, m_display.values()) : QString();
             },
             out);
     });
@@ -645,7 +648,8 @@ KstvDataObject* SEOManager::getnthVisibleItem(std::int64_t index)
     return m_visible[std::size_t(index)];
 }
 
-QString SEOManager::tableViewCellText(const TableLayout&, const KstvDataObject& record, const QString& identifier) const
+QString SEOManager::tableViewCellText(
+    const TableLayout&, const KstvDataObject& record, const QString& identifier, const ModelSettings&) const
 {
     return pageCellText(static_cast<const KstvUrl&>(record), identifier);
 }

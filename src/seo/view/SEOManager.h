@@ -3,6 +3,7 @@
 #include "lists/RecordSorter.h"
 #include "lists/TableLayout.h"
 #include "lists/qbDataSource.h"
+#include "model/ModelSettingsBinding.h"
 #include "platform/Result.h"
 #include "seo/view/SeoFilter.h"
 #include "services/SeoViewService.h"
@@ -153,8 +154,9 @@ public:
     // qbDataSource: the writers read the main table through these.
     std::int64_t numberOfRowsInTableView(const TableLayout& table) override;
     KstvDataObject* getnthVisibleItem(std::int64_t index) override;
-    QString tableViewCellText(
-        const TableLayout& table, const KstvDataObject& record, const QString& identifier) const override;
+    /// The manager's own display preferences answer, as on screen.
+    QString tableViewCellText(const TableLayout& table, const KstvDataObject& record, const QString& identifier,
+        const ModelSettings& display) const override;
     bool tableViewShowsRecord(const KstvDataObject&) const override { return true; }
 
 Q_SIGNALS:
@@ -176,6 +178,7 @@ private:
     static Table tableOfTab(Tab tab);
 
     Defaults& m_defaults;
+    ModelSettingsBinding m_display;
     SeoEngineService* m_groups = nullptr;
     std::unique_ptr<SeoRecordLookups> m_lookups;
     QList<KstvUrl*> m_pages;

@@ -14,9 +14,9 @@
 
 namespace {
 
-bool targetIsBad(const KstvLinkInstance& occurrence)
+bool targetIsBad(const KstvLinkInstance& occurrence, const ModelSettings& display)
 {
-    return occurrence.target() && LinkFilter::isBad(*occurrence.target());
+    return occurrence.target() && LinkFilter::isBad(*occurrence.target(), display);
 }
 
 Result<void> write(const std::vector<const KstvLinkInstance*>& rows, const QList<TableColumn>& columns,
@@ -62,15 +62,18 @@ QString BadLinksCsv::endOfScanFileName(const QString& siteName, const QString& d
     return QStringLiteral("%1-%2-Bad-Links.csv").arg(siteName, date);
 }
 
-Result<void> BadLinksCsv::writeScan(const OccurrenceSource& occurrences, const QString& path)
+Result<void> BadLinksCsv::writeScan(
+    const OccurrenceSource& occurrences, const ModelSettings& display, const QString& path)
 {
     std::vector<const KstvLinkInstance*> rows;
     for (std::size_t i = 0; i < occurrences.occurrenceCount(); ++i) {
         const KstvLinkInstance* occurrence = occurrences.occurrenceAt(i);
-        if (targetIsBad(*occurrence))
+        if (targetIsBad(*occurrence, display))
             rows.push_back(occurrence);
     }
-    return write(rows, fixedColumns(), LinkViewOptions {}, path);
+    LinkViewOptions options;
+    options.model = display;
+    return write(rows, fixedColumns(), options, path);
 }
 
 Result<void> BadLinksCsv::writeView(const FlatRows& view, const QList<TableColumn>& columns, const QString& path)
@@ -78,7 +81,7 @@ Result<void> BadLinksCsv::writeView(const FlatRows& view, const QList<TableColum
     std::vector<const KstvLinkInstance*> rows;
     for (std::size_t i = 0; i < view.rowCount(); ++i) {
         const KstvLinkInstance* occurrence = view.rowAt(i);
-        if (targetIsBad(*occurrence))
+        if (targetIsBad(*occurrence, view.options().model))
             rows.push_back(occurrence);
     }
     QList<TableColumn> shown;

@@ -16,8 +16,10 @@ class OccurrenceSource;
 class BadLinksCsv {
 public:
     /// The file of the end-of-scan action and the full report: every bad occurrence of the scan in
-    /// order of discovery with the fixed columns, whatever any view shows.
-    static Result<void> writeScan(const OccurrenceSource& occurrences, const QString& path);
+    /// order of discovery with the fixed columns, whatever any view shows; `display` is the
+    /// scan's own (bad and shown status as the scan decided them).
+    static Result<void> writeScan(
+        const OccurrenceSource& occurrences, const ModelSettings& display, const QString& path);
 
     /// The flat view's own export: the bad occurrences among the rows it shows, in its order,
     /// with `columns` (the view's visible columns in their current order).

@@ -78,7 +78,7 @@ void ByLinkRows::applySort()
     std::vector<KstvDataObject*> rows(m_rows.begin(), m_rows.end());
     const bool numeric = KstvDataObject::isNumber(m_sort.key);
     RecordSorter::sort(rows, m_sort.key, m_sort.ascending,
-        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText);
+        numeric ? RecordSorter::Comparison::Natural : RecordSorter::Comparison::CaseInsensitiveText, m_options.model);
     for (std::size_t i = 0; i < rows.size(); ++i)
         m_rows[i] = static_cast<KstvUrl*>(rows[i]);
 }

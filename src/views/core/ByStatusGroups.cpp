@@ -37,20 +37,20 @@ void ByStatusGroups::filter(const LinkFilter& filter)
     rebuild();
 }
 
-QString ByStatusGroups::groupKey(const KstvLinkInstance& occurrence, int grouping)
+QString ByStatusGroups::groupKey(const KstvLinkInstance& occurrence, const LinkViewOptions& options)
 {
     const KstvUrl* target = occurrence.target();
     if (!target)
         return QString();
-    switch (StatusGrouping(grouping)) {
+    switch (StatusGrouping(options.statusGrouping)) {
     case StatusGrouping::Initial:
         return target->getInitialStatus();
     case StatusGrouping::Final:
         return target->getFinalStatus();
     case StatusGrouping::Shown:
-        return target->getStatus(ModelSettings::current());
+        return target->getStatus(options.model);
     }
-    return occurrence.getStatus(ModelSettings::current());
+    return occurrence.getStatus(options.model);
 }
 
 void ByStatusGroups::rebuild()
@@ -77,7 +77,7 @@ void ByStatusGroups::rebuild()
         if (const std::uint32_t* known = groupOfTarget.find(occurrence->target())) {
             group = *known;
         } else {
-            const QString key = groupKey(*occurrence, m_options.statusGrouping);
+            const QString key = groupKey(*occurrence, m_options);
             if (!key.isEmpty()) {
                 const auto existing = groupOfKey.constFind(key);
                 if (existing != groupOfKey.constEnd()) {

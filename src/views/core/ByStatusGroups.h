@@ -47,7 +47,7 @@ public:
     void sortBy(const SortState& sort);
 
     /// The group key of an occurrence by a grouping choice ("" when it belongs to no group).
-    static QString groupKey(const KstvLinkInstance& occurrence, int grouping);
+    static QString groupKey(const KstvLinkInstance& occurrence, const LinkViewOptions& options);
 
     std::size_t groupCount() const { return m_groups.size(); }
     const QString& groupStatus(std::size_t group) const { return m_groups[group].status; }

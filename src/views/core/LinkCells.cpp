@@ -22,7 +22,7 @@ QString occurrenceText(const KstvLinkInstance& occurrence, const QString& identi
     const KstvUrl* target = occurrence.target();
     const KstvUrl* page = occurrence.parent();
     if (identifier == QLatin1String("status"))
-        return occurrence.getStatus(ModelSettings::current());
+        return occurrence.getStatus(options.model);
     if (identifier == QLatin1String("linkurl") || identifier == QLatin1String("linkUrl"))
         return occurrence.getLinkUrl();
     if (identifier == QLatin1String("redir"))
@@ -61,7 +61,7 @@ QString occurrenceText(const KstvLinkInstance& occurrence, const QString& identi
         return occurrence.getTargetAttr();
     if (identifier == QLatin1String("redirectCount"))
         return redirectCountText(occurrence.getRedirectCount());
-    return target ? target->getFieldByName(identifier) : QStringLiteral("");
+    return target ? target->getFieldByName(identifier, options.model) : QStringLiteral("");
 }
 
 }

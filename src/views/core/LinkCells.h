@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ModelSettings.h"
+
 #include <QString>
 
 class KstvLinkInstance;
@@ -13,6 +15,8 @@ struct LinkViewOptions {
     bool labels = true;
     /// "byStatusWhichStatus": which status of a target groups the by-status view.
     int statusGrouping = 0;
+    /// How the records answer: the status shown, whether blacklisted links are flagged.
+    ModelSettings model;
 };
 
 /// Cell texts of the link views, by column identifier. Crawled texts are returned as they are;

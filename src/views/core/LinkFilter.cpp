@@ -40,7 +40,7 @@ bool LinkFilter::tagConditionHolds(int tag, const KstvUrl& record)
     return true;
 }
 
-bool LinkFilter::isBad(const KstvUrl& record)
+bool LinkFilter::isBad(const KstvUrl& record, const ModelSettings& display)
 {
-    return !record.shouldBeMemberOfBadCollection(ModelSettings::current());
+    return !record.shouldBeMemberOfBadCollection(display);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ModelSettings.h"
+
 #include <QString>
 
 class KstvLinkInstance;
@@ -26,6 +28,8 @@ struct LinkFilter {
     QString searchText;
     int tag = int(LinkFilterTag::All);
     bool badOnly = false;
+    /// How the records answer the search and the bad rule: the view's display preferences.
+    ModelSettings display;
 
     /// Nothing narrows the rows: every row passes without a test.
     bool isEmpty() const { return searchText.isEmpty() && tag == int(LinkFilterTag::All) && !badOnly; }
@@ -42,7 +46,7 @@ struct LinkFilter {
     static bool tagConditionHolds(int tag, const KstvUrl& record);
 
     /// The bad rule applied to the record's current shown status (not its stored flag).
-    static bool isBad(const KstvUrl& record);
+    static bool isBad(const KstvUrl& record, const ModelSettings& display);
 
     bool operator==(const LinkFilter&) const = default;
 };

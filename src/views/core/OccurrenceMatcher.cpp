@@ -26,12 +26,11 @@ std::uint8_t OccurrenceMatcher::targetBits(const KstvUrl* target)
             bits |= TagHolds;
     } else {
         if (!m_filter.searchText.isEmpty()
-            && (found(target->getStatus(ModelSettings::current())) || found(target->getLinkUrl())
-                || found(target->getRedir())))
+            && (found(target->getStatus(m_filter.display)) || found(target->getLinkUrl()) || found(target->getRedir())))
             bits |= SearchMatch;
         if (LinkFilter::tagConditionHolds(m_filter.tag, *target))
             bits |= TagHolds;
-        if (m_filter.badOnly && LinkFilter::isBad(*target))
+        if (m_filter.badOnly && LinkFilter::isBad(*target, m_filter.display))
             bits |= Bad;
     }
     m_targets.insert(target, bits);

@@ -80,7 +80,7 @@ std::optional<RankedSort::Ranks> ranks(
         return std::nullopt;
     switch (*field) {
     case Field::Status:
-        return byTarget(rows, [](const KstvUrl& t) { return t.getStatus(ModelSettings::current()); });
+        return byTarget(rows, [&options](const KstvUrl& t) { return t.getStatus(options.model); });
     case Field::LinkUrl:
         return byTarget(rows, [](const KstvUrl& t) { return t.getLinkUrl(); });
     case Field::Redir:

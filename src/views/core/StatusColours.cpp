@@ -10,11 +10,11 @@ QColor warning() { return QColor::fromRgbF(0.8F, 0.63F, 0.32F, 0.76F); }
 
 QColor error() { return QColor::fromRgbF(1.0F, 0.4F, 0.4F, 0.76F); }
 
-std::optional<QColor> forRecord(const KstvUrl* record, bool labels)
+std::optional<QColor> forRecord(const KstvUrl* record, bool labels, const ModelSettings& display)
 {
     if (!labels || !record)
         return std::nullopt;
-    switch (CommonFunctions::getColourForKstvUrl(*record, ModelSettings::current())) {
+    switch (CommonFunctions::getColourForKstvUrl(*record, display)) {
     case 2:
         return warning();
     case 3:

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+struct ModelSettings;
+
 class KstvUrl;
 
 /// The label colour of a link view's row by its record's status colour class.
@@ -16,6 +18,6 @@ QColor warning();
 QColor error();
 
 /// None while labels are off and for a plain status.
-std::optional<QColor> forRecord(const KstvUrl* record, bool labels);
+std::optional<QColor> forRecord(const KstvUrl* record, bool labels, const ModelSettings& display);
 
 }

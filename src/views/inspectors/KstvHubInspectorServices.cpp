@@ -4,13 +4,17 @@
 #include "crawl/ZozoRidazavHub.h"
 #include "model/KstvUrl.h"
 #include "model/ModelSettings.h"
+#include "sites/ScanSettings.h"
 #include "views/inspectors/core/KstvBadLinkWalk.h"
 
 #include <algorithm>
 
 bool KstvHubInspectorServices::rederiveBadFlag(ZozoRidazavHub& hub, KstvUrl& record)
 {
-    const bool bad = !record.shouldBeMemberOfBadCollection(ModelSettings::current());
+    // The scan's own settings decide, as they did when the crawl counted the record.
+    const std::shared_ptr<const ScanSettings> settings = hub.settingsSnapshot();
+    const ModelSettings model = settings ? settings->modelSettings() : ModelSettings::fromDefaults(hub.defaults());
+    const bool bad = !record.shouldBeMemberOfBadCollection(model);
     if (bad == record.isInBadCollection())
         return false;
     record.setIsInBadCollection(bad);

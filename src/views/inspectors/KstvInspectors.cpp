@@ -3,6 +3,7 @@
 #include "crawl/KstvRechecker.h"
 #include "model/KstvLinkInstance.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "model/UrlStrings.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
@@ -150,8 +151,8 @@ void KstvInspectors::locate(KstvUrl* target, int index)
         m_route = new KstvRouteWindow(m_window);
         connect(m_route, &KstvRouteWindow::addressClicked, this, [this](const QUrl& url) { m_services.openUrl(url); });
     }
-    const std::optional<QString> route = KstvRouteBuilder::locate(
-        *target, index, m_route->isDark() ? KstvRouteBuilder::Appearance::Dark : KstvRouteBuilder::Appearance::Light);
+    const std::optional<QString> route = KstvRouteBuilder::locate(*target, index, displaySettings(),
+        m_route->isDark() ? KstvRouteBuilder::Appearance::Dark : KstvRouteBuilder::Appearance::Light);
     if (!route)
         return;
     m_route->showRoute(*route);
@@ -249,6 +250,8 @@ QList<KstvUrl*> KstvInspectors::duplicatesOf(KstvUrl* page)
 {
     return page ? m_services.duplicates(page) : QList<KstvUrl*>();
 }
+
+ModelSettings KstvInspectors::displaySettings() const { return ModelSettings::fromDefaults(*m_services.defaults); }
 
 bool KstvInspectors::displayPageTitle() const
 {

@@ -20,6 +20,7 @@ class KstvRechecker;
 class KstvRouteWindow;
 class KstvUrl;
 class QWidget;
+struct ModelSettings;
 struct ScanSettings;
 
 /// The inspectors of one site window, and the window-side services they act through.
@@ -112,6 +113,9 @@ public:
     void markAsFixed(KstvUrl* record);
     QList<KstvUrl*> duplicatesOf(KstvUrl* page);
     Defaults& defaults() { return *m_services.defaults; }
+    /// The display preferences as the defaults hold them now, read each time an inspector fills
+    /// its fields.
+    ModelSettings displaySettings() const;
     /// The user default "displayPageTitle" read as an integer is not 0.
     bool displayPageTitle() const;
 

@@ -161,10 +161,10 @@ void KstvLinkInspectorWindowController::windowDidLoad()
         return;
     }
     m_linkUrl->setText(m_lcurl->getLinkUrl());
-    m_status->setText(m_lcurl->getStatus(ModelSettings::current()));
+    m_status->setText(m_lcurl->getStatus(m_inspectors.displaySettings()));
     m_redir->setText(m_lcurl->getRedir());
     m_responseTime->setText(m_lcurl->getResponsetime() > 0 ? responseTimeText(m_lcurl->getResponsetime()) : QString());
-    m_timeStamp->setText(m_lcurl->getFieldByName(QStringLiteral("timestamp")));
+    m_timeStamp->setText(m_lcurl->getFieldByName(QStringLiteral("timestamp"), m_inspectors.displaySettings()));
 
     m_occurrences = new KstvOccurrencesTableModel(
         *m_lcurl, [this] { return m_inspectors.displayPageTitle(); }, this);
@@ -219,7 +219,7 @@ void KstvLinkInspectorWindowController::shouldUpdateStatus()
 {
     if (!m_lcurl)
         return;
-    m_status->setText(m_lcurl->getStatus(ModelSettings::current()));
+    m_status->setText(m_lcurl->getStatus(m_inspectors.displaySettings()));
     m_redir->setText(m_lcurl->getRedir());
     if (m_lcurl->getResponsetime() > 0)
         m_responseTime->setText(responseTimeText(m_lcurl->getResponsetime()));
@@ -283,7 +283,7 @@ void KstvLinkInspectorWindowController::markAsFixedMenuItem()
     if (!m_lcurl)
         return;
     m_inspectors.markAsFixed(m_lcurl);
-    m_status->setText(m_lcurl->getStatus(ModelSettings::current()));
+    m_status->setText(m_lcurl->getStatus(m_inspectors.displaySettings()));
     m_redir->setText(m_lcurl->getRedir());
 }
 

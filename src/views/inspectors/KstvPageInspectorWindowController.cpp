@@ -145,7 +145,7 @@ void KstvPageInspectorWindowController::windowDidLoad()
     if (!m_lcurl)
         return;
     setWindowTitle(KstvPageInspectorFields::windowTitle(*m_lcurl));
-    const KstvPageInspectorFields facts = KstvPageInspectorFields::of(*m_lcurl);
+    const KstvPageInspectorFields facts = KstvPageInspectorFields::of(*m_lcurl, m_inspectors.displaySettings());
     for (qsizetype i = 0; i < m_fields.size(); ++i)
         m_fields.at(i)->setText(facts.*factFields[i].value);
     m_headings->setPlainText(facts.headings);

@@ -85,7 +85,7 @@ QString ByLinkModel::recordText(const KstvUrl& record, const LinkColumnSpec& col
         return LinkCells::scopeText(record);
     if (id == QLatin1String("redirectCount"))
         return LinkCells::redirectCountText(record.getRedirectCount());
-    return record.getFieldByName(id);
+    return record.getFieldByName(id, m_options.model);
 }
 
 QString ByLinkModel::occurrenceText(const KstvLinkInstance& occurrence, const LinkColumnSpec& column) const
@@ -110,13 +110,13 @@ QVariant ByLinkModel::data(const QModelIndex& index, int role) const
         const KstvUrl* record = recordAt(index);
         if (!record)
             return {};
-        return linkCellData(role, column, recordText(*record, column), record, m_options.labels);
+        return linkCellData(role, column, recordText(*record, column), record, m_options.labels, m_options.model);
     }
     const KstvLinkInstance* occurrence = occurrenceAt(index);
     if (!occurrence)
         return {};
     // Only record rows are coloured.
-    return linkCellData(role, column, occurrenceText(*occurrence, column), nullptr, false);
+    return linkCellData(role, column, occurrenceText(*occurrence, column), nullptr, false, m_options.model);
 }
 
 QString ByLinkModel::copyText(const QModelIndexList& indexes) const

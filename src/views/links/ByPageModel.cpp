@@ -97,7 +97,7 @@ QVariant ByPageModel::data(const QModelIndex& index, int role) const
         shownRecord = link->target();
         text = linkText(*link, column);
     }
-    return linkCellData(role, column, text, shownRecord, m_options.labels);
+    return linkCellData(role, column, text, shownRecord, m_options.labels, m_options.model);
 }
 
 QString ByPageModel::copyText(const QModelIndexList& indexes) const

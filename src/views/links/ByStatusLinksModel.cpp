@@ -93,12 +93,13 @@ QVariant ByStatusLinksModel::data(const QModelIndex& index, int role) const
         const bool statusColumn = column.identifier == QLatin1String("status");
         const QString text = statusColumn ? m_rows.groupStatus(std::size_t(index.row())) : QString();
         // Group rows are not coloured.
-        return linkCellData(role, column, text, nullptr, false);
+        return linkCellData(role, column, text, nullptr, false, m_options.model);
     }
     const KstvLinkInstance* occurrence = occurrenceAt(index);
     if (!occurrence)
         return {};
-    return linkCellData(role, column, cellText(*occurrence, column), occurrence->target(), m_options.labels);
+    return linkCellData(
+        role, column, cellText(*occurrence, column), occurrence->target(), m_options.labels, m_options.model);
 }
 
 const KstvLinkInstance* ByStatusLinksModel::occurrenceOfRow(const QModelIndex& index) const

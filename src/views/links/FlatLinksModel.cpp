@@ -55,7 +55,7 @@ QVariant FlatLinksModel::data(const QModelIndex& index, int role) const
         return int(LinkRowKind::Occurrence);
     const LinkColumnSpec& column = columnSpecs()[index.column()];
     return linkCellData(role, column, LinkCells::occurrenceText(*occurrence, column.identifier, m_options),
-        occurrence->target(), m_options.labels);
+        occurrence->target(), m_options.labels, m_options.model);
 }
 
 const KstvLinkInstance* FlatLinksModel::occurrenceOfRow(const QModelIndex& index) const { return occurrenceAt(index); }

@@ -58,6 +58,13 @@ constexpr FilterItem filterItems[] = {
 LinkResultsPane::LinkResultsPane(Defaults& defaults, QWidget* parent)
     : QWidget(parent)
     , m_defaults(defaults)
+    , m_display(defaults, [this] {
+        readOptions();
+        for (const Tab& tab : m_tabs) {
+            if (tab.tree)
+                tab.tree->viewport()->update();
+        }
+    })
 {
     setObjectName(QStringLiteral("linkResultsPane"));
     m_byLink = new ByLinkModel(this);
@@ -254,6 +261,7 @@ void LinkResultsPane::readOptions()
     m_options.labels = m_defaults.boolean(QStringLiteral("displayLabels"));
     m_options.pageTitles = m_defaults.integer(QStringLiteral("displayPageTitle")) == 1;
     m_options.statusGrouping = int(m_defaults.integer(QStringLiteral("byStatusWhichStatus")));
+    m_options.model = m_display.values();
     for (const Tab& tab : m_tabs) {
         if (tab.results)
             tab.results->setViewOptions(m_options);
@@ -323,7 +331,7 @@ void LinkResultsPane::filterRogueHttp()
 
 LinkFilter LinkResultsPane::currentFilter() const
 {
-    return { m_search->text(), m_filterPopUp->currentData().toInt(), m_badOnly->isChecked() };
+    return { m_search->text(), m_filterPopUp->currentData().toInt(), m_badOnly->isChecked(), m_display.values() };
 }
 
 void LinkResultsPane::filterChanged()

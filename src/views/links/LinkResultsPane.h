@@ -4,6 +4,7 @@
 #include "views/core/LinkFilter.h"
 // Complete for the signals that carry records.
 #include "model/KstvUrl.h"
+#include "model/ModelSettingsBinding.h"
 
 #include <QList>
 #include <QTimer>
@@ -157,4 +158,7 @@ private:
     QTimer m_reloadGate;
     bool m_reloadPending = false;
     LinkViewOptions m_options;
+    // The status texts, colours and bad rule the views show follow the window's preferences: a
+    // change reaches the views' next paint.
+    ModelSettingsBinding m_display;
 };

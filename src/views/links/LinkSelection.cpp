@@ -59,8 +59,8 @@ QString occurrenceTargetUrl(const KstvLinkInstance* occurrence)
     return occurrence && occurrence->target() ? occurrence->target()->getActualLinkUrl() : QString();
 }
 
-QVariant linkCellData(
-    int role, const LinkColumnSpec& column, const QString& text, const KstvUrl* colouredRecord, bool labels)
+QVariant linkCellData(int role, const LinkColumnSpec& column, const QString& text, const KstvUrl* colouredRecord,
+    bool labels, const ModelSettings& display)
 {
     switch (role) {
     case Qt::DisplayRole:
@@ -70,7 +70,7 @@ QVariant linkCellData(
     case LinkModelRoles::SortRole:
         return linkSortValue(column, text);
     case LinkModelRoles::LabelColourRole: {
-        const std::optional<QColor> colour = StatusColours::forRecord(colouredRecord, labels);
+        const std::optional<QColor> colour = StatusColours::forRecord(colouredRecord, labels, display);
         return colour ? QVariant(*colour) : QVariant();
     }
     default:

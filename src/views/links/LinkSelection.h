@@ -11,6 +11,7 @@
 
 class KstvLinkInstance;
 class KstvUrl;
+struct ModelSettings;
 class QColor;
 
 /// The selected rows of a table or a two-level outline, once each (the first column's index), in
@@ -31,5 +32,5 @@ QString occurrenceTargetUrl(const KstvLinkInstance* occurrence);
 
 /// A cell's answer for the display, tool-tip, sort and label-colour roles: `text` shown, its
 /// colour that of `colouredRecord` while labels are on.
-QVariant linkCellData(
-    int role, const LinkColumnSpec& column, const QString& text, const KstvUrl* colouredRecord, bool labels);
+QVariant linkCellData(int role, const LinkColumnSpec& column, const QString& text, const KstvUrl* colouredRecord,
+    bool labels, const ModelSettings& display);

@@ -69,8 +69,8 @@ TEST_F(RenderedScanTest, ScriptLinksAndRedirectsReachTheScan)
 
     const KstvUrl* built = record(QStringLiteral("/built.html"));
     ASSERT_NE(built, nullptr) << "the link the script added was not found";
-    EXPECT_TRUE(built->getStatus(ModelSettings::current()).startsWith(QStringLiteral("200")))
-        << qPrintable(built->getStatus(ModelSettings::current()));
+    EXPECT_TRUE(built->getStatus(ModelSettings {}).startsWith(QStringLiteral("200")))
+        << qPrintable(built->getStatus(ModelSettings {}));
 
     const KstvUrl* moving = record(QStringLiteral("/moving.html"));
     ASSERT_NE(moving, nullptr);

@@ -1,5 +1,6 @@
 #include "../SeoFixture.h"
 
+#include "model/ModelSettings.h"
 #include "platform/Log.h"
 #include "seo/view/SEOManager.h"
 
@@ -198,10 +199,11 @@ TEST_F(SEOManagerTest, SearchCountsAndSort)
     EXPECT_EQ(view.pageCellText(*view.pageAtRow(0), QStringLiteral("linkpagetitle")), "(4) AAAA and aa");
     EXPECT_EQ(view.pageCellText(*one, QStringLiteral("actualurl")), "(0) https://site.test/one");
     EXPECT_EQ(view.pageCellText(*one, QStringLiteral("wordcount")), "500");
-    EXPECT_EQ(view.pageCellText(*one, QStringLiteral("filesize")), one->getFieldByName(QStringLiteral("filesize")));
+    EXPECT_EQ(view.pageCellText(*one, QStringLiteral("filesize")),
+        one->getFieldByName(QStringLiteral("filesize"), ModelSettings {}));
     view.setCountKeywordsInContent(true);
     EXPECT_EQ(view.pageCellText(*one, QStringLiteral("filesize")),
-        QStringLiteral("(0) ") + one->getFieldByName(QStringLiteral("filesize")));
+        QStringLiteral("(0) ") + one->getFieldByName(QStringLiteral("filesize"), ModelSettings {}));
     EXPECT_FALSE(view.getImagesWithoutAltText().size() > 0);
 
     view.setSearchTerm(QString());
@@ -279,7 +281,7 @@ TEST_F(SEOManagerTest, ShownTableCsv)
 
     view.setSearchTerm(QString());
     EXPECT_EQ(lines(view.exportSEOAsCSV()).size(), 27);
-    view.setWriterOptions({ true });
+    view.setWriterOptions({ true, 0, QStringLiteral("Exporting"), ModelSettings {} });
     EXPECT_EQ(lines(view.exportSEOAsCSV()).size(), 11);
     view.handleSwitch(SeoFilter::LongTitle);
     EXPECT_EQ(lines(view.exportSEOAsCSV()).size(), 2) << "fewer rows than the sample";

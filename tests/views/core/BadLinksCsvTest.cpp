@@ -28,7 +28,7 @@ TEST(BadLinksCsv, CleanScanGivesTheHeaderOnly)
     scan.link(home, scan.record(QStringLiteral("http://e.com/a"), QStringLiteral("200 OK")));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bad.csv"));
-    ASSERT_TRUE(BadLinksCsv::writeScan(scan.occurrences(), path).ok());
+    ASSERT_TRUE(BadLinksCsv::writeScan(scan.occurrences(), ModelSettings {}, path).ok());
     EXPECT_EQ(readCsv(path), fixedHeader);
 }
 
@@ -48,11 +48,11 @@ TEST(BadLinksCsv, EndOfScanFileHoldsEveryBadOccurrence)
     ScanStoreOccurrences occurrences = scan.occurrences();
     FlatRows view;
     view.setSource(&occurrences);
-    view.filter({ QStringLiteral("gone"), 0, true });
+    view.filter({ QStringLiteral("gone"), 0, true, ModelSettings {} });
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bad.csv"));
-    ASSERT_TRUE(BadLinksCsv::writeScan(occurrences, path).ok());
+    ASSERT_TRUE(BadLinksCsv::writeScan(occurrences, ModelSettings {}, path).ok());
     const QByteArray expected = fixedHeader
         + QStringLiteral("\"http://e.com/café\",\"404 Not Found\",\"http://e.com/\",\"a\"\"b\",\"\"\n").toUtf8()
         + "\"http://e.com/gone\",\"410 Gone\",\"http://e.com/\",\"two lines here\",\"\"\n";
@@ -75,7 +75,7 @@ TEST(BadLinksCsv, ViewExportFollowsHiddenAndMovedColumns)
     ScanStoreOccurrences occurrences = scan.occurrences();
     FlatRows view;
     view.setSource(&occurrences);
-    view.filter({ QStringLiteral("pdf"), 0, false });
+    view.filter({ QStringLiteral("pdf"), 0, false, ModelSettings {} });
 
     const QList<TableColumn> columns {
         { QStringLiteral("linktext"), QStringLiteral("Link text") },
@@ -91,7 +91,8 @@ TEST(BadLinksCsv, ViewExportFollowsHiddenAndMovedColumns)
 TEST(BadLinksCsv, UnwritablePathIsAnError)
 {
     LinkScanFixture scan;
-    const Result<void> written = BadLinksCsv::writeScan(scan.occurrences(), QStringLiteral("/nonexistent/dir/bad.csv"));
+    const Result<void> written
+        = BadLinksCsv::writeScan(scan.occurrences(), ModelSettings {}, QStringLiteral("/nonexistent/dir/bad.csv"));
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().kind, ErrorKind::Io);
     // What failed, what to do and why, as the export log writes them.

@@ -20,7 +20,7 @@ TEST(LinkCells, PageColumnShowsTitlesWhenAsked)
     scan.link(alpha, target);
 
     EXPECT_EQ(LinkCells::occurrenceText(*fromZulu, QStringLiteral("onpageurl"), {}), QStringLiteral("http://e.com/a"));
-    const LinkViewOptions titles { true, true, 0 };
+    const LinkViewOptions titles { true, true, 0, ModelSettings {} };
     EXPECT_EQ(LinkCells::occurrenceText(*fromZulu, QStringLiteral("onpageurl"), titles), QStringLiteral("Zulu"));
 
     ScanStoreOccurrences occurrences = scan.occurrences();

@@ -22,9 +22,9 @@ KstvUrl* plain(LinkScanFixture& scan, const char* url, const char* status)
     return scan.record(QString::fromUtf8(url), QString::fromUtf8(status));
 }
 
-LinkFilter search(const char* text) { return { QString::fromUtf8(text), 0, false }; }
-LinkFilter tag(LinkFilterTag value) { return { QString(), int(value), false }; }
-const LinkFilter badOnly { QString(), 0, true };
+LinkFilter search(const char* text) { return { QString::fromUtf8(text), 0, false, ModelSettings {} }; }
+LinkFilter tag(LinkFilterTag value) { return { QString(), int(value), false, ModelSettings {} }; }
+const LinkFilter badOnly { QString(), 0, true, ModelSettings {} };
 
 }
 
@@ -66,8 +66,8 @@ TEST(LinkFilter, RecordAndOccurrenceFormsFollowTheSharedRules)
             tag(LinkFilterTag::ExternalOnly), true },
         { "internal only drops external", [](auto& s) { return s.record("http://x.org/", "200 OK", false); },
             tag(LinkFilterTag::InternalOnly), false },
-        { "unknown tag keeps all", [](auto& s) { return plain(s, "http://e.com/a", "200 OK"); }, { {}, 42, false },
-            true },
+        { "unknown tag keeps all", [](auto& s) { return plain(s, "http://e.com/a", "200 OK"); },
+            { {}, 42, false, ModelSettings {} }, true },
         { "bad only keeps a hop-less 301", [](auto& s) { return plain(s, "http://e.com/a", "301 Moved Permanently"); },
             badOnly, true },
         { "bad only keeps a 404", [](auto& s) { return plain(s, "http://e.com/a", "404 Not Found"); }, badOnly, true },
@@ -105,10 +105,10 @@ TEST(LinkFilter, OccurrenceSearchReachesPageAndLinkText)
     KstvUrl* target = scan.record(QStringLiteral("http://e.com/a"), QStringLiteral("404 Not Found"));
     KstvLinkInstance* occurrence = scan.link(page, target, QStringLiteral("Spring Sale"));
 
-    OccurrenceMatcher byText({ QStringLiteral("spring"), 0, false });
+    OccurrenceMatcher byText({ QStringLiteral("spring"), 0, false, ModelSettings {} });
     EXPECT_TRUE(byText.passes(*occurrence));
-    OccurrenceMatcher byPage({ QStringLiteral("CATALOGUE"), 0, false });
+    OccurrenceMatcher byPage({ QStringLiteral("CATALOGUE"), 0, false, ModelSettings {} });
     EXPECT_TRUE(byPage.passes(*occurrence));
-    EXPECT_FALSE(LinkFilter({ QStringLiteral("spring"), 0, false }).recordPasses(*target))
+    EXPECT_FALSE(LinkFilter({ QStringLiteral("spring"), 0, false, ModelSettings {} }).recordPasses(*target))
         << "the record form does not read link texts";
 }

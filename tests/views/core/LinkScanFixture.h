@@ -4,7 +4,6 @@
 #include "model/KstvUrl.h"
 #include "model/ModelSettings.h"
 #include "platform/Defaults.h"
-#include "sites/ModelSettingsBinding.h"
 #include "views/core/OccurrenceSource.h"
 
 #include <QString>
@@ -27,7 +26,7 @@ public:
         made->setIsInternal(internal);
         if (!status.isNull())
             made->setStatusText(status);
-        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection(ModelSettings::current()));
+        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection(ModelSettings::fromDefaults(defaults)));
         records.push_back(made);
         return made;
     }
@@ -39,7 +38,7 @@ public:
         KstvUrl* made = record(url, QString());
         made->addRedirWithStatusReason(target, firstStatus, 301);
         made->setStatusText(finalStatus);
-        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection(ModelSettings::current()));
+        made->setIsInBadCollection(!made->shouldBeMemberOfBadCollection(ModelSettings::fromDefaults(defaults)));
         return made;
     }
 
@@ -51,7 +50,6 @@ public:
     ScanStoreOccurrences occurrences() { return ScanStoreOccurrences(store); }
 
     Defaults defaults;
-    ModelSettingsBinding modelSettings { defaults };
     KstvScanStore store;
     std::vector<KstvUrl*> records;
 };

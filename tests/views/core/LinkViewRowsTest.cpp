@@ -56,7 +56,7 @@ struct SmallSite {
 TEST(LinkViewRows, EachViewFiltersIntoItsOwnRows)
 {
     SmallSite site;
-    const LinkFilter springSearch { QStringLiteral("SPRING"), 0, false };
+    const LinkFilter springSearch { QStringLiteral("SPRING"), 0, false, ModelSettings {} };
 
     ByLinkRows byLink;
     byLink.setRecords(site.scan.records);
@@ -72,7 +72,7 @@ TEST(LinkViewRows, EachViewFiltersIntoItsOwnRows)
     byStatus.filter(springSearch);
     byPage.filter(springSearch);
     // The by-link view filtered last, with another text: the others keep their rows.
-    byLink.filter({ QStringLiteral("about"), 0, false });
+    byLink.filter({ QStringLiteral("about"), 0, false, ModelSettings {} });
 
     EXPECT_EQ(urls(byLink), QStringList { QStringLiteral("http://e.com/about") });
     EXPECT_EQ(linkTexts(flat), QStringList { QStringLiteral("Spring sale") });
@@ -100,13 +100,15 @@ TEST(LinkViewRows, ByPageListsPagesByTheirTargetsRecords)
     const Case cases[] = {
         { "no filter", {},
             { { home, { QStringLiteral("About us"), QStringLiteral("Spring sale") } }, { about, archive } } },
-        { "only a link text matches", { QStringLiteral("spring"), 0, false }, {} },
+        { "only a link text matches", { QStringLiteral("spring"), 0, false, ModelSettings {} }, {} },
         // The about page's own URL matches its link in occurrence form, but its link leads to a
         // record the search does not keep.
-        { "a target URL matches", { QStringLiteral("ABOUT"), 0, false }, { { home, { QStringLiteral("About us") } } } },
-        { "a status matches", { QStringLiteral("404"), 0, false }, { { home, spring }, { about, archive } } },
-        { "bad only", { QString(), 0, true }, { { home, spring }, { about, archive } } },
-        { "a tag no target meets", { QString(), int(LinkFilterTag::ExternalOnly), false }, {} },
+        { "a target URL matches", { QStringLiteral("ABOUT"), 0, false, ModelSettings {} },
+            { { home, { QStringLiteral("About us") } } } },
+        { "a status matches", { QStringLiteral("404"), 0, false, ModelSettings {} },
+            { { home, spring }, { about, archive } } },
+        { "bad only", { QString(), 0, true, ModelSettings {} }, { { home, spring }, { about, archive } } },
+        { "a tag no target meets", { QString(), int(LinkFilterTag::ExternalOnly), false, ModelSettings {} }, {} },
     };
     for (const Case& c : cases) {
         SmallSite site;
@@ -125,7 +127,7 @@ TEST(LinkViewRows, ByPageListsPagesByTheirTargetsRecords)
 TEST(LinkViewRows, BadOnlyNarrowsEveryViewAndFollowsMarkAsFixed)
 {
     SmallSite site;
-    const LinkFilter bad { QString(), 0, true };
+    const LinkFilter bad { QString(), 0, true, ModelSettings {} };
     ByLinkRows byLink;
     byLink.setRecords(site.scan.records);
     byLink.filter(bad);
@@ -229,7 +231,7 @@ TEST(LinkViewRows, ByStatusGroupsByTheChosenStatus)
         scan.link(home, unchecked);
         ScanStoreOccurrences occurrences = scan.occurrences();
         ByStatusGroups groups;
-        groups.setOptions({ false, true, test.grouping });
+        groups.setOptions({ false, true, test.grouping, ModelSettings::fromDefaults(scan.defaults) });
         groups.setSource(&occurrences);
         ASSERT_EQ(groups.groupCount(), 1U) << test.grouping;
         EXPECT_EQ(groups.groupStatus(0), test.group) << test.grouping;
@@ -262,7 +264,7 @@ TEST(LinkViewRows, ByStatusGroupOrderIsStableAcrossRebuilds)
     QStringList descending = ascending;
     std::reverse(descending.begin(), descending.end());
     EXPECT_EQ(order(), descending);
-    groups.filter({ QStringLiteral("e.com"), 0, false });
+    groups.filter({ QStringLiteral("e.com"), 0, false, ModelSettings {} });
     EXPECT_EQ(order(), descending) << "a new filter keeps the status order";
 }
 
@@ -280,7 +282,7 @@ TEST(LinkViewRows, FlatViewSortedThenSearchedStaysSorted)
     flat.sortBy({ QStringLiteral("linkText"), true });
     EXPECT_EQ(linkTexts(flat),
         (QStringList { QStringLiteral("About us"), QStringLiteral("Archive"), QStringLiteral("Spring sale") }));
-    flat.filter({ QStringLiteral("missing"), 0, false });
+    flat.filter({ QStringLiteral("missing"), 0, false, ModelSettings {} });
     EXPECT_EQ(linkTexts(flat), (QStringList { QStringLiteral("Archive"), QStringLiteral("Spring sale") }));
     flat.sortBy({ QStringLiteral("linkText"), false });
     EXPECT_EQ(linkTexts(flat), (QStringList { QStringLiteral("Spring sale"), QStringLiteral("Archive") }));

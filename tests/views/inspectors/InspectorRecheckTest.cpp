@@ -6,7 +6,6 @@
 #include "crawl/CrawlEngine.h"
 #include "crawl/ZozoRidazavHub.h"
 #include "model/ModelSettings.h"
-#include "sites/ModelSettingsBinding.h"
 #include "views/inspectors/KstvHubInspectorServices.h"
 #include "views/inspectors/KstvInspectors.h"
 #include "views/inspectors/KstvLinkInspectorWindowController.h"
@@ -71,7 +70,6 @@ protected:
     }
 
     Defaults defaults;
-    ModelSettingsBinding modelSettings { defaults };
     ScriptedHttpServer server;
     FakeCrawlSite site;
     ViewsObserver observer;
@@ -118,7 +116,7 @@ TEST_F(InspectorRecheckTest, RecheckOutlivesItsClosedInspector)
 
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
-    EXPECT_EQ(fixedRecord->getStatus(ModelSettings::current()), QStringLiteral("200 OK"));
+    EXPECT_EQ(fixedRecord->getStatus(ModelSettings::fromDefaults(defaults)), QStringLiteral("200 OK"));
     EXPECT_FALSE(fixedRecord->isInBadCollection());
 }
 
@@ -138,7 +136,7 @@ TEST_F(InspectorRecheckTest, RecheckAsksWithTheScansHeaders)
     inspectors->showInspector(gated)->recheck();
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return inspectors->runningRecheckCount() == 0; }, std::chrono::seconds(60)));
-    EXPECT_EQ(gated->getStatus(ModelSettings::current()), QStringLiteral("200 OK"));
+    EXPECT_EQ(gated->getStatus(ModelSettings::fromDefaults(defaults)), QStringLiteral("200 OK"));
     EXPECT_FALSE(gated->isInBadCollection());
 }
 

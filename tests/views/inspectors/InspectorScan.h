@@ -3,7 +3,6 @@
 #include "model/KstvScanStore.h"
 #include "model/KstvUrlLookups.h"
 #include "platform/Defaults.h"
-#include "sites/ModelSettingsBinding.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +41,6 @@ public:
     }
 
     Defaults defaults;
-    ModelSettingsBinding modelSettings { defaults };
     KstvScanStore store;
     /// The SEO engine's possible-duplicate group the pages answer.
     QList<KstvUrl*> duplicateGroup;

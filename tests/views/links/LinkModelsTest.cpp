@@ -41,8 +41,9 @@ void exercise(QAbstractItemModel& model, LinkResultsModel& results, const std::f
 {
     Tester tester(&model, failures);
     fill();
-    for (const LinkFilter& filter : { LinkFilter { QStringLiteral("spring"), 0, false }, LinkFilter { {}, 0, true },
-             LinkFilter { {}, int(LinkFilterTag::RedirectsOnly), false }, LinkFilter {} }) {
+    for (const LinkFilter& filter : { LinkFilter { QStringLiteral("spring"), 0, false, ModelSettings {} },
+             LinkFilter { {}, 0, true, ModelSettings {} },
+             LinkFilter { {}, int(LinkFilterTag::RedirectsOnly), false, ModelSettings {} }, LinkFilter {} }) {
         results.applyFilter(filter);
         for (int column = 0; column < model.columnCount(); ++column) {
             model.sort(column, Qt::AscendingOrder);
@@ -160,7 +161,7 @@ TEST(LinkModels, RowColoursFollowTheStatusAndTheLabelsPreference)
     model.setRecords(site.scan.records);
     EXPECT_FALSE(model.data(model.index(0, 0), LinkModelRoles::LabelColourRole).isValid());
     EXPECT_EQ(model.data(model.index(2, 0), LinkModelRoles::LabelColourRole).value<QColor>(), StatusColours::error());
-    model.setViewOptions({ false, false, 0 });
+    model.setViewOptions({ false, false, 0, ModelSettings {} });
     EXPECT_FALSE(model.data(model.index(2, 0), LinkModelRoles::LabelColourRole).isValid());
 }
 

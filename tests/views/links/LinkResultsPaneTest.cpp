@@ -335,3 +335,56 @@ TEST(LinkResultsPane, UrlColumnsOpenWideEnoughForTheirAddresses)
     QCoreApplication::processEvents();
     EXPECT_EQ(flat->columnWidth(FlatLinksModel::AppearsOn), 90);
 }
+
+// Two windows with preferences of their own show one redirected record each their way, and a
+// preference changed in one window reaches its views at the next paint, not the other window's.
+TEST(LinkResultsPane, EachWindowShowsStatusesByItsOwnPreferences)
+{
+    LinkScanFixture scan;
+    KstvUrl* home = scan.record(QStringLiteral("http://e.com/"), QStringLiteral("200 OK"));
+    KstvUrl* moved = scan.redirected(QStringLiteral("http://e.com/old"), QStringLiteral("301 Moved Permanently"),
+        QStringLiteral("http://e.com/new"), QStringLiteral("200 OK"));
+    scan.link(home, moved);
+    ScanStoreOccurrences occurrences = scan.occurrences();
+
+    Defaults reporting;
+    reporting.set(QStringLiteral("dontReportRedirects"), false);
+    Defaults finalOnly;
+    finalOnly.set(QStringLiteral("dontReportRedirects"), true);
+    LinkResultsPane first(reporting);
+    LinkResultsPane second(finalOnly);
+    for (LinkResultsPane* pane : { &first, &second })
+        pane->setResults(scan.records, { home }, &occurrences);
+
+    // What a paint of the moved record's status cell reads, in the by-link and flat views.
+    auto shown = [moved](LinkResultsPane& pane, View view) {
+        QAbstractItemModel* model = pane.model(view);
+        const QList<LinkColumnSpec>& specs = pane.resultsModel(view)->columnSpecs();
+        int status = -1;
+        int url = -1;
+        for (int column = 0; column < specs.size(); ++column) {
+            if (specs[column].identifier == QLatin1String("status"))
+                status = column;
+            if (specs[column].identifier.compare(QLatin1String("linkurl"), Qt::CaseInsensitive) == 0)
+                url = column;
+        }
+        for (int row = 0; row < model->rowCount() && status >= 0 && url >= 0; ++row) {
+            if (model->index(row, url).data().toString() == moved->getLinkUrl())
+                return model->index(row, status).data().toString();
+        }
+        return QStringLiteral("(no row)");
+    };
+    const QString both = QStringLiteral("200 OK < 301 Moved Permanently");
+    const QString finalStatus = QStringLiteral("200 OK");
+    for (View view : { View::ByLink, View::Flat }) {
+        EXPECT_EQ(shown(first, view), both) << int(view);
+        EXPECT_EQ(shown(second, view), finalStatus) << int(view);
+    }
+
+    reporting.set(QStringLiteral("dontReportRedirects"), true);
+    finalOnly.set(QStringLiteral("dontReportRedirects"), false);
+    for (View view : { View::ByLink, View::Flat }) {
+        EXPECT_EQ(shown(first, view), finalStatus) << int(view);
+        EXPECT_EQ(shown(second, view), both) << int(view);
+    }
+}

@@ -11,7 +11,7 @@ QString KstvPageInspectorFields::secondsText(double seconds)
     return QStringLiteral("%1 %2").arg(seconds, 0, 'f', 4).arg(localised(QStringLiteral("seconds")));
 }
 
-KstvPageInspectorFields KstvPageInspectorFields::of(const KstvUrl& page)
+KstvPageInspectorFields KstvPageInspectorFields::of(const KstvUrl& page, const ModelSettings& display)
 {
     KstvPageInspectorFields f;
     f.url = page.getLinkUrl();
@@ -26,16 +26,16 @@ KstvPageInspectorFields KstvPageInspectorFields::of(const KstvUrl& page)
     f.keywords = page.getKeywords();
     f.responseTime = secondsText(page.getResponsetime());
     f.downloadTime = secondsText(page.getLoadTime());
-    f.images = page.getFieldByName(QStringLiteral("imageqty"));
-    f.imageWeight = page.getFieldByName(QStringLiteral("imageweight"));
+    f.images = page.getFieldByName(QStringLiteral("imageqty"), display);
+    f.imageWeight = page.getFieldByName(QStringLiteral("imageweight"), display);
     f.fileSize = QStringLiteral("%1 bytes").arg(page.getFileSizeInBytes());
-    f.wordCount = page.getFieldByName(QStringLiteral("wordcount"));
-    f.linkCount = page.getFieldByName(QStringLiteral("linkcount"));
+    f.wordCount = page.getFieldByName(QStringLiteral("wordcount"), display);
+    f.linkCount = page.getFieldByName(QStringLiteral("linkcount"), display);
     f.canonical = page.getCanonical();
-    f.timeStamp = page.getFieldByName(QStringLiteral("timestamp"));
+    f.timeStamp = page.getFieldByName(QStringLiteral("timestamp"), display);
     f.modified = page.getLastModified();
-    f.internalBacklinks = page.getFieldByName(QStringLiteral("onpagecount"));
-    const QString robots = page.getFieldByName(QStringLiteral("robots"));
+    f.internalBacklinks = page.getFieldByName(QStringLiteral("onpagecount"), display);
+    const QString robots = page.getFieldByName(QStringLiteral("robots"), display);
     f.noindex = robots.contains(QLatin1String("noindex"));
     f.nofollow = robots.contains(QLatin1String("nofollow"));
     return f;

@@ -5,6 +5,7 @@
 
 class KstvUrl;
 struct KstvMetaTag;
+struct ModelSettings;
 
 /// The facts the page inspector shows for one crawled page, as the texts of its fields. Counts that
 /// were not measured and times of zero are empty texts, never 0 or -1.
@@ -29,7 +30,7 @@ struct KstvPageInspectorFields {
     bool noindex = false;
     bool nofollow = false;
 
-    static KstvPageInspectorFields of(const KstvUrl& page);
+    static KstvPageInspectorFields of(const KstvUrl& page, const ModelSettings& display);
 
     /// The page title, or "Page Inspector" for a page without one.
     static QString windowTitle(const KstvUrl& page);

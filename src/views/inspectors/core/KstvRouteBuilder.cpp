@@ -37,10 +37,11 @@ QString step(const KstvLinkInstance& link, const KstvUrl& holder)
     return QStringLiteral("<ul><li>%1 click the link with text: \"%2\"</li></ul>").arg(pageLink(holder), esc(text));
 }
 
-QString detailLine(const KstvUrl& target, const KstvLinkInstance& located, const KstvUrl& page, const QString& kind)
+QString detailLine(const KstvUrl& target, const KstvLinkInstance& located, const KstvUrl& page, const QString& kind,
+    const ModelSettings& display)
 {
     const QString url = esc(target.getLinkUrl());
-    const QString status = esc(target.getStatus(ModelSettings::current()));
+    const QString status = esc(target.getStatus(display));
     const QString text = located.linkText();
     if (target.getIsImage()) {
         const QString alt = KstvRouteBuilder::altText(text, altMarkerLength, altMarkerLength + 1);
@@ -93,7 +94,8 @@ QString KstvRouteBuilder::altText(const QString& linkText, qsizetype markerLengt
     return linkText.mid(markerLength);
 }
 
-std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype index, Appearance appearance)
+std::optional<QString> KstvRouteBuilder::locate(
+    const KstvUrl& target, qsizetype index, const ModelSettings& display, Appearance appearance)
 {
     const OccurrenceArray& inbound = target.getInboundInstances();
     if (index < 0 || index >= inbound.size() || !inbound.at(index))
@@ -104,7 +106,7 @@ std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype
         return std::nullopt;
     const QString kind = target.getIsImage() ? QStringLiteral("image") : QStringLiteral("link");
 
-    QString document = detailLine(target, located, *page, kind) + occurrenceCounts(target, *page, kind);
+    QString document = detailLine(target, located, *page, kind, display) + occurrenceCounts(target, *page, kind);
 
     // Back to the starting page through the first inbound occurrence of each page: the link the
     // crawl discovered the page by, so the walk is a shortest way back. Records merged from other
@@ -130,8 +132,7 @@ std::optional<QString> KstvRouteBuilder::locate(const KstvUrl& target, qsizetype
     document.prepend(
         QStringLiteral("<h1>Locating the %1 with target url: \"%2\" on the page: \"%3\". It has status: %4.</h1>"
                        "<p>There may be other routes through to this %5, this is the shortest.</p>")
-            .arg(kind, esc(target.getLinkUrl()), esc(page->getActualLinkUrl()),
-                esc(target.getStatus(ModelSettings::current())), kind));
+            .arg(kind, esc(target.getLinkUrl()), esc(page->getActualLinkUrl()), esc(target.getStatus(display)), kind));
     document.prepend(appearance == Appearance::Dark
             ? QStringLiteral("<style>li,p,h1{font-family:arial;color:white}h1{font-size:1em;}</style>")
             : QStringLiteral("<style>li,p,h1{font-family:arial}h1{font-size:1em;}</style>"));

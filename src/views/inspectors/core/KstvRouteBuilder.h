@@ -5,6 +5,7 @@
 #include <optional>
 
 class KstvUrl;
+struct ModelSettings;
 
 /// The route to one occurrence of a link: from the scan's starting page, which link to click on
 /// each page to reach the page holding the occurrence, then the occurrence itself and how often
@@ -18,8 +19,8 @@ public:
 
     /// The document for the occurrence at `index` of `target`'s inbound list; nothing when the
     /// index is outside that list or the occurrence has no page.
-    static std::optional<QString> locate(
-        const KstvUrl& target, qsizetype index, Appearance appearance = Appearance::Light);
+    static std::optional<QString> locate(const KstvUrl& target, qsizetype index, const ModelSettings& display,
+        Appearance appearance = Appearance::Light);
 
     /// The alt text of a link text that starts with a marker (such as "[alt]:" or "[linked img] "):
     /// the text after its first `markerLength` characters, or "" when the text has fewer than

@@ -28,12 +28,13 @@ std::int64_t LiveViewRows::rowCount(bool on, qbDataSource& records)
     return records.getNumberVisible();
 }
 
-QString LiveViewRows::cellText(qbDataSource& records, std::int64_t row, const QString& identifier)
+QString LiveViewRows::cellText(
+    qbDataSource& records, std::int64_t row, const QString& identifier, const ModelSettings& display)
 {
     const KstvDataObject* record = records.getnthVisibleItem(row);
     if (!record)
         return QString();
-    const QString text = record->getFieldByName(identifier);
+    const QString text = record->getFieldByName(identifier, display);
     return text.isNull() ? QString() : text;
 }
 

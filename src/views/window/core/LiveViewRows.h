@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class qbDataSource;
+struct ModelSettings;
 
 /// The live view of the scanning pane without any widget: while it is switched on it shows the
 /// scan's visible URL records in the order of the scan's list, one row each.
@@ -23,7 +24,8 @@ public:
     /// while it is off.
     static std::int64_t rowCount(bool on, qbDataSource& records);
     /// The cell of `row` in the column `identifier`; empty past the last visible record.
-    static QString cellText(qbDataSource& records, std::int64_t row, const QString& identifier);
+    static QString cellText(
+        qbDataSource& records, std::int64_t row, const QString& identifier, const ModelSettings& display);
     /// Sorts the scan's list by a column key as a header click asks; false (nothing sorted) for an
     /// empty key.
     static bool sortByColumn(qbDataSource& records, const QString& key, bool ascending);

@@ -1,19 +1,23 @@
 #include "views/window/tables/LiveViewModel.h"
 
 #include "lists/qbDataSource.h"
+#include "model/ModelSettingsBinding.h"
 #include "views/window/core/LiveViewRows.h"
 
 #include <algorithm>
 
-LiveViewModel::LiveViewModel(qbDataSource& records, std::function<bool()> isOn, QObject* parent)
-    : LiveViewModel([&records]() -> qbDataSource& { return records; }, std::move(isOn), parent)
+LiveViewModel::LiveViewModel(
+    qbDataSource& records, std::function<bool()> isOn, const ModelSettingsBinding& display, QObject* parent)
+    : LiveViewModel([&records]() -> qbDataSource& { return records; }, std::move(isOn), display, parent)
 {
 }
 
-LiveViewModel::LiveViewModel(std::function<qbDataSource&()> records, std::function<bool()> isOn, QObject* parent)
+LiveViewModel::LiveViewModel(std::function<qbDataSource&()> records, std::function<bool()> isOn,
+    const ModelSettingsBinding& display, QObject* parent)
     : QAbstractTableModel(parent)
     , m_records(std::move(records))
     , m_isOn(std::move(isOn))
+    , m_display(display)
     , m_columns(LiveViewRows::columns())
 {
 }
@@ -52,7 +56,7 @@ QVariant LiveViewModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    const QString text = LiveViewRows::cellText(records(), index.row(), identifier(index.column()));
+    const QString text = LiveViewRows::cellText(records(), index.row(), identifier(index.column()), m_display.values());
     return role == Qt::ToolTipRole ? QVariant(text.toHtmlEscaped()) : QVariant(text);
 }
 

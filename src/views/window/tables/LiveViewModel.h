@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ModelSettingsBinding;
 class qbDataSource;
 
 /// The live view's rows: the scan's visible URL records while the live view is on, none while it
@@ -14,10 +15,13 @@ class qbDataSource;
 class LiveViewModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    /// `isOn` answers whether the live view is switched on.
-    LiveViewModel(qbDataSource& records, std::function<bool()> isOn, QObject* parent = nullptr);
+    /// `isOn` answers whether the live view is switched on; `display` is the window's display
+    /// preferences, read at each paint.
+    LiveViewModel(qbDataSource& records, std::function<bool()> isOn, const ModelSettingsBinding& display,
+        QObject* parent = nullptr);
     /// `records` answers the current scan's list each time: a new scan brings a new one.
-    LiveViewModel(std::function<qbDataSource&()> records, std::function<bool()> isOn, QObject* parent = nullptr);
+    LiveViewModel(std::function<qbDataSource&()> records, std::function<bool()> isOn,
+        const ModelSettingsBinding& display, QObject* parent = nullptr);
 
     /// Takes in the records added since the last refresh and redraws the others' cells.
     void refresh();
@@ -38,6 +42,7 @@ private:
 
     std::function<qbDataSource&()> m_records;
     std::function<bool()> m_isOn;
+    const ModelSettingsBinding& m_display;
     QList<TableColumn> m_columns;
     int m_rows = 0;
     int m_refreshCount = 0;

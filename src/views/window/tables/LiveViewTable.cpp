@@ -12,14 +12,16 @@
 #include <QMenu>
 #include <QUrl>
 
-LiveViewTable::LiveViewTable(qbDataSource& records, std::function<bool()> isOn, QWidget* parent)
-    : LiveViewTable([&records]() -> qbDataSource& { return records; }, std::move(isOn), parent)
+LiveViewTable::LiveViewTable(
+    qbDataSource& records, std::function<bool()> isOn, const ModelSettingsBinding& display, QWidget* parent)
+    : LiveViewTable([&records]() -> qbDataSource& { return records; }, std::move(isOn), display, parent)
 {
 }
 
-LiveViewTable::LiveViewTable(std::function<qbDataSource&()> records, std::function<bool()> isOn, QWidget* parent)
+LiveViewTable::LiveViewTable(std::function<qbDataSource&()> records, std::function<bool()> isOn,
+    const ModelSettingsBinding& display, QWidget* parent)
     : QTreeView(parent)
-    , m_model(new LiveViewModel(std::move(records), std::move(isOn), this))
+    , m_model(new LiveViewModel(std::move(records), std::move(isOn), display, this))
     , m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("liveviewTableView"));

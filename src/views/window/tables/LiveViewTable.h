@@ -5,6 +5,7 @@
 #include <functional>
 
 class LiveViewModel;
+class ModelSettingsBinding;
 class QMenu;
 class QUrl;
 class qbDataSource;
@@ -13,9 +14,11 @@ class qbDataSource;
 class LiveViewTable final : public QTreeView {
     Q_OBJECT
 public:
-    LiveViewTable(qbDataSource& records, std::function<bool()> isOn, QWidget* parent = nullptr);
+    LiveViewTable(qbDataSource& records, std::function<bool()> isOn, const ModelSettingsBinding& display,
+        QWidget* parent = nullptr);
     /// `records` answers the current scan's list each time.
-    LiveViewTable(std::function<qbDataSource&()> records, std::function<bool()> isOn, QWidget* parent = nullptr);
+    LiveViewTable(std::function<qbDataSource&()> records, std::function<bool()> isOn,
+        const ModelSettingsBinding& display, QWidget* parent = nullptr);
 
     LiveViewModel* liveModel() const { return m_model; }
     /// Opens web addresses (tests); by default the desktop's browser.

@@ -1,6 +1,7 @@
 #include "../InspectorScan.h"
 
 #include "model/KstvMetaTag.h"
+#include "model/ModelSettings.h"
 #include "views/inspectors/core/KstvPageInspectorFields.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(PageInspectorFields, FactsOfACrawledPage)
     page->setHeadContainsNoIndex(true);
     page->setHeadContainsNoFollow(true);
 
-    const Fields f = Fields::of(*page);
+    const Fields f = Fields::of(*page, ModelSettings {});
     EXPECT_EQ(f.url, QStringLiteral("https://example.test/page"));
     EXPECT_EQ(f.title, QStringLiteral("A page"));
     EXPECT_EQ(f.distance, QStringLiteral("2"));
@@ -39,8 +40,8 @@ TEST(PageInspectorFields, FactsOfACrawledPage)
     EXPECT_EQ(Fields::windowTitle(*page), QStringLiteral("A page"));
 
     page->setHeadContainsNoFollow(false);
-    EXPECT_TRUE(Fields::of(*page).noindex);
-    EXPECT_FALSE(Fields::of(*page).nofollow);
+    EXPECT_TRUE(Fields::of(*page, ModelSettings {}).noindex);
+    EXPECT_FALSE(Fields::of(*page, ModelSettings {}).nofollow);
 }
 
 // Nothing measured: empty fields, not 0 or -1; no title: the window is the "Page Inspector".
@@ -48,7 +49,7 @@ TEST(PageInspectorFields, UnmeasuredFactsAreEmpty)
 {
     InspectorScan scan;
     KstvUrl* page = scan.page(QStringLiteral("https://example.test/bare"));
-    const Fields f = Fields::of(*page);
+    const Fields f = Fields::of(*page, ModelSettings {});
     EXPECT_EQ(f.title, QString());
     EXPECT_EQ(f.responseTime, QString());
     EXPECT_EQ(f.downloadTime, QString());

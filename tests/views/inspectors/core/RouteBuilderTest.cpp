@@ -1,5 +1,6 @@
 #include "../InspectorScan.h"
 
+#include "model/ModelSettings.h"
 #include "views/inspectors/core/KstvRouteBuilder.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
 // the detail line; no counts with a single occurrence.
 TEST_F(RouteTest, TwoClicksDeepGivesThreeStepsThenTheDetailLine)
 {
-    const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0);
+    const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0, ModelSettings {});
     ASSERT_TRUE(route);
     expectInOrder(*route,
         {
@@ -73,7 +74,7 @@ TEST_F(RouteTest, OnTheStartingPageThereAreNoSteps)
 {
     KstvUrl* contact = scan.page(QStringLiteral("https://example.test/contact"), QStringLiteral("Contact"));
     scan.link(home, contact, QStringLiteral("Contact us"));
-    const std::optional<QString> route = KstvRouteBuilder::locate(*contact, 0);
+    const std::optional<QString> route = KstvRouteBuilder::locate(*contact, 0, ModelSettings {});
     ASSERT_TRUE(route);
     EXPECT_FALSE(route->contains(QStringLiteral("click the")));
     EXPECT_TRUE(route->contains(QStringLiteral("(Home) our link has target url: \"https://example.test/contact\"")));
@@ -83,7 +84,7 @@ TEST_F(RouteTest, OnTheStartingPageThereAreNoSteps)
 TEST_F(RouteTest, OccurrenceCountSentences)
 {
     scan.link(article, broken, QStringLiteral("again"));
-    std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0);
+    std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0, ModelSettings {});
     ASSERT_TRUE(route);
     EXPECT_TRUE(
         route->endsWith(QStringLiteral("<p>&nbsp;</p><p>The same link also appears on this page 1 more time. </p>")))
@@ -91,13 +92,13 @@ TEST_F(RouteTest, OccurrenceCountSentences)
 
     scan.link(section, broken, QStringLiteral("from news"));
     scan.link(section, broken, QStringLiteral("from news again"));
-    route = KstvRouteBuilder::locate(*broken, 0);
+    route = KstvRouteBuilder::locate(*broken, 0, ModelSettings {});
     EXPECT_TRUE(
         route->endsWith(QStringLiteral("1 more time. There are 2 more instances of this link on other pages</p>")))
         << route->toStdString();
 
     // Located on the news page: one more there, two on the article.
-    route = KstvRouteBuilder::locate(*broken, 2);
+    route = KstvRouteBuilder::locate(*broken, 2, ModelSettings {});
     EXPECT_TRUE(route->contains(QStringLiteral("on the page: \"https://example.test/news/\"")));
     EXPECT_TRUE(route->endsWith(
         QStringLiteral("this page 1 more time. There are 2 more instances of this link on other pages</p>")));
@@ -108,7 +109,7 @@ TEST_F(RouteTest, CrawledTextsAreEscaped)
 {
     article->setLinkPageTitle(QStringLiteral("<b>x</b>"));
     scan.link(article, broken, QStringLiteral("a \"quoted\" & <i>odd</i> text"));
-    const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 1);
+    const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 1, ModelSettings {});
     ASSERT_TRUE(route);
     EXPECT_TRUE(route->contains(QStringLiteral("(&lt;b&gt;x&lt;/b&gt;)")));
     EXPECT_FALSE(route->contains(QStringLiteral("<b>x</b>")));
@@ -122,7 +123,7 @@ TEST_F(RouteTest, AltTextsOfImages)
     KstvUrl* image = scan.page(QStringLiteral("https://example.test/logo.png"), {}, QStringLiteral("404 Not Found"));
     image->setIsImage(true);
     scan.link(home, image, QStringLiteral("[alt]: Logo"));
-    std::optional<QString> route = KstvRouteBuilder::locate(*image, 0);
+    std::optional<QString> route = KstvRouteBuilder::locate(*image, 0, ModelSettings {});
     ASSERT_TRUE(route);
     EXPECT_TRUE(route->contains(QStringLiteral("Locating the image with target url")));
     EXPECT_TRUE(
@@ -131,17 +132,17 @@ TEST_F(RouteTest, AltTextsOfImages)
     KstvUrl* big = scan.page(QStringLiteral("https://example.test/big.html"), {}, QStringLiteral("404 Not Found"));
     scan.link(section, big, QStringLiteral("[linked img] Big picture"));
     scan.link(home, big, QStringLiteral("[linked img]"));
-    route = KstvRouteBuilder::locate(*big, 0);
+    route = KstvRouteBuilder::locate(*big, 0, ModelSettings {});
     EXPECT_TRUE(route->contains(QStringLiteral("(Home) click the link with text: \"News\"")));
     EXPECT_TRUE(route->contains(QStringLiteral("(News) click the image with alt text: \"Big picture\"")));
     EXPECT_TRUE(route->contains(QStringLiteral("is an image with alt text: \"Big picture\"")));
-    route = KstvRouteBuilder::locate(*big, 1);
+    route = KstvRouteBuilder::locate(*big, 1, ModelSettings {});
     EXPECT_TRUE(route->contains(QStringLiteral("is an image with alt text: \"\"")));
 }
 
 TEST_F(RouteTest, DarkAppearanceWritesWhite)
 {
-    const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0, Appearance::Dark);
+    const std::optional<QString> route = KstvRouteBuilder::locate(*broken, 0, ModelSettings {}, Appearance::Dark);
     ASSERT_TRUE(route);
     EXPECT_TRUE(
         route->startsWith(QStringLiteral("<style>li,p,h1{font-family:arial;color:white}h1{font-size:1em;}</style>")));
@@ -151,12 +152,12 @@ TEST_F(RouteTest, DarkAppearanceWritesWhite)
 // way back (or a circle of first links) ends the walk with the steps found so far.
 TEST_F(RouteTest, MissingOccurrencesAndBrokenWaysBack)
 {
-    EXPECT_FALSE(KstvRouteBuilder::locate(*broken, 1));
-    EXPECT_FALSE(KstvRouteBuilder::locate(*broken, -1));
+    EXPECT_FALSE(KstvRouteBuilder::locate(*broken, 1, ModelSettings {}));
+    EXPECT_FALSE(KstvRouteBuilder::locate(*broken, -1, ModelSettings {}));
     KstvLinkInstance* orphan = scan.store.createInstance();
     orphan->setTarget(broken);
     broken->addInboundInstance(orphan);
-    EXPECT_FALSE(KstvRouteBuilder::locate(*broken, 1));
+    EXPECT_FALSE(KstvRouteBuilder::locate(*broken, 1, ModelSettings {}));
 
     KstvUrl* a = scan.page(QStringLiteral("https://example.test/a"), QStringLiteral("A"));
     KstvUrl* b = scan.page(QStringLiteral("https://example.test/b"), QStringLiteral("B"));
@@ -164,7 +165,7 @@ TEST_F(RouteTest, MissingOccurrencesAndBrokenWaysBack)
     scan.link(b, a, QStringLiteral("to a"));
     scan.link(a, b, QStringLiteral("to b"));
     scan.link(a, lost, QStringLiteral("lost"));
-    const std::optional<QString> route = KstvRouteBuilder::locate(*lost, 0);
+    const std::optional<QString> route = KstvRouteBuilder::locate(*lost, 0, ModelSettings {});
     ASSERT_TRUE(route);
     EXPECT_EQ(route->count(QStringLiteral("click the")), 2) << route->toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "lists/qbDataSource.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettings.h"
 #include "views/window/core/InsecureContentRows.h"
 #include "views/window/core/LiveViewRows.h"
 
@@ -82,10 +83,10 @@ TEST(LiveViewRows, CountsVisibleRecordsWhileOn)
     records.invalidateSortedAndFilteredArray();
     ASSERT_EQ(LiveViewRows::rowCount(true, records), 3);
     for (std::int64_t row = 0; row < 3; ++row)
-        EXPECT_FALSE(LiveViewRows::cellText(records, row, "linkurl").isEmpty()) << row;
-    EXPECT_EQ(LiveViewRows::cellText(records, 1, "linkurl"), "https://s.test/2");
-    EXPECT_EQ(LiveViewRows::cellText(records, 0, "status"), "200 OK");
-    EXPECT_EQ(LiveViewRows::cellText(records, 3, "linkurl"), "");
+        EXPECT_FALSE(LiveViewRows::cellText(records, row, "linkurl", ModelSettings {}).isEmpty()) << row;
+    EXPECT_EQ(LiveViewRows::cellText(records, 1, "linkurl", ModelSettings {}), "https://s.test/2");
+    EXPECT_EQ(LiveViewRows::cellText(records, 0, "status", ModelSettings {}), "200 OK");
+    EXPECT_EQ(LiveViewRows::cellText(records, 3, "linkurl", ModelSettings {}), "");
 }
 
 // A header click sorts by its key; an empty key leaves the order alone.
@@ -96,11 +97,11 @@ TEST(LiveViewRows, SortByColumn)
     for (const char* url : { "https://s.test/b", "https://s.test/c", "https://s.test/a" })
         records.add(scan.page(QString::fromLatin1(url)));
     EXPECT_FALSE(LiveViewRows::sortByColumn(records, "", true));
-    EXPECT_EQ(LiveViewRows::cellText(records, 0, "linkurl"), "https://s.test/b");
+    EXPECT_EQ(LiveViewRows::cellText(records, 0, "linkurl", ModelSettings {}), "https://s.test/b");
     EXPECT_TRUE(LiveViewRows::sortByColumn(records, "linkurl", true));
-    EXPECT_EQ(LiveViewRows::cellText(records, 0, "linkurl"), "https://s.test/a");
+    EXPECT_EQ(LiveViewRows::cellText(records, 0, "linkurl", ModelSettings {}), "https://s.test/a");
     EXPECT_TRUE(LiveViewRows::sortByColumn(records, "linkurl", false));
-    EXPECT_EQ(LiveViewRows::cellText(records, 0, "linkurl"), "https://s.test/c");
+    EXPECT_EQ(LiveViewRows::cellText(records, 0, "linkurl", ModelSettings {}), "https://s.test/c");
 }
 
 // Visit opens a valid URL as it is and anything else in its percent-encoded form.

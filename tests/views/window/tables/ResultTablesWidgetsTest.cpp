@@ -3,6 +3,7 @@
 
 #include "lists/qbDataSource.h"
 #include "model/KstvUrl.h"
+#include "model/ModelSettingsBinding.h"
 #include "views/window/tables/InsecureContentModel.h"
 #include "views/window/tables/InsecureContentPane.h"
 #include "views/window/tables/LiveViewModel.h"
@@ -102,7 +103,9 @@ TEST(LiveViewModel, RefreshTakesInNewRecordsInOneBatch)
     InspectorScan scan;
     qbDataSource records;
     bool on = false;
-    LiveViewModel model(records, [&] { return on; });
+    ModelSettingsBinding display(scan.defaults);
+    LiveViewModel model(
+        records, [&] { return on; }, display);
     for (int i = 0; i < 3; ++i)
         records.add(scan.page(QStringLiteral("https://s.test/%1").arg(i)));
     model.refresh();
@@ -139,7 +142,9 @@ TEST(LiveViewTable, CopyAndVisitTheSelectedRow)
     InspectorScan scan;
     qbDataSource records;
     records.add(scan.page(QStringLiteral("https://s.test/a b")));
-    LiveViewTable table(records, [] { return true; });
+    ModelSettingsBinding display(scan.defaults);
+    LiveViewTable table(
+        records, [] { return true; }, display);
     QList<QUrl> opened;
     table.setUrlOpener([&](const QUrl& url) { opened.append(url); });
     table.liveModel()->refresh();
