@@ -33,6 +33,7 @@ KstvRechecker::KstvRechecker(
     , m_customHeaders(settings.customHeaders)
     , m_handleCookies(settings.handleCookies)
     , m_trustInvalidCertificate(settings.trustInvalidCertificate)
+    , m_compatibilityMapping(settings.compatibilityMapping)
     , m_context(std::make_unique<QObject>())
 {
 }
@@ -86,7 +87,7 @@ void KstvRechecker::sendAsyncServerRequest()
         text = QStringLiteral("http://") + text.mid(7);
     std::optional<Url> url = Url::parse(text);
     if (!url)
-        url = Url::parse(UrlStrings::encodedURLString(text));
+        url = Url::parse(UrlStrings::encodedURLString(text, UrlStrings::compatibilityFor(m_compatibilityMapping)));
     if (!url) {
         Log::line(1, QStringLiteral("connection can't be created to %1").arg(text));
         finish(false);

@@ -77,6 +77,7 @@ private:
     QList<QPair<QString, QString>> m_customHeaders;
     bool m_handleCookies;
     bool m_trustInvalidCertificate;
+    bool m_compatibilityMapping;
     std::unique_ptr<UrlConnection> m_connection;
     std::optional<UrlRequest> m_request;
     std::function<void(KstvRechecker*)> m_onEnded;

@@ -481,7 +481,9 @@ bool KstvUrlFetch::followMetaRefresh()
         return false;
     const QString target = resolved->absoluteString();
     Log::line(0, QStringLiteral("%1 is a meta refresh to %2").arg(m_record.getActualLinkUrl(), target));
-    if (UrlStrings::encodedURLString(m_record.getActualLinkUrl()) == target) {
+    if (UrlStrings::encodedURLString(
+            m_record.getActualLinkUrl(), UrlStrings::compatibilityFor(recordRules().compatibilityMapping))
+        == target) {
         Log::line(1, QStringLiteral("meta redirect to identical url, ignoring"));
         return false;
     }

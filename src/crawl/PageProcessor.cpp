@@ -20,12 +20,12 @@ namespace {
 
 QString textOf(const Url& url) { return UrlStrings::decodedURLString(url, UrlStrings::PasswordDisplay::Shown); }
 
-std::optional<Url> pageUrlOf(const KstvUrl& page)
+std::optional<Url> pageUrlOf(const KstvUrl& page, UrlStrings::Compatibility compatibility)
 {
     const QString actual = page.getActualLinkUrl();
     if (std::optional<Url> url = Url::parse(actual))
         return url;
-    return Url::parse(UrlStrings::encodedURLString(actual));
+    return Url::parse(UrlStrings::encodedURLString(actual, compatibility));
 }
 
 } // namespace
@@ -192,7 +192,7 @@ PageProcessor::Outcome PageProcessor::extractLinks(KstvUrl& page, ParsedPage&& p
 
 bool PageProcessor::isRead(KstvUrl& page, const PageSettings& settings)
 {
-    const std::optional<Url> url = pageUrlOf(page);
+    const std::optional<Url> url = pageUrlOf(page, m_host.scope().compatibility());
     if (!url) {
         Log::line(1, QStringLiteral("badly formed url: %1").arg(page.getLinkUrl()));
         return false;

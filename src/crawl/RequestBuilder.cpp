@@ -95,10 +95,13 @@ QByteArray userAgentBytes(const QString& agent)
     return last.of(agent, [](const QString& text) { return text.toUtf8(); });
 }
 
-QByteArray refererBytes(const QString& referer)
+QByteArray refererBytes(const QString& referer, UrlStrings::Compatibility compatibility)
 {
-    thread_local RecentConversions<16> recent;
-    return recent.of(referer, [](const QString& text) { return UrlStrings::encodedURLString(text).toUtf8(); });
+    // One cache per mapping: a text converts differently under each.
+    thread_local RecentConversions<16> recent[2];
+    const bool on = compatibility == UrlStrings::Compatibility::On;
+    return recent[on].of(referer,
+        [compatibility](const QString& text) { return UrlStrings::encodedURLString(text, compatibility).toUtf8(); });
 }
 
 QByteArray hostBytes(const QString& host)
@@ -237,10 +240,11 @@ RequestBuilder::Built RequestBuilder::build(const KstvUrl& record, const Request
     if (Log::enabled(3))
         Log::line(3, QStringLiteral("getting server response for %1").arg(record.getLinkUrlForTesting()));
 
+    const UrlStrings::Compatibility compatibility = UrlStrings::compatibilityFor(rules.compatibilityMapping);
     const QString text = requestUrlText(record, settings);
     std::optional<Url> url = Url::parse(text);
     if (!url || !url->isAbsolute())
-        url = Url::parse(UrlStrings::encodedURLString(record.getLinkUrlForTesting()));
+        url = Url::parse(UrlStrings::encodedURLString(record.getLinkUrlForTesting(), compatibility));
     QString urlText = url ? url->absoluteString() : text;
 
     const bool isFile = url && url->scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
@@ -296,7 +300,7 @@ RequestBuilder::Built RequestBuilder::build(const KstvUrl& record, const Request
     if (!redirect.isEmpty())
         referer = redirect == text ? record.getLinkUrl() : redirect;
     if (!referer.isEmpty())
-        request.setHeader(fixed.referer, refererBytes(referer));
+        request.setHeader(fixed.referer, refererBytes(referer, compatibility));
     if (!isFile)
         request.setHeader(fixed.host, hostBytes(url && !addedFileName ? hostHeader(*url) : hostHeader(urlText)));
 

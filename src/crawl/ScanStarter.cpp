@@ -245,7 +245,7 @@ void ScanStarter::start(ScanSession& session)
     state.urlField = text;
     state.plainTextMode = false;
 
-    std::optional<Url> url = StartingUrl::parse(text);
+    std::optional<Url> url = StartingUrl::parse(text, UrlStrings::compatibilityFor(settings.compatibilityMapping));
     if (!url) {
         Log::line(0, QStringLiteral("no url"));
         const QString message = QStringLiteral("%1\n%2").arg(
@@ -393,7 +393,8 @@ void ScanStarter::start(ScanSession& session)
         return;
     }
     auto fetch = hub.fetchFunction();
-    const QString pageUrl = UrlStrings::encodedURLString(startUrl.absoluteString());
+    const QString pageUrl = UrlStrings::encodedURLString(
+        startUrl.absoluteString(), UrlStrings::compatibilityFor(session.settings().compatibilityMapping));
     // The weak reference is made here, on the main thread: by the time the fetches end the
     // controller (and this starter with it) may be gone, and only the main thread may find out.
     const QPointer<QObject> context(hub.context());

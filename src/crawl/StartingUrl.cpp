@@ -32,11 +32,12 @@ QString normalise(const QString& text)
     return http + text;
 }
 
-std::optional<Url> parse(const QString& normalised)
+std::optional<Url> parse(const QString& normalised, UrlStrings::Compatibility compatibility)
 {
     if (std::optional<Url> url = Url::parse(normalised); url && url->isAbsolute())
         return url;
-    if (std::optional<Url> url = Url::parse(UrlStrings::encodedURLString(normalised)); url && url->isAbsolute())
+    if (std::optional<Url> url = Url::parse(UrlStrings::encodedURLString(normalised, compatibility));
+        url && url->isAbsolute())
         return url;
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UrlStrings.h"
 #include "platform/Url.h"
 
 #include <QString>
@@ -14,8 +15,9 @@ namespace StartingUrl {
 QString normalise(const QString& text);
 
 /// The URL of a normalised text, or of its IDNA / percent-encoded wire form when the text itself
-/// does not parse.
-std::optional<Url> parse(const QString& normalised);
+/// does not parse; `compatibility` is how a scan maps its host names.
+std::optional<Url> parse(
+    const QString& normalised, UrlStrings::Compatibility compatibility = UrlStrings::Compatibility::Off);
 
 /// `text` with the five XML character entities decoded.
 QString decodeXmlEntities(QString text);

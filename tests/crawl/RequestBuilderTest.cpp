@@ -1,6 +1,7 @@
 #include "crawl/RequestBuilder.h"
 #include "model/KstvRedirectHop.h"
 #include "model/KstvUrl.h"
+#include "model/KstvUrlRules.h"
 #include "model/ModelSettings.h"
 #include "parse/KstvFormFieldParser.h"
 
@@ -226,4 +227,18 @@ TEST(RequestBuilder, HostHeaderKeepsNonDefaultPorts)
     EXPECT_EQ(RequestBuilder::hostHeader(QStringLiteral("http://h.example:8080/")), QStringLiteral("h.example:8080"));
     EXPECT_EQ(RequestBuilder::hostHeader(QStringLiteral("https://h.example:443/")), QStringLiteral("h.example"));
     EXPECT_EQ(RequestBuilder::hostHeader(QStringLiteral("https://h.example:80/")), QStringLiteral("h.example:80"));
+}
+
+// A host written in full-width letters is requested under its plain name only when the scan maps
+// host names to their compatibility form.
+TEST(RequestBuilder, HostMappingFollowsTheScan)
+{
+    const QString link = QString::fromUtf8("http://\uFF45\uFF58.test/p");
+    for (const bool mapping : { false, true }) {
+        Record record(link, true);
+        KstvUrlRules rules;
+        rules.compatibilityMapping = mapping;
+        const UrlRequest request = RequestBuilder::build(record.url, plainSettings(), false, nullptr, rules).request;
+        EXPECT_EQ(request.url() == QLatin1String("http://ex.test/p"), mapping) << qPrintable(request.url());
+    }
 }
