@@ -321,9 +321,7 @@ public:
 
     void setLinkPageTitle(const QString& title);
     QString getLinkPageTitle() const;
-    QString getLinkpagetitle() const { return getLinkPageTitle(); }
     QString getMetaDescription() const;
-    QString getMetadescription() const { return getMetaDescription(); }
     /// For the scan-data loader; pages take it from their meta tags.
     void setMetaDescription(const QString& text);
     QString getKeywords() const;
@@ -332,7 +330,6 @@ public:
     QString getCanonical() const;
     void setChangeFrequency(const QString& text);
     QString getChangeFrequency() const;
-    QString getChangefrequency() const { return getChangeFrequency(); }
     /// YES when `title` and the page title are both present and equal.
     bool isEqualToTitle(const QString& title) const;
     /// The sitemap priority the user chose; nothing restores the default by distance.
@@ -378,7 +375,6 @@ public:
     void setWordCount(std::int64_t count) { m_wordCount = count; }
     /// -1 when not counted.
     std::int32_t getWordCount() const { return std::int32_t(m_wordCount); }
-    std::int32_t getWordcount() const { return getWordCount(); }
     void setSpellingCount(std::int64_t count);
     std::int64_t getSpellingCount() const;
     /// `partial`: some sentences of the page were not judged, so the count may be short.
@@ -389,7 +385,6 @@ public:
     int getDescriptionlength() const;
     /// Outbound links that are neither media nor files the page loads; cached.
     int getLinkCount() const;
-    int getLinkcount() const { return getLinkCount(); }
     std::int32_t getInternallinkcount() const { return m_internalLinkCount; }
     std::int32_t getExternallinkcount() const { return m_externalLinkCount; }
 
@@ -435,7 +430,6 @@ public:
     void invalidateLinkedAudioArray();
     int getImageqty() const;
     double getTotalImageWeightAsNumber() const;
-    double getImageweight() const { return getTotalImageWeightAsNumber(); }
     /// "%i kb".
     QString getTotalImageWeight() const;
 
@@ -469,7 +463,6 @@ public:
     QString getFileSizeCompressed() const;
     /// The Last-Modified date as "yyyy-MM-dd"; "" without one, null when it does not parse.
     QString getLastModified() const;
-    QString getLastmodified() const { return getLastModified(); }
 
 private:
     void invalidateLinkingPages(void (KstvUrl::*invalidateList)());
