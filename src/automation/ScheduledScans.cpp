@@ -31,6 +31,15 @@ TimerJob jobOf(const ScheduleAgent& agent)
     return job;
 }
 
+/// The agent record in the file at `path`; nothing when it cannot be read as one.
+std::optional<ScheduleAgent> readAgent(const QString& path)
+{
+    const Result<QVariant> read = PropertyList::readFile(path);
+    if (!read.ok() || read.value().metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return ScheduleAgent::fromPropertyList(read.value().toMap());
+}
+
 } // namespace
 
 ScheduledScans::ScheduledScans(ScheduleAgentStore store, QString program)
@@ -147,10 +156,7 @@ Result<void> ScheduledScans::loadAgent(const QString& siteId) const
     const QString path = m_store.pathFor(siteId);
     if (!QFileInfo::exists(path))
         return {};
-    const Result<QVariant> read = PropertyList::readFile(path);
-    const std::optional<ScheduleAgent> agent = read.ok() && read.value().metaType().id() == QMetaType::QVariantMap
-        ? ScheduleAgent::fromPropertyList(read.value().toMap())
-        : std::nullopt;
+    const std::optional<ScheduleAgent> agent = readAgent(path);
     if (!agent)
         return makeError(ErrorKind::Io, QStringLiteral("The schedule record %1 cannot be read").arg(path));
     const Result<void> loaded = Scheduler::load(jobOf(*agent));
@@ -167,10 +173,7 @@ Result<void> ScheduledScans::unloadAgentAt(const QString& path) const
 {
     if (!QFileInfo::exists(path))
         return {};
-    const Result<QVariant> read = PropertyList::readFile(path);
-    const std::optional<ScheduleAgent> agent = read.ok() && read.value().metaType().id() == QMetaType::QVariantMap
-        ? ScheduleAgent::fromPropertyList(read.value().toMap())
-        : std::nullopt;
+    const std::optional<ScheduleAgent> agent = readAgent(path);
     // A record that cannot be read still had the site's job, named after the file.
     QString name = QFileInfo(path).completeBaseName();
     if (name.startsWith(QLatin1String("Tarvelin5Scan")))
