@@ -1,15 +1,8 @@
 #include "automation/ScheduleRequest.h"
 
-#include "platform/Localiser.h"
+#include "sites/KstvSiteKeys.h"
 
 namespace {
-
-const QStringList& dayNames()
-{
-    static const QStringList names { QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
-        QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday") };
-    return names;
-}
 
 Error outOfRange(const QString& field, const QString& text, int lowest, int highest)
 {
@@ -49,21 +42,18 @@ qint64 ScheduleRequest::leadingInteger(const QString& text)
     return trimmed.left(end).toLongLong();
 }
 
+// The form stores its weekday items' keys, Monday first; the calendar counts from Sunday (0).
 int ScheduleRequest::weekdayNumber(const QString& title)
 {
-    const QString trimmed = title.trimmed();
-    for (int number = 0; number < dayNames().size(); ++number) {
-        if (trimmed == dayNames().at(number) || trimmed == localised(dayNames().at(number)))
-            return number;
-    }
-    return -1;
+    const qsizetype index = KstvSiteKeys::weekdays().indexOf(title.trimmed());
+    return index < 0 ? -1 : int((index + 1) % 7);
 }
 
 QString ScheduleRequest::weekdayName(int number)
 {
-    if (number == 7)
-        return dayNames().first();
-    return number >= 0 && number < dayNames().size() ? dayNames().at(number) : QString();
+    if (number < 0 || number > 7)
+        return {};
+    return KstvSiteKeys::weekdays().at((number + 6) % 7);
 }
 
 Result<CalendarInterval> ScheduleRequest::interval() const

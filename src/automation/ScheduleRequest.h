@@ -37,11 +37,11 @@ public:
     /// 0-59, the hour not 0-23, the day not 1-31 or the weekday title is no day name.
     Result<CalendarInterval> interval() const;
 
-    /// The weekday number of a day title: 1 "Monday" to 6 "Saturday", 0 "Sunday"; the
-    /// translated titles count too. -1 for any other text.
+    /// The weekday number of a stored day key: 1 "Monday" to 6 "Saturday", 0 "Sunday"; -1 for
+    /// any other text. Translated names are for display only and never stored.
     static int weekdayNumber(const QString& title);
 
-    /// The English day name of a weekday number (0 and 7 "Sunday"); "" for any other number.
+    /// The stored day key of a weekday number (0 and 7 "Sunday"); "" for any other number.
     static QString weekdayName(int number);
 
     /// The whole number a text begins with, after leading white space and an optional sign;

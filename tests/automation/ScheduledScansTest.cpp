@@ -1,4 +1,5 @@
 #include "automation/ScheduledScans.h"
+#include "automation/ScheduleRequest.h"
 #include "platform/AppPaths.h"
 #include "platform/PropertyList.h"
 #include "platform/Scheduler.h"
@@ -204,4 +205,29 @@ TEST_F(ScheduledScansTest, AvailabilityFollowsTheUserManager)
     EXPECT_FALSE(Scheduler::isAvailable());
     m_systemctl.removeFromPath();
     EXPECT_FALSE(Scheduler::isAvailable());
+}
+
+// Weekdays are read from the keys the form stores, counted from Sunday as the calendar counts;
+// a display name or any other text names no day.
+TEST(ScheduleRequest, WeekdayKeys)
+{
+    const struct {
+        const char* stored;
+        int number;
+    } cases[] = {
+        { "Sunday", 0 },
+        { "Monday", 1 },
+        { "Wednesday", 3 },
+        { "Saturday", 6 },
+        { " Friday ", 5 },
+        { "wednesday", -1 },
+        { "Mittwoch", -1 },
+        { "", -1 },
+    };
+    for (const auto& [stored, number] : cases) {
+        EXPECT_EQ(ScheduleRequest::weekdayNumber(QString::fromUtf8(stored)), number) << stored;
+        if (number >= 0) {
+            EXPECT_EQ(ScheduleRequest::weekdayName(number), QString::fromUtf8(stored).trimmed()) << stored;
+        }
+    }
 }
