@@ -33,12 +33,20 @@ QString ScheduleAgentStore::safeName(const QString& text)
 
 QString ScheduleAgentStore::fileName(const QString& idOrName)
 {
-    return QStringLiteral("Tarvelin5Scan%1.plist").arg(safeName(idOrName));
+    return filePrefix + safeName(idOrName) + QLatin1String(".plist");
 }
 
 QString ScheduleAgentStore::pathFor(const QString& idOrName) const
 {
     return QDir(m_folder).filePath(fileName(idOrName));
+}
+
+std::optional<ScheduleAgent> ScheduleAgentStore::read(const QString& path)
+{
+    const Result<QVariant> read = PropertyList::readFile(path);
+    if (!read.ok() || read.value().metaType().id() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return ScheduleAgent::fromPropertyList(read.value().toMap());
 }
 
 Result<void> ScheduleAgentStore::write(const QString& siteId, const ScheduleAgent& agent) const
@@ -75,13 +83,10 @@ QList<ScheduleAgentStore::Entry> ScheduleAgentStore::list() const
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (!name.contains(QLatin1String("Tarvelin")) || !name.contains(QLatin1String(".plist")))
             continue;
-        const Result<QVariant> read = PropertyList::readFile(folder.filePath(name));
-        if (!read.ok() || read.value().metaType().id() != QMetaType::QVariantMap)
-            continue;
-        const std::optional<ScheduleAgent> agent = ScheduleAgent::fromPropertyList(read.value().toMap());
+        const std::optional<ScheduleAgent> agent = read(folder.filePath(name));
         if (!agent)
             continue;
-        Log::line(0, QStringLiteral("thisAgent has label %1").arg(agent->label));
+        Log::line(0, QStringLiteral("schedule record %1 has label %2").arg(name, agent->label));
         entries.append({ folder.filePath(name), *agent });
     }
     return entries;

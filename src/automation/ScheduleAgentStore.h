@@ -30,9 +30,14 @@ public:
     /// character becomes "_" and the hexadecimal bytes of its UTF-8, so distinct texts keep
     /// distinct names and nothing can climb out of a folder. A site id stays as it is.
     static QString safeName(const QString& text);
+    /// What every record's file name begins with.
+    static constexpr QLatin1String filePrefix { "Tarvelin5Scan" };
     /// "Tarvelin5Scan%1.plist" with the safe form of `idOrName`.
     static QString fileName(const QString& idOrName);
     QString pathFor(const QString& idOrName) const;
+
+    /// The record in the file at `path`; nothing when it cannot be read as one.
+    static std::optional<ScheduleAgent> read(const QString& path);
 
     /// Writes the record of `siteId` atomically, creating the folder when missing.
     Result<void> write(const QString& siteId, const ScheduleAgent& agent) const;

@@ -31,15 +31,6 @@ TimerJob jobOf(const ScheduleAgent& agent)
     return job;
 }
 
-/// The agent record in the file at `path`; nothing when it cannot be read as one.
-std::optional<ScheduleAgent> readAgent(const QString& path)
-{
-    const Result<QVariant> read = PropertyList::readFile(path);
-    if (!read.ok() || read.value().metaType().id() != QMetaType::QVariantMap)
-        return std::nullopt;
-    return ScheduleAgent::fromPropertyList(read.value().toMap());
-}
-
 } // namespace
 
 ScheduledScans::ScheduledScans(ScheduleAgentStore store, QString program)
@@ -51,13 +42,10 @@ ScheduledScans::ScheduledScans(ScheduleAgentStore store, QString program)
 QString ScheduledScans::settingsCopyPath(const QString& siteId)
 {
     return QDir(AppPaths::dataFolder())
-        .filePath(QStringLiteral("Tarvelin5Scan%1.zurorararo").arg(ScheduleAgentStore::safeName(siteId)));
+        .filePath(ScheduleAgentStore::filePrefix + ScheduleAgentStore::safeName(siteId) + QLatin1String(".zurorararo"));
 }
 
-QString ScheduledScans::jobName(const QString& siteId)
-{
-    return QStringLiteral("tarvelin-scan-") + ScheduleAgentStore::safeName(siteId);
-}
+QString ScheduledScans::jobName(const QString& siteId) { return jobPrefix + ScheduleAgentStore::safeName(siteId); }
 
 Result<QString> ScheduledScans::writeSettingsCopy(const QVariantMap& site)
 {
@@ -142,11 +130,12 @@ void ScheduledScans::removeOlderRecord(const QString& siteName) const
     const QString older = m_store.pathFor(siteName);
     Log::line(0, QStringLiteral("attempting to remove %1 (v5 name) if it exists").arg(older));
     if (!QFileInfo::exists(older)) {
-        Log::line(0, QStringLiteral("it dididn't"));
+        Log::line(0, QStringLiteral("it doesn't"));
         return;
     }
     Log::line(0, QStringLiteral("it does"));
-    (void)unloadAgentAt(older);
+    if (const Result<void> unloaded = unloadAgentAt(older); !unloaded.ok())
+        Log::line(1, unloaded.error().message);
     if (const Result<void> removed = m_store.remove(older); !removed.ok())
         Log::line(1, removed.error().message);
 }
@@ -156,7 +145,7 @@ Result<void> ScheduledScans::loadAgent(const QString& siteId) const
     const QString path = m_store.pathFor(siteId);
     if (!QFileInfo::exists(path))
         return {};
-    const std::optional<ScheduleAgent> agent = readAgent(path);
+    const std::optional<ScheduleAgent> agent = ScheduleAgentStore::read(path);
     if (!agent)
         return makeError(ErrorKind::Io, QStringLiteral("The schedule record %1 cannot be read").arg(path));
     const Result<void> loaded = Scheduler::load(jobOf(*agent));
@@ -173,13 +162,13 @@ Result<void> ScheduledScans::unloadAgentAt(const QString& path) const
 {
     if (!QFileInfo::exists(path))
         return {};
-    const std::optional<ScheduleAgent> agent = readAgent(path);
+    const std::optional<ScheduleAgent> agent = ScheduleAgentStore::read(path);
     // A record that cannot be read still had the site's job, named after the file.
     QString name = QFileInfo(path).completeBaseName();
-    if (name.startsWith(QLatin1String("Tarvelin5Scan")))
-        name = name.mid(13);
-    const Result<void> unloaded
-        = Scheduler::unload(agent ? jobName(agent->siteId()) : QStringLiteral("tarvelin-scan-") + name);
+    // The name is safe already: made into a job name as it stands, not made safe twice.
+    if (name.startsWith(ScheduleAgentStore::filePrefix))
+        name = name.mid(ScheduleAgentStore::filePrefix.size());
+    const Result<void> unloaded = Scheduler::unload(agent ? jobName(agent->siteId()) : jobPrefix + name);
     Log::line(2, QStringLiteral("unload launchagent exit code: %1").arg(unloaded.ok() ? 0 : 1));
     return unloaded;
 }

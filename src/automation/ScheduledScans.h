@@ -25,6 +25,8 @@ public:
     static QString settingsCopyPath(const QString& siteId);
     /// The base name of a site's timer and service units.
     static QString jobName(const QString& siteId);
+    /// What every job name begins with.
+    static constexpr QLatin1String jobPrefix { "tarvelin-scan-" };
 
     /// Writes the site's dictionary as its scheduled settings copy, atomically, readable by the
     /// user only and without any password key; answers the path.
