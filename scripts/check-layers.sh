@@ -29,7 +29,7 @@ mapfile -t core < <(printf '%s\n' "${sources[@]}" | grep -vE "$views")
 
 while IFS= read -r hit; do
     [ -n "$hit" ] && complain "a core file includes a view: $hit"
-done < <(includes_of views "${core[@]}")
+done < <(includes_of "(views|crawl/web|seo/view|[a-z_/]*/gui)" "${core[@]}")
 
 mapfile -t seo < <(printf '%s\n' "${sources[@]}" | grep '^src/seo/')
 while IFS= read -r hit; do
@@ -49,10 +49,14 @@ fi
 mapfile -t lists < <(find src -name CMakeLists.txt | sort)
 mapfile -t view_libraries < <(printf '%s\n' "${lists[@]}" | grep -E "$views" | xargs grep -ohE 'tarvelin_area_library\([a-z_]+' | sed 's/.*(//')
 mapfile -t core_lists < <(printf '%s\n' "${lists[@]}" | grep -vE "$views")
-pattern="\\b($(IFS='|'; echo "${view_libraries[*]}"))\\b"
-while IFS= read -r hit; do
-    [ -n "$hit" ] && complain "a core library links a library of the views: $hit"
-done < <(grep -HoE "$pattern" "${core_lists[@]}" | sort -u || true)
+if [ ${#view_libraries[@]} -eq 0 ]; then
+    complain "no library of the views found: the check no longer knows their names"
+else
+    pattern="\\b($(IFS='|'; echo "${view_libraries[*]}"))\\b"
+    while IFS= read -r hit; do
+        [ -n "$hit" ] && complain "a core library links a library of the views: $hit"
+    done < <(grep -HoE "$pattern" "${core_lists[@]}" | sort -u || true)
+fi
 while IFS= read -r hit; do
     [ -n "$hit" ] && complain "an SEO library links the crawl: $hit"
 done < <(printf '%s\n' "${lists[@]}" | grep '^src/seo/' | xargs grep -HoE '\btarvelin_crawl[a-z_]*\b' || true)

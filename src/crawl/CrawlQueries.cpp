@@ -47,7 +47,6 @@ KstvUrlRules CrawlQueries::recordRules() const
 {
     KstvUrlRules rules;
     rules.ignoreSlash = settings().ignoreSlash;
-    rules.sessidParam = settings().sessidParam;
     rules.pathAllowed = UrlStrings::qbURLPathAllowedCharacterSet();
     rules.startedFromXml = m_state.scanningXMLFile;
     rules.compatibilityMapping = settings().compatibilityMapping;

@@ -28,7 +28,6 @@ public:
     {
         KstvUrlRules rules;
         rules.ignoreSlash = ignoreSlash;
-        rules.sessidParam = sessionParameter;
         rules.pathAllowed = UrlStrings::qbURLPathAllowedCharacterSet();
         rules.startedFromXml = startedFromXml;
         return rules;
