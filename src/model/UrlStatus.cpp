@@ -5,6 +5,8 @@
 #include "platform/Localiser.h"
 #include "platform/UrlError.h"
 
+#include <array>
+
 namespace {
 
 struct FixedText {
@@ -73,7 +75,9 @@ UrlStatus::UrlStatus(Kind kind, int code, QString detail)
 
 UrlStatus UrlStatus::http(int code, const QString& reasonPhrase)
 {
-    return UrlStatus(Kind::Http, code, KstvTextPool::intern(reasonPhrase.isNull() ? QStringLiteral("") : reasonPhrase));
+    // The whole text is pooled once here: millions of records share a few dozen, and reading
+    // one (every paint, sort and export) then copies nothing.
+    return UrlStatus(Kind::Http, code, KstvTextPool::intern(QString::number(code) + QLatin1Char(' ') + reasonPhrase));
 }
 
 UrlStatus UrlStatus::transportError(int code, const QString& description)
@@ -116,7 +120,7 @@ QString UrlStatus::text() const
     case Kind::Cleared:
         return QStringLiteral("");
     case Kind::Http:
-        return QString::number(m_code) + QLatin1Char(' ') + m_detail;
+        return m_detail;
     case Kind::HeaderRefresh:
         return QString::number(m_code) + headerRefreshSuffix;
     case Kind::TransportError:
@@ -125,8 +129,15 @@ QString UrlStatus::text() const
     default:
         break;
     }
+    // Each fixed text is made once; the localiser keeps its answers, so neither copies.
+    static const std::array<QString, std::size(fixedTexts)> englishTexts = [] {
+        std::array<QString, std::size(fixedTexts)> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::fromLatin1(fixedTexts[i].english);
+        return texts;
+    }();
     const FixedText* entry = fixedText(m_kind);
-    const QString english = QString::fromLatin1(entry->english);
+    const QString& english = englishTexts[std::size_t(entry - fixedTexts)];
     return entry->localised ? localised(english) : english;
 }
 

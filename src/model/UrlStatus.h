@@ -53,7 +53,8 @@ public:
 
     Kind kind() const { return m_kind; }
     int code() const { return m_code; }
-    /// The reason phrase, the error description or the free text; empty for other kinds.
+    /// The whole text of an Http status (code and reason phrase, pooled), the error description
+    /// or the free text; empty for other kinds.
     const QString& detail() const { return m_detail; }
 
     /// The text shown, stored and exported; null for None.
